@@ -1,0 +1,83 @@
+// The engine's exact number type, used for N fields and for all money arithmetic above the engine.
+//
+// A Decimal is a rational number num/den held in 128-bit integers, always normalised (den > 0,
+// gcd(num, den) == 1). Sums, products and quotients are exact; a value is rounded only when asked,
+// half away from zero (50.005 -> 50.01; 1550 * 26 / 30 -> 1343.33 at two decimals). An operation
+// whose exact result does not fit 128 bits, or a division by zero, gives an invalid Decimal that
+// stays invalid through further arithmetic and is written to a field as asterisks.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace xbase {
+
+class Decimal {
+public:
+    using Int = __int128;
+
+    Decimal() = default;  // zero
+    Decimal(int64_t whole) : num_(whole) {}  // NOLINT: implicit on purpose, `amount * 2`
+
+    // num/den exactly; den 0 gives an invalid value.
+    static Decimal fraction(int64_t num, int64_t den);
+    static Decimal invalid();
+
+    // Parses the text of an N field or of a typed number: optional blanks, optional sign, digits
+    // with an optional '.' and fraction ("12", "-0.5", ".25", "1343.33"). Empty or blank text and
+    // anything else gives nullopt.
+    static std::optional<Decimal> parse(std::string_view text);
+
+    // The nearest Decimal to a binary double, limited to 15 significant digits (for expressions).
+    static Decimal from_double(double v);
+
+    bool valid() const { return den_ != 0; }
+    bool is_zero() const { return valid() && num_ == 0; }
+    int sign() const { return num_ > 0 ? 1 : (num_ < 0 ? -1 : 0); }
+    Int numerator() const { return num_; }
+    Int denominator() const { return den_; }
+
+    Decimal operator-() const;
+    friend Decimal operator+(const Decimal& a, const Decimal& b);
+    friend Decimal operator-(const Decimal& a, const Decimal& b);
+    friend Decimal operator*(const Decimal& a, const Decimal& b);
+    friend Decimal operator/(const Decimal& a, const Decimal& b);
+    Decimal& operator+=(const Decimal& b) { return *this = *this + b; }
+    Decimal& operator-=(const Decimal& b) { return *this = *this - b; }
+    Decimal& operator*=(const Decimal& b) { return *this = *this * b; }
+    Decimal& operator/=(const Decimal& b) { return *this = *this / b; }
+
+    // Exact comparison; invalid values compare equal to each other and below every valid value.
+    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
+    friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
+
+    // Rounded half away from zero to `decimals` places (0..18).
+    Decimal rounded(int decimals) const;
+    // Truncated toward zero to a whole number.
+    Decimal truncated() const;
+
+    double to_double() const;
+
+    // Fixed-point text rounded to `decimals` places, no padding: "-12.50", "0", "1343.33".
+    // Invalid gives "*".
+    std::string to_string(int decimals) const;
+    // Shortest exact text when the value is a finite decimal fraction ("12.5", "-3"), otherwise
+    // rounded to 18 places with trailing zeros removed.
+    std::string to_string() const;
+
+    // The bytes of an N(width, decimals) field: rounded, right-aligned in `width` characters.
+    // A value that does not fit, or an invalid one, is `width` asterisks, as the xBase engines write.
+    std::string to_field(int width, int decimals) const;
+
+private:
+    Decimal(Int num, Int den) : num_(num), den_(den) {}
+    static Decimal make(Int num, Int den);  // normalises; den 0 -> invalid
+
+    Int num_ = 0;
+    Int den_ = 1;  // 0 marks an invalid value
+};
+
+}  // namespace xbase

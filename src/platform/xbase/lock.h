@@ -1,0 +1,70 @@
+// Byte-range locks on shared table, memo and index files.
+//
+// Every workstation locks the same bytes (the scheme of the xBase engines for tables with a
+// structural index, see kHeaderLock and friends below), outside the data, so locked records can
+// still be read. Locks are Linux open-file-description locks (F_OFD_SETLK): POSIX process locks
+// would be dropped whenever any descriptor of the file is closed and never conflict inside one
+// process. All opens of one file (by device and inode) in a process share one lock table and one
+// descriptor, so two work areas of one table never wait for each other; each open holds its own
+// claims and gives them back when it closes. Calls answer at once: waiting belongs to the caller.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "status.h"
+
+namespace xbase {
+
+// Offsets in the .dbf of a table with a structural index.
+inline constexpr uint64_t kHeaderLock = 0x7FFFFFFE;             // 1 byte: append, header update
+inline constexpr uint64_t record_lock_offset(uint32_t recno) { return kHeaderLock - recno; }
+inline constexpr uint64_t kTableLockStart = 0x77FFFFFF;         // whole table
+inline constexpr uint64_t kTableLockLength = 0x07FFFFFF;
+// Offsets in the .dbf of a table without a structural index.
+inline constexpr uint64_t kPlainBase = 0x40000000;              // header lock; record n at base + its offset
+// In the .cdx: 1 byte, shared for reading, exclusive for writing.
+inline constexpr uint64_t kIndexLock = 0x7FFFFFFE;
+// In the .fpt: 1 byte while a memo block is allocated.
+inline constexpr uint64_t kMemoLock = 0;
+// In the .dbf, one byte above the header lock that no other scheme uses: every open of the table
+// holds it shared, an exclusive open holds it exclusively, so exclusive use excludes every other.
+inline constexpr uint64_t kOpenLock = 0x7FFFFFFF;
+
+enum class LockMode { kShared, kExclusive };
+
+class SharedLockFile;
+
+// The locks that one open of a file holds. Created from the descriptor of that open.
+class FileLock {
+public:
+    // `fd` is any descriptor of the file; the lock table is found by its device and inode.
+    static Result<std::unique_ptr<FileLock>> attach(int fd, const std::string& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Takes the range at once or fails with kRecordInUse (another process holds it). Taking a
+    // range this open already holds in the same or a weaker mode succeeds.
+    Status try_lock(uint64_t offset, uint64_t length, LockMode mode);
+    void unlock(uint64_t offset, uint64_t length);
+    void unlock_all();
+    bool holds(uint64_t offset, uint64_t length) const;
+    // True when any open of this file in this process holds a claim overlapping the range.
+    bool held_in_process(uint64_t offset, uint64_t length) const;
+
+private:
+    FileLock(std::shared_ptr<SharedLockFile> file, std::string path);
+    std::shared_ptr<SharedLockFile> file_;
+    std::string path_;
+    struct Claim {
+        uint64_t offset, length;
+        LockMode mode;
+        bool operator<(const Claim& o) const { return std::pair(offset, length) < std::pair(o.offset, o.length); }
+    };
+    std::set<Claim> claims_;
+};
+
+}  // namespace xbase
