@@ -18,14 +18,18 @@ public:
 
     // nullopt unless 1 <= year <= 9999 and month/day name a real day.
     static std::optional<Date> from_ymd(int year, int month, int day);
+    // Days outside 0001-01-01 .. 9999-12-31 (n <= 0, or a Julian day of 0) give the empty date,
+    // so a non-empty Date always has a four-digit year.
     static Date from_day_number(int32_t n);  // n <= 0 gives the empty date
     static Date from_julian_day(int64_t jd);  // 0 gives the empty date
 
     // The 8 bytes of a D field, "YYYYMMDD"; 8 blanks or all zero digits give the empty date.
-    // nullopt for anything else that is not a real day.
+    // nullopt for anything else that is not a real day. Surrounding blanks are ignored.
     static std::optional<Date> parse_dtos(std::string_view text);
     // day.month.year as typed ("01.01.2095", "1.3.2005"); a two-digit year is 19xx when >= 50,
     // else 20xx. Blank text, or text with only separators ("  .  .    "), is the empty date.
+    // Separators may be '.', '/' or '-'; blanks around each number are allowed ("  1. 3.2005");
+    // day and month take 1-2 digits, the year 2 or 4.
     static std::optional<Date> parse_dmy(std::string_view text);
 
     bool empty() const { return day_ == 0; }

@@ -29,9 +29,15 @@ public:
     // Parses the text of an N field or of a typed number: optional blanks, optional sign, digits
     // with an optional '.' and fraction ("12", "-0.5", ".25", "1343.33"). Empty or blank text and
     // anything else gives nullopt.
+    // Also: blanks are ' ', tab and NUL (some writers pad with NUL); a leading '+' is accepted; an
+    // exponent as VAL() and F fields know it ("1e5", "1.5E-3") is read exactly; an overflowed
+    // field ("*****") gives nullopt; a number too large or too fine for 128 bits ("1e40") gives
+    // an invalid Decimal rather than nullopt.
     static std::optional<Decimal> parse(std::string_view text);
 
     // The nearest Decimal to a binary double, limited to 15 significant digits (for expressions).
+    // NaN, infinities and magnitudes beyond 128 bits are invalid; magnitudes too small for a
+    // 128-bit denominator keep fewer digits, down to zero.
     static Decimal from_double(double v);
 
     bool valid() const { return den_ != 0; }
@@ -54,7 +60,8 @@ public:
     friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
     friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
 
-    // Rounded half away from zero to `decimals` places (0..18).
+    // Rounded half away from zero to `decimals` places (0..18; values outside are clamped, here
+    // and in to_string / to_field).
     Decimal rounded(int decimals) const;
     // Truncated toward zero to a whole number.
     Decimal truncated() const;
