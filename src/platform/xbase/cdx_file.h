@@ -1,0 +1,111 @@
+// The page store under the tags of one open .cdx: page reads and writes through a cache, the free
+// list, page allocation, and the shared-use protocol (index lock, change counter).
+//
+// In shared use every descent runs under the index lock taken shared and every update under it
+// taken exclusive; after taking the lock the change counter in the header at offset 0 is compared
+// with the one last seen, and the cached pages are dropped when another process changed the file.
+// An update increments the counter once, when its outermost lock is released. In exclusive use no
+// locks are taken and the cache is never dropped.
+//
+// Free pages form a list from the header at offset 0 (offset 4); a free page holds the offset of
+// the next free page in its first 4 bytes (little-endian), 0 or 0xFFFFFFFF ending the list.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "cdx_page.h"
+#include "file.h"
+#include "lock.h"
+#include "status.h"
+
+namespace xbase::cdx {
+
+class PageStore {
+  public:
+    static Result<std::unique_ptr<PageStore>> open(std::unique_ptr<File> file, bool exclusive,
+                                                   bool read_only);
+    ~PageStore();
+
+    const std::string& path() const { return file_->path(); }
+    bool read_only() const { return read_only_; }
+    bool exclusive() const { return exclusive_; }
+    // Bytes in the file as last seen; every page offset read must lie below it.
+    uint64_t end() const { return end_; }
+    // Changes whenever a cached page may have changed (own writes, or a drop after another
+    // process's update), so holders of decoded nodes know to look again.
+    uint64_t version() const { return version_; }
+
+    // Nestable; the outermost call takes the index lock and compares the change counter.
+    Status lock(LockMode mode);
+    // Releases one level; the outermost release of an update increments the change counter.
+    Status unlock();
+
+    Result<std::shared_ptr<const PageBytes>> read_page(uint32_t offset);
+    // A decoded node of a tag with the given key length and fill, from the cache when it holds it.
+    Result<std::shared_ptr<const Node>> read_node(uint32_t offset, int key_length,
+                                                  unsigned char fill);
+    Status write_page(uint32_t offset, const PageBytes& page);
+    // Encodes and writes a node; kInvalidArgument when it does not fit a page.
+    Status write_node(const Node& node, unsigned char fill);
+
+    // A page from the free list, or a new one at the end of the file.
+    Result<uint32_t> allocate_page();
+    // `count` consecutive new pages at the end of the file.
+    uint32_t allocate_at_end(uint32_t count);
+    Status free_page(uint32_t offset);
+
+    // Drops every page and truncates the file to `size` bytes (a whole-file rebuild).
+    Status truncate(uint64_t size);
+    uint32_t counter() const { return counter_; }
+    void set_counter(uint32_t value) { counter_ = value; }
+
+    // Writes pages bypassing the cache (bulk builds); forgets any cached copy.
+    Status write_raw(uint64_t offset, const unsigned char* data, size_t size);
+
+  private:
+    PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only);
+    Status check_offset(uint32_t offset) const;
+    Status refresh();
+    void drop_cache();
+    void trim_cache();
+
+    std::unique_ptr<File> file_;
+    std::unique_ptr<FileLock> lock_;
+    bool exclusive_;
+    bool read_only_;
+    int depth_ = 0;
+    LockMode held_ = LockMode::kShared;
+    bool dirty_ = false;
+    uint32_t counter_ = 0;
+    uint64_t end_ = 0;
+    uint64_t version_ = 0;
+    std::unordered_map<uint32_t, std::shared_ptr<const PageBytes>> pages_;
+    std::unordered_map<uint32_t, std::shared_ptr<const Node>> nodes_;
+};
+
+// Holds the store's lock for a scope.
+class StoreLock {
+  public:
+    StoreLock(PageStore& store, LockMode mode) : store_(store), status_(store.lock(mode)) {}
+    ~StoreLock() {
+        if (status_.ok()) (void)store_.unlock();
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    const Status& status() const { return status_; }
+    // Releases now and reports a failure to write the change counter.
+    Status release() {
+        if (!status_.ok()) return status_;
+        status_ = Status{ErrorKind::kInvalidArgument, "released"};
+        return store_.unlock();
+    }
+
+  private:
+    PageStore& store_;
+    Status status_;
+};
+
+}  // namespace xbase::cdx

@@ -1,0 +1,182 @@
+#include "cdx_index.h"
+
+#include <algorithm>
+
+#include "cdx_catalog.h"
+#include "cdx_cursor.h"
+#include "cdx_file.h"
+
+namespace xbase {
+namespace {
+
+using cdx::IndexedTag;
+using cdx::PageStore;
+using cdx::StoreLock;
+
+std::string upper_ascii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+class CdxIndex final : public TableIndex {
+  public:
+    CdxIndex(std::unique_ptr<PageStore> store, FieldList fields,
+             std::vector<std::shared_ptr<IndexedTag>> tags)
+        : store_(std::move(store)), fields_(std::move(fields)), tags_(std::move(tags)) {}
+
+    std::vector<TagInfo> tags() const override {
+        std::vector<TagInfo> out;
+        for (const auto& tag : tags_) out.push_back(tag->info());
+        return out;
+    }
+
+    Result<std::unique_ptr<IndexCursor>> cursor(std::string_view name) override {
+        const std::shared_ptr<IndexedTag>* tag = find(name);
+        if (!tag)
+            return Status{ErrorKind::kNotFound, store_->path() + ": no tag " + std::string(name)};
+        return std::unique_ptr<IndexCursor>(new cdx::CdxCursor(*store_, *tag));
+    }
+
+    Status record_appended(uint32_t recno, std::string_view record) override {
+        return update([&](IndexedTag& tag) -> Status {
+            auto key = cdx::key_of(tag, record);
+            if (!key) return key.status();
+            if (!*key) return {};
+            return add_entry(tag, **key, recno);
+        });
+    }
+
+    Status record_changed(uint32_t recno, std::string_view before,
+                          std::string_view after) override {
+        return update([&](IndexedTag& tag) -> Status {
+            auto old_key = cdx::key_of(tag, before);
+            if (!old_key) return old_key.status();
+            auto new_key = cdx::key_of(tag, after);
+            if (!new_key) return new_key.status();
+            if (*old_key == *new_key) return {};
+            if (*old_key) {
+                auto erased = tag.tree->erase(**old_key, recno);
+                if (!erased) return erased.status();
+            }
+            if (*new_key) return add_entry(tag, **new_key, recno);
+            return {};
+        });
+    }
+
+    Status rebuild(RecordSource& source) override {
+        StoreLock lock(*store_, LockMode::kExclusive);
+        XB_RETURN_IF_ERROR(lock.status());
+        for (const auto& tag : tags_) {
+            // A rebuild puts a tag of another collation into machine order.
+            if (!tag->header.collation.empty() && tag->key) {
+                tag->header.collation.clear();
+                tag->maintainable = Status{};
+            }
+            XB_RETURN_IF_ERROR(tag->maintainable);
+        }
+        XB_RETURN_IF_ERROR(store_->truncate(0));
+        XB_RETURN_IF_ERROR(cdx::write_empty_index(*store_));
+        XB_RETURN_IF_ERROR(cdx::build_tags(*store_, tags_, source));
+        return lock.release();
+    }
+
+    Status add_tag(const TagSpec& spec, RecordSource& source) override {
+        auto tag = cdx::describe_new_tag(spec, fields_);
+        if (!tag) return tag.status();
+        if (find((*tag)->name)) {
+            return {ErrorKind::kInvalidArgument,
+                    store_->path() + ": a tag " + (*tag)->name + " exists already"};
+        }
+        StoreLock lock(*store_, LockMode::kExclusive);
+        XB_RETURN_IF_ERROR(lock.status());
+        XB_RETURN_IF_ERROR(cdx::build_tags(*store_, {*tag}, source));
+        tags_.push_back(*tag);
+        return lock.release();
+    }
+
+  private:
+    const std::shared_ptr<IndexedTag>* find(std::string_view name) const {
+        const std::string wanted = upper_ascii(name);
+        for (const auto& tag : tags_) {
+            if (tag->name == wanted) return &tag;
+        }
+        return nullptr;
+    }
+
+    // Runs `change` on every tag under the exclusive index lock, after checking that every tag
+    // can be kept up to date (so a refusal changes nothing).
+    template <class Change>
+    Status update(Change change) {
+        for (const auto& tag : tags_) XB_RETURN_IF_ERROR(tag->maintainable);
+        StoreLock lock(*store_, LockMode::kExclusive);
+        XB_RETURN_IF_ERROR(lock.status());
+        for (const auto& tag : tags_) XB_RETURN_IF_ERROR(change(*tag));
+        return lock.release();
+    }
+
+    Status add_entry(IndexedTag& tag, const std::string& key, uint32_t recno) {
+        if (tag.unique()) {
+            auto existing = tag.tree->find_key(key);
+            if (!existing) return existing.status();
+            if (*existing) return {};
+        }
+        return tag.tree->insert(key, recno);
+    }
+
+    std::unique_ptr<PageStore> store_;
+    FieldList fields_;
+    std::vector<std::shared_ptr<IndexedTag>> tags_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<TableIndex>> open_cdx_index(std::unique_ptr<File> file,
+                                                   const FieldList& fields, bool exclusive,
+                                                   bool read_only) {
+    auto store = PageStore::open(std::move(file), exclusive, read_only);
+    if (!store) return store.status();
+    Result<std::vector<std::shared_ptr<IndexedTag>>> tags = Status{ErrorKind::kIo, "unread"};
+    {
+        StoreLock lock(**store, LockMode::kShared);
+        XB_RETURN_IF_ERROR(lock.status());
+        tags = cdx::load_tags(**store, fields);
+    }
+    if (!tags) return tags.status();
+    return std::unique_ptr<TableIndex>(
+        new CdxIndex(std::move(store.value()), fields, std::move(tags.value())));
+}
+
+Result<std::unique_ptr<TableIndex>> open_cdx_index(const std::string& cdx_path,
+                                                   const FieldList& fields, bool exclusive,
+                                                   bool read_only) {
+    if (!file_exists(cdx_path)) {
+        return Status{ErrorKind::kIndexMissing, cdx_path + ": the structural index does not exist"};
+    }
+    auto file = open_file(cdx_path, read_only ? OpenMode::kReadOnly : OpenMode::kReadWrite);
+    if (!file) return file.status();
+    return open_cdx_index(std::move(file.value()), fields, exclusive, read_only);
+}
+
+Result<std::unique_ptr<TableIndex>> create_cdx_index(const std::string& cdx_path,
+                                                     const FieldList& fields) {
+    auto file = open_file(cdx_path, OpenMode::kCreate);
+    if (!file) return file.status();
+    // Room for the header, so the store opens; the real header is written under the lock.
+    const std::string zeros(cdx::kTagHeaderSize, '\0');
+    XB_RETURN_IF_ERROR((*file)->write_at(0, zeros.data(), zeros.size()));
+    auto store = PageStore::open(std::move(file.value()), false, false);
+    if (!store) return store.status();
+    {
+        StoreLock lock(**store, LockMode::kExclusive);
+        XB_RETURN_IF_ERROR(lock.status());
+        XB_RETURN_IF_ERROR((*store)->truncate(0));
+        XB_RETURN_IF_ERROR(cdx::write_empty_index(**store));
+        XB_RETURN_IF_ERROR(lock.release());
+    }
+    return std::unique_ptr<TableIndex>(new CdxIndex(std::move(store.value()), fields, {}));
+}
+
+}  // namespace xbase

@@ -1,0 +1,40 @@
+// The structural compound index (.cdx) of a table, as the table sees it: a TableIndex.
+//
+// Tags are kept up to date on every append and change (records marked deleted stay indexed),
+// built in bulk by rebuild and add_tag, and read in shared use under the index lock (see
+// cdx_file.h). Unique and candidate tags keep the first record stored under each key, as the
+// xBase engines do: a record whose key another record already holds is not added, and is not
+// added later when that other record leaves the key (a rebuild restores it).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "field.h"
+#include "file.h"
+#include "status.h"
+#include "table_index.h"
+
+namespace xbase {
+
+// Opens the structural index of a table. `exclusive` = the table is open exclusively (no index
+// locks needed); `read_only` = never write. Fails with kIndexMissing when the file does not exist,
+// kCorrupt with a clear message when it is damaged.
+Result<std::unique_ptr<TableIndex>> open_cdx_index(const std::string& cdx_path,
+                                                   const FieldList& fields, bool exclusive,
+                                                   bool read_only);
+// The same over a File already open (tests, fuzzing).
+Result<std::unique_ptr<TableIndex>> open_cdx_index(std::unique_ptr<File> file,
+                                                   const FieldList& fields, bool exclusive,
+                                                   bool read_only);
+// Creates an empty structural index (tag-of-tags only), replacing any file of that name.
+Result<std::unique_ptr<TableIndex>> create_cdx_index(const std::string& cdx_path,
+                                                     const FieldList& fields);
+// Checks every page and every tag against the table: well-formed pages, keys in order, every
+// record present exactly once with the key its expression gives now, FOR respected. Returns the
+// faults found (empty = sound), each a sentence naming the tag.
+Result<std::vector<std::string>> verify_cdx_index(const std::string& cdx_path,
+                                                  RecordSource& source);
+
+}  // namespace xbase

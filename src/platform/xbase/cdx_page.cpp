@@ -1,0 +1,225 @@
+#include "cdx_page.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "coding.h"
+
+namespace xbase::cdx {
+namespace {
+
+Status page_fault(const std::string& path, uint32_t offset, const std::string& what) {
+    return {ErrorKind::kCorrupt,
+            path + ": index page at offset " + std::to_string(offset) + ": " + what};
+}
+
+int bit_length(unsigned v) {
+    int n = 0;
+    while (v != 0) {
+        ++n;
+        v >>= 1;
+    }
+    return n;
+}
+
+uint64_t load_le(const unsigned char* p, int n) {
+    uint64_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+void store_le(unsigned char* p, uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+uint64_t mask_of(int bits) {
+    return bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+}
+
+void write_node_header(PageBytes& page, uint16_t attributes, size_t count, uint32_t left,
+                       uint32_t right) {
+    page.fill(0);
+    store_le16(&page[kNodeAttributes], attributes);
+    store_le16(&page[kNodeKeyCount], static_cast<uint16_t>(count));
+    store_le32(&page[kNodeLeft], left);
+    store_le32(&page[kNodeRight], right);
+}
+
+Result<Node> decode_interior(const PageBytes& page, Node node, const std::string& path) {
+    const size_t count = load_le16(&page[kNodeKeyCount]);
+    const size_t width = static_cast<size_t>(node.key_length) + 8;
+    if (count * width > kInteriorSpace) {
+        return page_fault(
+            path, node.offset,
+            "interior node claims " + std::to_string(count) + " keys, more than a page holds");
+    }
+    node.entries.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char* e = &page[kInteriorEntries + i * width];
+        NodeEntry& entry = node.entries[i];
+        entry.key.assign(reinterpret_cast<const char*>(e), node.key_length);
+        entry.recno = load_be32(e + node.key_length);
+        entry.child = load_be32(e + node.key_length + 4);
+    }
+    return node;
+}
+
+Result<Node> decode_leaf(const PageBytes& page, Node node, unsigned char fill,
+                         const std::string& path) {
+    const size_t count = load_le16(&page[kNodeKeyCount]);
+    const int rn = page[kLeafRecnoBits], dc = page[kLeafDupBits], tc = page[kLeafTrailBits];
+    const int r = page[kLeafEntryBytes];
+    if (count > 0 && (r < 1 || r > 8 || rn + dc + tc > 8 * r || rn > 32)) {
+        return page_fault(path, node.offset,
+                          "leaf entry widths are impossible (R " + std::to_string(r) + ", bits " +
+                              std::to_string(rn) + "/" + std::to_string(dc) + "/" +
+                              std::to_string(tc) + ")");
+    }
+    if (count * static_cast<size_t>(r) > kLeafSpace) {
+        return page_fault(path, node.offset,
+                          "leaf claims " + std::to_string(count) + " keys, more than a page holds");
+    }
+    const uint64_t recno_mask = load_le32(&page[kLeafRecnoMask]);
+    const uint64_t dup_mask = page[kLeafDupMask], trail_mask = page[kLeafTrailMask];
+    const size_t kl = static_cast<size_t>(node.key_length);
+    size_t pool_end = kPageSize;
+    const size_t pool_floor = kLeafEntries + count * static_cast<size_t>(r);
+    node.entries.resize(count);
+    const std::string* previous = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        const uint64_t e = load_le(&page[kLeafEntries + i * r], r);
+        const size_t dup = (e >> rn) & dup_mask & mask_of(dc);
+        const size_t trail = (e >> (rn + dc)) & trail_mask & mask_of(tc);
+        if (dup + trail > kl || (previous == nullptr && dup > 0)) {
+            return page_fault(path, node.offset,
+                              "leaf entry " + std::to_string(i) + " has impossible counts");
+        }
+        const size_t stored = kl - dup - trail;
+        if (pool_end < pool_floor + stored) {
+            return page_fault(path, node.offset, "leaf key bytes overrun the entries");
+        }
+        pool_end -= stored;
+        NodeEntry& entry = node.entries[i];
+        entry.recno = static_cast<uint32_t>(e & recno_mask & mask_of(rn));
+        entry.key.reserve(kl);
+        if (previous) entry.key.assign(*previous, 0, dup);
+        entry.key.append(reinterpret_cast<const char*>(&page[pool_end]), stored);
+        entry.key.append(trail, static_cast<char>(fill));
+        previous = &entry.key;
+    }
+    return node;
+}
+
+}  // namespace
+
+int compare_entry(std::string_view key_a, uint32_t recno_a, std::string_view key_b,
+                  uint32_t recno_b) {
+    int c = key_a.compare(key_b);
+    if (c != 0) return c < 0 ? -1 : 1;
+    return recno_a < recno_b ? -1 : (recno_a > recno_b ? 1 : 0);
+}
+
+Result<Node> decode_node(const PageBytes& page, uint32_t offset, int key_length, unsigned char fill,
+                         const std::string& path) {
+    Node node;
+    node.offset = offset;
+    node.key_length = key_length;
+    node.attributes = load_le16(&page[kNodeAttributes]);
+    node.left = load_le32(&page[kNodeLeft]);
+    node.right = load_le32(&page[kNodeRight]);
+    if (node.is_leaf()) return decode_leaf(page, std::move(node), fill, path);
+    return decode_interior(page, std::move(node), path);
+}
+
+std::optional<int> leaf_entry_bytes(int key_length, uint32_t max_recno) {
+    const int counts = 2 * bit_length(static_cast<unsigned>(key_length));
+    for (int r = 3; r <= 5; ++r) {
+        const int rn = 8 * r - counts;
+        if (rn >= 32 || (rn > 0 && max_recno <= mask_of(rn))) return r;
+    }
+    return std::nullopt;
+}
+
+LeafPacker::LeafPacker(int key_length, unsigned char fill)
+    : key_length_(key_length),
+      fill_(fill),
+      count_bits_(bit_length(static_cast<unsigned>(key_length))) {}
+
+void LeafPacker::clear() {
+    last_key_.clear();
+    recnos_.clear();
+    packed_.clear();
+    pool_.clear();
+    max_recno_ = 0;
+}
+
+bool LeafPacker::try_add(std::string_view key, uint32_t recno) {
+    const size_t kl = static_cast<size_t>(key_length_);
+    size_t trail = 0;
+    while (trail < kl && static_cast<unsigned char>(key[kl - 1 - trail]) == fill_) ++trail;
+    size_t dup = 0;
+    if (!recnos_.empty()) {
+        const size_t limit = kl - trail;
+        while (dup < limit && key[dup] == last_key_[dup]) ++dup;
+    }
+    const size_t stored = kl - dup - trail;
+    const uint32_t max_recno = std::max(max_recno_, recno);
+    const std::optional<int> r = leaf_entry_bytes(key_length_, max_recno);
+    if (!r) return false;
+    const size_t need = (recnos_.size() + 1) * static_cast<size_t>(*r) + pool_.size() + stored;
+    if (need > kLeafSpace) return false;
+    recnos_.push_back(recno);
+    packed_.push_back({static_cast<uint8_t>(dup), static_cast<uint8_t>(trail)});
+    pool_.append(key.substr(dup, stored));
+    last_key_.assign(key);
+    max_recno_ = max_recno;
+    return true;
+}
+
+void LeafPacker::write(PageBytes& page, uint16_t attributes, uint32_t left, uint32_t right) const {
+    write_node_header(page, attributes | kAttrLeaf, recnos_.size(), left, right);
+    const int r = leaf_entry_bytes(key_length_, max_recno_).value_or(5);
+    const int dc = count_bits_, tc = count_bits_, rn = 8 * r - dc - tc;
+    store_le16(&page[kLeafFree],
+               static_cast<uint16_t>(kLeafSpace - recnos_.size() * r - pool_.size()));
+    store_le32(&page[kLeafRecnoMask], static_cast<uint32_t>(mask_of(std::min(rn, 32))));
+    page[kLeafDupMask] = static_cast<unsigned char>(mask_of(dc));
+    page[kLeafTrailMask] = static_cast<unsigned char>(mask_of(tc));
+    page[kLeafRecnoBits] = static_cast<unsigned char>(rn);
+    page[kLeafDupBits] = static_cast<unsigned char>(dc);
+    page[kLeafTrailBits] = static_cast<unsigned char>(tc);
+    page[kLeafEntryBytes] = static_cast<unsigned char>(r);
+    size_t pool_end = kPageSize, pool_pos = 0;
+    for (size_t i = 0; i < recnos_.size(); ++i) {
+        const uint64_t e = uint64_t{recnos_[i]} | (uint64_t{packed_[i].dup} << rn) |
+                           (uint64_t{packed_[i].trail} << (rn + dc));
+        store_le(&page[kLeafEntries + i * r], e, r);
+        const size_t stored = static_cast<size_t>(key_length_) - packed_[i].dup - packed_[i].trail;
+        pool_end -= stored;
+        std::memcpy(&page[pool_end], pool_.data() + pool_pos, stored);
+        pool_pos += stored;
+    }
+}
+
+bool encode_node(const Node& node, unsigned char fill, PageBytes& page) {
+    if (node.is_leaf()) {
+        LeafPacker packer(node.key_length, fill);
+        for (const NodeEntry& e : node.entries) {
+            if (!packer.try_add(e.key, e.recno)) return false;
+        }
+        packer.write(page, node.attributes, node.left, node.right);
+        return true;
+    }
+    const size_t width = static_cast<size_t>(node.key_length) + 8;
+    if (node.entries.size() * width > kInteriorSpace) return false;
+    write_node_header(page, node.attributes, node.entries.size(), node.left, node.right);
+    for (size_t i = 0; i < node.entries.size(); ++i) {
+        unsigned char* e = &page[kInteriorEntries + i * width];
+        std::memcpy(e, node.entries[i].key.data(), node.key_length);
+        store_be32(e + node.key_length, node.entries[i].recno);
+        store_be32(e + node.key_length + 4, node.entries[i].child);
+    }
+    return true;
+}
+
+}  // namespace xbase::cdx
