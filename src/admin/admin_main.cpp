@@ -1,1 +1,54 @@
-int main() { return 0; }
+// tidvarn-admin: the command-line companion of the desktop program.
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "admin/dump.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tidvarn-admin dump FILE [--tag NAME] [--codepage NAME]\n";
+
+int run_dump(const std::vector<std::string>& args) {
+    admin::DumpOptions options;
+    std::string file;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if ((args[i] == "--codepage" || args[i] == "--tag") && i + 1 < args.size()) {
+            (args[i] == "--tag" ? options.tag : options.codepage) = args[i + 1];
+            ++i;
+        } else if (file.empty() && args[i].rfind("--", 0) != 0) {
+            file = args[i];
+        } else {
+            std::cerr << kUsage;
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    std::ios::sync_with_stdio(false);
+    xbase::Status st = admin::dump_table(file, options, std::cout);
+    std::cout.flush();
+    if (!st.ok()) {
+        std::cerr << "tidvarn-admin: " << st.message() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    std::vector<std::string> args(argv + 2, argv + argc);
+    std::string command = argv[1];
+    if (command == "dump") return run_dump(args);
+    std::cerr << "tidvarn-admin: unknown command " << command << "\n" << kUsage;
+    return 2;
+}

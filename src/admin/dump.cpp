@@ -1,1 +1,115 @@
 #include "admin/dump.h"
+
+#include <cstdio>
+
+#include "platform/xbase/table.h"
+#include "util/codepage.h"
+
+namespace admin {
+namespace {
+
+using xbase::FieldDef;
+using xbase::FieldType;
+using xbase::Value;
+
+void write_csv_field(std::ostream& out, const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        out << text;
+        return;
+    }
+    out << '"';
+    for (char c : text) {
+        if (c == '"') out << '"';
+        out << c;
+    }
+    out << '"';
+}
+
+std::string iso_date(const xbase::Date& d) {
+    if (d.empty()) return {};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    return buf;
+}
+
+bool is_binary_memo(const FieldDef& f) {
+    return f.type == FieldType::kPicture || f.type == FieldType::kGeneral || f.type == FieldType::kBlob ||
+           (f.flags & 0x04) != 0;
+}
+
+std::string format_value(const FieldDef& f, const Value& v, const util::CodePage& cp) {
+    switch (v.kind()) {
+        case Value::Kind::kText: {
+            if (f.is_memo()) {
+                if (is_binary_memo(f) && !v.text().empty()) return "<" + std::to_string(v.text().size()) + " bytes>";
+                return cp.to_utf8(v.text());
+            }
+            std::string_view t = v.text();
+            while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+            return cp.to_utf8(t);
+        }
+        case Value::Kind::kNumber: {
+            if (!v.number()) return {};
+            int decimals = f.type == FieldType::kCurrency ? 4 : f.decimals;
+            if (f.type == FieldType::kDouble) return v.number()->to_string();
+            return v.number()->to_string(decimals);
+        }
+        case Value::Kind::kDate: return iso_date(v.date());
+        case Value::Kind::kLogical: return v.logical() ? (*v.logical() ? "T" : "F") : "";
+        case Value::Kind::kDateTime: {
+            if (v.date().empty()) return {};
+            int ms = v.millis();
+            char buf[32];
+            std::snprintf(buf, sizeof buf, " %02d:%02d:%02d.%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
+                          ms % 1000);
+            return iso_date(v.date()) + buf;
+        }
+    }
+    return {};
+}
+
+xbase::Status write_row(xbase::Table& table, const util::CodePage& cp, std::ostream& out) {
+    out << table.recno() << ',' << (table.deleted() ? "*" : "");
+    const auto& fields = table.fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].is_hidden()) continue;
+        auto v = table.get(static_cast<int>(i));
+        if (!v) return v.status();
+        out << ',';
+        write_csv_field(out, format_value(fields[i], *v, cp));
+    }
+    out << "\r\n";
+    return {};
+}
+
+}  // namespace
+
+xbase::Status dump_table(const std::string& path, const DumpOptions& options, std::ostream& out) {
+    auto cp = util::find_code_page(options.codepage);
+    if (!cp) return cp.status();
+    xbase::OpenOptions open_options;
+    open_options.read_only = true;
+    open_options.skip_index = options.tag.empty();
+    auto table = xbase::Table::open(path, open_options);
+    if (!table) return table.status();
+    xbase::Table& t = **table;
+    t.set_show_deleted(true);
+
+    out << "_recno,_deleted";
+    for (const auto& f : t.fields()) {
+        if (f.is_hidden()) continue;
+        out << ',';
+        write_csv_field(out, f.name);
+    }
+    out << "\r\n";
+
+    if (!options.tag.empty()) XB_RETURN_IF_ERROR(t.set_order(options.tag));
+    XB_RETURN_IF_ERROR(t.go_top());
+    while (!t.eof()) {
+        XB_RETURN_IF_ERROR(write_row(t, **cp, out));
+        XB_RETURN_IF_ERROR(t.skip(1));
+    }
+    return {};
+}
+
+}  // namespace admin

@@ -17,7 +17,7 @@ namespace xbase {
 
 class Decimal {
 public:
-    using Int = __int128;
+    __extension__ typedef __int128 Int;
 
     Decimal() = default;  // zero
     Decimal(int64_t whole) : num_(whole) {}  // NOLINT: implicit on purpose, `amount * 2`

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace xbase {
 
@@ -140,6 +141,14 @@ void FileLock::unlock_all() {
     }
 }
 
+void FileLock::unlock_all_except(uint64_t offset) {
+    std::vector<Claim> others;
+    for (const auto& c : claims_) {
+        if (c.offset != offset) others.push_back(c);
+    }
+    for (const auto& c : others) unlock(c.offset, c.length);
+}
+
 bool FileLock::holds(uint64_t offset, uint64_t length) const {
     return claims_.count(Claim{offset, length, LockMode::kShared}) > 0;
 }
@@ -150,6 +159,12 @@ bool FileLock::held_in_process(uint64_t offset, uint64_t length) const {
         if (r.first < offset + length && offset < r.first + r.second) return true;
     }
     return false;
+}
+
+bool FileLock::held_exclusively_in_process(uint64_t offset, uint64_t length) const {
+    std::lock_guard guard(registry_mutex);
+    auto it = file_->ranges.find({offset, length});
+    return it != file_->ranges.end() && it->second.exclusive > 0;
 }
 
 }  // namespace xbase

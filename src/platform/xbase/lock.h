@@ -25,6 +25,7 @@ inline constexpr uint64_t kTableLockStart = 0x77FFFFFF;         // whole table
 inline constexpr uint64_t kTableLockLength = 0x07FFFFFF;
 // Offsets in the .dbf of a table without a structural index.
 inline constexpr uint64_t kPlainBase = 0x40000000;              // header lock; record n at base + its offset
+inline constexpr uint64_t kPlainTableLockLength = 0x40000000;   // whole table: from the base
 // In the .cdx: 1 byte, shared for reading, exclusive for writing.
 inline constexpr uint64_t kIndexLock = 0x7FFFFFFE;
 // In the .fpt: 1 byte while a memo block is allocated.
@@ -51,9 +52,13 @@ public:
     Status try_lock(uint64_t offset, uint64_t length, LockMode mode);
     void unlock(uint64_t offset, uint64_t length);
     void unlock_all();
+    // Gives back every claim but the one at `offset` (the open itself stays claimed).
+    void unlock_all_except(uint64_t offset);
     bool holds(uint64_t offset, uint64_t length) const;
     // True when any open of this file in this process holds a claim overlapping the range.
     bool held_in_process(uint64_t offset, uint64_t length) const;
+    // True when an open of this file in this process holds exactly this range exclusively.
+    bool held_exclusively_in_process(uint64_t offset, uint64_t length) const;
 
 private:
     FileLock(std::shared_ptr<SharedLockFile> file, std::string path);

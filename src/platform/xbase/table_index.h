@@ -68,6 +68,7 @@ public:
     struct SeekResult {
         bool found = false;
         std::optional<IndexEntry> entry;
+        std::string key;  // the search key as encoded for this tag (a prefix of the keys it finds)
     };
     virtual Result<SeekResult> seek(const ExprValue& value) = 0;
 };

@@ -1,0 +1,727 @@
+#include "table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+
+#include "coding.h"
+#include "index_factory.h"
+
+namespace xbase {
+namespace {
+
+std::string upper_ascii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+Table::Table(std::string path, OpenOptions options) : path_(std::move(path)), options_(options) {}
+
+Table::~Table() { (void)close(); }
+
+// ---------------------------------------------------------------------------------------------
+// Creating and opening
+
+Status Table::create(const std::string& path, const std::vector<FieldSpec>& layout) {
+    auto header = make_dbf_header(layout, path);
+    if (!header) return header.status();
+    auto file = open_file(path, OpenMode::kCreate);
+    if (!file) return file.status();
+    std::string bytes = encode_dbf_header(*header);
+    bytes.push_back(static_cast<char>(kDbfEndOfFile));
+    XB_RETURN_IF_ERROR((*file)->write_at(0, bytes.data(), bytes.size()));
+    std::string memo_path = sibling_path(path, ".fpt");
+    if (header->has_memo_fields()) return MemoFile::create(memo_path);
+    return {};
+}
+
+Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOptions& options) {
+    std::unique_ptr<Table> table(new Table(find_case_insensitive(path), options));
+    XB_RETURN_IF_ERROR(table->open_files());
+    XB_RETURN_IF_ERROR(table->go_top());
+    return table;
+}
+
+Status Table::open_files() {
+    auto file = open_file(path_, options_.read_only ? OpenMode::kReadOnly : OpenMode::kReadWrite);
+    if (!file) return file.status();
+    file_ = std::move(*file);
+    auto header = read_dbf_header(*file_);
+    if (!header) return header.status();
+    header_ = std::move(*header);
+    has_cdx_flag_ = (header_.table_flags & kTableHasCdx) != 0;
+
+    auto lock = FileLock::attach(file_->descriptor(), path_);
+    if (!lock) return lock.status();
+    lock_ = std::move(*lock);
+    if (options_.exclusive) {
+        if (lock_->held_in_process(kOpenLock, 1)) {
+            return {ErrorKind::kInUse, path_ + ": the table is already open in another work area"};
+        }
+        if (!lock_->try_lock(kOpenLock, 1, LockMode::kExclusive).ok()) {
+            return {ErrorKind::kInUse, path_ + ": the table is in use by another workstation"};
+        }
+    } else if (lock_->held_exclusively_in_process(kOpenLock, 1) ||
+               !lock_->try_lock(kOpenLock, 1, LockMode::kShared).ok()) {
+        return {ErrorKind::kInUse, path_ + ": the table is open exclusively by another workstation"};
+    }
+
+    if (header_.has_memo_fields()) {
+        std::string memo_path = sibling_path(path_, ".fpt");
+        if (file_exists(memo_path)) {
+            auto memo = MemoFile::open(memo_path, options_.read_only, !options_.exclusive);
+            if (!memo) return memo.status();
+            memo_ = std::move(*memo);
+        }
+    }
+    record_ = header_.blank_record();
+    original_ = record_;
+    count_ = record_count();
+
+    std::string cdx = index_path();
+    if (!options_.skip_index && file_exists(cdx)) {
+        auto index = open_structural_index(cdx, header_.fields, options_.exclusive, options_.read_only);
+        if (!index) return index.status();
+        index_ = std::move(*index);
+    } else if (has_cdx_flag_ && !file_exists(cdx)) {
+        index_missing_ = true;
+    }
+    return {};
+}
+
+Status Table::close() {
+    if (!file_) return {};
+    Status st = file_ && !options_.read_only ? flush() : Status{};
+    cursor_.reset();
+    index_.reset();
+    memo_.reset();
+    if (lock_) lock_->unlock_all();
+    lock_.reset();
+    file_.reset();
+    return st;
+}
+
+std::optional<int> Table::field_index(std::string_view name) const {
+    for (size_t i = 0; i < header_.fields.size(); ++i) {
+        const auto& f = header_.fields[i];
+        if (f.name.size() == name.size() && ::strncasecmp(f.name.data(), name.data(), name.size()) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Table::index_path() const { return sibling_path(path_, ".cdx"); }
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+uint32_t Table::record_count() {
+    auto size = file_->size();
+    if (!size || *size < header_.header_length) return 0;
+    uint64_t n = (*size - header_.header_length) / header_.record_length;
+    count_ = static_cast<uint32_t>(std::min<uint64_t>(n, UINT32_MAX - 1));
+    return count_;
+}
+
+Result<std::string> Table::read_record(uint32_t recno) {
+    if (recno == recno_ && !eof_ && dirty_) return record_;
+    std::string bytes(header_.record_length, '\0');
+    auto got = file_->read_at(record_offset(recno), bytes.data(), bytes.size());
+    if (!got) return got.status();
+    if (*got != bytes.size()) {
+        return Status{ErrorKind::kCorrupt, path_ + ": record " + std::to_string(recno) + " is truncated"};
+    }
+    return bytes;
+}
+
+Status Table::load(uint32_t recno) {
+    auto bytes = read_record(recno);
+    if (!bytes) return bytes.status();
+    record_ = std::move(*bytes);
+    original_ = record_;
+    recno_ = recno;
+    eof_ = false;
+    dirty_ = false;
+    return {};
+}
+
+void Table::set_eof() {
+    recno_ = count_ + 1;
+    eof_ = true;
+    record_ = header_.blank_record();
+    original_ = record_;
+    dirty_ = false;
+}
+
+bool Table::visible(std::string_view record) const {
+    if (!show_deleted_ && !record.empty() && record[0] == kRecordDeleted) return false;
+    if (filter_) {
+        auto v = filter_->evaluate(record);
+        if (!v || v->type != ValueType::kLogical || !v->logical) return false;
+    }
+    return true;
+}
+
+Status Table::write_record(uint32_t recno, std::string_view bytes) {
+    return file_->write_at(record_offset(recno), bytes.data(), bytes.size());
+}
+
+Status Table::write_count(uint32_t count) {
+    unsigned char head[8];
+    store_update_date(head + 1);
+    store_le32(head + 4, count);
+    return file_->write_at(1, head + 1, 7);
+}
+
+Status Table::require_writable(std::string_view what) const {
+    if (options_.read_only) {
+        return {ErrorKind::kAccessDenied, path_ + ": the table is open read-only; cannot " + std::string(what)};
+    }
+    return {};
+}
+
+Status Table::require_lock_for_write() const {
+    if (options_.exclusive || record_locked(recno_)) return {};
+    return {ErrorKind::kInvalidArgument,
+            path_ + ": record " + std::to_string(recno_) + " must be locked before it is changed"};
+}
+
+Status Table::flush() {
+    if (!dirty_ || eof_) return {};
+    XB_RETURN_IF_ERROR(write_record(recno_, record_));
+    dirty_ = false;
+    if (index_) XB_RETURN_IF_ERROR(index_->record_changed(recno_, original_, record_));
+    original_ = record_;
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moving
+
+Status Table::go_top() {
+    XB_RETURN_IF_ERROR(flush());
+    bof_ = false;
+    if (cursor_) {
+        auto e = cursor_->first();
+        if (!e) return e.status();
+        XB_RETURN_IF_ERROR(walk_to_visible(*e, 1));
+    } else {
+        record_count();
+        XB_RETURN_IF_ERROR(seek_visible_forward(0, 1));
+    }
+    if (eof_) bof_ = true;
+    return {};
+}
+
+Status Table::go_bottom() {
+    XB_RETURN_IF_ERROR(flush());
+    bof_ = false;
+    if (cursor_) {
+        auto e = cursor_->last();
+        if (!e) return e.status();
+        XB_RETURN_IF_ERROR(walk_to_visible(*e, -1));
+    } else {
+        record_count();
+        uint32_t r = count_;
+        for (; r >= 1; --r) {
+            XB_RETURN_IF_ERROR(load(r));
+            if (visible(record_)) break;
+        }
+        if (r == 0) set_eof();
+    }
+    if (eof_) bof_ = true;
+    return {};
+}
+
+// From the entry the cursor stands on, moves in tag order to the first visible record; EOF when
+// there is none.
+Status Table::walk_to_visible(std::optional<IndexEntry> entry, int step) {
+    while (entry) {
+        XB_RETURN_IF_ERROR(position_on_entry(entry));
+        if (visible(record_)) return {};
+        auto e = step > 0 ? cursor_->next() : cursor_->prev();
+        if (!e) return e.status();
+        entry = *e;
+    }
+    record_count();
+    set_eof();
+    return {};
+}
+
+Status Table::go_to(uint32_t recno) {
+    XB_RETURN_IF_ERROR(flush());
+    if (recno > count_) record_count();
+    if (recno < 1 || recno > count_) {
+        return {ErrorKind::kInvalidArgument,
+                path_ + ": record " + std::to_string(recno) + " is out of range (1 to " + std::to_string(count_) + ")"};
+    }
+    bof_ = false;
+    XB_RETURN_IF_ERROR(load(recno));
+    if (cursor_) {
+        auto e = cursor_->locate(recno, record_);
+        if (!e) return e.status();
+    }
+    return {};
+}
+
+// Moves from record `from` in record order by |n| visible records in the direction of n.
+Status Table::seek_visible_forward(uint32_t from, int64_t n) {
+    int step = n > 0 ? 1 : -1;
+    int64_t remaining = n > 0 ? n : -n;
+    int64_t r = from;
+    while (remaining > 0) {
+        int64_t next = r + step;
+        if (step > 0 && next > count_) {
+            record_count();
+            if (next > count_) {
+                set_eof();
+                return {};
+            }
+        }
+        if (step < 0 && next < 1) {
+            XB_RETURN_IF_ERROR(seek_visible_forward(0, 1));
+            bof_ = true;
+            return {};
+        }
+        XB_RETURN_IF_ERROR(load(static_cast<uint32_t>(next)));
+        r = next;
+        if (visible(record_)) --remaining;
+    }
+    return {};
+}
+
+Status Table::skip(int64_t n) {
+    XB_RETURN_IF_ERROR(flush());
+    bof_ = false;
+    if (cursor_) return skip_in_order(n);
+    if (n == 0) return eof_ ? Status{} : load(recno_);
+    uint32_t from = eof_ ? (record_count(), count_ + 1) : recno_;
+    if (eof_ && n > 0) return {};
+    return seek_visible_forward(from, n);
+}
+
+Status Table::position_on_entry(const std::optional<IndexEntry>& entry) {
+    if (!entry) {
+        record_count();
+        set_eof();
+        return {};
+    }
+    if (entry->recno > count_) record_count();
+    if (entry->recno < 1 || entry->recno > count_) {
+        return {ErrorKind::kCorrupt, index_path() + ": the index names record " + std::to_string(entry->recno) +
+                                         ", which the table does not have"};
+    }
+    return load(entry->recno);
+}
+
+Status Table::skip_in_order(int64_t n) {
+    int step = n >= 0 ? 1 : -1;
+    int64_t remaining = n >= 0 ? n : -n;
+    if (eof_) {
+        if (step > 0) return {};
+        auto e = cursor_->last();
+        if (!e) return e.status();
+        XB_RETURN_IF_ERROR(position_on_entry(*e));
+        if (eof_) {
+            bof_ = true;
+            return {};
+        }
+        if (visible(record_)) --remaining;
+    } else {
+        auto e = cursor_->locate(recno_, original_);
+        if (!e) return e.status();
+    }
+    if (n == 0 && !eof_) return load(recno_);
+    while (remaining > 0) {
+        auto e = step > 0 ? cursor_->next() : cursor_->prev();
+        if (!e) return e.status();
+        if (!*e) {
+            if (step > 0) {
+                set_eof();
+                return {};
+            }
+            auto first = cursor_->first();
+            if (!first) return first.status();
+            XB_RETURN_IF_ERROR(position_on_entry(*first));
+            if (!eof_ && !visible(record_)) XB_RETURN_IF_ERROR(skip_in_order(1));
+            bof_ = true;
+            return {};
+        }
+        XB_RETURN_IF_ERROR(position_on_entry(*e));
+        if (visible(record_)) --remaining;
+    }
+    return {};
+}
+
+Status Table::set_filter(std::string_view expression) {
+    if (expression.empty()) {
+        filter_.reset();
+        return {};
+    }
+    auto compiled = Expression::compile(expression, header_.fields);
+    if (!compiled) return compiled.status();
+    if (compiled->type() != ValueType::kLogical) {
+        return {ErrorKind::kExpression, path_ + ": the filter \"" + std::string(expression) + "\" is not logical"};
+    }
+    filter_ = std::move(*compiled);
+    return {};
+}
+
+Status Table::set_order(std::string_view tag) {
+    XB_RETURN_IF_ERROR(flush());
+    if (tag.empty()) {
+        cursor_.reset();
+        order_name_.clear();
+        return {};
+    }
+    if (!index_) {
+        return {ErrorKind::kIndexMissing, path_ + ": the table has no index, so no order " + std::string(tag)};
+    }
+    auto cursor = index_->cursor(tag);
+    if (!cursor) return cursor.status();
+    cursor_ = std::move(*cursor);
+    order_name_ = upper_ascii(tag);
+    if (!eof_) {
+        auto e = cursor_->locate(recno_, record_);
+        if (!e) return e.status();
+    }
+    return {};
+}
+
+Result<bool> Table::seek(const ExprValue& value) {
+    XB_RETURN_IF_ERROR(flush());
+    if (!cursor_) return Status{ErrorKind::kInvalidArgument, path_ + ": seek needs an order"};
+    bof_ = false;
+    found_ = false;
+    auto r = cursor_->seek(value);
+    if (!r) return r.status();
+    std::optional<IndexEntry> entry = r->entry;
+    // Entries of hidden records are passed over; a match stays one while the key still begins
+    // with the sought key.
+    while (entry) {
+        XB_RETURN_IF_ERROR(position_on_entry(entry));
+        if (visible(record_)) break;
+        auto next = cursor_->next();
+        if (!next) return next.status();
+        entry = *next;
+    }
+    if (entry) found_ = r->found && std::string_view(entry->key).starts_with(r->key);
+    if (!entry || (!found_ && !near_)) {
+        record_count();
+        set_eof();
+    }
+    return found_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+Result<Value> Table::get(int field) {
+    if (field < 0 || static_cast<size_t>(field) >= header_.fields.size()) {
+        return Status{ErrorKind::kNotFound, path_ + ": no field number " + std::to_string(field + 1)};
+    }
+    const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+    std::string_view bytes(record_.data() + f.offset, static_cast<size_t>(f.width));
+    if (!f.is_memo()) return decode_field(f, bytes);
+    uint32_t block = decode_memo_pointer(f, bytes);
+    if (block == 0) return Value::Text({});
+    if (!memo_) {
+        return Status{ErrorKind::kNotFound, sibling_path(path_, ".fpt") + ": the memo file of the table is missing"};
+    }
+    auto memo = memo_->read(block);
+    if (!memo) return memo.status();
+    return Value::Text(std::move(memo->data));
+}
+
+Result<Value> Table::get(std::string_view field_name) {
+    auto i = field_index(field_name);
+    if (!i) return Status{ErrorKind::kNotFound, path_ + ": no field " + std::string(field_name)};
+    return get(*i);
+}
+
+Status Table::put(int field, const Value& value) {
+    XB_RETURN_IF_ERROR(require_writable("change a record"));
+    if (eof_) return {ErrorKind::kInvalidArgument, path_ + ": no current record to change (end of file)"};
+    if (field < 0 || static_cast<size_t>(field) >= header_.fields.size()) {
+        return {ErrorKind::kNotFound, path_ + ": no field number " + std::to_string(field + 1)};
+    }
+    XB_RETURN_IF_ERROR(require_lock_for_write());
+    const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+    char* out = record_.data() + f.offset;
+    if (f.is_memo()) {
+        if (value.kind() != Value::Kind::kText) {
+            return {ErrorKind::kInvalidArgument, path_ + ": memo field " + f.name + " takes text or bytes"};
+        }
+        if (!memo_) {
+            return {ErrorKind::kNotFound, sibling_path(path_, ".fpt") + ": the memo file of the table is missing"};
+        }
+        uint32_t old = decode_memo_pointer(f, std::string_view(out, static_cast<size_t>(f.width)));
+        uint32_t type = f.type == FieldType::kMemo ? kMemoTypeText : kMemoTypePicture;
+        auto block = memo_->write(old, type, value.text());
+        if (!block) return block.status();
+        encode_memo_pointer(f, *block, out);
+    } else {
+        XB_RETURN_IF_ERROR(encode_field(f, value, out, path_));
+    }
+    dirty_ = true;
+    return {};
+}
+
+Status Table::put(std::string_view field_name, const Value& value) {
+    auto i = field_index(field_name);
+    if (!i) return {ErrorKind::kNotFound, path_ + ": no field " + std::string(field_name)};
+    return put(*i, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Append, delete, pack
+
+Status Table::append_blank() {
+    XB_RETURN_IF_ERROR(require_writable("append a record"));
+    XB_RETURN_IF_ERROR(flush());
+    const bool shared = !options_.exclusive;
+    uint64_t header_lock = header_lock_offset();
+    if (shared) XB_RETURN_IF_ERROR(lock_->try_lock(header_lock, 1, LockMode::kExclusive));
+    auto finish = [&](Status st) {
+        if (shared) lock_->unlock(header_lock, 1);
+        return st;
+    };
+    uint32_t n = record_count() + 1;
+    if (shared) {
+        Status st = lock_->try_lock(record_lock_offset_of(n), 1, LockMode::kExclusive);
+        if (!st.ok()) return finish(st);
+    }
+    std::string blank = header_.blank_record();
+    std::string bytes = blank;
+    bytes.push_back(static_cast<char>(kDbfEndOfFile));
+    Status st = file_->write_at(record_offset(n), bytes.data(), bytes.size());
+    if (st.ok()) st = write_count(n);
+    if (!st.ok()) {
+        if (shared) lock_->unlock(record_lock_offset_of(n), 1);
+        return finish(st);
+    }
+    count_ = n;
+    finish({});
+    record_ = blank;
+    original_ = blank;
+    recno_ = n;
+    eof_ = bof_ = false;
+    dirty_ = false;
+    if (index_) XB_RETURN_IF_ERROR(index_->record_appended(n, record_));
+    return {};
+}
+
+Status Table::mark_deleted() {
+    XB_RETURN_IF_ERROR(require_writable("delete a record"));
+    if (eof_) return {ErrorKind::kInvalidArgument, path_ + ": no current record to delete"};
+    XB_RETURN_IF_ERROR(require_lock_for_write());
+    record_[0] = kRecordDeleted;
+    dirty_ = true;
+    return flush();
+}
+
+Status Table::recall() {
+    XB_RETURN_IF_ERROR(require_writable("recall a record"));
+    if (eof_) return {ErrorKind::kInvalidArgument, path_ + ": no current record to recall"};
+    XB_RETURN_IF_ERROR(require_lock_for_write());
+    record_[0] = kRecordLive;
+    dirty_ = true;
+    return flush();
+}
+
+Status Table::set_codepage_mark(uint8_t mark) {
+    XB_RETURN_IF_ERROR(require_writable("change the code-page mark"));
+    XB_RETURN_IF_ERROR(file_->write_at(kHeaderCodePageOffset, &mark, 1));
+    header_.codepage = mark;
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Locks
+
+uint64_t Table::header_lock_offset() const { return has_cdx_flag_ ? kHeaderLock : kPlainBase; }
+
+uint64_t Table::record_lock_offset_of(uint32_t recno) const {
+    return has_cdx_flag_ ? record_lock_offset(recno) : kPlainBase + record_offset(recno);
+}
+
+Status Table::lock_record(uint32_t recno) {
+    if (options_.exclusive) return {};
+    if (recno < 1 || (recno > count_ && recno > record_count())) {
+        return {ErrorKind::kInvalidArgument, path_ + ": cannot lock record " + std::to_string(recno) +
+                                                 ", which the table does not have"};
+    }
+    Status st = lock_->try_lock(record_lock_offset_of(recno), 1, LockMode::kExclusive);
+    if (!st.ok()) {
+        if (st.kind() == ErrorKind::kRecordInUse) {
+            return {ErrorKind::kRecordInUse, path_ + ": record " + std::to_string(recno) +
+                                                 " is in use by another workstation"};
+        }
+        return st;
+    }
+    // Read the record afresh: another workstation may have changed it before we held the lock.
+    if (recno == recno_ && !eof_ && !dirty_) return load(recno);
+    return {};
+}
+
+bool Table::record_locked(uint32_t recno) const {
+    if (options_.exclusive) return true;
+    if (!lock_) return false;
+    return lock_->holds(record_lock_offset_of(recno), 1) ||
+           (has_cdx_flag_ ? lock_->holds(kTableLockStart, kTableLockLength)
+                          : lock_->holds(kPlainBase, kPlainTableLockLength));
+}
+
+Status Table::unlock_record(uint32_t recno) {
+    if (recno == recno_) XB_RETURN_IF_ERROR(flush());
+    if (lock_) lock_->unlock(record_lock_offset_of(recno), 1);
+    return {};
+}
+
+Status Table::lock_table() {
+    if (options_.exclusive) return {};
+    Status st = has_cdx_flag_ ? lock_->try_lock(kTableLockStart, kTableLockLength, LockMode::kExclusive)
+                              : lock_->try_lock(kPlainBase, kPlainTableLockLength, LockMode::kExclusive);
+    if (!st.ok() && st.kind() == ErrorKind::kRecordInUse) {
+        return {ErrorKind::kRecordInUse, path_ + ": the table is locked by another workstation"};
+    }
+    return st;
+}
+
+Status Table::unlock_all() {
+    Status st = flush();
+    if (lock_) lock_->unlock_all_except(kOpenLock);
+    return st;
+}
+
+}  // namespace xbase
+
+namespace xbase {
+
+// ---------------------------------------------------------------------------------------------
+// Pack and index creation (exclusive use)
+
+Status Table::pack() {
+    XB_RETURN_IF_ERROR(require_writable("pack"));
+    if (!options_.exclusive) return {ErrorKind::kInUse, path_ + ": pack needs the table open exclusively"};
+    XB_RETURN_IF_ERROR(flush());
+    cursor_.reset();
+    std::vector<uint32_t> live;
+    uint32_t count = record_count();
+    for (uint32_t r = 1; r <= count; ++r) {
+        auto bytes = read_record(r);
+        if (!bytes) return bytes.status();
+        if ((*bytes)[0] != kRecordDeleted) live.push_back(r);
+    }
+    XB_RETURN_IF_ERROR(rewrite_packed(live));
+    if (index_) XB_RETURN_IF_ERROR(index_->rebuild(*this));
+    std::string order = order_name_;
+    order_name_.clear();
+    if (!order.empty()) XB_RETURN_IF_ERROR(set_order(order));
+    return go_top();
+}
+
+// Writes the live records (and their memos) to scratch files beside the table, then copies them
+// over the originals, so the table keeps its file identity and its locks.
+Status Table::rewrite_packed(std::vector<uint32_t>& live) {
+    const std::string scratch = path_ + ".pak";
+    const std::string memo_scratch = path_ + ".pfp";
+    std::unique_ptr<MemoFile> new_memo;
+    if (memo_) {
+        XB_RETURN_IF_ERROR(MemoFile::create(memo_scratch, memo_->block_size()));
+        auto m = MemoFile::open(memo_scratch, false, false);
+        if (!m) return m.status();
+        new_memo = std::move(*m);
+    }
+    std::string out;
+    out.reserve(size_t{header_.record_length} * std::min<size_t>(live.size(), 1 << 16));
+    auto data = open_file(scratch, OpenMode::kCreate);
+    if (!data) return data.status();
+    uint64_t written = 0;
+    for (uint32_t r : live) {
+        auto bytes = read_record(r);
+        if (!bytes) return bytes.status();
+        for (const auto& f : header_.fields) {
+            if (!f.is_memo() || !memo_) continue;
+            char* p = bytes->data() + f.offset;
+            uint32_t block = decode_memo_pointer(f, std::string_view(p, static_cast<size_t>(f.width)));
+            if (block == 0) continue;
+            auto value = memo_->read(block);
+            if (!value) return value.status();
+            auto fresh = new_memo->write(0, value->type, value->data);
+            if (!fresh) return fresh.status();
+            encode_memo_pointer(f, *fresh, p);
+        }
+        out += *bytes;
+        if (out.size() >= (1u << 20)) {
+            XB_RETURN_IF_ERROR((*data)->write_at(written, out.data(), out.size()));
+            written += out.size();
+            out.clear();
+        }
+    }
+    out.push_back(static_cast<char>(kDbfEndOfFile));
+    XB_RETURN_IF_ERROR((*data)->write_at(written, out.data(), out.size()));
+    written += out.size();
+
+    // Copy back: records first, then the count, then the memo file.
+    const uint64_t chunk = 1 << 20;
+    std::string buf;
+    for (uint64_t off = 0; off < written; off += chunk) {
+        buf.resize(static_cast<size_t>(std::min(chunk, written - off)));
+        XB_RETURN_IF_ERROR((*data)->read_exact(off, buf.data(), buf.size(), "the packed records"));
+        XB_RETURN_IF_ERROR(file_->write_at(header_.header_length + off, buf.data(), buf.size()));
+    }
+    XB_RETURN_IF_ERROR(file_->truncate(header_.header_length + written));
+    XB_RETURN_IF_ERROR(write_count(static_cast<uint32_t>(live.size())));
+    count_ = static_cast<uint32_t>(live.size());
+    data->reset();
+    (void)remove_file(scratch);
+    if (memo_) {
+        auto memo_file = open_file(memo_scratch, OpenMode::kReadOnly);
+        if (!memo_file) return memo_file.status();
+        auto size = (*memo_file)->size();
+        if (!size) return size.status();
+        auto target = open_file(memo_->path(), OpenMode::kReadWrite);
+        if (!target) return target.status();
+        for (uint64_t off = 0; off < *size; off += chunk) {
+            buf.resize(static_cast<size_t>(std::min(chunk, *size - off)));
+            XB_RETURN_IF_ERROR((*memo_file)->read_exact(off, buf.data(), buf.size(), "the packed memos"));
+            XB_RETURN_IF_ERROR((*target)->write_at(off, buf.data(), buf.size()));
+        }
+        XB_RETURN_IF_ERROR((*target)->truncate(*size));
+        new_memo.reset();
+        (void)remove_file(memo_scratch);
+    }
+    return {};
+}
+
+Status Table::create_index(const std::vector<TagSpec>& tags) {
+    XB_RETURN_IF_ERROR(require_writable("create an index"));
+    if (!options_.exclusive) {
+        return {ErrorKind::kInUse, path_ + ": building index tags needs the table open exclusively"};
+    }
+    XB_RETURN_IF_ERROR(flush());
+    cursor_.reset();
+    order_name_.clear();
+    index_.reset();
+    std::string cdx = sibling_path(path_, ".cdx");
+    auto index = create_structural_index(cdx, header_.fields);
+    if (!index) return index.status();
+    for (const auto& tag : tags) XB_RETURN_IF_ERROR((*index)->add_tag(tag, *this));
+    index_ = std::move(*index);
+    index_missing_ = false;
+    if (!has_cdx_flag_) {
+        uint8_t flags = header_.table_flags | kTableHasCdx;
+        XB_RETURN_IF_ERROR(file_->write_at(28, &flags, 1));
+        header_.table_flags = flags;
+        has_cdx_flag_ = true;
+    }
+    return {};
+}
+
+}  // namespace xbase

@@ -1,0 +1,171 @@
+// An open table: one .dbf with its memo file and its structural index, and a current record.
+//
+// Navigation follows the xBase family: records are numbered from 1; EOF is the position after the
+// last record (record number count + 1); BOF is set by moving before the first record, which leaves
+// the table on its first visible record. Deleted records are hidden unless shown on request, and a
+// filter hides the records for which it is false; both apply to top, bottom, skip and seek, never
+// to go_to. With an order set, moves follow the tag instead of the record numbers.
+//
+// Changes are buffered in the current record and written when the table moves, unlocks, flushes or
+// closes. In shared use a record is written only while its lock is held; append takes the header
+// lock, counts the records from the file size, locks the new record, writes it and the new count,
+// and leaves the new record locked for the caller.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbf_header.h"
+#include "expr.h"
+#include "file.h"
+#include "fpt.h"
+#include "lock.h"
+#include "status.h"
+#include "table_index.h"
+#include "value.h"
+
+namespace xbase {
+
+struct OpenOptions {
+    bool exclusive = false;
+    bool read_only = false;
+    // Open without the structural index even when it exists (to rebuild it).
+    bool skip_index = false;
+};
+
+class Table final : public RecordSource {
+public:
+    // Creates a table of version 0x30 (and its .fpt when it has memo or picture fields), replacing
+    // files of the same names. The table is closed again.
+    static Status create(const std::string& path, const std::vector<FieldSpec>& layout);
+    static Result<std::unique_ptr<Table>> open(const std::string& path, const OpenOptions& options = {});
+
+    ~Table() override;
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // Writes the pending change and releases every lock this open holds. The destructor does the
+    // same but cannot report a failure.
+    Status close();
+
+    const std::string& path() const { return path_; }
+    uint8_t version() const { return header_.version; }
+    bool exclusive() const { return options_.exclusive; }
+    bool read_only() const { return options_.read_only; }
+    const FieldList& fields() const override { return header_.fields; }
+    // The field's position in fields(), matched without regard to ASCII case.
+    std::optional<int> field_index(std::string_view name) const;
+
+    // Records as the file holds them now (re-read from its size).
+    uint32_t record_count() override;
+    Result<std::string> read_record(uint32_t recno) override;
+
+    uint32_t recno() const { return recno_; }
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool deleted() const { return !eof_ && record_[0] == kRecordDeleted; }
+    // The current record's bytes, deleted flag at byte 0 (blank at EOF).
+    std::string_view record_bytes() const { return record_; }
+
+    Status go_top();
+    Status go_bottom();
+    Status go_to(uint32_t recno);
+    Status skip(int64_t n = 1);
+
+    void set_show_deleted(bool show) { show_deleted_ = show; }
+    bool show_deleted() const { return show_deleted_; }
+    // A filter expression over the fields; empty removes it. Applies from the next move.
+    Status set_filter(std::string_view expression);
+
+    Result<Value> get(int field);
+    Result<Value> get(std::string_view field_name);
+    Status put(int field, const Value& value);
+    Status put(std::string_view field_name, const Value& value);
+
+    Status append_blank();
+    Status mark_deleted();
+    Status recall();
+    // Removes deleted records physically, rewriting the memo file with the live memos only, and
+    // rebuilds the index. Needs exclusive use.
+    Status pack();
+    // Writes the current record if it was changed.
+    Status flush();
+
+    uint8_t codepage_mark() const { return header_.codepage; }
+    Status set_codepage_mark(uint8_t mark);
+
+    // Locks in shared use; in exclusive use every lock is granted at once.
+    Status lock_record(uint32_t recno);
+    Status lock_current() { return lock_record(recno_); }
+    bool record_locked(uint32_t recno) const;
+    Status unlock_record(uint32_t recno);
+    Status lock_table();
+    Status unlock_all();
+
+    // The structural index: null when the table has none (or it is missing, see index_missing).
+    TableIndex* index() { return index_.get(); }
+    bool index_missing() const { return index_missing_; }
+    std::string index_path() const;
+    // Creates the structural index afresh with these tags, built from the records (exclusive use).
+    Status create_index(const std::vector<TagSpec>& tags);
+    // Orders moves by the tag; empty = record order.
+    Status set_order(std::string_view tag);
+    const std::string& order() const { return order_name_; }
+    // Seeks in the current order; true when found. Not found leaves the table at EOF, or with
+    // near seeking on, at the next larger key.
+    Result<bool> seek(const ExprValue& value);
+    void set_near(bool near) { near_ = near; }
+    bool found() const { return found_; }
+
+private:
+    Table(std::string path, OpenOptions options);
+    Status open_files();
+    Status load(uint32_t recno);
+    void set_eof();
+    bool visible(std::string_view record) const;
+    Status write_record(uint32_t recno, std::string_view bytes);
+    Status write_count(uint32_t count);
+    uint64_t record_offset(uint32_t recno) const {
+        return header_.header_length + uint64_t{recno - 1} * header_.record_length;
+    }
+    uint64_t header_lock_offset() const;
+    uint64_t record_lock_offset_of(uint32_t recno) const;
+    Status require_writable(std::string_view what) const;
+    Status require_lock_for_write() const;
+    Status seek_visible_forward(uint32_t from, int64_t n);
+    Status skip_in_order(int64_t n);
+    Status position_on_entry(const std::optional<IndexEntry>& entry);
+    Status walk_to_visible(std::optional<IndexEntry> entry, int step);
+    Status rewrite_packed(std::vector<uint32_t>& live);
+
+    std::string path_;
+    OpenOptions options_;
+    DbfHeader header_;
+    std::unique_ptr<File> file_;
+    std::unique_ptr<FileLock> lock_;
+    std::unique_ptr<MemoFile> memo_;
+    std::unique_ptr<TableIndex> index_;
+    bool index_missing_ = false;
+    bool has_cdx_flag_ = false;
+
+    uint32_t count_ = 0;  // the record count last read
+    uint32_t recno_ = 0;
+    bool bof_ = false;
+    bool eof_ = true;
+    std::string record_;    // current record bytes
+    std::string original_;  // its bytes as last read or written, for the index
+    bool dirty_ = false;
+
+    bool show_deleted_ = false;
+    std::optional<Expression> filter_;
+    std::string order_name_;
+    std::unique_ptr<IndexCursor> cursor_;
+    bool near_ = false;
+    bool found_ = false;
+};
+
+}  // namespace xbase
