@@ -59,6 +59,11 @@ void compile_tag(IndexedTag& tag, const FieldList& fields) {
     tag.format.length = tag.header.key_length;
     tag.format.nullable = tag.header.nullable();
     if (!key) {
+        // Readable still: guess how the leaves compress. Nullable and 4-byte keys are binary
+        // (the integer keys of other writers); anything else is read as text.
+        const bool binary = tag.format.nullable || tag.header.key_length == 4;
+        tag.format.kind = binary ? KeyKind::kInteger : KeyKind::kChar;
+        tag.key_type = binary ? ValueType::kNumeric : ValueType::kChar;
         tag.maintainable = Status{key.status().kind(), what + ": " + key.status().message()};
         return;
     }

@@ -1,0 +1,154 @@
+// The real .cdx files of other programs: every tag walks as Debian's index_dump walks it, the
+// golden numeric and date keys of TEST10K verify, and damaged files give clear errors.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "cdx_test_util.h"
+#include "platform/xbase/cdx_index.h"
+
+namespace {
+
+using namespace cdx_test;
+namespace fs = std::filesystem;
+
+struct FixtureCase {
+    const char* table;
+    const char* index;
+};
+
+const FixtureCase kIndexed[] = {
+    {"indexed/calls.dbf", "indexed/calls.CDX"},
+    {"indexed/contacts.dbf", "indexed/contacts.CDX"},
+    {"indexed/setup.dbf", "indexed/setup.CDX"},
+    {"indexed/types.dbf", "indexed/types.CDX"},
+    {"indexed/staff.dbf", "indexed/staff.CDX"},
+    {"indexed/nw_orders.dbf", "indexed/nw_orders.cdx"},
+    {"indexed/nw_products.dbf", "indexed/nw_products.cdx"},
+    {"indexed/nw_employees.dbf", "indexed/nw_employees.cdx"},
+    {"odd/TEST10K.DBF", "odd/TEST10K.CDX"},
+};
+
+class CdxFixture : public ::testing::TestWithParam<FixtureCase> {};
+
+TEST_P(CdxFixture, EveryTagWalksAsIndexDumpWalksIt) {
+    if (!have_index_dump())
+        GTEST_SKIP() << "index_dump (Debian libdbd-xbase-perl) is not installed";
+    const FixtureCase& c = GetParam();
+    const std::string cdx = (testing_support::fixtures_dir() / c.index).string();
+    DbfSource table((testing_support::fixtures_dir() / c.table).string());
+    auto index = xbase::open_cdx_index(cdx, table.fields(), false, true);
+    ASSERT_TRUE(index) << index.status().message();
+    ASSERT_FALSE((*index)->tags().empty());
+    for (const xbase::TagInfo& tag : (*index)->tags()) {
+        const bool numeric = tag.key_type != xbase::ValueType::kChar;
+        std::vector<DumpLine> ours = walk_tag(**index, tag.name, numeric);
+        std::vector<DumpLine> theirs = index_dump(cdx, tag.name, numeric);
+        EXPECT_FALSE(ours.empty()) << tag.name;
+        EXPECT_EQ(first_difference(ours, theirs), "") << c.index << " tag " << tag.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CdxFixture, ::testing::ValuesIn(kIndexed));
+
+TEST(CdxFixtureVerify, MachineOrderFixturesAreSound) {
+    for (const FixtureCase& c : kIndexed) {
+        if (std::string(c.index).find("TEST10K") != std::string::npos) continue;
+        DbfSource table((testing_support::fixtures_dir() / c.table).string());
+        auto faults =
+            xbase::verify_cdx_index((testing_support::fixtures_dir() / c.index).string(), table);
+        ASSERT_TRUE(faults) << faults.status().message();
+        for (const auto& f : *faults) {
+            // Keys over long field names of a database container cannot be computed here.
+            if (f.find("its key cannot be computed") != std::string::npos) continue;
+            ADD_FAILURE() << c.index << ": " << f;
+        }
+    }
+}
+
+TEST(CdxFixtureVerify, Test10kNamesTheTagsOfAnotherCollation) {
+    DbfSource table((testing_support::fixtures_dir() / "odd/TEST10K.DBF").string());
+    auto faults = xbase::verify_cdx_index(
+        (testing_support::fixtures_dir() / "odd/TEST10K.CDX").string(), table);
+    ASSERT_TRUE(faults) << faults.status().message();
+    std::set<std::string> blamed;
+    for (const auto& f : *faults) {
+        ASSERT_NE(f.find("another collation"), std::string::npos) << f;
+        blamed.insert(f.substr(0, f.find(':')));
+    }
+    // The numeric and date tags (AGE, HIREDATE, SALARY) are sound: the golden sortable keys.
+    // STATE holds only upper-case codes, whose order is the same in both collations.
+    EXPECT_EQ(blamed, (std::set<std::string>{"tag CITY", "tag FIRST", "tag LAST"}));
+}
+
+TEST(CdxFixtureSeek, DateAndNumericKeysOfTest10k) {
+    DbfSource table((testing_support::fixtures_dir() / "odd/TEST10K.DBF").string());
+    auto index =
+        xbase::open_cdx_index((testing_support::fixtures_dir() / "odd/TEST10K.CDX").string(),
+                              table.fields(), false, true);
+    ASSERT_TRUE(index) << index.status().message();
+    auto cursor = (*index)->cursor("hiredate");
+    ASSERT_TRUE(cursor);
+    // index_dump's first HIREDATE key is Julian day 2444606 (record 2337).
+    auto hit = (*cursor)->seek(xbase::ExprValue::OfDate(xbase::Date::from_julian_day(2444606)));
+    ASSERT_TRUE(hit) << hit.status().message();
+    ASSERT_TRUE(hit->found);
+    EXPECT_EQ(hit->entry->recno, 2337u);
+    auto salary = (*index)->cursor("SALARY");
+    ASSERT_TRUE(salary);
+    auto s = (*salary)->seek(xbase::ExprValue::Number(2));
+    ASSERT_TRUE(s) << s.status().message();
+    EXPECT_TRUE(s->found);
+    EXPECT_EQ(s->entry->recno, 192u);
+}
+
+const FixtureCase kCorrupt[] = {
+    {"corrupt/CORRUPT1.DBF", "corrupt/CORRUPT1.CDX"},
+    {"corrupt/Corrupt2.dbf", "corrupt/Corrupt2.cdx"},
+    {"corrupt/Corrupt3.DBF", "corrupt/Corrupt3.CDX"},
+};
+
+// Opening, walking, seeking and verifying damaged files end in kCorrupt or in named faults.
+TEST(CdxFixtureCorrupt, DamageIsReportedNeverACrash) {
+    for (const FixtureCase& c : kCorrupt) {
+        const std::string cdx = (testing_support::fixtures_dir() / c.index).string();
+        DbfSource table((testing_support::fixtures_dir() / c.table).string());
+        bool reported = false;
+        auto faults = xbase::verify_cdx_index(cdx, table);
+        ASSERT_TRUE(faults) << faults.status().message();
+        for (const auto& f : *faults) {
+            reported = true;
+            EXPECT_FALSE(f.empty());
+        }
+        auto index = xbase::open_cdx_index(cdx, table.fields(), false, true);
+        if (!index) {
+            EXPECT_EQ(index.status().kind(), xbase::ErrorKind::kCorrupt)
+                << index.status().message();
+            EXPECT_NE(index.status().message().find(cdx), std::string::npos);
+            reported = true;
+        } else {
+            for (const auto& tag : (*index)->tags()) {
+                auto cursor = (*index)->cursor(tag.name);
+                ASSERT_TRUE(cursor);
+                size_t steps = 0;
+                for (auto e = (*cursor)->first();; e = (*cursor)->next(), ++steps) {
+                    if (!e) {
+                        EXPECT_EQ(e.status().kind(), xbase::ErrorKind::kCorrupt)
+                            << e.status().message();
+                        reported = true;
+                        break;
+                    }
+                    if (!*e) break;
+                    ASSERT_LT(steps, 10'000'000u) << "endless walk of " << tag.name;
+                }
+                auto seek = (*cursor)->seek(xbase::ExprValue::Char("M"));
+                if (!seek)
+                    EXPECT_EQ(seek.status().kind(), xbase::ErrorKind::kCorrupt)
+                        << seek.status().message();
+            }
+        }
+        EXPECT_TRUE(reported) << c.index << " looks sound to us";
+    }
+}
+
+}  // namespace
