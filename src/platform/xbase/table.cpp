@@ -121,6 +121,9 @@ std::string Table::index_path() const { return sibling_path(path_, ".cdx"); }
 // Records
 
 uint32_t Table::record_count() {
+    // In exclusive use nobody else appends, and batched appends are not in the file yet.
+    if (options_.exclusive && counted_) return count_;
+    counted_ = true;
     auto size = file_->size();
     if (!size || *size < header_.header_length) return 0;
     uint64_t n = (*size - header_.header_length) / header_.record_length;
@@ -130,6 +133,7 @@ uint32_t Table::record_count() {
 
 Result<std::string> Table::read_record(uint32_t recno) {
     if (recno == recno_ && !eof_ && dirty_) return record_;
+    if (const char* cached = cached_record(recno)) return std::string(cached, header_.record_length);
     std::string bytes(header_.record_length, '\0');
     auto got = file_->read_at(record_offset(recno), bytes.data(), bytes.size());
     if (!got) return got.status();
@@ -139,7 +143,37 @@ Result<std::string> Table::read_record(uint32_t recno) {
     return bytes;
 }
 
-Status Table::load(uint32_t recno) {
+// The bytes of a record held in memory: appended and not yet written, or in the read-ahead window.
+const char* Table::cached_record(uint32_t recno) const {
+    const size_t rl = header_.record_length;
+    if (!pending_.empty() && recno >= pending_first_ && recno < pending_first_ + pending_.size() / rl) {
+        return pending_.data() + (recno - pending_first_) * rl;
+    }
+    if (recno >= window_first_ && recno < window_first_ + window_.size() / rl) {
+        return window_.data() + (recno - window_first_) * rl;
+    }
+    return nullptr;
+}
+
+// Reads the records from `recno` on, as many as fit the read-ahead window, for a forward scan.
+Status Table::fill_window(uint32_t recno) {
+    const size_t rl = header_.record_length;
+    size_t n = std::min<size_t>(std::max<size_t>(1, kWindowBytes / rl), count_ - recno + 1);
+    window_.resize(n * rl);
+    auto got = file_->read_at(record_offset(recno), window_.data(), window_.size());
+    if (!got) {
+        window_.clear();
+        return got.status();
+    }
+    window_.resize(*got / rl * rl);
+    window_first_ = recno;
+    return {};
+}
+
+void Table::drop_window() { window_.clear(); }
+
+Status Table::load(uint32_t recno, bool scanning) {
+    if (scanning && !cached_record(recno) && recno <= count_) XB_RETURN_IF_ERROR(fill_window(recno));
     auto bytes = read_record(recno);
     if (!bytes) return bytes.status();
     record_ = std::move(*bytes);
@@ -168,6 +202,14 @@ bool Table::visible(std::string_view record) const {
 }
 
 Status Table::write_record(uint32_t recno, std::string_view bytes) {
+    const size_t rl = header_.record_length;
+    if (!pending_.empty() && recno >= pending_first_ && recno < pending_first_ + pending_.size() / rl) {
+        pending_.replace((recno - pending_first_) * rl, rl, bytes);
+        return {};
+    }
+    if (recno >= window_first_ && recno < window_first_ + window_.size() / rl) {
+        window_.replace((recno - window_first_) * rl, rl, bytes);
+    }
     return file_->write_at(record_offset(recno), bytes.data(), bytes.size());
 }
 
@@ -191,20 +233,45 @@ Status Table::require_lock_for_write() const {
             path_ + ": record " + std::to_string(recno_) + " must be locked before it is changed"};
 }
 
-Status Table::flush() {
-    if (!dirty_ || eof_) return {};
-    XB_RETURN_IF_ERROR(write_record(recno_, record_));
+Status Table::store_current() {
+    if (eof_ || (!dirty_ && !unindexed_append_)) return {};
+    if (dirty_) XB_RETURN_IF_ERROR(write_record(recno_, record_));
     dirty_ = false;
-    if (index_) XB_RETURN_IF_ERROR(index_->record_changed(recno_, original_, record_));
+    if (index_) {
+        // A new record enters the index once, with the values it was given.
+        if (unindexed_append_) {
+            XB_RETURN_IF_ERROR(index_->record_appended(recno_, record_));
+        } else {
+            XB_RETURN_IF_ERROR(index_->record_changed(recno_, original_, record_));
+        }
+    }
+    unindexed_append_ = false;
     original_ = record_;
     return {};
+}
+
+Status Table::flush() {
+    XB_RETURN_IF_ERROR(store_current());
+    return flush_appends();
+}
+
+// Exclusive use batches appended records in memory; this writes them, their end-of-file mark and
+// the record count.
+Status Table::flush_appends() {
+    if (pending_.empty()) return {};
+    std::string bytes = std::move(pending_);
+    pending_.clear();
+    bytes.push_back(static_cast<char>(kDbfEndOfFile));
+    XB_RETURN_IF_ERROR(file_->write_at(record_offset(pending_first_), bytes.data(), bytes.size()));
+    return write_count(count_);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Moving
 
 Status Table::go_top() {
-    XB_RETURN_IF_ERROR(flush());
+    XB_RETURN_IF_ERROR(store_current());
+    if (!options_.exclusive) drop_window();
     bof_ = false;
     if (cursor_) {
         auto e = cursor_->first();
@@ -219,7 +286,8 @@ Status Table::go_top() {
 }
 
 Status Table::go_bottom() {
-    XB_RETURN_IF_ERROR(flush());
+    XB_RETURN_IF_ERROR(store_current());
+    if (!options_.exclusive) drop_window();
     bof_ = false;
     if (cursor_) {
         auto e = cursor_->last();
@@ -254,7 +322,8 @@ Status Table::walk_to_visible(std::optional<IndexEntry> entry, int step) {
 }
 
 Status Table::go_to(uint32_t recno) {
-    XB_RETURN_IF_ERROR(flush());
+    XB_RETURN_IF_ERROR(store_current());
+    if (!options_.exclusive) drop_window();
     if (recno > count_) record_count();
     if (recno < 1 || recno > count_) {
         return {ErrorKind::kInvalidArgument,
@@ -288,7 +357,7 @@ Status Table::seek_visible_forward(uint32_t from, int64_t n) {
             bof_ = true;
             return {};
         }
-        XB_RETURN_IF_ERROR(load(static_cast<uint32_t>(next)));
+        XB_RETURN_IF_ERROR(load(static_cast<uint32_t>(next), step > 0));
         r = next;
         if (visible(record_)) --remaining;
     }
@@ -296,7 +365,7 @@ Status Table::seek_visible_forward(uint32_t from, int64_t n) {
 }
 
 Status Table::skip(int64_t n) {
-    XB_RETURN_IF_ERROR(flush());
+    XB_RETURN_IF_ERROR(store_current());
     bof_ = false;
     if (cursor_) return skip_in_order(n);
     if (n == 0) return eof_ ? Status{} : load(recno_);
@@ -373,7 +442,7 @@ Status Table::set_filter(std::string_view expression) {
 }
 
 Status Table::set_order(std::string_view tag) {
-    XB_RETURN_IF_ERROR(flush());
+    XB_RETURN_IF_ERROR(store_current());
     if (tag.empty()) {
         cursor_.reset();
         order_name_.clear();
@@ -394,7 +463,8 @@ Status Table::set_order(std::string_view tag) {
 }
 
 Result<bool> Table::seek(const ExprValue& value) {
-    XB_RETURN_IF_ERROR(flush());
+    XB_RETURN_IF_ERROR(store_current());
+    if (!options_.exclusive) drop_window();
     if (!cursor_) return Status{ErrorKind::kInvalidArgument, path_ + ": seek needs an order"};
     bof_ = false;
     found_ = false;
@@ -483,37 +553,44 @@ Status Table::put(std::string_view field_name, const Value& value) {
 
 Status Table::append_blank() {
     XB_RETURN_IF_ERROR(require_writable("append a record"));
-    XB_RETURN_IF_ERROR(flush());
-    const bool shared = !options_.exclusive;
-    uint64_t header_lock = header_lock_offset();
-    if (shared) XB_RETURN_IF_ERROR(lock_->try_lock(header_lock, 1, LockMode::kExclusive));
-    auto finish = [&](Status st) {
-        if (shared) lock_->unlock(header_lock, 1);
-        return st;
-    };
-    uint32_t n = record_count() + 1;
-    if (shared) {
-        Status st = lock_->try_lock(record_lock_offset_of(n), 1, LockMode::kExclusive);
-        if (!st.ok()) return finish(st);
-    }
+    XB_RETURN_IF_ERROR(store_current());
+    drop_window();
     std::string blank = header_.blank_record();
-    std::string bytes = blank;
-    bytes.push_back(static_cast<char>(kDbfEndOfFile));
-    Status st = file_->write_at(record_offset(n), bytes.data(), bytes.size());
-    if (st.ok()) st = write_count(n);
-    if (!st.ok()) {
-        if (shared) lock_->unlock(record_lock_offset_of(n), 1);
-        return finish(st);
+    if (options_.exclusive) {
+        if (count_ == UINT32_MAX - 1) return {ErrorKind::kIo, path_ + ": the table is full"};
+        if (pending_.empty()) pending_first_ = count_ + 1;
+        pending_ += blank;
+        ++count_;
+        if (pending_.size() >= kWindowBytes * 16) XB_RETURN_IF_ERROR(flush_appends());
+    } else {
+        XB_RETURN_IF_ERROR(append_shared(blank));
     }
-    count_ = n;
-    finish({});
     record_ = blank;
     original_ = blank;
-    recno_ = n;
+    recno_ = count_;
     eof_ = bof_ = false;
     dirty_ = false;
-    if (index_) XB_RETURN_IF_ERROR(index_->record_appended(n, record_));
+    unindexed_append_ = true;
     return {};
+}
+
+// Header lock, recount from the file size, lock the new record, write it and the new count,
+// release the header lock; the new record stays locked.
+Status Table::append_shared(const std::string& blank) {
+    const uint64_t header_lock = header_lock_offset();
+    XB_RETURN_IF_ERROR(lock_->try_lock(header_lock, 1, LockMode::kExclusive));
+    uint32_t n = record_count() + 1;
+    Status st = lock_->try_lock(record_lock_offset_of(n), 1, LockMode::kExclusive);
+    if (st.ok()) {
+        std::string bytes = blank;
+        bytes.push_back(static_cast<char>(kDbfEndOfFile));
+        st = file_->write_at(record_offset(n), bytes.data(), bytes.size());
+        if (st.ok()) st = write_count(n);
+        if (!st.ok()) lock_->unlock(record_lock_offset_of(n), 1);
+    }
+    lock_->unlock(header_lock, 1);
+    if (st.ok()) count_ = n;
+    return st;
 }
 
 Status Table::mark_deleted() {
@@ -522,7 +599,7 @@ Status Table::mark_deleted() {
     XB_RETURN_IF_ERROR(require_lock_for_write());
     record_[0] = kRecordDeleted;
     dirty_ = true;
-    return flush();
+    return store_current();
 }
 
 Status Table::recall() {
@@ -531,7 +608,7 @@ Status Table::recall() {
     XB_RETURN_IF_ERROR(require_lock_for_write());
     record_[0] = kRecordLive;
     dirty_ = true;
-    return flush();
+    return store_current();
 }
 
 Status Table::set_codepage_mark(uint8_t mark) {
@@ -565,6 +642,7 @@ Status Table::lock_record(uint32_t recno) {
         return st;
     }
     // Read the record afresh: another workstation may have changed it before we held the lock.
+    drop_window();
     if (recno == recno_ && !eof_ && !dirty_) return load(recno);
     return {};
 }
@@ -578,7 +656,7 @@ bool Table::record_locked(uint32_t recno) const {
 }
 
 Status Table::unlock_record(uint32_t recno) {
-    if (recno == recno_) XB_RETURN_IF_ERROR(flush());
+    if (recno == recno_) XB_RETURN_IF_ERROR(store_current());
     if (lock_) lock_->unlock(record_lock_offset_of(recno), 1);
     return {};
 }
@@ -610,6 +688,7 @@ Status Table::pack() {
     XB_RETURN_IF_ERROR(require_writable("pack"));
     if (!options_.exclusive) return {ErrorKind::kInUse, path_ + ": pack needs the table open exclusively"};
     XB_RETURN_IF_ERROR(flush());
+    drop_window();
     cursor_.reset();
     std::vector<uint32_t> live;
     uint32_t count = record_count();

@@ -92,7 +92,8 @@ public:
     // Removes deleted records physically, rewriting the memo file with the live memos only, and
     // rebuilds the index. Needs exclusive use.
     Status pack();
-    // Writes the current record if it was changed.
+    // Writes the current record if it was changed, and in exclusive use the appended records that
+    // are still batched in memory.
     Status flush();
 
     uint8_t codepage_mark() const { return header_.codepage; }
@@ -124,7 +125,13 @@ public:
 private:
     Table(std::string path, OpenOptions options);
     Status open_files();
-    Status load(uint32_t recno);
+    Status load(uint32_t recno, bool scanning = false);
+    Status store_current();
+    Status flush_appends();
+    Status append_shared(const std::string& blank);
+    const char* cached_record(uint32_t recno) const;
+    Status fill_window(uint32_t recno);
+    void drop_window();
     void set_eof();
     bool visible(std::string_view record) const;
     Status write_record(uint32_t recno, std::string_view bytes);
@@ -159,6 +166,17 @@ private:
     std::string record_;    // current record bytes
     std::string original_;  // its bytes as last read or written, for the index
     bool dirty_ = false;
+    bool unindexed_append_ = false;  // the current record was appended and is not in the index yet
+    bool counted_ = false;
+
+    // Exclusive use: appended records not yet written, from record pending_first_ on.
+    std::string pending_;
+    uint32_t pending_first_ = 0;
+    // Read-ahead for forward scans: records from window_first_ on. Shared use drops it whenever
+    // the table leaves the scan or locks, so locked records are always read afresh.
+    static constexpr size_t kWindowBytes = 64 * 1024;
+    std::string window_;
+    uint32_t window_first_ = 0;
 
     bool show_deleted_ = false;
     std::optional<Expression> filter_;
