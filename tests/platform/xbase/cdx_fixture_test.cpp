@@ -49,7 +49,7 @@ TEST_P(CdxFixture, EveryTagWalksAsIndexDumpWalksIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, CdxFixture, ::testing::ValuesIn(kIndexed));
+INSTANTIATE_TEST_SUITE_P(CdxFixtures, CdxFixture, ::testing::ValuesIn(kIndexed));
 
 TEST(CdxFixtureVerify, MachineOrderFixturesAreSound) {
     for (const FixtureCase& c : kIndexed) {
