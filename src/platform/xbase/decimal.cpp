@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <limits>
 
 namespace xbase {
@@ -29,7 +30,51 @@ UInt magnitude(Int v) {
     return v < 0 ? UInt(0) - UInt(v) : UInt(v);
 }
 
+// How often 5 divides x, counting at most `limit` times (a division by a constant is cheap).
+int fives_in(uint64_t x, int limit) {
+    int n = 0;
+    while (n < limit && x % 5 == 0) {
+        x /= 5;
+        ++n;
+    }
+    return n;
+}
+
+uint64_t pow5(int n) {
+    uint64_t p = 1;
+    while (n-- > 0) p *= 5;
+    return p;
+}
+
+// gcd of two 64-bit numbers. Denominators of decimal amounts are 2^a * 5^b, whose common factor
+// with anything is found by shifts and divisions by 5; other pairs take Euclid's way.
+uint64_t gcd64(uint64_t x, uint64_t y) {
+    if (x == 0) return y;
+    if (y == 0) return x;
+    int twos = __builtin_ctzll(y);
+    uint64_t odd = y >> twos;
+    int fives = fives_in(odd, 27);
+    if (odd / pow5(fives) == 1) {
+        int a = std::min(twos, __builtin_ctzll(x));
+        int b = fives == 0 ? 0 : fives_in(x >> a, fives);
+        return pow5(b) << a;
+    }
+    while (y != 0) {
+        uint64_t t = x % y;
+        x = y;
+        y = t;
+    }
+    return x;
+}
+
 UInt gcd(UInt a, UInt b) {
+    // Amounts and their denominators nearly always fit 64 bits, where division is far cheaper.
+    while (b != 0 && (a >> 64) != 0) {
+        UInt t = a % b;
+        a = b;
+        b = t;
+    }
+    if ((a >> 64) == 0 && (b >> 64) == 0) return gcd64(static_cast<uint64_t>(a), static_cast<uint64_t>(b));
     while (b != 0) {
         UInt t = a % b;
         a = b;
@@ -192,6 +237,14 @@ Decimal Decimal::invalid() {
 }
 
 Decimal Decimal::make(Int num, Int den) {
+    if (den > 0 && num >= INT64_MIN / 2 && num <= INT64_MAX / 2 && den <= INT64_MAX) {
+        // The usual case, in 64-bit arithmetic.
+        int64_t n = static_cast<int64_t>(num), d = static_cast<int64_t>(den);
+        if (n == 0) return Decimal(Int{0}, Int{1});
+        int64_t g = static_cast<int64_t>(gcd64(static_cast<uint64_t>(n < 0 ? -n : n), static_cast<uint64_t>(d)));
+        if (g == 1) return Decimal(Int{n}, Int{d});
+        return Decimal(Int{n / g}, Int{d / g});
+    }
     if (den == 0 || num == kIntMin || den == kIntMin) return invalid();
     if (den < 0) {
         num = -num;
@@ -212,6 +265,27 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
     while (begin < end && is_blank(text[begin])) ++begin;
     while (end > begin && is_blank(text[end - 1])) --end;
     std::string_view s = text.substr(begin, end - begin);
+
+    // The form of every N field, "-123.45" with at most 18 digits, in 64-bit arithmetic.
+    if (!s.empty() && s.size() <= 19) {
+        size_t k = s[0] == '-' ? 1 : 0;
+        int64_t mantissa = 0, scale = 1;
+        int digits = 0;
+        bool point = false, plain = k < s.size();
+        for (; k < s.size() && plain; ++k) {
+            char c = s[k];
+            if (is_digit(c)) {
+                mantissa = mantissa * 10 + (c - '0');
+                if (point) scale *= 10;
+                ++digits;
+            } else if (c == '.' && !point) {
+                point = true;
+            } else {
+                plain = false;
+            }
+        }
+        if (plain && digits > 0 && digits <= 18) return make(Int{s[0] == '-' ? -mantissa : mantissa}, Int{scale});
+    }
 
     size_t i = 0;
     bool negative = false;
@@ -281,6 +355,22 @@ Decimal Decimal::operator-() const {
 
 Decimal operator+(const Decimal& a, const Decimal& b) {
     if (!a.valid() || !b.valid()) return Decimal::invalid();
+    if (a.den_ == b.den_) {
+        // Sums of amounts of one scale: only the numerators add.
+        Int num;
+        if (__builtin_add_overflow(a.num_, b.num_, &num)) return Decimal::invalid();
+        return Decimal::make(num, a.den_);
+    }
+    if (a.den_ <= INT64_MAX && b.den_ <= INT64_MAX && a.num_ >= INT64_MIN && a.num_ <= INT64_MAX &&
+        b.num_ >= INT64_MIN && b.num_ <= INT64_MAX) {
+        // Both small: the same steps in 64-bit arithmetic where the products cannot overflow 128.
+        uint64_t g = gcd64(static_cast<uint64_t>(a.den_), static_cast<uint64_t>(b.den_));
+        int64_t a_scale = static_cast<int64_t>(b.den_) / static_cast<int64_t>(g);
+        int64_t b_scale = static_cast<int64_t>(a.den_) / static_cast<int64_t>(g);
+        Int num = a.num_ * a_scale + b.num_ * b_scale;
+        Int den = Int{b_scale} * b.den_;
+        return Decimal::make(num, den);
+    }
     // a/b + c/d with g = gcd(b, d): (a*(d/g) + c*(b/g)) / (b/g * d), then the only common
     // factor left lies in g.
     Int g = gcd(a.den_, b.den_);

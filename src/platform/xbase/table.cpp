@@ -79,7 +79,6 @@ Status Table::open_files() {
         }
     }
     record_ = header_.blank_record();
-    original_ = record_;
     count_ = record_count();
 
     std::string cdx = index_path();
@@ -174,10 +173,13 @@ void Table::drop_window() { window_.clear(); }
 
 Status Table::load(uint32_t recno, bool scanning) {
     if (scanning && !cached_record(recno) && recno <= count_) XB_RETURN_IF_ERROR(fill_window(recno));
-    auto bytes = read_record(recno);
-    if (!bytes) return bytes.status();
-    record_ = std::move(*bytes);
-    original_ = record_;
+    if (const char* cached = cached_record(recno)) {
+        record_.assign(cached, header_.record_length);
+    } else {
+        auto bytes = read_record(recno);
+        if (!bytes) return bytes.status();
+        record_ = std::move(*bytes);
+    }
     recno_ = recno;
     eof_ = false;
     dirty_ = false;
@@ -188,7 +190,6 @@ void Table::set_eof() {
     recno_ = count_ + 1;
     eof_ = true;
     record_ = header_.blank_record();
-    original_ = record_;
     dirty_ = false;
 }
 
@@ -233,6 +234,11 @@ Status Table::require_lock_for_write() const {
             path_ + ": record " + std::to_string(recno_) + " must be locked before it is changed"};
 }
 
+// Keeps the record's bytes as they were before its first change, for the index.
+void Table::begin_change() {
+    if (!dirty_) original_ = record_;
+}
+
 Status Table::store_current() {
     if (eof_ || (!dirty_ && !unindexed_append_)) return {};
     if (dirty_) XB_RETURN_IF_ERROR(write_record(recno_, record_));
@@ -246,7 +252,6 @@ Status Table::store_current() {
         }
     }
     unindexed_append_ = false;
-    original_ = record_;
     return {};
 }
 
@@ -402,7 +407,7 @@ Status Table::skip_in_order(int64_t n) {
         }
         if (visible(record_)) --remaining;
     } else {
-        auto e = cursor_->locate(recno_, original_);
+        auto e = cursor_->locate(recno_, record_);
         if (!e) return e.status();
     }
     if (n == 0 && !eof_) return load(recno_);
@@ -522,6 +527,7 @@ Status Table::put(int field, const Value& value) {
     }
     XB_RETURN_IF_ERROR(require_lock_for_write());
     const FieldDef& f = header_.fields[static_cast<size_t>(field)];
+    begin_change();
     char* out = record_.data() + f.offset;
     if (f.is_memo()) {
         if (value.kind() != Value::Kind::kText) {
@@ -566,7 +572,6 @@ Status Table::append_blank() {
         XB_RETURN_IF_ERROR(append_shared(blank));
     }
     record_ = blank;
-    original_ = blank;
     recno_ = count_;
     eof_ = bof_ = false;
     dirty_ = false;
@@ -597,6 +602,7 @@ Status Table::mark_deleted() {
     XB_RETURN_IF_ERROR(require_writable("delete a record"));
     if (eof_) return {ErrorKind::kInvalidArgument, path_ + ": no current record to delete"};
     XB_RETURN_IF_ERROR(require_lock_for_write());
+    begin_change();
     record_[0] = kRecordDeleted;
     dirty_ = true;
     return store_current();
@@ -606,6 +612,7 @@ Status Table::recall() {
     XB_RETURN_IF_ERROR(require_writable("recall a record"));
     if (eof_) return {ErrorKind::kInvalidArgument, path_ + ": no current record to recall"};
     XB_RETURN_IF_ERROR(require_lock_for_write());
+    begin_change();
     record_[0] = kRecordLive;
     dirty_ = true;
     return store_current();

@@ -127,6 +127,7 @@ private:
     Status open_files();
     Status load(uint32_t recno, bool scanning = false);
     Status store_current();
+    void begin_change();
     Status flush_appends();
     Status append_shared(const std::string& blank);
     const char* cached_record(uint32_t recno) const;
@@ -164,7 +165,7 @@ private:
     bool bof_ = false;
     bool eof_ = true;
     std::string record_;    // current record bytes
-    std::string original_;  // its bytes as last read or written, for the index
+    std::string original_;  // while dirty_, its bytes before the change, for the index
     bool dirty_ = false;
     bool unindexed_append_ = false;  // the current record was appended and is not in the index yet
     bool counted_ = false;
