@@ -111,8 +111,12 @@ std::string make_every_type(const TempDir& dir) {
         EXPECT_TRUE(table.put("name", Value::Text(i % 2 ? cyrillic : "SMITH " + std::to_string(i))).ok());
         EXPECT_TRUE(table.put("amount", Value::Number(Decimal::fraction(-12345 + i * 1000, 100))).ok());
         EXPECT_TRUE(table.put("numb", Value::Number(Decimal(int64_t{i}))).ok());
-        if (i != 2) EXPECT_TRUE(table.put("dat", Value::OfDate(*Date::from_ymd(2000 + i, 2, 27 + i % 2))).ok());
-        if (i != 3) EXPECT_TRUE(table.put("ok", Value::Logical(i % 2 == 0)).ok());
+        if (i != 2) {
+            EXPECT_TRUE(table.put("dat", Value::OfDate(*Date::from_ymd(2000 + i, 2, 27 + i % 2))).ok());
+        }
+        if (i != 3) {
+            EXPECT_TRUE(table.put("ok", Value::Logical(i % 2 == 0)).ok());
+        }
         std::string memo(size, 'x');
         for (size_t k = 0; k < size; ++k) memo[k] = static_cast<char>('a' + k % 26);
         EXPECT_TRUE(table.put("rem", Value::Text(memo)).ok());
@@ -121,7 +125,9 @@ std::string make_every_type(const TempDir& dir) {
             for (int k = 0; k < 300; ++k) picture.push_back(static_cast<char>(k));
             EXPECT_TRUE(table.put("photo", Value::Text(picture)).ok());
         }
-        if (i == 1) EXPECT_TRUE(table.mark_deleted().ok());
+        if (i == 1) {
+            EXPECT_TRUE(table.mark_deleted().ok());
+        }
         ++i;
     }
     EXPECT_TRUE(table.close().ok());

@@ -167,7 +167,9 @@ TEST(TableTest, PackRemovesDeletedRecordsAndKeepsTheirNeighboursMemos) {
             ASSERT_TRUE(t->append_blank().ok());
             ASSERT_TRUE(t->put("kod", text("K" + std::to_string(i))).ok());
             ASSERT_TRUE(t->put("rem", text(std::string(size_t(i) * 70, char('a' + i)))).ok());
-            if (i % 2 == 0) ASSERT_TRUE(t->mark_deleted().ok());
+            if (i % 2 == 0) {
+                ASSERT_TRUE(t->mark_deleted().ok());
+            }
         }
         ASSERT_TRUE(t->pack().ok());
         EXPECT_EQ(t->record_count(), 3u);
