@@ -13,7 +13,6 @@ using testing_support::TempDir;
 using testing_support::write_file;
 
 Value text(const std::string& s) { return Value::Text(s); }
-Value number(const char* s) { return Value::Number(Decimal::parse(s)); }
 
 std::unique_ptr<Table> open_or_die(const std::string& path, OpenOptions options = {}) {
     auto t = Table::open(path, options);
