@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     xbase::Table& t = **table;
     t.set_show_deleted(true);
     int records = 0;
-    for (xbase::Status st = t.go_top(); st.ok() && !t.eof() && records < 1000; st = t.skip(1), ++records) {
+    for (xbase::Status st = t.go_top(); st.ok() && !t.eof() && records < 1000;
+         st = t.skip(1), ++records) {
         for (size_t i = 0; i < t.fields().size(); ++i) (void)t.get(static_cast<int>(i));
     }
     (void)t.go_bottom();

@@ -16,12 +16,13 @@ namespace bench_support {
 
 // kod_sal C4, kod_crew C4, kod_typ C4, numb N3, mamount N12.2, amount N12.2, nds N3, nvoy N2.
 inline std::vector<xbase::FieldSpec> salary_layout() {
-    return {{"kod_sal", 'C', 4},      {"kod_crew", 'C', 4},     {"kod_typ", 'C', 4}, {"numb", 'N', 3},
-            {"mamount", 'N', 12, 2}, {"amount", 'N', 12, 2}, {"nds", 'N', 3},      {"nvoy", 'N', 2}};
+    return {{"kod_sal", 'C', 4},     {"kod_crew", 'C', 4},   {"kod_typ", 'C', 4}, {"numb", 'N', 3},
+            {"mamount", 'N', 12, 2}, {"amount", 'N', 12, 2}, {"nds", 'N', 3},     {"nvoy", 'N', 2}};
 }
 
 inline const char* kSqliteSchema =
-    "CREATE TABLE salary (kod_sal TEXT, kod_crew TEXT, kod_typ TEXT, numb INTEGER, mamount NUMERIC, "
+    "CREATE TABLE salary (kod_sal TEXT, kod_crew TEXT, kod_typ TEXT, numb INTEGER, mamount "
+    "NUMERIC, "
     "amount NUMERIC, nds INTEGER, nvoy INTEGER)";
 
 // A 4-byte record code of the kind the system issues: bytes 15..255, most significant first.
@@ -35,7 +36,7 @@ inline std::string code_of(uint32_t n) {
 }
 
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
         char templ[] = "/tmp/tessavo-bench-XXXXXX";
         if (!::mkdtemp(templ)) throw std::runtime_error("mkdtemp");
@@ -44,7 +45,7 @@ public:
     ~ScratchDir() { std::filesystem::remove_all(path_); }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -69,8 +70,14 @@ struct SalaryRow {
 };
 
 inline SalaryRow salary_row(uint32_t i) {
-    return {code_of(i), code_of(i / 8), code_of(i % 37), static_cast<int>(i % 100), static_cast<int>(i % 31),
-            static_cast<int>(i % 5), 100000 + (i * 7919) % 900000, (i * 104729) % 10000000};
+    return {code_of(i),
+            code_of(i / 8),
+            code_of(i % 37),
+            static_cast<int>(i % 100),
+            static_cast<int>(i % 31),
+            static_cast<int>(i % 5),
+            100000 + (i * 7919) % 900000,
+            (i * 104729) % 10000000};
 }
 
 inline void put_row(xbase::Table& t, const SalaryRow& r) {

@@ -8,8 +8,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tidvarn-admin dump FILE [--tag NAME] [--codepage NAME]\n";
+constexpr const char* kUsage = "usage: tidvarn-admin dump FILE [--tag NAME] [--codepage NAME]\n";
 
 int run_dump(const std::vector<std::string>& args) {
     admin::DumpOptions options;

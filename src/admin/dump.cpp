@@ -33,15 +33,16 @@ std::string iso_date(const xbase::Date& d) {
 }
 
 bool is_binary_memo(const FieldDef& f) {
-    return f.type == FieldType::kPicture || f.type == FieldType::kGeneral || f.type == FieldType::kBlob ||
-           (f.flags & 0x04) != 0;
+    return f.type == FieldType::kPicture || f.type == FieldType::kGeneral ||
+           f.type == FieldType::kBlob || (f.flags & 0x04) != 0;
 }
 
 std::string format_value(const FieldDef& f, const Value& v, const util::CodePage& cp) {
     switch (v.kind()) {
         case Value::Kind::kText: {
             if (f.is_memo()) {
-                if (is_binary_memo(f) && !v.text().empty()) return "<" + std::to_string(v.text().size()) + " bytes>";
+                if (is_binary_memo(f) && !v.text().empty())
+                    return "<" + std::to_string(v.text().size()) + " bytes>";
                 return cp.to_utf8(v.text());
             }
             std::string_view t = v.text();
@@ -54,14 +55,16 @@ std::string format_value(const FieldDef& f, const Value& v, const util::CodePage
             if (f.type == FieldType::kDouble) return v.number()->to_string();
             return v.number()->to_string(decimals);
         }
-        case Value::Kind::kDate: return iso_date(v.date());
-        case Value::Kind::kLogical: return v.logical() ? (*v.logical() ? "T" : "F") : "";
+        case Value::Kind::kDate:
+            return iso_date(v.date());
+        case Value::Kind::kLogical:
+            return v.logical() ? (*v.logical() ? "T" : "F") : "";
         case Value::Kind::kDateTime: {
             if (v.date().empty()) return {};
             int ms = v.millis();
             char buf[32];
-            std::snprintf(buf, sizeof buf, " %02d:%02d:%02d.%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
-                          ms % 1000);
+            std::snprintf(buf, sizeof buf, " %02d:%02d:%02d.%03d", ms / 3600000, ms / 60000 % 60,
+                          ms / 1000 % 60, ms % 1000);
             return iso_date(v.date()) + buf;
         }
     }

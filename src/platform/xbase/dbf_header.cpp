@@ -11,9 +11,13 @@
 namespace xbase {
 namespace {
 
-bool known_version(uint8_t v) { return v == 0x30 || v == 0x31 || v == 0x32 || v == 0xF5 || v == 0x03; }
+bool known_version(uint8_t v) {
+    return v == 0x30 || v == 0x31 || v == 0x32 || v == 0xF5 || v == 0x03;
+}
 
-bool known_type(char t) { return std::strchr("CNFDLMPGIYBTVQW0", t) != nullptr && t != 0; }
+bool known_type(char t) {
+    return std::strchr("CNFDLMPGIYBTVQW0", t) != nullptr && t != 0;
+}
 
 std::string hex_byte(uint8_t b) {
     static const char* digits = "0123456789ABCDEF";
@@ -26,7 +30,8 @@ Status corrupt(const File& file, const std::string& what) {
 
 // Field names are ASCII letters, digits and '_' in the files we write.
 bool valid_name(const std::string& name) {
-    if (name.empty() || name.size() > 10 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+    if (name.empty() || name.size() > 10 || !std::isalpha(static_cast<unsigned char>(name[0])))
+        return false;
     return std::all_of(name.begin(), name.end(),
                        [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
@@ -43,7 +48,9 @@ std::string DbfHeader::blank_record() const {
         bool binary = (f.is_memo() && f.width == 4) || f.type == FieldType::kInteger ||
                       f.type == FieldType::kCurrency || f.type == FieldType::kDouble ||
                       f.type == FieldType::kDateTime || f.type == FieldType::kNullFlags;
-        if (binary) r.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.width), static_cast<size_t>(f.width), '\0');
+        if (binary)
+            r.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.width),
+                      static_cast<size_t>(f.width), '\0');
     }
     return r;
 }
@@ -61,8 +68,8 @@ Result<DbfHeader> read_dbf_header(File& file) {
     DbfHeader h;
     h.version = fixed[0];
     if (!known_version(h.version)) {
-        return Status{ErrorKind::kNotATable,
-                      file.path() + ": not a table (unknown version byte " + hex_byte(h.version) + ")"};
+        return Status{ErrorKind::kNotATable, file.path() + ": not a table (unknown version byte " +
+                                                 hex_byte(h.version) + ")"};
     }
     h.record_count = load_le32(fixed + 4);
     h.header_length = load_le16(fixed + 8);
@@ -70,18 +77,22 @@ Result<DbfHeader> read_dbf_header(File& file) {
     h.table_flags = fixed[28];
     h.codepage = fixed[29];
     if (h.header_length < kDbfFixedHeader + kDbfDescriptorSize) {
-        return Status{ErrorKind::kNotATable, file.path() + ": the table has no fields (header length " +
+        return Status{ErrorKind::kNotATable, file.path() +
+                                                 ": the table has no fields (header length " +
                                                  std::to_string(h.header_length) + ")"};
     }
     if (h.header_length > *size) {
         return corrupt(file, "the header length " + std::to_string(h.header_length) +
-                                 " runs past the end of the file (" + std::to_string(*size) + " bytes)");
+                                 " runs past the end of the file (" + std::to_string(*size) +
+                                 " bytes)");
     }
     if (h.record_length < 2) {
-        return corrupt(file, "the record length " + std::to_string(h.record_length) + " is impossible");
+        return corrupt(file,
+                       "the record length " + std::to_string(h.record_length) + " is impossible");
     }
     std::string desc(h.header_length - kDbfFixedHeader, '\0');
-    XB_RETURN_IF_ERROR(file.read_exact(kDbfFixedHeader, desc.data(), desc.size(), "the field descriptors"));
+    XB_RETURN_IF_ERROR(
+        file.read_exact(kDbfFixedHeader, desc.data(), desc.size(), "the field descriptors"));
 
     size_t pos = 0;
     bool terminated = false;
@@ -100,7 +111,8 @@ Result<DbfHeader> read_dbf_header(File& file) {
         f.decimals = static_cast<unsigned char>(d[17]);
         f.flags = h.version == 0x03 || h.version == 0xF5 ? 0 : static_cast<uint8_t>(d[18]);
         if (!known_type(d[11])) {
-            return corrupt(file, "field " + std::to_string(h.fields.size() + 1) + " has an unknown type " +
+            return corrupt(file, "field " + std::to_string(h.fields.size() + 1) +
+                                     " has an unknown type " +
                                      hex_byte(static_cast<uint8_t>(d[11])));
         }
         if (f.width == 0) {
@@ -111,7 +123,8 @@ Result<DbfHeader> read_dbf_header(File& file) {
         h.fields.push_back(std::move(f));
         pos += kDbfDescriptorSize;
     }
-    if (h.fields.empty()) return Status{ErrorKind::kNotATable, file.path() + ": the table has no fields"};
+    if (h.fields.empty())
+        return Status{ErrorKind::kNotATable, file.path() + ": the table has no fields"};
     if (!terminated) {
         // Files without the terminator exist; then record 1 must start right after the descriptors.
         unsigned char first = 0;
@@ -148,7 +161,8 @@ Result<DbfHeader> make_dbf_header(const std::vector<FieldSpec>& layout, const st
         f.name = spec.name;
         std::transform(f.name.begin(), f.name.end(), f.name.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        if (!valid_name(f.name)) return invalid("the field name \"" + spec.name + "\" is not valid");
+        if (!valid_name(f.name))
+            return invalid("the field name \"" + spec.name + "\" is not valid");
         for (const auto& other : h.fields) {
             if (other.name == f.name) return invalid("the field name " + f.name + " appears twice");
         }
@@ -156,25 +170,33 @@ Result<DbfHeader> make_dbf_header(const std::vector<FieldSpec>& layout, const st
         f.type = static_cast<FieldType>(t);
         switch (t) {
             case 'C':
-                if (spec.width < 1 || spec.width > 254) return invalid("field " + f.name + ": width 1 to 254");
+                if (spec.width < 1 || spec.width > 254)
+                    return invalid("field " + f.name + ": width 1 to 254");
                 f.width = spec.width;
                 break;
             case 'N':
                 if (spec.width < 1 || spec.width > 20 || spec.decimals < 0 ||
                     (spec.decimals > 0 && spec.decimals > spec.width - 2) || spec.decimals > 18) {
-                    return invalid("field " + f.name + ": numeric width 1 to 20 with room for the decimals");
+                    return invalid("field " + f.name +
+                                   ": numeric width 1 to 20 with room for the decimals");
                 }
                 f.width = spec.width;
                 f.decimals = spec.decimals;
                 break;
-            case 'D': f.width = 8; break;
-            case 'L': f.width = 1; break;
+            case 'D':
+                f.width = 8;
+                break;
+            case 'L':
+                f.width = 1;
+                break;
             case 'M':
             case 'P':
                 f.width = 4;
                 f.flags = t == 'P' ? 0x04 : 0;
                 break;
-            default: return invalid("field " + f.name + ": type " + std::string(1, t) + " cannot be created");
+            default:
+                return invalid("field " + f.name + ": type " + std::string(1, t) +
+                               " cannot be created");
         }
         f.offset = offset;
         offset += f.width;
@@ -182,8 +204,8 @@ Result<DbfHeader> make_dbf_header(const std::vector<FieldSpec>& layout, const st
     }
     if (offset > 0xFFFF) return invalid("the record is longer than 65535 bytes");
     h.record_length = static_cast<uint16_t>(offset);
-    h.header_length = static_cast<uint16_t>(kDbfFixedHeader + kDbfDescriptorSize * h.fields.size() + 1 +
-                                            kDbfBacklinkSize);
+    h.header_length = static_cast<uint16_t>(kDbfFixedHeader + kDbfDescriptorSize * h.fields.size() +
+                                            1 + kDbfBacklinkSize);
     h.table_flags = h.has_memo_fields() ? kTableHasMemo : 0;
     return h;
 }
@@ -224,7 +246,8 @@ std::string encode_dbf_header(const DbfHeader& h) {
 Value decode_field(const FieldDef& field, std::string_view bytes) {
     switch (field.type) {
         case FieldType::kNumeric:
-        case FieldType::kFloat: return Value::Number(Decimal::parse(bytes));
+        case FieldType::kFloat:
+            return Value::Number(Decimal::parse(bytes));
         case FieldType::kDate: {
             auto d = Date::parse_dtos(bytes);
             return Value::OfDate(d ? *d : Date{});
@@ -240,15 +263,18 @@ Value decode_field(const FieldDef& field, std::string_view bytes) {
             return Value::Number(Decimal(static_cast<int32_t>(load_le32(bytes.data()))));
         case FieldType::kCurrency: {
             if (bytes.size() < 8) return Value::Number(std::nullopt);
-            uint64_t raw = uint64_t{load_le32(bytes.data())} | (uint64_t{load_le32(bytes.data() + 4)} << 32);
+            uint64_t raw =
+                uint64_t{load_le32(bytes.data())} | (uint64_t{load_le32(bytes.data() + 4)} << 32);
             return Value::Number(Decimal::fraction(static_cast<int64_t>(raw), 10000));
         }
         case FieldType::kDouble: {
             if (bytes.size() < 8) return Value::Number(std::nullopt);
-            uint64_t raw = uint64_t{load_le32(bytes.data())} | (uint64_t{load_le32(bytes.data() + 4)} << 32);
+            uint64_t raw =
+                uint64_t{load_le32(bytes.data())} | (uint64_t{load_le32(bytes.data() + 4)} << 32);
             double d;
             std::memcpy(&d, &raw, sizeof d);
-            return Value::Number(std::isfinite(d) ? std::optional(Decimal::from_double(d)) : std::nullopt);
+            return Value::Number(std::isfinite(d) ? std::optional(Decimal::from_double(d))
+                                                  : std::nullopt);
         }
         case FieldType::kDateTime: {
             if (bytes.size() < 8) return Value::DateTime({}, 0);
@@ -259,8 +285,10 @@ Value decode_field(const FieldDef& field, std::string_view bytes) {
         case FieldType::kMemo:
         case FieldType::kPicture:
         case FieldType::kGeneral:
-        case FieldType::kBlob: return Value::Number(Decimal(int64_t{decode_memo_pointer(field, bytes)}));
-        default: return Value::Text(std::string(bytes));
+        case FieldType::kBlob:
+            return Value::Number(Decimal(int64_t{decode_memo_pointer(field, bytes)}));
+        default:
+            return Value::Text(std::string(bytes));
     }
 }
 
@@ -303,15 +331,16 @@ Status encode_field(const FieldDef& field, const Value& value, char* out, const 
             if (value.kind() != Value::Kind::kNumber || w < 4) return mismatch();
             Decimal d = value.number().value_or(Decimal{}).rounded(0);
             if (!d.valid() || d < Decimal(INT32_MIN) || d > Decimal(INT32_MAX)) {
-                return {ErrorKind::kInvalidArgument, path + ": field " + field.name + ": value out of range"};
+                return {ErrorKind::kInvalidArgument,
+                        path + ": field " + field.name + ": value out of range"};
             }
             store_le32(out, static_cast<uint32_t>(static_cast<int32_t>(d.numerator())));
             return {};
         }
         default:
-            return {ErrorKind::kInvalidArgument,
-                    path + ": field " + field.name + " of type " + std::string(1, static_cast<char>(field.type)) +
-                        " cannot be written"};
+            return {ErrorKind::kInvalidArgument, path + ": field " + field.name + " of type " +
+                                                     std::string(1, static_cast<char>(field.type)) +
+                                                     " cannot be written"};
     }
 }
 

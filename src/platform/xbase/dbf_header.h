@@ -3,7 +3,8 @@
 // Header, fixed part (integers little-endian):
 //   OFFSET  SIZE  MEANING
 //   0       1     version: 0x30 (memo in .fpt, 4-byte pointers, backlink), 0x31 (+autoincrement),
-//                 0x32 (+varchar/blob), 0xF5 (older, .fpt with 10-character pointers), 0x03 (no memo)
+//                 0x32 (+varchar/blob), 0xF5 (older, .fpt with 10-character pointers), 0x03 (no
+//                 memo)
 //   1       3     date of last update: year mod 100, month, day
 //   4       4     record count
 //   8       2     header length = offset of record 1
@@ -61,7 +62,8 @@ struct DbfHeader {
     FieldList fields;  // every descriptor, hidden ones included, with offsets recomputed
 
     bool has_memo_fields() const;
-    // A blank record: blanks, with binary fields (4-byte memo pointers, I, Y, B, T, null flags) zero.
+    // A blank record: blanks, with binary fields (4-byte memo pointers, I, Y, B, T, null flags)
+    // zero.
     std::string blank_record() const;
 };
 

@@ -10,9 +10,9 @@
 // time, without any intermediate that can exceed 128 unsigned bits.
 #include "platform/xbase/decimal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <limits>
 
 namespace xbase {
@@ -53,7 +53,11 @@ uint64_t gcd64(uint64_t x, uint64_t y) {
     if (y == 0) return x;
     int twos = __builtin_ctzll(y);
     uint64_t odd = y >> twos;
-    int fives = fives_in(odd, 27);
+    // 10, 100 and 1000, the scales of N fields, need no factoring.
+    int fives = (odd == 5 && twos == 1)     ? 1
+                : (odd == 25 && twos == 2)  ? 2
+                : (odd == 125 && twos == 3) ? 3
+                                            : fives_in(odd, 27);
     if (odd / pow5(fives) == 1) {
         int a = std::min(twos, __builtin_ctzll(x));
         int b = fives == 0 ? 0 : fives_in(x >> a, fives);
@@ -74,7 +78,8 @@ UInt gcd(UInt a, UInt b) {
         a = b;
         b = t;
     }
-    if ((a >> 64) == 0 && (b >> 64) == 0) return gcd64(static_cast<uint64_t>(a), static_cast<uint64_t>(b));
+    if ((a >> 64) == 0 && (b >> 64) == 0)
+        return gcd64(static_cast<uint64_t>(a), static_cast<uint64_t>(b));
     while (b != 0) {
         UInt t = a % b;
         a = b;
@@ -241,7 +246,8 @@ Decimal Decimal::make(Int num, Int den) {
         // The usual case, in 64-bit arithmetic.
         int64_t n = static_cast<int64_t>(num), d = static_cast<int64_t>(den);
         if (n == 0) return Decimal(Int{0}, Int{1});
-        int64_t g = static_cast<int64_t>(gcd64(static_cast<uint64_t>(n < 0 ? -n : n), static_cast<uint64_t>(d)));
+        int64_t g = static_cast<int64_t>(
+            gcd64(static_cast<uint64_t>(n < 0 ? -n : n), static_cast<uint64_t>(d)));
         if (g == 1) return Decimal(Int{n}, Int{d});
         return Decimal(Int{n / g}, Int{d / g});
     }
@@ -284,7 +290,8 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
                 plain = false;
             }
         }
-        if (plain && digits > 0 && digits <= 18) return make(Int{s[0] == '-' ? -mantissa : mantissa}, Int{scale});
+        if (plain && digits > 0 && digits <= 18)
+            return make(Int{s[0] == '-' ? -mantissa : mantissa}, Int{scale});
     }
 
     size_t i = 0;

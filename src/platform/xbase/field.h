@@ -31,12 +31,12 @@ struct FieldDef {
     FieldType type = FieldType::kChar;
     int width = 0;
     int decimals = 0;
-    int offset = 0;     // inside the record; the deleted flag is byte 0, the first field starts at 1
+    int offset = 0;  // inside the record; the deleted flag is byte 0, the first field starts at 1
     uint8_t flags = 0;  // 0x01 hidden system field, 0x02 nullable, 0x04 binary
 
     bool is_memo() const {
-        return type == FieldType::kMemo || type == FieldType::kPicture || type == FieldType::kGeneral ||
-               type == FieldType::kBlob;
+        return type == FieldType::kMemo || type == FieldType::kPicture ||
+               type == FieldType::kGeneral || type == FieldType::kBlob;
     }
     bool is_hidden() const { return type == FieldType::kNullFlags || (flags & 0x01) != 0; }
 };

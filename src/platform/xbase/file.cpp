@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <cerrno>
 #include <cstring>
-#include <strings.h>
 
 namespace xbase {
 namespace {
@@ -15,13 +15,13 @@ namespace {
 Status os_error(const std::string& path, std::string_view action) {
     int err = errno;
     ErrorKind kind = (err == EACCES || err == EPERM || err == EROFS) ? ErrorKind::kAccessDenied
-                     : err == ENOENT                                   ? ErrorKind::kNotFound
-                                                                       : ErrorKind::kIo;
+                     : err == ENOENT                                 ? ErrorKind::kNotFound
+                                                                     : ErrorKind::kIo;
     return {kind, path + ": cannot " + std::string(action) + ": " + std::strerror(err)};
 }
 
 class PosixFile final : public File {
-public:
+  public:
     PosixFile(std::string path, int fd) : File(std::move(path)), fd_(fd) {}
     ~PosixFile() override { ::close(fd_); }
 
@@ -72,7 +72,7 @@ public:
 
     int descriptor() const override { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -91,9 +91,15 @@ Status File::read_exact(uint64_t offset, void* buf, size_t n, std::string_view w
 Result<std::unique_ptr<File>> open_file(const std::string& path, OpenMode mode) {
     int flags = O_CLOEXEC;
     switch (mode) {
-        case OpenMode::kReadOnly: flags |= O_RDONLY; break;
-        case OpenMode::kReadWrite: flags |= O_RDWR; break;
-        case OpenMode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+        case OpenMode::kReadOnly:
+            flags |= O_RDONLY;
+            break;
+        case OpenMode::kReadWrite:
+            flags |= O_RDWR;
+            break;
+        case OpenMode::kCreate:
+            flags |= O_RDWR | O_CREAT | O_TRUNC;
+            break;
     }
     int fd;
     do {

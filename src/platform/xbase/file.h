@@ -19,7 +19,7 @@ enum class OpenMode {
 };
 
 class File {
-public:
+  public:
     virtual ~File() = default;
 
     const std::string& path() const { return path_; }
@@ -36,10 +36,10 @@ public:
     // Reads exactly n bytes or fails with kCorrupt naming what was being read.
     Status read_exact(uint64_t offset, void* buf, size_t n, std::string_view what);
 
-protected:
+  protected:
     explicit File(std::string path) : path_(std::move(path)) {}
 
-private:
+  private:
     std::string path_;
 };
 

@@ -7,7 +7,8 @@ namespace xbase {
 MemoFile::MemoFile(std::unique_ptr<File> file, std::unique_ptr<FileLock> lock, uint16_t block_size)
     : file_(std::move(file)), lock_(std::move(lock)), block_size_(block_size) {}
 
-Result<std::unique_ptr<MemoFile>> MemoFile::open(const std::string& path, bool read_only, bool shared) {
+Result<std::unique_ptr<MemoFile>> MemoFile::open(const std::string& path, bool read_only,
+                                                 bool shared) {
     auto file = open_file(path, read_only ? OpenMode::kReadOnly : OpenMode::kReadWrite);
     if (!file) return file.status();
     unsigned char header[8];
@@ -52,11 +53,13 @@ Result<MemoValue> MemoFile::read(uint32_t block) {
     v.type = load_be32(head);
     uint32_t length = load_be32(head + 4);
     if (offset + kMemoBlockHeader + length > *size) {
-        return Status{ErrorKind::kCorrupt, path() + ": memo block " + std::to_string(block) + " claims " +
-                                               std::to_string(length) + " bytes, past the end of the memo file"};
+        return Status{ErrorKind::kCorrupt, path() + ": memo block " + std::to_string(block) +
+                                               " claims " + std::to_string(length) +
+                                               " bytes, past the end of the memo file"};
     }
     v.data.resize(length);
-    XB_RETURN_IF_ERROR(file_->read_exact(offset + kMemoBlockHeader, v.data.data(), length, "a memo"));
+    XB_RETURN_IF_ERROR(
+        file_->read_exact(offset + kMemoBlockHeader, v.data.data(), length, "a memo"));
     return v;
 }
 

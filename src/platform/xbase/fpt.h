@@ -39,9 +39,10 @@ struct MemoValue {
 };
 
 class MemoFile {
-public:
+  public:
     // Opens an existing memo file; `shared` makes allocation take the memo lock.
-    static Result<std::unique_ptr<MemoFile>> open(const std::string& path, bool read_only, bool shared);
+    static Result<std::unique_ptr<MemoFile>> open(const std::string& path, bool read_only,
+                                                  bool shared);
     static Status create(const std::string& path, uint16_t block_size = kDefaultMemoBlockSize);
 
     const std::string& path() const { return file_->path(); }
@@ -53,7 +54,7 @@ public:
     // next free. An empty value gives block 0 and writes nothing.
     Result<uint32_t> write(uint32_t block, uint32_t type, std::string_view data);
 
-private:
+  private:
     MemoFile(std::unique_ptr<File> file, std::unique_ptr<FileLock> lock, uint16_t block_size);
     uint64_t blocks_for(uint64_t bytes) const { return (bytes + block_size_ - 1) / block_size_; }
     Result<uint32_t> allocate(uint64_t blocks);

@@ -15,7 +15,7 @@ namespace xbase {
 // One per (device, inode) per process: the descriptor the locks are taken on, and for every
 // locked range the claims of this process's opens on it.
 class SharedLockFile {
-public:
+  public:
     SharedLockFile(int fd) : fd_(fd) {}
     ~SharedLockFile() { ::close(fd_); }
 
@@ -50,14 +50,17 @@ std::map<std::pair<dev_t, ino_t>, std::weak_ptr<SharedLockFile>>& registry() {
     return r;
 }
 
-short fcntl_type(LockMode mode) { return mode == LockMode::kExclusive ? F_WRLCK : F_RDLCK; }
+short fcntl_type(LockMode mode) {
+    return mode == LockMode::kExclusive ? F_WRLCK : F_RDLCK;
+}
 
 }  // namespace
 
 Result<std::unique_ptr<FileLock>> FileLock::attach(int fd, const std::string& path) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        return Status{ErrorKind::kIo, path + ": cannot read the file's identity: " + std::strerror(errno)};
+        return Status{ErrorKind::kIo,
+                      path + ": cannot read the file's identity: " + std::strerror(errno)};
     }
     std::lock_guard guard(registry_mutex);
     auto key = std::pair(st.st_dev, st.st_ino);
@@ -66,10 +69,12 @@ Result<std::unique_ptr<FileLock>> FileLock::attach(int fd, const std::string& pa
     if (!shared) {
         // A descriptor of our own, so that lock state does not depend on the caller's descriptor.
         int own = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDWR | O_CLOEXEC);
-        if (own < 0) own = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+        if (own < 0)
+            own = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
         if (own < 0) own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (own < 0) {
-            return Status{ErrorKind::kIo, path + ": cannot open the file for locking: " + std::strerror(errno)};
+            return Status{ErrorKind::kIo,
+                          path + ": cannot open the file for locking: " + std::strerror(errno)};
         }
         shared = std::make_shared<SharedLockFile>(own);
         slot = shared;
@@ -89,14 +94,16 @@ FileLock::~FileLock() {
 Status FileLock::try_lock(uint64_t offset, uint64_t length, LockMode mode) {
     std::lock_guard guard(registry_mutex);
     auto mine = claims_.find(Claim{offset, length, mode});
-    if (mine != claims_.end() && (mine->mode == LockMode::kExclusive || mode == LockMode::kShared)) {
+    if (mine != claims_.end() &&
+        (mine->mode == LockMode::kExclusive || mode == LockMode::kShared)) {
         return {};
     }
     auto& range = file_->ranges[{offset, length}];
     bool had_before = range.shared + range.exclusive > 0;
     LockMode want = mode;
     if (had_before && range.held() == LockMode::kExclusive) want = LockMode::kExclusive;
-    bool need_call = !had_before || (want == LockMode::kExclusive && range.held() != LockMode::kExclusive);
+    bool need_call =
+        !had_before || (want == LockMode::kExclusive && range.held() != LockMode::kExclusive);
     if (need_call && !file_->set_lock(offset, length, fcntl_type(want))) {
         int err = errno;
         if (!had_before) file_->ranges.erase({offset, length});

@@ -19,13 +19,15 @@
 namespace xbase {
 
 // Offsets in the .dbf of a table with a structural index.
-inline constexpr uint64_t kHeaderLock = 0x7FFFFFFE;             // 1 byte: append, header update
-inline constexpr uint64_t record_lock_offset(uint32_t recno) { return kHeaderLock - recno; }
-inline constexpr uint64_t kTableLockStart = 0x77FFFFFF;         // whole table
+inline constexpr uint64_t kHeaderLock = 0x7FFFFFFE;  // 1 byte: append, header update
+inline constexpr uint64_t record_lock_offset(uint32_t recno) {
+    return kHeaderLock - recno;
+}
+inline constexpr uint64_t kTableLockStart = 0x77FFFFFF;  // whole table
 inline constexpr uint64_t kTableLockLength = 0x07FFFFFF;
 // Offsets in the .dbf of a table without a structural index.
-inline constexpr uint64_t kPlainBase = 0x40000000;              // header lock; record n at base + its offset
-inline constexpr uint64_t kPlainTableLockLength = 0x40000000;   // whole table: from the base
+inline constexpr uint64_t kPlainBase = 0x40000000;  // header lock; record n at base + its offset
+inline constexpr uint64_t kPlainTableLockLength = 0x40000000;  // whole table: from the base
 // In the .cdx: 1 byte, shared for reading, exclusive for writing.
 inline constexpr uint64_t kIndexLock = 0x7FFFFFFE;
 // In the .fpt: 1 byte while a memo block is allocated.
@@ -40,7 +42,7 @@ class SharedLockFile;
 
 // The locks that one open of a file holds. Created from the descriptor of that open.
 class FileLock {
-public:
+  public:
     // `fd` is any descriptor of the file; the lock table is found by its device and inode.
     static Result<std::unique_ptr<FileLock>> attach(int fd, const std::string& path);
     ~FileLock();
@@ -60,14 +62,16 @@ public:
     // True when an open of this file in this process holds exactly this range exclusively.
     bool held_exclusively_in_process(uint64_t offset, uint64_t length) const;
 
-private:
+  private:
     FileLock(std::shared_ptr<SharedLockFile> file, std::string path);
     std::shared_ptr<SharedLockFile> file_;
     std::string path_;
     struct Claim {
         uint64_t offset, length;
         LockMode mode;
-        bool operator<(const Claim& o) const { return std::pair(offset, length) < std::pair(o.offset, o.length); }
+        bool operator<(const Claim& o) const {
+            return std::pair(offset, length) < std::pair(o.offset, o.length);
+        }
     };
     std::set<Claim> claims_;
 };

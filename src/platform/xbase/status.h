@@ -10,24 +10,25 @@
 namespace xbase {
 
 enum class ErrorKind {
-    kInUse,           // the table is open exclusively by another workstation (or must be, and is shared)
-    kRecordInUse,     // the record or header is locked by another workstation
-    kAccessDenied,    // the operating system refused the file
-    kIndexMissing,    // the table's structural index file does not exist
-    kNotATable,       // the file is not a table of a known version
-    kCorrupt,         // a length, offset or count read from disk is impossible
-    kIo,              // a read or write failed
-    kNotFound,        // a file, field or alias that was named does not exist
-    kInvalidArgument, // the caller asked for something the table cannot do
-    kExpression,      // a key or filter expression does not parse or does not type-check
+    kInUse,  // the table is open exclusively by another workstation (or must be, and is shared)
+    kRecordInUse,      // the record or header is locked by another workstation
+    kAccessDenied,     // the operating system refused the file
+    kIndexMissing,     // the table's structural index file does not exist
+    kNotATable,        // the file is not a table of a known version
+    kCorrupt,          // a length, offset or count read from disk is impossible
+    kIo,               // a read or write failed
+    kNotFound,         // a file, field or alias that was named does not exist
+    kInvalidArgument,  // the caller asked for something the table cannot do
+    kExpression,       // a key or filter expression does not parse or does not type-check
 };
 
 const char* error_kind_name(ErrorKind kind);
 
 class Status {
-public:
+  public:
     Status() = default;
-    Status(ErrorKind kind, std::string message) : error_(true), kind_(kind), message_(std::move(message)) {}
+    Status(ErrorKind kind, std::string message)
+        : error_(true), kind_(kind), message_(std::move(message)) {}
 
     static Status Ok() { return {}; }
 
@@ -36,7 +37,7 @@ public:
     ErrorKind kind() const { return kind_; }
     const std::string& message() const { return message_; }
 
-private:
+  private:
     bool error_ = false;
     ErrorKind kind_ = ErrorKind::kIo;
     std::string message_;
@@ -44,7 +45,7 @@ private:
 
 template <class T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : v_(std::move(value)) {}
     Result(Status status) : v_(std::move(status)) { assert(!std::get<Status>(v_).ok()); }
 
@@ -59,15 +60,15 @@ public:
     const T& operator*() const& { return value(); }
     Status status() const { return ok() ? Status{} : std::get<1>(v_); }
 
-private:
+  private:
     std::variant<T, Status> v_;
 };
 
 // Propagates a failed Status from an expression returning Status.
-#define XB_RETURN_IF_ERROR(expr)                  \
-    do {                                          \
-        ::xbase::Status xb_status_ = (expr);      \
-        if (!xb_status_.ok()) return xb_status_;  \
+#define XB_RETURN_IF_ERROR(expr)                 \
+    do {                                         \
+        ::xbase::Status xb_status_ = (expr);     \
+        if (!xb_status_.ok()) return xb_status_; \
     } while (0)
 
 }  // namespace xbase

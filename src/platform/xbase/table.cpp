@@ -1,9 +1,9 @@
 #include "table.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <strings.h>
 
 #include "coding.h"
 #include "index_factory.h"
@@ -21,7 +21,9 @@ std::string upper_ascii(std::string_view s) {
 
 Table::Table(std::string path, OpenOptions options) : path_(std::move(path)), options_(options) {}
 
-Table::~Table() { (void)close(); }
+Table::~Table() {
+    (void)close();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Creating and opening
@@ -67,7 +69,8 @@ Status Table::open_files() {
         }
     } else if (lock_->held_exclusively_in_process(kOpenLock, 1) ||
                !lock_->try_lock(kOpenLock, 1, LockMode::kShared).ok()) {
-        return {ErrorKind::kInUse, path_ + ": the table is open exclusively by another workstation"};
+        return {ErrorKind::kInUse,
+                path_ + ": the table is open exclusively by another workstation"};
     }
 
     if (header_.has_memo_fields()) {
@@ -83,7 +86,8 @@ Status Table::open_files() {
 
     std::string cdx = index_path();
     if (!options_.skip_index && file_exists(cdx)) {
-        auto index = open_structural_index(cdx, header_.fields, options_.exclusive, options_.read_only);
+        auto index =
+            open_structural_index(cdx, header_.fields, options_.exclusive, options_.read_only);
         if (!index) return index.status();
         index_ = std::move(*index);
     } else if (has_cdx_flag_ && !file_exists(cdx)) {
@@ -107,14 +111,17 @@ Status Table::close() {
 std::optional<int> Table::field_index(std::string_view name) const {
     for (size_t i = 0; i < header_.fields.size(); ++i) {
         const auto& f = header_.fields[i];
-        if (f.name.size() == name.size() && ::strncasecmp(f.name.data(), name.data(), name.size()) == 0) {
+        if (f.name.size() == name.size() &&
+            ::strncasecmp(f.name.data(), name.data(), name.size()) == 0) {
             return static_cast<int>(i);
         }
     }
     return std::nullopt;
 }
 
-std::string Table::index_path() const { return sibling_path(path_, ".cdx"); }
+std::string Table::index_path() const {
+    return sibling_path(path_, ".cdx");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Records
@@ -132,12 +139,14 @@ uint32_t Table::record_count() {
 
 Result<std::string> Table::read_record(uint32_t recno) {
     if (recno == recno_ && !eof_ && dirty_) return record_;
-    if (const char* cached = cached_record(recno)) return std::string(cached, header_.record_length);
+    if (const char* cached = cached_record(recno))
+        return std::string(cached, header_.record_length);
     std::string bytes(header_.record_length, '\0');
     auto got = file_->read_at(record_offset(recno), bytes.data(), bytes.size());
     if (!got) return got.status();
     if (*got != bytes.size()) {
-        return Status{ErrorKind::kCorrupt, path_ + ": record " + std::to_string(recno) + " is truncated"};
+        return Status{ErrorKind::kCorrupt,
+                      path_ + ": record " + std::to_string(recno) + " is truncated"};
     }
     return bytes;
 }
@@ -145,7 +154,8 @@ Result<std::string> Table::read_record(uint32_t recno) {
 // The bytes of a record held in memory: appended and not yet written, or in the read-ahead window.
 const char* Table::cached_record(uint32_t recno) const {
     const size_t rl = header_.record_length;
-    if (!pending_.empty() && recno >= pending_first_ && recno < pending_first_ + pending_.size() / rl) {
+    if (!pending_.empty() && recno >= pending_first_ &&
+        recno < pending_first_ + pending_.size() / rl) {
         return pending_.data() + (recno - pending_first_) * rl;
     }
     if (recno >= window_first_ && recno < window_first_ + window_.size() / rl) {
@@ -169,10 +179,13 @@ Status Table::fill_window(uint32_t recno) {
     return {};
 }
 
-void Table::drop_window() { window_.clear(); }
+void Table::drop_window() {
+    window_.clear();
+}
 
 Status Table::load(uint32_t recno, bool scanning) {
-    if (scanning && !cached_record(recno) && recno <= count_) XB_RETURN_IF_ERROR(fill_window(recno));
+    if (scanning && !cached_record(recno) && recno <= count_)
+        XB_RETURN_IF_ERROR(fill_window(recno));
     if (const char* cached = cached_record(recno)) {
         record_.assign(cached, header_.record_length);
     } else {
@@ -204,7 +217,8 @@ bool Table::visible(std::string_view record) const {
 
 Status Table::write_record(uint32_t recno, std::string_view bytes) {
     const size_t rl = header_.record_length;
-    if (!pending_.empty() && recno >= pending_first_ && recno < pending_first_ + pending_.size() / rl) {
+    if (!pending_.empty() && recno >= pending_first_ &&
+        recno < pending_first_ + pending_.size() / rl) {
         pending_.replace((recno - pending_first_) * rl, rl, bytes);
         return {};
     }
@@ -223,7 +237,8 @@ Status Table::write_count(uint32_t count) {
 
 Status Table::require_writable(std::string_view what) const {
     if (options_.read_only) {
-        return {ErrorKind::kAccessDenied, path_ + ": the table is open read-only; cannot " + std::string(what)};
+        return {ErrorKind::kAccessDenied,
+                path_ + ": the table is open read-only; cannot " + std::string(what)};
     }
     return {};
 }
@@ -331,8 +346,9 @@ Status Table::go_to(uint32_t recno) {
     if (!options_.exclusive) drop_window();
     if (recno > count_) record_count();
     if (recno < 1 || recno > count_) {
-        return {ErrorKind::kInvalidArgument,
-                path_ + ": record " + std::to_string(recno) + " is out of range (1 to " + std::to_string(count_) + ")"};
+        return {ErrorKind::kInvalidArgument, path_ + ": record " + std::to_string(recno) +
+                                                 " is out of range (1 to " +
+                                                 std::to_string(count_) + ")"};
     }
     bof_ = false;
     XB_RETURN_IF_ERROR(load(recno));
@@ -387,7 +403,8 @@ Status Table::position_on_entry(const std::optional<IndexEntry>& entry) {
     }
     if (entry->recno > count_) record_count();
     if (entry->recno < 1 || entry->recno > count_) {
-        return {ErrorKind::kCorrupt, index_path() + ": the index names record " + std::to_string(entry->recno) +
+        return {ErrorKind::kCorrupt, index_path() + ": the index names record " +
+                                         std::to_string(entry->recno) +
                                          ", which the table does not have"};
     }
     return load(entry->recno);
@@ -440,7 +457,8 @@ Status Table::set_filter(std::string_view expression) {
     auto compiled = Expression::compile(expression, header_.fields);
     if (!compiled) return compiled.status();
     if (compiled->type() != ValueType::kLogical) {
-        return {ErrorKind::kExpression, path_ + ": the filter \"" + std::string(expression) + "\" is not logical"};
+        return {ErrorKind::kExpression,
+                path_ + ": the filter \"" + std::string(expression) + "\" is not logical"};
     }
     filter_ = std::move(*compiled);
     return {};
@@ -454,7 +472,8 @@ Status Table::set_order(std::string_view tag) {
         return {};
     }
     if (!index_) {
-        return {ErrorKind::kIndexMissing, path_ + ": the table has no index, so no order " + std::string(tag)};
+        return {ErrorKind::kIndexMissing,
+                path_ + ": the table has no index, so no order " + std::string(tag)};
     }
     auto cursor = index_->cursor(tag);
     if (!cursor) return cursor.status();
@@ -498,7 +517,8 @@ Result<bool> Table::seek(const ExprValue& value) {
 
 Result<Value> Table::get(int field) {
     if (field < 0 || static_cast<size_t>(field) >= header_.fields.size()) {
-        return Status{ErrorKind::kNotFound, path_ + ": no field number " + std::to_string(field + 1)};
+        return Status{ErrorKind::kNotFound,
+                      path_ + ": no field number " + std::to_string(field + 1)};
     }
     const FieldDef& f = header_.fields[static_cast<size_t>(field)];
     std::string_view bytes(record_.data() + f.offset, static_cast<size_t>(f.width));
@@ -506,7 +526,8 @@ Result<Value> Table::get(int field) {
     uint32_t block = decode_memo_pointer(f, bytes);
     if (block == 0) return Value::Text({});
     if (!memo_) {
-        return Status{ErrorKind::kNotFound, sibling_path(path_, ".fpt") + ": the memo file of the table is missing"};
+        return Status{ErrorKind::kNotFound,
+                      sibling_path(path_, ".fpt") + ": the memo file of the table is missing"};
     }
     auto memo = memo_->read(block);
     if (!memo) return memo.status();
@@ -521,7 +542,8 @@ Result<Value> Table::get(std::string_view field_name) {
 
 Status Table::put(int field, const Value& value) {
     XB_RETURN_IF_ERROR(require_writable("change a record"));
-    if (eof_) return {ErrorKind::kInvalidArgument, path_ + ": no current record to change (end of file)"};
+    if (eof_)
+        return {ErrorKind::kInvalidArgument, path_ + ": no current record to change (end of file)"};
     if (field < 0 || static_cast<size_t>(field) >= header_.fields.size()) {
         return {ErrorKind::kNotFound, path_ + ": no field number " + std::to_string(field + 1)};
     }
@@ -531,10 +553,12 @@ Status Table::put(int field, const Value& value) {
     char* out = record_.data() + f.offset;
     if (f.is_memo()) {
         if (value.kind() != Value::Kind::kText) {
-            return {ErrorKind::kInvalidArgument, path_ + ": memo field " + f.name + " takes text or bytes"};
+            return {ErrorKind::kInvalidArgument,
+                    path_ + ": memo field " + f.name + " takes text or bytes"};
         }
         if (!memo_) {
-            return {ErrorKind::kNotFound, sibling_path(path_, ".fpt") + ": the memo file of the table is missing"};
+            return {ErrorKind::kNotFound,
+                    sibling_path(path_, ".fpt") + ": the memo file of the table is missing"};
         }
         uint32_t old = decode_memo_pointer(f, std::string_view(out, static_cast<size_t>(f.width)));
         uint32_t type = f.type == FieldType::kMemo ? kMemoTypeText : kMemoTypePicture;
@@ -628,7 +652,9 @@ Status Table::set_codepage_mark(uint8_t mark) {
 // ---------------------------------------------------------------------------------------------
 // Locks
 
-uint64_t Table::header_lock_offset() const { return has_cdx_flag_ ? kHeaderLock : kPlainBase; }
+uint64_t Table::header_lock_offset() const {
+    return has_cdx_flag_ ? kHeaderLock : kPlainBase;
+}
 
 uint64_t Table::record_lock_offset_of(uint32_t recno) const {
     return has_cdx_flag_ ? record_lock_offset(recno) : kPlainBase + record_offset(recno);
@@ -637,7 +663,8 @@ uint64_t Table::record_lock_offset_of(uint32_t recno) const {
 Status Table::lock_record(uint32_t recno) {
     if (options_.exclusive) return {};
     if (recno < 1 || (recno > count_ && recno > record_count())) {
-        return {ErrorKind::kInvalidArgument, path_ + ": cannot lock record " + std::to_string(recno) +
+        return {ErrorKind::kInvalidArgument, path_ + ": cannot lock record " +
+                                                 std::to_string(recno) +
                                                  ", which the table does not have"};
     }
     Status st = lock_->try_lock(record_lock_offset_of(recno), 1, LockMode::kExclusive);
@@ -670,8 +697,9 @@ Status Table::unlock_record(uint32_t recno) {
 
 Status Table::lock_table() {
     if (options_.exclusive) return {};
-    Status st = has_cdx_flag_ ? lock_->try_lock(kTableLockStart, kTableLockLength, LockMode::kExclusive)
-                              : lock_->try_lock(kPlainBase, kPlainTableLockLength, LockMode::kExclusive);
+    Status st = has_cdx_flag_
+                    ? lock_->try_lock(kTableLockStart, kTableLockLength, LockMode::kExclusive)
+                    : lock_->try_lock(kPlainBase, kPlainTableLockLength, LockMode::kExclusive);
     if (!st.ok() && st.kind() == ErrorKind::kRecordInUse) {
         return {ErrorKind::kRecordInUse, path_ + ": the table is locked by another workstation"};
     }
@@ -693,7 +721,8 @@ namespace xbase {
 
 Status Table::pack() {
     XB_RETURN_IF_ERROR(require_writable("pack"));
-    if (!options_.exclusive) return {ErrorKind::kInUse, path_ + ": pack needs the table open exclusively"};
+    if (!options_.exclusive)
+        return {ErrorKind::kInUse, path_ + ": pack needs the table open exclusively"};
     XB_RETURN_IF_ERROR(flush());
     drop_window();
     cursor_.reset();
@@ -735,7 +764,8 @@ Status Table::rewrite_packed(std::vector<uint32_t>& live) {
         for (const auto& f : header_.fields) {
             if (!f.is_memo() || !memo_) continue;
             char* p = bytes->data() + f.offset;
-            uint32_t block = decode_memo_pointer(f, std::string_view(p, static_cast<size_t>(f.width)));
+            uint32_t block =
+                decode_memo_pointer(f, std::string_view(p, static_cast<size_t>(f.width)));
             if (block == 0) continue;
             auto value = memo_->read(block);
             if (!value) return value.status();
@@ -776,7 +806,8 @@ Status Table::rewrite_packed(std::vector<uint32_t>& live) {
         if (!target) return target.status();
         for (uint64_t off = 0; off < *size; off += chunk) {
             buf.resize(static_cast<size_t>(std::min(chunk, *size - off)));
-            XB_RETURN_IF_ERROR((*memo_file)->read_exact(off, buf.data(), buf.size(), "the packed memos"));
+            XB_RETURN_IF_ERROR(
+                (*memo_file)->read_exact(off, buf.data(), buf.size(), "the packed memos"));
             XB_RETURN_IF_ERROR((*target)->write_at(off, buf.data(), buf.size()));
         }
         XB_RETURN_IF_ERROR((*target)->truncate(*size));
@@ -789,7 +820,8 @@ Status Table::rewrite_packed(std::vector<uint32_t>& live) {
 Status Table::create_index(const std::vector<TagSpec>& tags) {
     XB_RETURN_IF_ERROR(require_writable("create an index"));
     if (!options_.exclusive) {
-        return {ErrorKind::kInUse, path_ + ": building index tags needs the table open exclusively"};
+        return {ErrorKind::kInUse,
+                path_ + ": building index tags needs the table open exclusively"};
     }
     XB_RETURN_IF_ERROR(flush());
     cursor_.reset();

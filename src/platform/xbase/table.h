@@ -38,11 +38,12 @@ struct OpenOptions {
 };
 
 class Table final : public RecordSource {
-public:
+  public:
     // Creates a table of version 0x30 (and its .fpt when it has memo or picture fields), replacing
     // files of the same names. The table is closed again.
     static Status create(const std::string& path, const std::vector<FieldSpec>& layout);
-    static Result<std::unique_ptr<Table>> open(const std::string& path, const OpenOptions& options = {});
+    static Result<std::unique_ptr<Table>> open(const std::string& path,
+                                               const OpenOptions& options = {});
 
     ~Table() override;
     Table(const Table&) = delete;
@@ -122,7 +123,7 @@ public:
     void set_near(bool near) { near_ = near; }
     bool found() const { return found_; }
 
-private:
+  private:
     Table(std::string path, OpenOptions options);
     Status open_files();
     Status load(uint32_t recno, bool scanning = false);

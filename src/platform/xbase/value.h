@@ -12,12 +12,12 @@
 namespace xbase {
 
 class Value {
-public:
+  public:
     enum class Kind {
-        kText,      // C and memo fields (M text, P picture, G object, V/Q/W): bytes, never converted
-        kNumber,    // N, F, I, Y, B: exact decimal, or empty (an all-blank N field)
-        kDate,      // D: a date or the empty date
-        kLogical,   // L: true, false or unknown
+        kText,     // C and memo fields (M text, P picture, G object, V/Q/W): bytes, never converted
+        kNumber,   // N, F, I, Y, B: exact decimal, or empty (an all-blank N field)
+        kDate,     // D: a date or the empty date
+        kLogical,  // L: true, false or unknown
         kDateTime,  // T: a date and the milliseconds since midnight
     };
 
@@ -57,7 +57,7 @@ public:
                a.date_ == b.date_ && a.logical_ == b.logical_ && a.millis_ == b.millis_;
     }
 
-private:
+  private:
     Value(Kind kind, std::string text) : kind_(kind), text_(std::move(text)) {}
     Kind kind_;
     std::string text_;

@@ -1,7 +1,7 @@
 #include "workspace.h"
 
-#include <cctype>
 #include <strings.h>
+#include <cctype>
 
 namespace xbase {
 namespace {
@@ -29,7 +29,8 @@ bool same_name(std::string_view a, std::string_view b) {
 Result<std::string> Workspace::open(int area, const std::string& path, const OpenOptions& options,
                                     std::string_view alias, bool keep_selection) {
     if (area < 1 || area > kMaxArea) {
-        return Status{ErrorKind::kInvalidArgument, "work area " + std::to_string(area) + " does not exist"};
+        return Status{ErrorKind::kInvalidArgument,
+                      "work area " + std::to_string(area) + " does not exist"};
     }
     XB_RETURN_IF_ERROR(close(area));
     std::string name = alias.empty() ? base_name_alias(path) : upper_ascii(alias);
@@ -128,7 +129,9 @@ Status MemoryRecord::gather(Table& table) const {
     return {};
 }
 
-bool MemoryRecord::has(std::string_view name) const { return find(name) != nullptr; }
+bool MemoryRecord::has(std::string_view name) const {
+    return find(name) != nullptr;
+}
 
 const Value* MemoryRecord::find(std::string_view name) const {
     for (const auto& [n, v] : props_) {

@@ -18,7 +18,7 @@
 namespace xbase {
 
 class Workspace {
-public:
+  public:
     static constexpr int kMaxArea = 32767;
 
     // Opens `path` in `area` (closing what the area held), under `alias` when given. Returns the
@@ -45,7 +45,7 @@ public:
     // The highest area that holds no table.
     int highest_free_area() const;
 
-private:
+  private:
     struct Area {
         std::string alias;
         std::unique_ptr<Table> table;
@@ -57,7 +57,7 @@ private:
 // An object named after a table's alias with one property per non-memo field: editors bind to it,
 // and saving writes every property back into the record.
 class MemoryRecord {
-public:
+  public:
     // Copies the current record's non-memo fields (blank values at end of file).
     static Result<MemoryRecord> scatter(Table& table);
     // Writes every property that names a field of the table into its current record.
@@ -69,7 +69,7 @@ public:
     void set(std::string_view name, Value value);
     const std::vector<std::pair<std::string, Value>>& properties() const { return props_; }
 
-private:
+  private:
     std::vector<std::pair<std::string, Value>> props_;  // field names as stored, in field order
 };
 

@@ -38,7 +38,8 @@ int append_records(const std::string& path, int process, int n) {
     Table& table = **t;
     for (int seq = 1; seq <= n; ++seq) {
         Status st;
-        while ((st = table.append_blank()).kind() == ErrorKind::kRecordInUse && !st.ok()) std::this_thread::yield();
+        while ((st = table.append_blank()).kind() == ErrorKind::kRecordInUse && !st.ok())
+            std::this_thread::yield();
         if (!st.ok()) return 11;
         std::string check = std::to_string(process * 100000 + seq);
         if (!table.put("proc", Value::Number(Decimal(int64_t{process}))).ok()) return 12;
@@ -113,7 +114,8 @@ TEST(ProcessTest, ALockedRecordIsRefusedToAnotherProcessUntilUnlocked) {
     ASSERT_TRUE(t.ok());
     Status refused = (*t)->lock_record(1);
     EXPECT_EQ(refused.kind(), ErrorKind::kRecordInUse);
-    EXPECT_NE(refused.message().find("record 1 is in use by another workstation"), std::string::npos);
+    EXPECT_NE(refused.message().find("record 1 is in use by another workstation"),
+              std::string::npos);
     EXPECT_TRUE((*t)->lock_record(2).ok());  // other records stay free
     Status table_lock = (*t)->lock_table();
     EXPECT_EQ(table_lock.kind(), ErrorKind::kRecordInUse) << table_lock.message();

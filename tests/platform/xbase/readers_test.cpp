@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 using testing_support::run_command;
 using testing_support::TempDir;
 
-std::string shell_quoted(const std::string& s) { return "'" + s + "'"; }
+std::string shell_quoted(const std::string& s) {
+    return "'" + s + "'";
+}
 
 struct Encoding {
     const char* ours;
@@ -23,27 +25,32 @@ struct Encoding {
 
 Encoding encoding_of_mark(uint8_t mark) {
     switch (mark) {
-        case 0xC9: return {"windows-1251", "cp1251"};
-        case 0x65: return {"cp866", "cp866"};
-        default: return {"windows-1252", "cp1252"};
+        case 0xC9:
+            return {"windows-1251", "cp1251"};
+        case 0x65:
+            return {"cp866", "cp866"};
+        default:
+            return {"windows-1252", "cp1252"};
     }
 }
 
 // Dumps the table with tidvarn-admin and has the reader compare; returns the reader's complaints.
-testing_support::CommandResult compare(const std::string& reader, const std::string& table, Encoding enc,
-                                       const TempDir& dir) {
+testing_support::CommandResult compare(const std::string& reader, const std::string& table,
+                                       Encoding enc, const TempDir& dir) {
     std::string csv = dir.file("dump.csv");
-    auto dump = run_command(std::string(TESSAVO_ADMIN_BIN) + " dump " + shell_quoted(table) + " --codepage " +
-                            enc.ours + " > " + shell_quoted(csv) + " 2>&1");
-    if (dump.exit_code != 0) return {dump.exit_code, "dump failed: " + testing_support::read_file(csv)};
+    auto dump = run_command(std::string(TESSAVO_ADMIN_BIN) + " dump " + shell_quoted(table) +
+                            " --codepage " + enc.ours + " > " + shell_quoted(csv) + " 2>&1");
+    if (dump.exit_code != 0)
+        return {dump.exit_code, "dump failed: " + testing_support::read_file(csv)};
     return run_command("/usr/bin/python3 " + std::string(TESSAVO_SOURCE_DIR) +
-                       "/tests/support/compare_with_readers.py " + reader + " " + shell_quoted(table) + " " +
-                       shell_quoted(csv) + " " + enc.python + " 2>&1");
+                       "/tests/support/compare_with_readers.py " + reader + " " +
+                       shell_quoted(table) + " " + shell_quoted(csv) + " " + enc.python + " 2>&1");
 }
 
-#define SKIP_WITHOUT(module)                                                                          \
-    if (!testing_support::python_has_module(module))                                                  \
-    GTEST_SKIP() << "python3-" module " is not installed, so nothing independent can check the files"
+#define SKIP_WITHOUT(module)                         \
+    if (!testing_support::python_has_module(module)) \
+    GTEST_SKIP() << "python3-" module                \
+                    " is not installed, so nothing independent can check the files"
 
 TEST(ReadersTest, EveryFixtureReadsAsDbfreadReadsIt) {
     SKIP_WITHOUT("dbfread");
@@ -78,7 +85,8 @@ TEST(ReadersTest, EveryFixtureReadsAsDbfreadReadsIt) {
             // Its memos cannot be read; the error says why, and the other fields still read.
             auto memo = (*table)->get("MEMO");
             ASSERT_FALSE(memo.ok());
-            EXPECT_NE(memo.status().message().find("memo file of the table is missing"), std::string::npos);
+            EXPECT_NE(memo.status().message().find("memo file of the table is missing"),
+                      std::string::npos);
             EXPECT_TRUE((*table)->get(0).ok());
             continue;
         }
@@ -108,11 +116,14 @@ std::string make_every_type(const TempDir& dir) {
     for (size_t size : sizes) {
         EXPECT_TRUE(table.append_blank().ok());
         std::string cyrillic = "\xC8\xE2\xE0\xED\xEE\xE2 " + std::to_string(i);  // "Иванов"
-        EXPECT_TRUE(table.put("name", Value::Text(i % 2 ? cyrillic : "SMITH " + std::to_string(i))).ok());
-        EXPECT_TRUE(table.put("amount", Value::Number(Decimal::fraction(-12345 + i * 1000, 100))).ok());
+        EXPECT_TRUE(
+            table.put("name", Value::Text(i % 2 ? cyrillic : "SMITH " + std::to_string(i))).ok());
+        EXPECT_TRUE(
+            table.put("amount", Value::Number(Decimal::fraction(-12345 + i * 1000, 100))).ok());
         EXPECT_TRUE(table.put("numb", Value::Number(Decimal(int64_t{i}))).ok());
         if (i != 2) {
-            EXPECT_TRUE(table.put("dat", Value::OfDate(*Date::from_ymd(2000 + i, 2, 27 + i % 2))).ok());
+            EXPECT_TRUE(
+                table.put("dat", Value::OfDate(*Date::from_ymd(2000 + i, 2, 27 + i % 2))).ok());
         }
         if (i != 3) {
             EXPECT_TRUE(table.put("ok", Value::Logical(i % 2 == 0)).ok());

@@ -12,7 +12,9 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-Value text(const std::string& s) { return Value::Text(s); }
+Value text(const std::string& s) {
+    return Value::Text(s);
+}
 
 std::unique_ptr<Table> open_or_die(const std::string& path, OpenOptions options = {}) {
     auto t = Table::open(path, options);
@@ -81,7 +83,7 @@ TEST(TableTest, NavigationFollowsTheXBaseRules) {
     EXPECT_EQ(name_of(*t), "D");
     ASSERT_TRUE(t->skip(1).ok());
     EXPECT_TRUE(t->eof());
-    EXPECT_EQ(t->recno(), 5u);  // count + 1
+    EXPECT_EQ(t->recno(), 5u);   // count + 1
     EXPECT_EQ(name_of(*t), "");  // blank values at EOF
     ASSERT_TRUE(t->skip(-1).ok());
     EXPECT_EQ(name_of(*t), "D");
@@ -142,7 +144,9 @@ TEST(TableTest, MemosGrowAtNextFreeAndShrinkInPlace) {
     ASSERT_TRUE(Table::create(path, {{"kod", 'C', 4}, {"rem", 'M'}}).ok());
     auto t = open_or_die(path, {.exclusive = true});
     ASSERT_TRUE(t->append_blank().ok());
-    auto pointer = [&] { return decode_memo_pointer(t->fields()[1], t->record_bytes().substr(5, 4)); };
+    auto pointer = [&] {
+        return decode_memo_pointer(t->fields()[1], t->record_bytes().substr(5, 4));
+    };
     ASSERT_TRUE(t->put("rem", text(std::string(100, 'a'))).ok());
     uint32_t first = pointer();
     EXPECT_EQ(first, 8u);  // ceil(512 / 64)
@@ -252,13 +256,17 @@ TEST(TableTest, HostileFilesGiveClearErrorsAndStayUnchanged) {
 
     std::vector<Case> cases = {
         {"truncated header", short_header, fpt, ErrorKind::kNotATable, "header is truncated", true},
-        {"record length beyond the file", long_record, fpt, ErrorKind::kCorrupt, "runs past the end", true},
+        {"record length beyond the file", long_record, fpt, ErrorKind::kCorrupt,
+         "runs past the end", true},
         {"zero fields", zero_fields, fpt, ErrorKind::kNotATable, "no fields", true},
         {"header smaller than descriptors", small_header, fpt, ErrorKind::kCorrupt,
          "smaller than the field descriptors", true},
-        {"unknown version", bad_version, fpt, ErrorKind::kNotATable, "unknown version byte 0x99", true},
-        {"memo pointer past the end", far_pointer, fpt, ErrorKind::kCorrupt, "outside the memo file", false},
-        {"memo length past the end", dbf, long_memo, ErrorKind::kCorrupt, "past the end of the memo file", false},
+        {"unknown version", bad_version, fpt, ErrorKind::kNotATable, "unknown version byte 0x99",
+         true},
+        {"memo pointer past the end", far_pointer, fpt, ErrorKind::kCorrupt,
+         "outside the memo file", false},
+        {"memo length past the end", dbf, long_memo, ErrorKind::kCorrupt,
+         "past the end of the memo file", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,7 +326,8 @@ TEST(WorkspaceTest, ExclusiveUseExcludesOtherOpens) {
 TEST(MemoryRecordTest, ScatterAndGatherCopyTheNonMemoFields) {
     TempDir dir;
     std::string path = dir.file("s.dbf");
-    ASSERT_TRUE(Table::create(path, {{"kod", 'C', 4}, {"dat", 'D'}, {"ok", 'L'}, {"rem", 'M'}}).ok());
+    ASSERT_TRUE(
+        Table::create(path, {{"kod", 'C', 4}, {"dat", 'D'}, {"ok", 'L'}, {"rem", 'M'}}).ok());
     auto t = open_or_die(path, {.exclusive = true});
     ASSERT_TRUE(t->append_blank().ok());
     ASSERT_TRUE(t->put("kod", text("AB")).ok());
