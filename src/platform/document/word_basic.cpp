@@ -1,0 +1,153 @@
+#include "platform/document/word_basic.h"
+
+#include "platform/document/process.h"
+#include "platform/document/template_source.h"
+#include "platform/document/zip_package.h"
+#include "util/constants.h"
+#include "util/interaction.h"
+#include "util/paths.h"
+
+namespace document {
+namespace fs = std::filesystem;
+using xbase::ErrorKind;
+using xbase::Status;
+
+namespace {
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+void stop_message(const std::string& text) {
+    util::interaction().ask(text, util::Buttons::kOk, util::Icon::kStop);
+}
+
+// "<stem>.docx", or "<stem>-2.docx" ... when taken, in the folder.
+fs::path free_name(const fs::path& folder, const std::string& stem) {
+    std::error_code ec;
+    fs::path candidate = folder / (stem + ".docx");
+    for (int n = 2; fs::exists(candidate, ec); ++n)
+        candidate = folder / (stem + "-" + std::to_string(n) + ".docx");
+    return candidate;
+}
+
+}  // namespace
+
+Status WordBasic::load(const fs::path& path, bool as_new_document) {
+    fs::path source = path;
+    switch (sniff_format(path)) {
+        case FileFormat::kOoxml:
+            break;
+        case FileFormat::kBinary: {
+            auto converted = converted_copy(path);
+            if (!converted.ok()) return converted.status();
+            source = *converted;
+            break;
+        }
+        case FileFormat::kUnknown:
+            return Status(ErrorKind::kNotATable,
+                          path.string() + ": not a word-processing document or template");
+    }
+    auto package = read_package(source.string());
+    if (!package.ok()) return package.status();
+    auto document = WordDocument::open(std::move(*package), path.string(), as_new_document);
+    if (!document.ok()) return document.status();
+    document_ = std::move(*document);
+    readable_name_ = path.stem().string();
+    return Status::Ok();
+}
+
+Status WordBasic::FileNew(const std::string& template_path) {
+    auto found = find_document_file(template_path);
+    if (!found) return Status(ErrorKind::kNotFound, "Can't Find " + template_path);
+    return load(*found, /*as_new_document=*/true);
+}
+
+Status WordBasic::FileOpen(const std::string& document_path) {
+    auto found = find_document_file(document_path);
+    if (!found) return Status(ErrorKind::kNotFound, "Can't Find " + document_path);
+    return load(*found, /*as_new_document=*/false);
+}
+
+Status WordBasic::FileSaveAs(const std::string& document_path) {
+    if (!document_) return Status(ErrorKind::kInvalidArgument, "no document is open");
+    fs::path target = util::resolve_path(document_path);
+    std::string ext = target.extension().string();
+    if (equal_ignoring_ascii_case(ext, ".doc") || equal_ignoring_ascii_case(ext, ".dot"))
+        target.replace_extension(".docx");
+    XB_RETURN_IF_ERROR(write_package(target.string(), document_->to_package()));
+    saved_path_ = target;
+    return Status::Ok();
+}
+
+void WordBasic::EditBookmark(std::string_view name, int, int, int, int) {
+    if (document_) document_->go_to_bookmark(name);
+}
+
+void WordBasic::Insert(std::string_view text) {
+    if (document_) document_->insert(text);
+}
+
+void WordBasic::NextCell() {
+    if (document_) document_->next_cell();
+}
+
+Status WordBasic::AppShow() {
+    if (!document_) return Status(ErrorKind::kInvalidArgument, "no document is open");
+    fs::path target = free_name(document_temp_folder(), readable_name_);
+    XB_RETURN_IF_ERROR(write_package(target.string(), document_->to_package()));
+    shown_path_ = target;
+    const DocumentSettings& settings = document_settings();
+    if (settings.show) {
+        settings.show(target);
+        return Status::Ok();
+    }
+    std::string opener = settings.opener.empty() ? "xdg-open" : settings.opener;
+    if (!spawn_detached({opener, target.string()}))
+        return Status(ErrorKind::kNotFound, "cannot start " + opener + " for " + target.string());
+    return Status::Ok();
+}
+
+std::unique_ptr<WordBasic> GetComInstance(std::string_view class_name, std::string_view document) {
+    if (!equal_ignoring_ascii_case(class_name, "word.basic")) return nullptr;
+    auto instance = std::make_unique<WordBasic>();
+    if (!document.empty() && find_document_file(std::string(document))) {
+        if (!instance->FileOpen(std::string(document)).ok()) return nullptr;
+    }
+    return instance;
+}
+
+std::unique_ptr<WordBasic> begin_document(const std::string& template_path) {
+    auto found = find_document_file(template_path);
+    if (!found) {
+        stop_message("Can't Find " + template_path);
+        return nullptr;
+    }
+    auto word = GetComInstance("word.basic", "");
+    if (!word) {
+        stop_message("Microsoft Word Required ...");
+        return nullptr;
+    }
+    std::string chosen = found->string();
+    if (sniff_format(*found) == FileFormat::kBinary && !converter_available()) {
+        auto sibling = ooxml_sibling(*found);
+        if (!sibling) {
+            stop_message("Microsoft Word Required ...");
+            return nullptr;
+        }
+        chosen = sibling->string();
+    }
+    Status status = word->FileNew(chosen);
+    if (!status.ok()) {
+        stop_message("Can't Open " + template_path + std::string(util::strend) + status.message());
+        return nullptr;
+    }
+    return word;
+}
+
+}  // namespace document

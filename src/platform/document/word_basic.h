@@ -1,0 +1,70 @@
+// The word-processor command set the document makers drive ("word.basic"): new document from a
+// template, open, save as, go to bookmark, insert, next cell, show. It works on OOXML directly
+// (word_document.h); binary templates are converted through LibreOffice (template_source.h).
+//
+// As with the automation object it stands in for, the editing commands return nothing and never
+// fail: a missing bookmark sends the following inserts nowhere. The file commands return a Status
+// for the caller that wants to know; begin_document() turns their faults into the messages a
+// document maker shows.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/document/document_settings.h"
+#include "platform/document/word_document.h"
+#include "platform/xbase/status.h"
+
+namespace document {
+
+class WordBasic {
+  public:
+    // A new document from the template (a stored or operating-system path; .dotx, .docx, .dotm,
+    // .docm directly, a binary .dot/.doc through LibreOffice) becomes the active document.
+    xbase::Status FileNew(const std::string& template_path);
+    // The stored document opens for further commands (its bytes decide the format).
+    xbase::Status FileOpen(const std::string& document_path);
+    // Saves the active document. A name ending in .doc or .dot is saved as .docx, the format of
+    // its bytes; saved_path() tells the name written.
+    xbase::Status FileSaveAs(const std::string& document_path);
+    // Moves the insertion point to the bookmark; the further arguments of the automation call
+    // are accepted and ignored.
+    void EditBookmark(std::string_view name, int = 0, int = 0, int = 0, int = 1);
+    void Insert(std::string_view text);
+    void NextCell();
+    // Writes the document to the temporary folder under a readable name and opens it with the
+    // word processor (or hands it to DocumentSettings::show).
+    xbase::Status AppShow();
+
+    bool has_document() const { return static_cast<bool>(document_); }
+    const std::filesystem::path& saved_path() const { return saved_path_; }
+    const std::filesystem::path& shown_path() const { return shown_path_; }
+    // Whether the last EditBookmark found its bookmark.
+    bool at_bookmark() const { return document_ && document_->has_insertion_point(); }
+
+  private:
+    xbase::Status load(const std::filesystem::path& path, bool as_new_document);
+
+    std::unique_ptr<WordDocument> document_;
+    std::string readable_name_;  // the stem the shown copy is named after
+    std::filesystem::path saved_path_;
+    std::filesystem::path shown_path_;
+};
+
+// The automation object of a class: "word.basic" (any case) gives a WordBasic, bound to
+// `document` when that names an existing document; anything else, or a document that cannot be
+// opened, gives null, never an error.
+std::unique_ptr<WordBasic> GetComInstance(std::string_view class_name, std::string_view document);
+
+// The first steps of every document maker: the template must exist, else
+//   "Can't Find " + template_path              (OK, stop icon)
+// a binary template needs LibreOffice (or an OOXML sibling such as salary.dotx), else
+//   "Microsoft Word Required ..."              (OK, stop icon)
+// then FileNew; a template that cannot be read (damaged or hostile) gives
+//   "Can't Open " + template_path + CR LF + the fault.
+// Messages go through the current Interaction; null when one was shown.
+std::unique_ptr<WordBasic> begin_document(const std::string& template_path);
+
+}  // namespace document

@@ -1,0 +1,268 @@
+// The command set as the document makers drive it: a salary list filled at bookmarks and through
+// a table, the two messages of a failed start, and stored documents.
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <filesystem>
+
+#include "document_fixture.h"
+#include "platform/document/document_text.h"
+#include "platform/document/ooxml_package.h"
+#include "platform/document/process.h"
+#include "platform/document/word_basic.h"
+#include "template_builder.h"
+
+namespace document_testing {
+namespace {
+
+namespace fs = std::filesystem;
+using document::begin_document;
+using document::extract_document_text;
+using document::GetComInstance;
+
+struct Row {
+    std::string number, name, rank;
+};
+
+std::vector<Row> crew_rows(int count) {
+    const char* ranks[] = {"Капитан", "Старпом", "Матрос 1 кл.", "Кок"};
+    std::vector<Row> rows;
+    for (int i = 1; i <= count; ++i) {
+        std::string n = std::to_string(i);
+        rows.push_back(
+            {std::string(3 - n.size(), ' ') + n, "Иванов Пётр Сергеевич-" + n, ranks[i % 4]});
+    }
+    return rows;
+}
+
+// Fills the template the way a document maker does: fields by bookmark, then the table from
+// the bookmark in its first cell, NextCell before every row but the first and between cells.
+void fill_salary_list(document::WordBasic& word, const std::vector<Row>& rows) {
+    word.EditBookmark("Vessel_e", 0, 0, 0, 1);
+    word.Insert("Академик Иоффе");
+    word.EditBookmark("port_to", 0, 0, 0, 1);
+    word.Insert("Новороссийск");
+    word.EditBookmark("date_ls", 0, 0, 0, 1);
+    word.Insert("22.12.2026");
+    word.EditBookmark("t_list", 0, 0, 0, 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) word.NextCell();
+        word.Insert(rows[i].number);
+        word.NextCell();
+        word.Insert(rows[i].name);
+        word.NextCell();
+        word.Insert(rows[i].rank);
+    }
+    word.EditBookmark("d_day", 0, 0, 0, 1);
+    word.Insert("22");
+}
+
+std::vector<std::string> expected_paragraphs(const std::vector<Row>& rows) {
+    std::vector<std::string> p = {
+        "Vessel: Академик Иоффе (flag)", "Port: Новороссийск", "22.12.2026", "No", "Name", "Rank"};
+    for (const Row& r : rows) {
+        p.push_back(r.number);
+        p.push_back(r.name);
+        p.push_back(r.rank);
+    }
+    p.push_back("Day 22");
+    return p;
+}
+
+std::unique_ptr<pugi::xml_document> saved_part(const std::string& docx, const std::string& part) {
+    auto package = document::read_package(docx);
+    EXPECT_TRUE(package.ok()) << package.status().message();
+    auto xml = std::make_unique<pugi::xml_document>();
+    EXPECT_TRUE(xml->load_string(package->find(part)->bytes.c_str(),
+                                 pugi::parse_default | pugi::parse_ws_pcdata));
+    return xml;
+}
+
+// The w:r whose text is `text`.
+pugi::xml_node run_with_text(const pugi::xml_document& xml, const std::string& text) {
+    return xml.find_node([&](pugi::xml_node n) {
+        return std::string(n.name()) == "w:r" && text == n.child("w:t").text().get();
+    });
+}
+
+class WordBasicTest : public DocumentTest {};
+
+TEST_F(WordBasicTest, SalaryListFromDotxSiblingKeepsTextOrderAndFormatting) {
+    save_package(file("salary.dotx"), make_package(salary_body()));
+    auto rows = crew_rows(20);
+
+    // The maker asks for salary.dot; the OOXML template beside it is used.
+    auto word = begin_document(file("salary.dot"));
+    ASSERT_TRUE(word) << (script_.questions().empty() ? "" : script_.questions()[0].text);
+    EXPECT_TRUE(script_.questions().empty());
+    fill_salary_list(*word, rows);
+    ASSERT_TRUE(word->FileSaveAs(file("out.docx")).ok());
+
+    auto text = extract_document_text(file("out.docx"));
+    ASSERT_TRUE(text.ok()) << text.status().message();
+    EXPECT_EQ(text->paragraphs, expected_paragraphs(rows));
+    ASSERT_EQ(text->tables.size(), 1u);
+    ASSERT_EQ(text->tables[0].size(), 21u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(text->tables[0][i + 1],
+                  (std::vector<std::string>{rows[i].number, rows[i].name, rows[i].rank}));
+    }
+
+    auto xml = saved_part(file("out.docx"), "word/document.xml");
+    // Point bookmark: the formatting of the run before it (bold label).
+    EXPECT_TRUE(run_with_text(*xml, "Академик Иоффе").child("w:rPr").child("w:b"));
+    // A bookmark that encloses a placeholder: replaced, with the placeholder's formatting.
+    pugi::xml_node port = run_with_text(*xml, "Новороссийск");
+    EXPECT_TRUE(port.child("w:rPr").child("w:i"));
+    EXPECT_STREQ(port.child("w:rPr").child("w:color").attribute("w:val").value(), "FF0000");
+    EXPECT_FALSE(run_with_text(*xml, "PORT"));
+    // An empty paragraph: the paragraph mark's formatting.
+    EXPECT_STREQ(
+        run_with_text(*xml, "22.12.2026").child("w:rPr").child("w:sz").attribute("w:val").value(),
+        "28");
+    // Added rows are shaped like the template's: cell widths, alignment, run formatting; no
+    // bookmark is duplicated.
+    pugi::xml_node last = run_with_text(*xml, rows.back().name);
+    EXPECT_STREQ(last.child("w:rPr").child("w:sz").attribute("w:val").value(), "18");
+    EXPECT_STREQ(last.parent().child("w:pPr").child("w:jc").attribute("w:val").value(), "center");
+    EXPECT_STREQ(last.parent().parent().child("w:tcPr").child("w:tcW").attribute("w:w").value(),
+                 "4000");
+    EXPECT_TRUE(last.parent().parent().parent().child("w:trPr"));
+    EXPECT_EQ(xml->select_nodes("//w:bookmarkStart[@w:name='t_list']").size(), 1u);
+
+    // A document made from a template has the document content type; other parts are untouched.
+    auto package = document::read_package(file("out.docx"));
+    std::string types = package->find("[Content_Types].xml")->bytes;
+    EXPECT_NE(types.find("wordprocessingml.document.main+xml"), std::string::npos);
+    EXPECT_EQ(types.find("template.main+xml"), std::string::npos);
+    EXPECT_EQ(package->find("word/styles.xml")->bytes,
+              make_package("").find("word/styles.xml")->bytes);
+}
+
+TEST_F(WordBasicTest, LibreOfficeReadsTheFilledDocumentAsInserted) {
+    auto soffice = document::find_program("soffice");
+    if (!soffice) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    save_package(file("salary.dotx"), make_package(salary_body()));
+    auto rows = crew_rows(20);
+    auto word = begin_document(file("salary.dotx"));
+    ASSERT_TRUE(word);
+    fill_salary_list(*word, rows);
+    ASSERT_TRUE(word->FileSaveAs(file("out.docx")).ok());
+
+    fs::path profile = dir_.path() / "lo-profile";
+    auto run = testing_support::run_command(
+        "HOME='" + dir_.path().string() + "' '" + soffice->string() +
+        "' --headless --norestore -env:UserInstallation=file://" + profile.string() +
+        " --convert-to txt:Text --outdir '" + dir_.path().string() + "' '" + file("out.docx") +
+        "' >/dev/null 2>&1");
+    ASSERT_EQ(run.exit_code, 0);
+    std::string txt = testing_support::read_file(file("out.txt"));
+    if (txt.rfind("\xEF\xBB\xBF", 0) == 0) txt.erase(0, 3);
+    std::vector<std::string> lines;
+    size_t begin = 0;
+    while (begin < txt.size()) {
+        size_t end = txt.find('\n', begin);
+        if (end == std::string::npos) end = txt.size();
+        std::string line = txt.substr(begin, end - begin);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+        begin = end + 1;
+    }
+    EXPECT_EQ(lines, expected_paragraphs(rows));
+}
+
+TEST_F(WordBasicTest, MissingTemplateGivesCantFindWithItsFullPath) {
+    std::string path = file("salary.dot");
+    script_.answer(util::Answer::kOk);
+    EXPECT_FALSE(begin_document(path));
+    ASSERT_EQ(script_.questions().size(), 1u);
+    const util::Question q = script_.questions()[0];
+    EXPECT_EQ(q.text, "Can't Find " + path);
+    EXPECT_EQ(q.buttons, util::Buttons::kOk);
+    EXPECT_EQ(q.icon, util::Icon::kStop);
+    EXPECT_EQ(q.resolved_title(), "Tessavo");
+}
+
+std::string ole_bytes() {
+    return std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0');
+}
+
+TEST_F(WordBasicTest, BinaryTemplateWithoutLibreOfficeNeedsWord) {
+    testing_support::write_file(file("salary.dot"), ole_bytes());
+    script_.answer(util::Answer::kOk);
+    EXPECT_FALSE(begin_document(file("salary.dot")));
+    ASSERT_EQ(script_.questions().size(), 1u);
+    EXPECT_EQ(script_.questions()[0].text, "Microsoft Word Required ...");
+    EXPECT_EQ(script_.questions()[0].icon, util::Icon::kStop);
+    EXPECT_EQ(script_.questions()[0].buttons, util::Buttons::kOk);
+
+    // With the OOXML template beside it, the binary one is not needed.
+    save_package(file("salary.dotx"), make_package(salary_body()));
+    EXPECT_TRUE(begin_document(file("SALARY.DOT")));
+    EXPECT_EQ(script_.questions().size(), 1u);
+}
+
+TEST_F(WordBasicTest, StoredDocumentOpensSavesAsDocxAndShowsUnderAReadableName) {
+    save_package(file("letter.dotx"), make_package(salary_body()));
+    auto word = begin_document(file("letter.dotx"));
+    ASSERT_TRUE(word);
+    word->EditBookmark("d_day");
+    word->Insert("01");
+    // A .doc name gets the extension of the bytes written.
+    ASSERT_TRUE(word->FileSaveAs(file("stored.doc")).ok());
+    EXPECT_EQ(word->saved_path(), fs::path(file("stored.docx")));
+    EXPECT_FALSE(fs::exists(file("stored.doc")));
+
+    auto again = GetComInstance("Word.Basic", file("stored.docx"));
+    ASSERT_TRUE(again);
+    again->EditBookmark("d_day");
+    again->Insert("-02");
+    ASSERT_TRUE(again->AppShow().ok());
+    ASSERT_TRUE(again->AppShow().ok());
+    ASSERT_EQ(shown_.size(), 2u);
+    EXPECT_EQ(shown_[0], dir_.path() / "tmp" / "stored.docx");
+    EXPECT_EQ(shown_[1], dir_.path() / "tmp" / "stored-2.docx");
+    auto text = extract_document_text(shown_[0].string());
+    ASSERT_TRUE(text.ok());
+    // The bookmark stayed where it was: the new text goes in before the earlier one.
+    EXPECT_EQ(text->paragraphs.back(), "Day -0201");
+
+    EXPECT_FALSE(GetComInstance("Excel.Application", ""));
+    // A document that does not exist gives an unbound object; one that cannot be read, none.
+    EXPECT_NE(GetComInstance("word.basic", file("missing.docx")), nullptr);
+    testing_support::write_file(file("broken.docx"), "not a document");
+    EXPECT_EQ(GetComInstance("word.basic", file("broken.docx")), nullptr);
+    EXPECT_TRUE(script_.questions().empty());
+}
+
+TEST_F(WordBasicTest, BinaryTemplateIsConvertedOnceWithLibreOffice) {
+    auto soffice = document::find_program("soffice");
+    if (!soffice) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    document::DocumentSettings settings = document::document_settings();
+    settings.converter = soffice->string();
+    document::set_document_settings(settings);
+    // A binary template made by LibreOffice from our own.
+    save_package(file("salary.docx"), make_package(salary_body(), document::kDocumentMainType));
+    fs::path profile = dir_.path() / "lo-profile";
+    auto run = testing_support::run_command(
+        "HOME='" + dir_.path().string() + "' '" + soffice->string() +
+        "' --headless --norestore -env:UserInstallation=file://" + profile.string() +
+        " --convert-to doc --outdir '" + dir_.path().string() + "' '" + file("salary.docx") +
+        "' >/dev/null 2>&1");
+    ASSERT_EQ(run.exit_code, 0);
+    fs::remove(file("salary.docx"));
+    fs::rename(file("salary.doc"), file("salary.dot"));
+
+    auto word = begin_document(file("salary.dot"));
+    ASSERT_TRUE(word) << (script_.questions().empty() ? "" : script_.questions()[0].text);
+    auto rows = crew_rows(3);
+    fill_salary_list(*word, rows);
+    ASSERT_TRUE(word->FileSaveAs(file("out.docx")).ok());
+    auto text = extract_document_text(file("out.docx"));
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(text->tables.at(0).size(), 4u);
+    EXPECT_EQ(text->tables[0][3][1], rows[2].name);
+}
+
+}  // namespace
+}  // namespace document_testing
