@@ -1,15 +1,11 @@
-// The desktop program. For now it opens the main window of the product; the screens follow.
-#include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+// tidvarn: the desktop program. Start parameters: company name and user name, both optional.
+#include <string>
+#include <vector>
+
+#include "app/program.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tessavo"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tessavo"));
-    window.setCentralWidget(new QMdiArea(&window));
-    window.resize(1024, 720);
-    window.show();
-    return QApplication::exec();
+    app::Application application(argc, argv);
+    std::vector<std::string> parameters(argv + 1, argv + argc);
+    return app::run_program(parameters, nullptr);
 }

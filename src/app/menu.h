@@ -1,0 +1,43 @@
+// The main menu as a table, help, and two small procedures of the shell.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QMenuBar;
+
+namespace app {
+
+class Velmo;
+
+struct MenuEntry {
+    QString menu;      // the menu it belongs to
+    QString text;      // the prompt, exactly; "\\-" is a separator line
+    QString picture;   // the picture's file in the pictures folder; empty for a separator
+    QString shortcut;  // a key sequence, or empty
+    std::function<void(Velmo&)> action;
+};
+
+// The menu bar, left to right, each menu's entries in order.
+const std::vector<MenuEntry>& main_menu();
+// Every picture file the menu and the main window use (the installation ships them).
+std::vector<QString> menu_picture_files();
+
+// Builds the menu bar from main_menu(); the pictures come from the folder `pictures` (an
+// operating-system path); an entry whose picture is missing has none.
+void build_menu_bar(QMenuBar& bar, Velmo& velmo, const QString& pictures);
+
+// 1: SPR_soft\HELP\crew.chm, 2: SPR_soft\HELP\step.chm. When the file exists, the help viewer is
+// started on it without waiting and true is returned; a missing file does nothing.
+bool helpcall(int what_help);
+// The help viewer: the per-user setting USR_HELPVIEW when set, else xchm or kchmviewer when
+// installed, else the system's opener.
+QString help_viewer();
+
+// "Under Construction", information icon, OK.
+void NotYet();
+// True when there is an active screen and it is a form.
+bool FormIsObject();
+
+}  // namespace app

@@ -1,0 +1,63 @@
+#include "app/vessel_toolbar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "app/menu.h"
+#include "app/program_end.h"
+#include "app/velmo.h"
+
+namespace app {
+
+VesselLookup::VesselLookup(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ref_calltyp"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    name = new QLineEdit(this);
+    name->setObjectName(QStringLiteral("vessel_name"));
+    name->setReadOnly(true);
+    name->setFocusPolicy(Qt::NoFocus);
+    // A vessel name has 20 characters.
+    name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 22);
+    ref_comm = new QToolButton(this);
+    ref_comm->setObjectName(QStringLiteral("ref_comm"));
+    ref_comm->setText(QStringLiteral("..."));
+    ref_comm->setToolTip(tr("Select Vessel"));
+    layout->addWidget(name);
+    layout->addWidget(ref_comm);
+}
+
+VesselChoice::VesselChoice(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("men_ves1"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->addWidget(new QLabel(tr("Vessel"), this));
+    ref_calltyp = new VesselLookup(this);
+    layout->addWidget(ref_calltyp);
+}
+
+VesselToolBar::VesselToolBar(Velmo& velmo, QWidget* parent)
+    : QToolBar(tr("Vessel"), parent), velmo_(velmo) {
+    setObjectName(QStringLiteral("oToolBar"));
+    setMovable(false);
+    men_ves1 = new VesselChoice(this);
+    addWidget(men_ves1);
+    connect(men_ves1->ref_calltyp->ref_comm, &QToolButton::clicked, this, [this] {
+        guarded([this] {
+            if (velmo_.choose_vessel) {
+                velmo_.choose_vessel(velmo_);
+            } else {
+                NotYet();
+            }
+        });
+    });
+    connect(&velmo_, &Velmo::vessel_changed, this, &VesselToolBar::show_vessel);
+    show_vessel();
+}
+
+void VesselToolBar::show_vessel() {
+    men_ves1->ref_calltyp->name->setText(velmo_.mVessel);
+}
+
+}  // namespace app

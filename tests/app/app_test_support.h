@@ -1,0 +1,35 @@
+// Helpers of the shell's tests: the one QApplication on the offscreen platform, private folders
+// for the drive roots and the per-user data, actions on the next modal window, and a small
+// installation on disk that passes the folder check.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "app/run_state.h"
+#include "support/test_support.h"
+
+namespace app_testing {
+
+// Creates the application once (offscreen platform, XDG_DATA_HOME in a private folder) and resets
+// the run's state, the end request, the drive roots and the fixed year.
+void fresh_run();
+
+// Runs `action` on the next modal window as soon as it is up (polling the event loop), once.
+void on_next_modal(std::function<void(QWidget*)> action);
+// Processes events until `condition` holds or about 5 seconds of events went by.
+bool process_until(const std::function<bool()>& condition);
+
+// Folders of an installation under `root` that pass ok_path: program folder with the program
+// file, CLASS with shipfile.dbf, PICT with main.bmp, BACK; the settings point at them.
+struct Installation {
+    std::string soft, klas, pict, back;  // stored paths
+};
+Installation make_installation(const std::filesystem::path& root, app::RunState& state);
+
+// Saves a picture of `widget` under the build folder (screenshots/<name>.png); the file's path.
+std::string save_screenshot(QWidget& widget, const QString& name);
+
+}  // namespace app_testing
