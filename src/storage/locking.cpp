@@ -1,0 +1,142 @@
+#include "storage/locking.h"
+
+#include "platform/xbase/table.h"
+#include "storage/conflicts.h"
+#include "storage/context.h"
+#include "storage/opening.h"
+#include "util/interaction.h"
+
+namespace storage {
+namespace {
+
+using util::interaction;
+
+constexpr const char* kWaitingRecord = "Waiting Record ... Waiting Record ...";
+
+bool refused(const xbase::Status& st) {
+    return !st.ok() && st.kind() == xbase::ErrorKind::kRecordInUse;
+}
+
+// One lock request: the engine tries a refused lock once more within it.
+xbase::Status request_lock(xbase::Table& table) {
+    xbase::Status st = table.lock_current();
+    if (refused(st)) st = table.lock_current();
+    return st;
+}
+
+// Waits for a record held by another workstation, without a limit: a refusal is not an error
+// here, only other faults go to err_lock.
+bool lock_waiting(xbase::Table& table, const std::string& name) {
+    bool shown = false;
+    for (;;) {
+        bool was_refused = false;
+        const xbase::Status st = run_with_err_lock(
+            [&](bool) {
+                xbase::Status s = request_lock(table);
+                was_refused = refused(s);
+                return was_refused ? xbase::Status::Ok() : s;
+            },
+            Operation::kLockRecord, 0, name);
+        if (!was_refused) {
+            if (shown) interaction().clear_wait_window();
+            return st.ok();
+        }
+        std::optional<int> key;
+        if (!shown) {
+            shown = true;
+            key = interaction().wait_window(kWaitingRecord, util::WaitMode::kTimeout, 2000);
+        } else {
+            key = interaction().wait_key(2000);
+        }
+        if (key != util::kKeyEsc) key = interaction().wait_key(200);
+        if (key == util::kKeyEsc) ask_quit();
+    }
+}
+
+xbase::Table* table_of(std::string_view ali) {
+    const std::optional<int> area = area_of(ali);
+    return area ? context().workspace().table(*area) : nullptr;
+}
+
+}  // namespace
+
+bool rec_lock(int wwait, std::string_view ali_bas) {
+    StorageContext& ctx = context();
+    ctx.meswin = false;
+    xbase::Workspace& ws = ctx.workspace();
+    const std::optional<int> area = area_of(ali_bas);
+    if (!area || !ws.used(*area)) return false;
+    const int selected = ws.selected();
+    ws.select(*area);
+    xbase::Table& table = *ws.table(*area);
+    bool locked = false;
+    if (!table.eof()) {
+        const std::string name = stored_name(table.path());
+        if (wwait > 0) {
+            locked = run_with_err_lock([&](bool) { return table.lock_current(); },
+                                       Operation::kLockRecord, wwait, name)
+                         .ok();
+        } else {
+            locked = lock_waiting(table, name);
+        }
+    }
+    end_waiting();
+    ws.select(selected);
+    return locked;
+}
+
+bool rec_unlock(std::string_view ali) {
+    xbase::Table* table = table_of(ali);
+    if (!table) return false;
+    if (table->eof()) return table->flush().ok();
+    return table->unlock_record(table->recno()).ok();
+}
+
+bool fil_lock(int wwait) {
+    StorageContext& ctx = context();
+    ctx.meswin = false;
+    xbase::Table* table = ctx.workspace().selected_table();
+    if (!table) return false;
+    const xbase::Status st =
+        run_with_err_lock([&](bool) { return table->lock_table(); }, Operation::kLockTable,
+                          wwait > 0 ? wwait : 0, stored_name(table->path()));
+    end_waiting();
+    return st.ok();
+}
+
+bool add_rec(int wwait, std::string_view ali) {
+    StorageContext& ctx = context();
+    ctx.meswin = false;
+    xbase::Table* table = table_of(ali);
+    if (!table) return true;
+    (void)run_with_err_lock([&](bool) { return table->append_blank(); }, Operation::kAppend,
+                            wwait > 0 ? wwait : 0, stored_name(table->path()));
+    end_waiting();
+    return true;
+}
+
+void D_REC(std::string_view nam) {
+    xbase::Workspace& ws = context().workspace();
+    const int selected = ws.selected();
+    const int area = ws.highest_free_area();
+    const std::string alias = opn_basa("DEL", std::to_string(area), false, std::nullopt, true);
+    if (!alias.empty()) {
+        xbase::Table& del = *ws.table(alias);
+        std::string key(nam);
+        if (auto field = del.field_index("d_name")) key.resize(del.fields()[*field].width, ' ');
+        auto found = del.seek(xbase::ExprValue::Char(key));
+        if (found.ok() && *found) {
+            rec_lock(0, alias);
+        } else {
+            add_rec(0, alias);
+            rec_lock(0, alias);
+            (void)del.put("d_name", xbase::Value::Text(std::string(nam)));
+        }
+        (void)del.put("d_del", xbase::Value::Logical(true));
+        rec_unlock(alias);
+        if (ws.alias_of(area) == alias) (void)ws.close(area);
+    }
+    ws.select(selected);
+}
+
+}  // namespace storage

@@ -1,0 +1,110 @@
+#include "storage/record_codes.h"
+
+#include "platform/xbase/table.h"
+#include "storage/catalogue.h"
+#include "storage/context.h"
+#include "storage/locking.h"
+#include "storage/opening.h"
+#include "util/interaction.h"
+
+namespace storage {
+namespace {
+
+using util::interaction;
+
+bool skipped_byte(unsigned c) {
+    return c == 32 || c == 34 || c == 39;
+}
+
+std::string family_key(std::string_view typ_info) {
+    std::string key(typ_info.substr(0, kCodeLength));
+    key.resize(kCodeLength, ' ');
+    return key;
+}
+
+// Moves to the counter record of the family; false (at end of file) when there is none.
+bool find_counter(xbase::Table& table, const std::string& family) {
+    for (xbase::Status st = table.go_top(); st.ok() && !table.eof(); st = table.skip()) {
+        auto value = table.get("typ_inf");
+        if (value.ok() && value->text() == family) return true;
+    }
+    return false;
+}
+
+// Creates the family's counter record under a lock of the whole counter table, unless another
+// workstation created it meanwhile; then finds it.
+bool create_counter(int area, const std::string& family) {
+    xbase::Workspace& ws = context().workspace();
+    xbase::Table& table = *ws.table(area);
+    const int selected = ws.selected();
+    ws.select(area);
+    const bool locked = fil_lock(0);
+    ws.select(selected);
+    if (!locked) return false;
+    if (!find_counter(table, family)) {
+        const std::string area_text = std::to_string(area);
+        add_rec(0, area_text);
+        if (table.eof() || !table.put("typ_inf", xbase::Value::Text(family)).ok()) {
+            (void)table.unlock_all();
+            return false;
+        }
+    }
+    (void)table.unlock_all();
+    return find_counter(table, family);
+}
+
+[[noreturn]] void overflow(int area, const std::string& family) {
+    (void)context().workspace().close(area);
+    interaction().ask(" Counter <" + family + "> Overflow !!!! ", util::Buttons::kOk,
+                      util::Icon::kStop);
+    interaction().quit_now();
+    throw util::ProgramEnd{};  // quit_now never returns
+}
+
+}  // namespace
+
+std::optional<std::string> next_record_code(std::string_view current) {
+    std::string code(current.substr(0, kCodeLength));
+    if (code.find_first_not_of(' ') == std::string::npos) code.clear();
+    if (code.empty()) code.assign(kCodeLength, static_cast<char>(kFirstCodeByte));
+    code.resize(kCodeLength, static_cast<char>(kFirstCodeByte));
+    for (int place = kCodeLength - 1; place >= 0; --place) {
+        unsigned c = static_cast<unsigned char>(code[place]);
+        if (c < 255) {
+            do {
+                ++c;
+            } while (skipped_byte(c));
+            code[place] = static_cast<char>(c);
+            return code;
+        }
+        code[place] = static_cast<char>(kFirstCodeByte);
+    }
+    return std::nullopt;
+}
+
+std::string new_name(std::string_view typ_info) {
+    xbase::Workspace& ws = context().workspace();
+    const int selected = ws.selected();
+    const std::string family = family_key(typ_info);
+    const auto path = os_path(join_stored(context().reference_folder(), kCounterTableFile));
+    const int area = ws.highest_free_area();
+    const std::string area_text = std::to_string(area);
+    while (!nal_ophi(area_text, path, {}, false, 0, true)) {
+    }
+    xbase::Table& table = *ws.table(area);
+    std::string code;
+    if (find_counter(table, family) || create_counter(area, family)) {
+        rec_lock(0, area_text);
+        auto current = table.get("cur_key");
+        std::optional<std::string> next = next_record_code(current.ok() ? current->text() : "");
+        if (!next) overflow(area, family);
+        if (table.put("cur_key", xbase::Value::Text(*next)).ok() && rec_unlock(area_text)) {
+            code = *next;
+        }
+    }
+    (void)ws.close(area);
+    ws.select(selected);
+    return code;
+}
+
+}  // namespace storage
