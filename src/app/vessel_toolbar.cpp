@@ -19,7 +19,7 @@ VesselLookup::VesselLookup(QWidget* parent) : QWidget(parent) {
     name->setReadOnly(true);
     name->setFocusPolicy(Qt::NoFocus);
     // A vessel name has 20 characters.
-    name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 22);
+    name->setFixedWidth(name->fontMetrics().averageCharWidth() * 24);
     ref_comm = new QToolButton(this);
     ref_comm->setObjectName(QStringLiteral("ref_comm"));
     ref_comm->setText(QStringLiteral("..."));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QTimer>
@@ -73,6 +74,15 @@ Installation make_installation(const fs::path& root, app::RunState& state) {
     state.vars.set_text("SPR_PICT", inst.pict);
     state.vars.set_text("SPR_BACK", inst.back);
     return inst;
+}
+
+void type_text(QWidget* widget, const QString& text) {
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 std::string save_screenshot(QWidget& widget, const QString& name) {

@@ -29,6 +29,9 @@ struct Installation {
 };
 Installation make_installation(const std::filesystem::path& root, app::RunState& state);
 
+// Types `text` into `widget` key by key (any characters, Cyrillic included).
+void type_text(QWidget* widget, const QString& text);
+
 // Saves a picture of `widget` under the build folder (screenshots/<name>.png); the file's path.
 std::string save_screenshot(QWidget& widget, const QString& name);
 

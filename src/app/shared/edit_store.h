@@ -1,0 +1,34 @@
+// The table operations the edit form's OK step uses, so that the step itself is one place and
+// its order can be proven. The table storage supplies the implementation (opn_basa, add_rec,
+// rec_lock, new_name over the work areas); tests record the calls.
+#pragma once
+
+#include <string>
+
+#include "platform/xbase/workspace.h"
+
+namespace app {
+
+class EditStore {
+  public:
+    virtual ~EditStore() = default;
+    virtual bool is_open(const std::string& alias) = 0;
+    // opn_basa(ali_bas) for the year `year` (empty: not a year table) under `alias`, order `tag`.
+    virtual bool open(const std::string& ali_bas, const std::string& year, const std::string& alias,
+                      const std::string& tag) = 0;
+    virtual bool append(const std::string& alias) = 0;                         // add_rec
+    virtual bool find(const std::string& alias, const std::string& code) = 0;  // seek the code
+    virtual bool lock(const std::string& alias) = 0;                           // rec_lock
+    virtual bool write(const std::string& alias, const xbase::MemoryRecord& m) = 0;  // gather
+    virtual std::string new_code(const std::string& family) = 0;                     // new_name
+    virtual bool put(const std::string& alias, const std::string& field,
+                     const std::string& bytes) = 0;
+    virtual void unlock(const std::string& alias) = 0;
+    virtual void close(const std::string& alias) = 0;
+};
+
+// The store the edit forms use; nullptr until the program installs one.
+EditStore* edit_store();
+EditStore* set_edit_store(EditStore* store);
+
+}  // namespace app

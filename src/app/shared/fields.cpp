@@ -1,0 +1,76 @@
+#include "app/shared/fields.h"
+
+#include <QFocusEvent>
+
+namespace app {
+
+Txt::Txt(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textEdited, this, [this] { waschanged = true; });
+}
+
+bool Txt::valid() {
+    emit validated();
+    return true;
+}
+
+void Txt::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    valid();
+}
+
+Edt::Edt(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+}
+
+DoubleLabel::DoubleLabel(QWidget* parent) : QWidget(parent) {
+    LabShade = new QLabel(this);
+    LabShade->setObjectName(QStringLiteral("LabShade"));
+    LabShade->setForegroundRole(QPalette::Mid);
+    LabOrig = new QLabel(this);
+    LabOrig->setObjectName(QStringLiteral("LabOrig"));
+    init();
+}
+
+void DoubleLabel::init() {
+    LabShade->move(1, 1);
+    LabOrig->move(0, 0);
+}
+
+void DoubleLabel::setCaption(const QString& caption) {
+    LabOrig->setText(caption);
+    LabShade->setText(caption);
+    LabOrig->adjustSize();
+    LabShade->adjustSize();
+    updateGeometry();
+}
+
+void DoubleLabel::setIsBaseCur(bool base) {
+    isbasecur_ = base;
+    for (QLabel* label : {LabOrig, LabShade}) {
+        QFont font = label->font();
+        font.setBold(base);
+        label->setFont(font);
+        label->adjustSize();
+    }
+    updateGeometry();
+}
+
+QSize DoubleLabel::sizeHint() const {
+    return LabOrig->sizeHint() + QSize(1, 1);
+}
+
+void DoubleLabel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LabOrig->resize(size() - QSize(1, 1));
+    LabShade->resize(size() - QSize(1, 1));
+}
+
+EdGridColop::EdGridColop(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QWidget* EdGridColop::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    if (ReadOnly) return nullptr;
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+}  // namespace app

@@ -1,0 +1,72 @@
+// Shared controls of the screens: the text field txt, the memo field edt, the caption with a
+// shadow double_label and the grid column cell ed_grid_colop.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+namespace app {
+
+// A one-line text field. waschanged turns true when the user changes the value (screens test and
+// clear it in their validation); in_edit_form is true inside an edit form. Screens that override
+// valid() call Txt::valid() too.
+class Txt : public QLineEdit {
+    Q_OBJECT
+  public:
+    explicit Txt(QWidget* parent = nullptr);
+    bool waschanged = false;
+    bool in_edit_form = false;
+    // The field's own validation on leaving it: tells the edit form to re-check its OK button.
+    virtual bool valid();
+
+  signals:
+    void validated();
+
+  protected:
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
+// A multi-line text field for memo texts.
+class Edt : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    explicit Edt(QWidget* parent = nullptr);
+    QString value() const { return toPlainText(); }
+    void setValue(const QString& text) { setPlainText(text); }
+};
+
+// A caption with a shadow: LabOrig over LabShade, both set by the screens (often to a currency
+// code). isbasecur marks the base currency's caption, which is shown in bold.
+class DoubleLabel : public QWidget {
+    Q_OBJECT
+  public:
+    explicit DoubleLabel(QWidget* parent = nullptr);
+    QLabel* LabOrig = nullptr;
+    QLabel* LabShade = nullptr;
+    void setCaption(const QString& caption);
+    void setIsBaseCur(bool base);
+    bool isbasecur() const { return isbasecur_; }
+    virtual void init();
+    QSize sizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    bool isbasecur_ = false;
+};
+
+// The text cell of a grid column; ReadOnly stops editing in it.
+class EdGridColop : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    explicit EdGridColop(QObject* parent = nullptr);
+    bool ReadOnly = false;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+};
+
+}  // namespace app

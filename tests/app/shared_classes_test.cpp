@@ -1,0 +1,176 @@
+// The shared screen classes: the edit form's OK step in its order, check_save, the result of an
+// editor; the text field's change mark; the grid cell's ReadOnly.
+#include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QTimer>
+
+#include "app/shared/edit_form.h"
+#include "app/shared/edit_store.h"
+#include "app/shared/fields.h"
+#include "app/velmo.h"
+#include "app_test_support.h"
+#include "util/codepage.h"
+
+namespace {
+
+// Records every call of the OK step.
+class RecordingStore final : public app::EditStore {
+  public:
+    std::vector<std::string> calls;
+    bool open_already = false;
+    bool found = true;
+    xbase::MemoryRecord written;
+
+    bool is_open(const std::string& alias) override {
+        calls.push_back("is_open " + alias);
+        return open_already;
+    }
+    bool open(const std::string& bas, const std::string& year, const std::string& alias,
+              const std::string& tag) override {
+        calls.push_back("open " + bas + " " + year + " " + alias + " " + tag);
+        return true;
+    }
+    bool append(const std::string& alias) override {
+        calls.push_back("append " + alias);
+        return true;
+    }
+    bool find(const std::string& alias, const std::string& code) override {
+        calls.push_back("find " + alias + " " + code);
+        return found;
+    }
+    bool lock(const std::string& alias) override {
+        calls.push_back("lock " + alias);
+        return true;
+    }
+    bool write(const std::string& alias, const xbase::MemoryRecord& m) override {
+        calls.push_back("write " + alias);
+        written = m;
+        return true;
+    }
+    std::string new_code(const std::string& family) override {
+        calls.push_back("new_name " + family);
+        return "\x0f\x0f\x0f\x21";
+    }
+    bool put(const std::string& alias, const std::string& field, const std::string&) override {
+        calls.push_back("put " + alias + " " + field);
+        return true;
+    }
+    void unlock(const std::string& alias) override { calls.push_back("unlock " + alias); }
+    void close(const std::string& alias) override { calls.push_back("close " + alias); }
+};
+
+class PortEditor final : public app::EditForm {
+  public:
+    explicit PortEditor(RecordingStore& store) : store_(store) {
+        name = new QLineEdit(this);
+        bind_text("name_port", name);
+        yes_no1->ali = "PORTS";
+        yes_no1->ali_bas = "PORTS";
+        yes_no1->ali_tag = "KOD_PORT";
+        yes_no1->ali_add = "PORTS";
+        yes_no1->ali_add_fld = "kod_port";
+    }
+    QLineEdit* name;
+    std::vector<std::string>* log = nullptr;
+
+  protected:
+    bool check_save() override { return !name->text().trimmed().isEmpty(); }
+    void addreplace() override {
+        store_.calls.push_back("addreplace");
+        app::EditForm::addreplace();
+    }
+
+  private:
+    RecordingStore& store_;
+};
+
+TEST(EditForm, OkStepOfANewRecordInItsOrder) {
+    app_testing::fresh_run();
+    RecordingStore store;
+    app::set_edit_store(&store);
+    PortEditor editor(store);
+    editor.what_do = "ADD";
+    editor.m.set("name_port", xbase::Value::Text(""));
+    std::string result;
+    QTimer::singleShot(0, [&] {
+        EXPECT_FALSE(editor.yes_no1->cmdOK->isEnabled());  // nothing entered yet
+        app_testing::type_text(editor.name, "Гамбург");
+        EXPECT_TRUE(editor.yes_no1->cmdOK->isEnabled());
+        EXPECT_TRUE(editor.waschanged);
+        editor.yes_no1->cmdOK->click();
+    });
+    result = editor.run();
+    const std::vector<std::string> expected = {"is_open PORTS",      "open PORTS  PORTS KOD_PORT",
+                                               "append PORTS",       "lock PORTS",
+                                               "write PORTS",        "new_name PORTS",
+                                               "put PORTS kod_port", "addreplace",
+                                               "unlock PORTS",       "close PORTS"};
+    EXPECT_EQ(store.calls, expected);
+    EXPECT_EQ(result, "\x0f\x0f\x0f\x21");
+    EXPECT_FALSE(editor.waschanged);
+    EXPECT_EQ(store.written.find("name_port")->text(), util::windows1251().from_utf8("Гамбург"));
+    app::set_edit_store(nullptr);
+}
+
+TEST(EditForm, EditOfAnOpenTableKeepsItOpenAndCancelReturnsNothing) {
+    app_testing::fresh_run();
+    RecordingStore store;
+    store.open_already = true;
+    app::set_edit_store(&store);
+    {
+        PortEditor editor(store);
+        editor.yes_no1->ali_code = "ABCD";
+        editor.m.set("name_port", xbase::Value::Text("RIGA"));
+        QTimer::singleShot(0, [&] {
+            EXPECT_EQ(editor.name->text(), "RIGA");
+            editor.yes_no1->cmdOK->click();
+        });
+        EXPECT_EQ(editor.run(), "ABCD");
+        EXPECT_EQ(store.calls,
+                  (std::vector<std::string>{"is_open PORTS", "find PORTS ABCD", "lock PORTS",
+                                            "write PORTS", "addreplace", "unlock PORTS"}));
+    }
+    {
+        store.calls.clear();
+        store.found = false;  // the record is gone: nothing is written, the editor stays
+        PortEditor editor(store);
+        editor.yes_no1->ali_code = "ABCD";
+        editor.m.set("name_port", xbase::Value::Text("RIGA"));
+        QTimer::singleShot(0, [&] {
+            editor.yes_no1->cmdOK->click();
+            EXPECT_TRUE(editor.isVisible());
+            editor.yes_no1->cmdCan->click();
+        });
+        EXPECT_EQ(editor.run(), "");
+        EXPECT_EQ(store.calls, (std::vector<std::string>{"is_open PORTS", "find PORTS ABCD"}));
+    }
+    app::set_edit_store(nullptr);
+}
+
+TEST(SharedFields, TxtMarksChangesByTheUserAndGridCellObeysReadOnly) {
+    app_testing::fresh_run();
+    app::Txt txt;
+    txt.setText("set by the screen");
+    EXPECT_FALSE(txt.waschanged);
+    QTest::keyClicks(&txt, "x");
+    EXPECT_TRUE(txt.waschanged);
+
+    QStandardItemModel model(1, 1);
+    QWidget parent;
+    app::EdGridColop cell;
+    EXPECT_NE(cell.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 0)), nullptr);
+    cell.ReadOnly = true;
+    EXPECT_EQ(cell.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 0)), nullptr);
+
+    app::DoubleLabel label;
+    label.setCaption("USD");
+    label.setIsBaseCur(true);
+    EXPECT_EQ(label.LabOrig->text(), "USD");
+    EXPECT_EQ(label.LabShade->text(), "USD");
+    EXPECT_TRUE(label.LabOrig->font().bold());
+}
+
+}  // namespace
