@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "admin/dump.h"
+#include "admin/verify.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: tidvarn-admin dump FILE [--tag NAME] [--codepage NAME]\n";
+constexpr const char* kUsage =
+    "usage: tidvarn-admin dump FILE [--tag NAME] [--codepage NAME]\n"
+    "       tidvarn-admin verify FILE\n";
 
 int run_dump(const std::vector<std::string>& args) {
     admin::DumpOptions options;
@@ -48,6 +51,13 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 2, argv + argc);
     std::string command = argv[1];
     if (command == "dump") return run_dump(args);
+    if (command == "verify") {
+        if (args.size() != 1 || args[0].rfind("--", 0) == 0) {
+            std::cerr << kUsage;
+            return 2;
+        }
+        return admin::run_verify(args[0], std::cout, std::cerr);
+    }
     std::cerr << "tidvarn-admin: unknown command " << command << "\n" << kUsage;
     return 2;
 }

@@ -286,15 +286,36 @@ struct KeyCollection {
     uint32_t count = 0;
 };
 
+// The entries' order: their first 8 bytes compared as one big-endian integer, the rest (if any)
+// byte by byte, so most comparisons touch only the sort array.
+std::vector<uint32_t> sorted_entries(const char* base, size_t width, uint32_t count) {
+    struct Item {
+        uint64_t prefix;
+        uint32_t index;
+    };
+    const size_t head = std::min<size_t>(8, width);
+    std::vector<Item> items(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        unsigned char bytes[8] = {};
+        std::memcpy(bytes, base + size_t{i} * width, head);
+        items[i] = {load_be64(bytes), i};
+    }
+    std::sort(items.begin(), items.end(), [base, width, head](const Item& a, const Item& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (width == head) return false;
+        return std::memcmp(base + size_t{a.index} * width + head,
+                           base + size_t{b.index} * width + head, width - head) < 0;
+    });
+    std::vector<uint32_t> order(count);
+    for (uint32_t i = 0; i < count; ++i) order[i] = items[i].index;
+    return order;
+}
+
 Status sort_and_write(PageStore& store, KeyCollection& keys) {
     IndexedTag& tag = *keys.tag;
-    std::vector<uint32_t> order(keys.count);
-    for (uint32_t i = 0; i < keys.count; ++i) order[i] = i;
     const char* base = keys.entries.data();
     const size_t width = keys.width;
-    std::sort(order.begin(), order.end(), [base, width](uint32_t a, uint32_t b) {
-        return std::memcmp(base + size_t{a} * width, base + size_t{b} * width, width) < 0;
-    });
+    std::vector<uint32_t> order = sorted_entries(base, width, keys.count);
     if (tag.unique()) {
         const size_t kl = width - 4;
         auto last =

@@ -77,10 +77,18 @@ Answer CdxCursor::last() {
 }
 
 Answer CdxCursor::move(bool tag_forward) {
-    StoreLock lock(store_, LockMode::kShared);
-    XB_RETURN_IF_ERROR(lock.status());
     const bool desc = tag_->header.descending;
     const Where past = tag_forward ? Where::kAfterLast : Where::kBeforeFirst;
+    // A step inside the leaf in hand, while nobody has changed the index, takes no lock.
+    if (where_ == Where::kOn && version_ == store_.version() && pos_.valid()) {
+        const bool forward = tag_forward != desc;
+        const size_t i = pos_.index;
+        if ((forward ? i + 1 < pos_.leaf->entries.size() : i > 0) && store_.unchanged()) {
+            return settle(LeafPosition{pos_.leaf, forward ? i + 1 : i - 1}, past);
+        }
+    }
+    StoreLock lock(store_, LockMode::kShared);
+    XB_RETURN_IF_ERROR(lock.status());
     switch (where_) {
         case Where::kNowhere:
             return settle(physical_end(tag_forward != desc), past);

@@ -1,5 +1,6 @@
 #include "cdx_file.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -12,15 +13,41 @@ namespace {
 // Index updates are short; a descent waits this long for a writer before giving up.
 constexpr auto kLockPatience = std::chrono::seconds(5);
 constexpr auto kLockRetry = std::chrono::microseconds(500);
-// Decoded pages kept per open index before the cache starts afresh (about 8 MB).
+// Decoded pages kept per open index before the leaves are dropped (some 30 MB at most).
 constexpr size_t kMaxCachedNodes = 8192;
+
+// Writes runs of consecutive pages in one call each.
+class RunWriter {
+  public:
+    explicit RunWriter(File& file) : file_(file) {}
+    Status add(uint32_t offset, const PageBytes& page) {
+        if (!run_.empty() && offset != start_ + run_.size()) XB_RETURN_IF_ERROR(finish());
+        if (run_.empty()) start_ = offset;
+        run_.append(reinterpret_cast<const char*>(page.data()), page.size());
+        if (run_.size() >= (1u << 20)) return finish();
+        return {};
+    }
+    Status finish() {
+        if (run_.empty()) return {};
+        Status s = file_.write_at(start_, run_.data(), run_.size());
+        run_.clear();
+        return s;
+    }
+
+  private:
+    File& file_;
+    uint64_t start_ = 0;
+    std::string run_;
+};
 
 }  // namespace
 
 PageStore::PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only)
     : file_(std::move(file)), exclusive_(exclusive), read_only_(read_only) {}
 
-PageStore::~PageStore() = default;
+PageStore::~PageStore() {
+    (void)flush();
+}
 
 Result<std::unique_ptr<PageStore>> PageStore::open(std::unique_ptr<File> file, bool exclusive,
                                                    bool read_only) {
@@ -35,6 +62,12 @@ Result<std::unique_ptr<PageStore>> PageStore::open(std::unique_ptr<File> file, b
 }
 
 Status PageStore::refresh() {
+    // Every writer moves the counter, so an unchanged counter means an unchanged file.
+    unsigned char head[12];
+    if (version_ != 0) {
+        auto got = file_->read_at(0, head, sizeof head);
+        if (got && *got == sizeof head && load_be32(head + kHdrCounter) == counter_) return {};
+    }
     auto size = file_->size();
     if (!size) return size.status();
     end_ = *size;
@@ -42,13 +75,9 @@ Status PageStore::refresh() {
         return {ErrorKind::kCorrupt,
                 path() + ": too short for an index (" + std::to_string(end_) + " bytes)"};
     }
-    unsigned char head[12];
     XB_RETURN_IF_ERROR(file_->read_exact(0, head, sizeof head, "the index header"));
-    const uint32_t counter = load_be32(head + kHdrCounter);
-    if (counter != counter_ || version_ == 0) {
-        drop_cache();
-        counter_ = counter;
-    }
+    drop_cache();
+    counter_ = load_be32(head + kHdrCounter);
     return {};
 }
 
@@ -58,9 +87,42 @@ void PageStore::drop_cache() {
     ++version_;
 }
 
-void PageStore::trim_cache() {
-    if (nodes_.size() > kMaxCachedNodes) nodes_.clear();
+// Keeps the cache bounded: held-back pages are written first; interior nodes, few and on every
+// descent's path, are kept.
+Status PageStore::trim_cache() {
+    if (nodes_.size() <= kMaxCachedNodes && pages_.size() <= kMaxCachedNodes) return {};
+    XB_RETURN_IF_ERROR(flush());
+    if (nodes_.size() > kMaxCachedNodes) {
+        std::erase_if(nodes_, [](const auto& item) { return item.second->is_leaf(); });
+        if (nodes_.size() > kMaxCachedNodes / 2) nodes_.clear();
+    }
     if (pages_.size() > kMaxCachedNodes) pages_.clear();
+    return {};
+}
+
+Status PageStore::flush() {
+    if (dirty_nodes_.empty() && dirty_pages_.empty()) return {};
+    std::vector<uint32_t> offsets;
+    offsets.reserve(dirty_nodes_.size() + dirty_pages_.size());
+    for (const auto& item : dirty_nodes_) offsets.push_back(item.first);
+    offsets.insert(offsets.end(), dirty_pages_.begin(), dirty_pages_.end());
+    std::sort(offsets.begin(), offsets.end());
+    RunWriter out(*file_);
+    PageBytes encoded;
+    for (uint32_t offset : offsets) {
+        if (auto node = dirty_nodes_.find(offset); node != dirty_nodes_.end()) {
+            if (!encode_node(*nodes_.at(offset), node->second, encoded)) {
+                return {ErrorKind::kInvalidArgument, path() + ": a node does not fit its page"};
+            }
+            XB_RETURN_IF_ERROR(out.add(offset, encoded));
+        } else {
+            XB_RETURN_IF_ERROR(out.add(offset, *pages_.at(offset)));
+        }
+    }
+    XB_RETURN_IF_ERROR(out.finish());
+    dirty_nodes_.clear();
+    dirty_pages_.clear();
+    return {};
 }
 
 Status PageStore::lock(LockMode mode) {
@@ -122,6 +184,13 @@ Status PageStore::unlock() {
     return result;
 }
 
+bool PageStore::unchanged() {
+    if (exclusive_ || !lock_ || depth_ > 0) return true;
+    unsigned char be[4];
+    auto got = file_->read_at(kHdrCounter, be, sizeof be);
+    return got && *got == sizeof be && load_be32(be) == counter_;
+}
+
 Status PageStore::check_offset(uint32_t offset) const {
     if (offset % kPageSize != 0 || uint64_t{offset} + kPageSize > end_) {
         return {ErrorKind::kCorrupt, path() + ": page offset " + std::to_string(offset) +
@@ -132,10 +201,11 @@ Status PageStore::check_offset(uint32_t offset) const {
 
 Result<std::shared_ptr<const PageBytes>> PageStore::read_page(uint32_t offset) {
     if (auto it = pages_.find(offset); it != pages_.end()) return it->second;
+    if (dirty_nodes_.count(offset)) XB_RETURN_IF_ERROR(flush());
     XB_RETURN_IF_ERROR(check_offset(offset));
+    XB_RETURN_IF_ERROR(trim_cache());
     auto page = std::make_shared<PageBytes>();
     XB_RETURN_IF_ERROR(file_->read_exact(offset, page->data(), kPageSize, "an index page"));
-    trim_cache();
     pages_[offset] = page;
     return std::shared_ptr<const PageBytes>(page);
 }
@@ -150,12 +220,16 @@ Result<std::shared_ptr<const Node>> PageStore::read_node(uint32_t offset, int ke
                                                ") points into the index header"};
     }
     XB_RETURN_IF_ERROR(check_offset(offset));
+    XB_RETURN_IF_ERROR(trim_cache());
     PageBytes page;
-    XB_RETURN_IF_ERROR(file_->read_exact(offset, page.data(), kPageSize, "an index node"));
+    if (auto held = pages_.find(offset); held != pages_.end()) {
+        page = *held->second;
+    } else {
+        XB_RETURN_IF_ERROR(file_->read_exact(offset, page.data(), kPageSize, "an index node"));
+    }
     auto node = decode_node(page, offset, key_length, fill, path());
     if (!node) return node.status();
     auto shared = std::make_shared<const Node>(std::move(node.value()));
-    trim_cache();
     nodes_[offset] = shared;
     return shared;
 }
@@ -165,7 +239,12 @@ Status PageStore::write_page(uint32_t offset, const PageBytes& page) {
     if (offset % kPageSize != 0) {
         return {ErrorKind::kInvalidArgument, path() + ": page offset off a page boundary"};
     }
-    XB_RETURN_IF_ERROR(file_->write_at(offset, page.data(), kPageSize));
+    if (write_back()) {
+        dirty_pages_.insert(offset);
+        dirty_nodes_.erase(offset);
+    } else {
+        XB_RETURN_IF_ERROR(file_->write_at(offset, page.data(), kPageSize));
+    }
     if (uint64_t{offset} + kPageSize > end_) end_ = uint64_t{offset} + kPageSize;
     nodes_.erase(offset);
     pages_[offset] = std::make_shared<const PageBytes>(page);
@@ -174,14 +253,27 @@ Status PageStore::write_page(uint32_t offset, const PageBytes& page) {
     return {};
 }
 
-Status PageStore::write_node(const Node& node, unsigned char fill) {
-    PageBytes page;
-    if (!encode_node(node, fill, page)) {
-        return {ErrorKind::kInvalidArgument, path() + ": a node does not fit its page"};
+Status PageStore::write_node(Node node, unsigned char fill) {
+    if (read_only_) return {ErrorKind::kInvalidArgument, path() + ": the index is open read-only"};
+    const uint32_t offset = node.offset;
+    if (offset % kPageSize != 0) {
+        return {ErrorKind::kInvalidArgument, path() + ": page offset off a page boundary"};
     }
-    XB_RETURN_IF_ERROR(write_page(node.offset, page));
-    pages_.erase(node.offset);
-    nodes_[node.offset] = std::make_shared<const Node>(node);
+    if (write_back()) {
+        dirty_nodes_[offset] = fill;
+        dirty_pages_.erase(offset);
+    } else {
+        PageBytes page;
+        if (!encode_node(node, fill, page)) {
+            return {ErrorKind::kInvalidArgument, path() + ": a node does not fit its page"};
+        }
+        XB_RETURN_IF_ERROR(file_->write_at(offset, page.data(), kPageSize));
+    }
+    if (uint64_t{offset} + kPageSize > end_) end_ = uint64_t{offset} + kPageSize;
+    pages_.erase(offset);
+    nodes_[offset] = std::make_shared<const Node>(std::move(node));
+    dirty_ = true;
+    ++version_;
     return {};
 }
 
@@ -191,6 +283,8 @@ Status PageStore::write_raw(uint64_t offset, const unsigned char* data, size_t s
     for (uint64_t at = offset; at < offset + size; at += kPageSize) {
         pages_.erase(static_cast<uint32_t>(at));
         nodes_.erase(static_cast<uint32_t>(at));
+        dirty_pages_.erase(static_cast<uint32_t>(at));
+        dirty_nodes_.erase(static_cast<uint32_t>(at));
     }
     if (offset + size > end_) end_ = offset + size;
     dirty_ = true;
@@ -231,10 +325,9 @@ Status PageStore::free_page(uint32_t offset) {
     if (!header) return header.status();
     PageBytes freed{};
     store_le32(freed.data(), load_le32(&(**header)[kHdrFreeList]));
-    XB_RETURN_IF_ERROR(write_page(offset, freed));
-    nodes_.erase(offset);
     PageBytes updated = **header;
     store_le32(&updated[kHdrFreeList], offset);
+    XB_RETURN_IF_ERROR(write_page(offset, freed));
     return write_page(0, updated);
 }
 
@@ -242,6 +335,8 @@ Status PageStore::truncate(uint64_t size) {
     if (read_only_) return {ErrorKind::kInvalidArgument, path() + ": the index is open read-only"};
     XB_RETURN_IF_ERROR(file_->truncate(size));
     end_ = size;
+    dirty_nodes_.clear();
+    dirty_pages_.clear();
     drop_cache();
     dirty_ = true;
     return {};

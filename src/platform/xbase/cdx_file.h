@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "cdx_page.h"
 #include "file.h"
@@ -42,14 +43,22 @@ class PageStore {
     Status lock(LockMode mode);
     // Releases one level; the outermost release of an update increments the change counter.
     Status unlock();
+    // True when no update has ended since the cache was last checked, so pages already decoded
+    // still show the file as it is: a step inside a cached leaf needs no lock. A writer still at
+    // work has not moved the counter yet, and the cached pages show the file as it was before.
+    // Exclusive use answers at once; shared use reads the counter (one small read).
+    bool unchanged();
 
     Result<std::shared_ptr<const PageBytes>> read_page(uint32_t offset);
     // A decoded node of a tag with the given key length and fill, from the cache when it holds it.
     Result<std::shared_ptr<const Node>> read_node(uint32_t offset, int key_length,
                                                   unsigned char fill);
     Status write_page(uint32_t offset, const PageBytes& page);
-    // Encodes and writes a node; kInvalidArgument when it does not fit a page.
-    Status write_node(const Node& node, unsigned char fill);
+    // Encodes and writes a node; kInvalidArgument when it does not fit a page (in exclusive use,
+    // when it is written out: callers check with node_fits first).
+    Status write_node(Node node, unsigned char fill);
+    // Writes the pages exclusive use holds back. Shared use writes through and has none.
+    Status flush();
 
     // A page from the free list, or a new one at the end of the file.
     Result<uint32_t> allocate_page();
@@ -70,7 +79,8 @@ class PageStore {
     Status check_offset(uint32_t offset) const;
     Status refresh();
     void drop_cache();
-    void trim_cache();
+    Status trim_cache();
+    bool write_back() const { return exclusive_ && !read_only_; }
 
     std::unique_ptr<File> file_;
     std::unique_ptr<FileLock> lock_;
@@ -84,6 +94,9 @@ class PageStore {
     uint64_t version_ = 0;
     std::unordered_map<uint32_t, std::shared_ptr<const PageBytes>> pages_;
     std::unordered_map<uint32_t, std::shared_ptr<const Node>> nodes_;
+    // Exclusive use: pages written to the cache only; nodes are encoded when flushed.
+    std::unordered_map<uint32_t, unsigned char> dirty_nodes_;  // offset -> fill byte
+    std::unordered_set<uint32_t> dirty_pages_;
 };
 
 // Holds the store's lock for a scope.

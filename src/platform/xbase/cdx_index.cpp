@@ -97,6 +97,8 @@ class CdxIndex final : public TableIndex {
         return lock.release();
     }
 
+    Status flush() override { return store_->flush(); }
+
   private:
     const std::shared_ptr<IndexedTag>* find(std::string_view name) const {
         const std::string wanted = upper_ascii(name);

@@ -164,10 +164,15 @@ bool LeafPacker::try_add(std::string_view key, uint32_t recno) {
     }
     const size_t stored = kl - dup - trail;
     const uint32_t max_recno = std::max(max_recno_, recno);
-    const std::optional<int> r = leaf_entry_bytes(key_length_, max_recno);
-    if (!r) return false;
-    const size_t need = (recnos_.size() + 1) * static_cast<size_t>(*r) + pool_.size() + stored;
+    int r = entry_bytes_;
+    if (recnos_.empty() || max_recno != max_recno_) {
+        const std::optional<int> wider = leaf_entry_bytes(key_length_, max_recno);
+        if (!wider) return false;
+        r = *wider;
+    }
+    const size_t need = (recnos_.size() + 1) * static_cast<size_t>(r) + pool_.size() + stored;
     if (need > kLeafSpace) return false;
+    entry_bytes_ = r;
     recnos_.push_back(recno);
     packed_.push_back({static_cast<uint8_t>(dup), static_cast<uint8_t>(trail)});
     pool_.append(key.substr(dup, stored));
@@ -199,6 +204,27 @@ void LeafPacker::write(PageBytes& page, uint16_t attributes, uint32_t left, uint
         std::memcpy(&page[pool_end], pool_.data() + pool_pos, stored);
         pool_pos += stored;
     }
+}
+
+bool node_fits(const Node& node, unsigned char fill) {
+    const size_t kl = static_cast<size_t>(node.key_length);
+    if (!node.is_leaf()) return node.entries.size() * (kl + 8) <= kInteriorSpace;
+    size_t stored = 0;
+    uint32_t max_recno = 0;
+    const std::string* previous = nullptr;
+    for (const NodeEntry& e : node.entries) {
+        size_t trail = 0;
+        while (trail < kl && static_cast<unsigned char>(e.key[kl - 1 - trail]) == fill) ++trail;
+        size_t dup = 0;
+        if (previous) {
+            while (dup < kl - trail && e.key[dup] == (*previous)[dup]) ++dup;
+        }
+        stored += kl - dup - trail;
+        max_recno = std::max(max_recno, e.recno);
+        previous = &e.key;
+    }
+    const std::optional<int> r = leaf_entry_bytes(node.key_length, max_recno);
+    return r && node.entries.size() * static_cast<size_t>(*r) + stored <= kLeafSpace;
 }
 
 bool encode_node(const Node& node, unsigned char fill, PageBytes& page) {

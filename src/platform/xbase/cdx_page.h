@@ -69,10 +69,14 @@ class LeafPacker {
     std::vector<Packed> packed_;
     std::string pool_;  // stored key bytes, entry after entry
     uint32_t max_recno_ = 0;
+    int entry_bytes_ = 3;  // R for max_recno_
 };
 
 // Bytes per leaf entry that hold record numbers up to max_recno; nullopt when none of 3/4/5 does.
 std::optional<int> leaf_entry_bytes(int key_length, uint32_t max_recno);
+
+// Whether encode_node would succeed, without encoding.
+bool node_fits(const Node& node, unsigned char fill);
 
 // Encodes a node; false when its entries do not fit one page.
 bool encode_node(const Node& node, unsigned char fill, PageBytes& page);

@@ -21,8 +21,7 @@ size_t lower_index(const Node& n, std::string_view key, uint32_t recno) {
 }
 
 bool fits(const Node& n, unsigned char fill) {
-    PageBytes scratch;
-    return encode_node(n, fill, scratch);
+    return node_fits(n, fill);
 }
 
 }  // namespace
@@ -215,15 +214,17 @@ Status TagTree::insert(std::string_view key, uint32_t recno) {
 Status TagTree::store_level(std::vector<Step>& path, size_t level, Node changed,
                             bool appended_at_end) {
     if (fits(changed, fill_)) {
-        XB_RETURN_IF_ERROR(store_.write_node(changed, fill_));
-        if (level == 0 || changed.entries.empty()) return {};
+        if (level == 0 || changed.entries.empty())
+            return store_.write_node(std::move(changed), fill_);
         const Step& up = path[level - 1];
-        const NodeEntry& last = changed.entries.back();
         const NodeEntry& old = up.node->entries[up.index];
-        if (old.key == last.key && old.recno == last.recno) return {};
+        const bool same_last =
+            old.key == changed.entries.back().key && old.recno == changed.entries.back().recno;
+        if (same_last) return store_.write_node(std::move(changed), fill_);
         Node parent = *up.node;
-        parent.entries[up.index].key = last.key;
-        parent.entries[up.index].recno = last.recno;
+        parent.entries[up.index].key = changed.entries.back().key;
+        parent.entries[up.index].recno = changed.entries.back().recno;
+        XB_RETURN_IF_ERROR(store_.write_node(std::move(changed), fill_));
         return store_level(path, level - 1, std::move(parent), false);
     }
     const size_t n = changed.entries.size();

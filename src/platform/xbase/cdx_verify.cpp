@@ -477,8 +477,8 @@ Result<std::vector<std::string>> verify_cdx_index(const std::string& cdx_path,
         checks.push_back({tag.get(), std::make_unique<TagReport>(faults, "tag " + tag->name)});
     }
     for (size_t i = 0; i < checks.size(); ++i) {
-        checks[i].against_table = check_tag_structure(pages, checks[i], owners,
-                                                      static_cast<uint16_t>(i + 2), names);
+        checks[i].against_table =
+            check_tag_structure(pages, checks[i], owners, static_cast<uint16_t>(i + 2), names);
     }
     check_against_table(pages, checks, source);
     checks.clear();  // the reports' summaries land before the free list's faults

@@ -141,6 +141,14 @@ Result<std::string> Table::read_record(uint32_t recno) {
     if (recno == recno_ && !eof_ && dirty_) return record_;
     if (const char* cached = cached_record(recno))
         return std::string(cached, header_.record_length);
+    // Exclusive use reads ahead when records are read in order (index builds, verify).
+    const size_t window_records = window_.size() / header_.record_length;
+    if (options_.exclusive && recno <= count_ &&
+        (recno == 1 || recno == window_first_ + window_records)) {
+        XB_RETURN_IF_ERROR(fill_window(recno));
+        if (const char* cached = cached_record(recno))
+            return std::string(cached, header_.record_length);
+    }
     std::string bytes(header_.record_length, '\0');
     auto got = file_->read_at(record_offset(recno), bytes.data(), bytes.size());
     if (!got) return got.status();
@@ -184,6 +192,7 @@ void Table::drop_window() {
 }
 
 Status Table::load(uint32_t recno, bool scanning) {
+    cursor_on_current_ = false;
     if (scanning && !cached_record(recno) && recno <= count_)
         XB_RETURN_IF_ERROR(fill_window(recno));
     if (const char* cached = cached_record(recno)) {
@@ -200,6 +209,7 @@ Status Table::load(uint32_t recno, bool scanning) {
 }
 
 void Table::set_eof() {
+    cursor_on_current_ = false;
     recno_ = count_ + 1;
     eof_ = true;
     record_ = header_.blank_record();
@@ -258,6 +268,7 @@ Status Table::store_current() {
     if (eof_ || (!dirty_ && !unindexed_append_)) return {};
     if (dirty_) XB_RETURN_IF_ERROR(write_record(recno_, record_));
     dirty_ = false;
+    cursor_on_current_ = false;
     if (index_) {
         // A new record enters the index once, with the values it was given.
         if (unindexed_append_) {
@@ -272,7 +283,8 @@ Status Table::store_current() {
 
 Status Table::flush() {
     XB_RETURN_IF_ERROR(store_current());
-    return flush_appends();
+    XB_RETURN_IF_ERROR(flush_appends());
+    return index_ ? index_->flush() : Status{};
 }
 
 // Exclusive use batches appended records in memory; this writes them, their end-of-file mark and
@@ -355,6 +367,7 @@ Status Table::go_to(uint32_t recno) {
     if (cursor_) {
         auto e = cursor_->locate(recno, record_);
         if (!e) return e.status();
+        cursor_on_current_ = e->has_value();
     }
     return {};
 }
@@ -407,7 +420,9 @@ Status Table::position_on_entry(const std::optional<IndexEntry>& entry) {
                                          std::to_string(entry->recno) +
                                          ", which the table does not have"};
     }
-    return load(entry->recno);
+    XB_RETURN_IF_ERROR(load(entry->recno));
+    cursor_on_current_ = true;
+    return {};
 }
 
 Status Table::skip_in_order(int64_t n) {
@@ -423,7 +438,8 @@ Status Table::skip_in_order(int64_t n) {
             return {};
         }
         if (visible(record_)) --remaining;
-    } else {
+    } else if (!cursor_on_current_) {
+        // The cursor stands elsewhere (or the record's key changed): find the record's entry.
         auto e = cursor_->locate(recno_, record_);
         if (!e) return e.status();
     }
@@ -482,6 +498,7 @@ Status Table::set_order(std::string_view tag) {
     if (!eof_) {
         auto e = cursor_->locate(recno_, record_);
         if (!e) return e.status();
+        cursor_on_current_ = e->has_value();
     }
     return {};
 }
@@ -597,6 +614,7 @@ Status Table::append_blank() {
     }
     record_ = blank;
     recno_ = count_;
+    cursor_on_current_ = false;
     eof_ = bof_ = false;
     dirty_ = false;
     unindexed_append_ = true;

@@ -184,6 +184,8 @@ class Table final : public RecordSource {
     std::optional<Expression> filter_;
     std::string order_name_;
     std::unique_ptr<IndexCursor> cursor_;
+    // The cursor stands on the current record's entry, so a skip needs no search for it.
+    bool cursor_on_current_ = false;
     bool near_ = false;
     bool found_ = false;
 };

@@ -88,6 +88,8 @@ public:
     virtual Status rebuild(RecordSource& source) = 0;
     // Adds a tag and builds it from the table's records.
     virtual Status add_tag(const TagSpec& spec, RecordSource& source) = 0;
+    // Writes what the index holds back in memory (exclusive use batches its page writes).
+    virtual Status flush() { return {}; }
 };
 
 }  // namespace xbase
