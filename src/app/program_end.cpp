@@ -1,6 +1,7 @@
 #include "app/program_end.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include "util/interaction.h"
 
@@ -14,7 +15,7 @@ void request_end(int exit_code) {
     if (!ending) ending_code = exit_code;
     ending = true;
     // Leaves the main event loop and every nested one (modal dialogs, waits).
-    QCoreApplication::exit(ending_code);
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(ending_code);
 }
 
 bool end_requested() {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QThread>
 
 #include "app/main_window.h"
 #include "app/menu.h"
@@ -161,7 +162,8 @@ bool Velmo::cleanup() {
     }
     released_ = true;
     if (main_window_) main_window_->hide();
-    QCoreApplication::exit(0);
+    // Outside a running loop exit() would make the next loop return at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
     return true;
 }
 

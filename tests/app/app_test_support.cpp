@@ -31,6 +31,10 @@ void fresh_run() {
         application = std::make_unique<app::Application>(argc, argv);
         QStandardPaths::setTestModeEnabled(true);
     }
+    // An earlier end of the run left the event loops told to quit; a turn of the main loop
+    // clears that.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
     app::reset_run_state();
     app::reset_end_request();
     app::set_current_year_for_tests("");
