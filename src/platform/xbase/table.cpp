@@ -752,6 +752,7 @@ Status Table::pack() {
         if ((*bytes)[0] != kRecordDeleted) live.push_back(r);
     }
     XB_RETURN_IF_ERROR(rewrite_packed(live));
+    drop_window();  // it holds records from before the pack
     if (index_) XB_RETURN_IF_ERROR(index_->rebuild(*this));
     std::string order = order_name_;
     order_name_.clear();
