@@ -57,7 +57,8 @@ Status check_record_count(const std::string& path, std::vector<std::string>& fau
     const uint64_t whole = data / header->record_length, rest = data % header->record_length;
     if (whole != header->record_count) {
         faults.push_back(path + ": the header counts " + std::to_string(header->record_count) +
-                         " records but the file holds " + std::to_string(whole));
+                         (header->record_count == 1 ? " record" : " records") +
+                         " but the file holds " + std::to_string(whole));
     }
     if (rest > 1) {
         faults.push_back(path + ": the file ends with " + std::to_string(rest) +
