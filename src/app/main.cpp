@@ -2,10 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "admin/screens/register.h"
 #include "app/program.h"
 
 int main(int argc, char* argv[]) {
     app::Application application(argc, argv);
     std::vector<std::string> parameters(argv + 1, argv + argc);
-    return app::run_program(parameters, nullptr);
+    return app::run_program(parameters, admin_screens::register_screens);
 }

@@ -32,6 +32,11 @@ Installation make_installation(const std::filesystem::path& root, app::RunState&
 // Types `text` into `widget` key by key (any characters, Cyrillic included).
 void type_text(QWidget* widget, const QString& text);
 
+// `text` padded with blanks to 40 characters, as the options screen shows folders.
+inline QString padded40(const QString& text) {
+    return text.leftJustified(40, QLatin1Char(' '));
+}
+
 // Saves a picture of `widget` under the build folder (screenshots/<name>.png); the file's path.
 std::string save_screenshot(QWidget& widget, const QString& name);
 

@@ -1,0 +1,281 @@
+#include "admin/screens/options_screen.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "admin/screens/passw.h"
+#include "admin/screens/printers_screen.h"
+#include "admin/screens/upper_entry.h"
+#include "app/password.h"
+#include "app/program_end.h"
+#include "app/settings.h"
+
+namespace admin_screens {
+namespace {
+
+// The settings of the modules, in the list's order.
+struct Module {
+    const char* name;
+    const char* setting;
+};
+constexpr Module kModules[] = {
+    {"TESSAVO", "SPR_P_VLMO"}, {"ADMIN", "SPR_P_ADM"}, {"ANALYSIS", "SPR_P_AN"}};
+constexpr const char* kPasswordNames[] = {"SPR_PASSW", "SPR_ANALIS", "SPR_PASSWE"};
+const QString kMask(10, QLatin1Char('*'));
+
+QLineEdit* entry(QWidget* parent, const char* name, int width, bool upper) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(width);
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * (width + 2));
+    if (upper) force_upper_case(edit);
+    return edit;
+}
+
+QString text_of(const app::MemVars& vars, const char* name) {
+    return QString::fromStdString(vars.text(name));
+}
+
+}  // namespace
+
+OptionsScreen::OptionsScreen(app::RunState& state, Mode mode, QWidget* parent)
+    : QDialog(parent), state_(state) {
+    setObjectName(QStringLiteral("admin"));
+    setWindowTitle(QStringLiteral("Programm & Data Options"));
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    Q_UNUSED(mode);  // both modes show the same screen; the menu mode asked its password before
+    auto* layout = new QVBoxLayout(this);
+    pages = new QTabWidget(this);
+    pages->addTab(make_program_page(), QStringLiteral("PROGRAM"));
+    pages->addTab(make_company_page(), QStringLiteral("COMPANY"));
+    pages->addTab(make_general_page(), QStringLiteral("GENERAL"));
+    pages->addTab(make_access_page(), QStringLiteral("ACCESS"));
+    layout->addWidget(pages);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    save_button = new QPushButton(QStringLiteral("SAVE"), this);
+    save_button->setObjectName(QStringLiteral("save"));
+    cancel_button = new QPushButton(QStringLiteral("CANCEL"), this);
+    cancel_button->setObjectName(QStringLiteral("cancel"));
+    buttons->addWidget(save_button);
+    buttons->addWidget(cancel_button);
+    layout->addLayout(buttons);
+    connect(save_button, &QPushButton::clicked, this, [this] { finish(true); });
+    connect(cancel_button, &QPushButton::clicked, this, [this] { finish(false); });
+    connect(pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (pages->tabText(index) == QStringLiteral("ACCESS")) rebuild_modules();
+    });
+    load();
+}
+
+QWidget* OptionsScreen::make_program_page() {
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    klas = entry(page, "spr_klas", 40, true);
+    soft = entry(page, "spr_soft", 40, true);
+    pict = entry(page, "spr_pict", 40, true);
+    back = entry(page, "spr_back", 40, true);
+    form->addRow(QStringLiteral("Referencies"), klas);
+    form->addRow(QStringLiteral("Program Files"), soft);
+    form->addRow(QStringLiteral("Pictures"), pict);
+    form->addRow(QStringLiteral("Backup"), back);
+    return page;
+}
+
+QWidget* OptionsScreen::make_company_page() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* name = new QGroupBox(QStringLiteral("Name"), page);
+    auto* name_form = new QFormLayout(name);
+    rek = entry(name, "spr_rek", 4, true);
+    comp = entry(name, "spr_comp", 45, false);
+    name_form->addRow(QStringLiteral("Brief"), rek);
+    name_form->addRow(QStringLiteral("Full"), comp);
+    layout->addWidget(name);
+    auto* city_form = new QFormLayout;
+    city = entry(page, "spr_city", 20, false);
+    city_form->addRow(QStringLiteral("City"), city);
+    layout->addLayout(city_form);
+    layout->addStretch();
+    connect(rek, &QLineEdit::textChanged, this, [this] { update_kep(); });
+    return page;
+}
+
+QWidget* OptionsScreen::make_general_page() {
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    cur = entry(page, "spr_cur", 3, true);
+    rub = entry(page, "spr_rub", 3, true);
+    form->addRow(QStringLiteral("Base CURRENCY"), cur);
+    form->addRow(QStringLiteral("National CURRENCY"), rub);
+    tchkep = new QCheckBox(QStringLiteral("KEP Company Rules"), page);
+    tchkep->setObjectName(QStringLiteral("spr_tchkep"));
+    form->addRow(tchkep);
+    printers_button = new QPushButton(QStringLiteral("USER Printers ..."), page);
+    printers_button->setObjectName(QStringLiteral("printers"));
+    form->addRow(printers_button);
+    connect(printers_button, &QPushButton::clicked, this, [this] {
+        app::guarded([this] {
+            PrintersScreen printers(state_, this);
+            printers.exec();
+        });
+    });
+    return page;
+}
+
+QWidget* OptionsScreen::make_access_page() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* form = new QFormLayout;
+    const char* captions[] = {"Access ADMIN Password  ( A )", "Access FUNCTION Password  ( F )",
+                              "Access EXTENSION Password ( E )"};
+    for (size_t i = 0; i < passwords.size(); ++i) {
+        passwords[i] = entry(page, kPasswordNames[i], 10, true);
+        passwords[i]->setEchoMode(QLineEdit::Password);
+        connect(passwords[i], &QLineEdit::textEdited, this,
+                [this, i] { password_touched_[i] = true; });
+        form->addRow(QString::fromLatin1(captions[i]), passwords[i]);
+    }
+    layout->addLayout(form);
+    auto* group = new QGroupBox(QStringLiteral("Programm Modules List"), page);
+    auto* group_layout = new QHBoxLayout(group);
+    modules = new QTreeWidget(group);
+    modules->setObjectName(QStringLiteral("modules"));
+    modules->setColumnCount(2);
+    modules->setHeaderHidden(true);
+    modules->setRootIsDecorated(false);
+    modules->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    group_layout->addWidget(modules);
+    auto* right = new QVBoxLayout;
+    module_name = new QLineEdit(group);
+    module_name->setObjectName(QStringLiteral("module_name"));
+    module_name->setReadOnly(true);
+    right->addWidget(module_name);
+    level_group = new QButtonGroup(group);
+    const char* options[] = {"F", "A", "No", "E"};
+    auto* option_row = new QHBoxLayout;
+    for (int level = 1; level <= 4; ++level) {
+        auto* option = new QRadioButton(QString::fromLatin1(options[level - 1]), group);
+        level_group->addButton(option, level);
+        option_row->addWidget(option);
+    }
+    right->addLayout(option_row);
+    right->addStretch();
+    group_layout->addLayout(right);
+    layout->addWidget(group);
+    connect(modules, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { show_module(item); });
+    connect(level_group, &QButtonGroup::idClicked, this, [this](int id) { choose_level(id); });
+    return page;
+}
+
+void OptionsScreen::load() {
+    const app::MemVars& vars = state_.vars;
+    klas->setText(padded(text_of(vars, "SPR_KLAS"), 40));
+    soft->setText(padded(text_of(vars, "SPR_SOFT"), 40));
+    pict->setText(padded(text_of(vars, "SPR_PICT"), 40));
+    back->setText(padded(text_of(vars, "SPR_BACK"), 40));
+    rek->setText(text_of(vars, "SPR_REK"));
+    comp->setText(text_of(vars, "SPR_COMP"));
+    city->setText(text_of(vars, "SPR_CITY"));
+    cur->setText(text_of(vars, "SPR_CUR"));
+    rub->setText(text_of(vars, "SPR_RUB"));
+    const std::optional<app::MemVar> kep = vars.get("SPR_TCHKEP");
+    tchkep->setChecked(kep && kep->type == 'L' && kep->value == "T");
+    for (size_t i = 0; i < passwords.size(); ++i) {
+        passwords[i]->setText(app::password_is_set(vars, kPasswordNames[i]) ? kMask : QString());
+        password_touched_[i] = false;
+    }
+    update_kep();
+    rebuild_modules();
+}
+
+void OptionsScreen::store() {
+    app::MemVars& vars = state_.vars;
+    vars.set_text("SPR_KLAS", klas->text().toStdString());
+    vars.set_text("SPR_SOFT", soft->text().toStdString());
+    vars.set_text("SPR_PICT", pict->text().toStdString());
+    vars.set_text("SPR_BACK", back->text().toStdString());
+    vars.set_text("SPR_REK", padded(rek->text(), 4).toStdString());
+    vars.set_text("SPR_COMP", padded(comp->text(), 45).toStdString());
+    vars.set_text("SPR_CITY", padded(city->text(), 20).toStdString());
+    vars.set_text("SPR_CUR", cur->text().toStdString());
+    vars.set_text("SPR_RUB", padded(rub->text(), 3).toStdString());
+    vars.set("SPR_TCHKEP", app::MemVar{'L', tchkep->isChecked() ? "T" : "F"});
+    for (size_t i = 0; i < passwords.size(); ++i) {
+        if (password_touched_[i]) {
+            app::set_password(vars, kPasswordNames[i], passwords[i]->text().toStdString());
+        }
+    }
+}
+
+void OptionsScreen::finish(bool save) {
+    app::guarded([&] {
+        store();
+        if (app::close_options(state_, save)) {
+            closing_ = true;
+            accept();
+            return;
+        }
+        load();  // the settings as they now are, for correction
+    });
+    if (app::end_requested()) {
+        closing_ = true;
+        QDialog::reject();
+    }
+}
+
+void OptionsScreen::rebuild_modules() {
+    modules->clear();
+    for (const Module& module : kModules) {
+        if (!state_.vars.is_number(module.setting)) state_.vars.set_number(module.setting, 3);
+        auto* item = new QTreeWidgetItem(modules);
+        item->setText(0, QString::fromLatin1(module.name));
+        item->setText(1, level_letter(state_.vars.number(module.setting)));
+    }
+    modules->setCurrentItem(modules->topLevelItem(0));
+}
+
+void OptionsScreen::show_module(QTreeWidgetItem* item) {
+    if (!item) return;
+    const int row = modules->indexOfTopLevelItem(item);
+    module_name->setText(item->text(0));
+    const long long level = state_.vars.number(kModules[row].setting, 3);
+    if (QAbstractButton* option = level_group->button(static_cast<int>(level))) {
+        option->setChecked(true);
+    }
+}
+
+void OptionsScreen::choose_level(int level) {
+    QTreeWidgetItem* item = modules->currentItem();
+    if (!item) return;
+    const int row = modules->indexOfTopLevelItem(item);
+    state_.vars.set_number(kModules[row].setting, level);
+    item->setText(1, level_letter(level));
+}
+
+void OptionsScreen::update_kep() {
+    const bool kep = rek->text().startsWith(QStringLiteral("KEP"));
+    tchkep->setVisible(kep);
+    tchkep->setEnabled(kep);
+}
+
+void OptionsScreen::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void OptionsScreen::reject() {
+    if (closing_) QDialog::reject();
+}
+
+}  // namespace admin_screens

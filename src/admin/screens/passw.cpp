@@ -1,0 +1,97 @@
+#include "admin/screens/passw.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "admin/screens/upper_entry.h"
+#include "app/password.h"
+#include "app/program_end.h"
+#include "app/velmo.h"
+#include "util/interaction.h"
+
+namespace admin_screens {
+namespace {
+
+QString level_name(int level) {
+    switch (level) {
+        case 1:
+            return QStringLiteral("Function");
+        case 2:
+            return QStringLiteral("Admin");
+        default:
+            return QStringLiteral("Extension");
+    }
+}
+
+}  // namespace
+
+QChar level_letter(long long level) {
+    static const QString letters = QStringLiteral("FA E");
+    return level >= 1 && level <= 4 ? letters.at(static_cast<int>(level - 1)) : QChar(' ');
+}
+
+const char* level_setting(long long level) {
+    switch (level) {
+        case 1:
+            return "SPR_ANALIS";
+        case 2:
+            return "SPR_PASSW";
+        case 4:
+            return "SPR_PASSWE";
+        default:
+            return "";
+    }
+}
+
+PasswordForm::PasswordForm(app::RunState& state, int level, QWidget* parent)
+    : QDialog(parent), state_(state), level_(level) {
+    setObjectName(QStringLiteral("passw"));
+    setWindowTitle(QStringLiteral("Enter ") + level_name(level) +
+                   QStringLiteral(" Password, Please ..."));
+    auto* layout = new QVBoxLayout(this);
+    entry_ = new QLineEdit(this);
+    entry_->setObjectName(QStringLiteral("entry"));
+    entry_->setEchoMode(QLineEdit::Password);
+    entry_->setMaxLength(10);
+    entry_->setMinimumWidth(entry_->fontMetrics().averageCharWidth() * 16);
+    force_upper_case(entry_);
+    layout->addWidget(entry_);
+    connect(entry_, &QLineEdit::returnPressed, this,
+            [this] { app::guarded([this] { confirm(); }); });
+}
+
+void PasswordForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        granted_ = false;
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PasswordForm::confirm() {
+    if (app::password_matches(state_.vars, level_setting(level_), entry_->text().toStdString())) {
+        granted_ = true;
+        accept();
+        return;
+    }
+    setWindowTitle(QStringLiteral("The Password Is Not Correct ..."));
+    entry_->setEnabled(false);
+    util::interaction().wait_key(2000);
+    granted_ = false;
+    reject();
+}
+
+bool passw(int nPassw) {
+    app::RunState& state = app::oVelmo() ? app::oVelmo()->state() : app::run_state();
+    if (nPassw != 1 && nPassw != 2 && nPassw != 4) return false;
+    if (!app::password_is_set(state.vars, level_setting(nPassw))) return false;
+    QWidget* parent = app::oVelmo() ? app::oVelmo()->main_window() : nullptr;
+    PasswordForm form(state, nPassw, parent);
+    app::ModalScope modal;
+    form.exec();
+    return !form.granted();
+}
+
+}  // namespace admin_screens

@@ -1,0 +1,22 @@
+#include "admin/screens/register.h"
+
+#include "admin/screens/options_screen.h"
+#include "admin/screens/passw.h"
+#include "app/velmo.h"
+
+namespace admin_screens {
+
+void register_screens() {
+    app::Velmo::register_screen(
+        QStringLiteral("admin"), [](app::Velmo& velmo, const QVariant& param) -> QWidget* {
+            if (param.toString() == QStringLiteral("STOR")) {
+                return new OptionsScreen(velmo.state(), OptionsScreen::Mode::kStart,
+                                         velmo.main_window());
+            }
+            if (passw(static_cast<int>(velmo.state().vars.number("SPR_P_ADM", 3)))) return nullptr;
+            return new OptionsScreen(velmo.state(), OptionsScreen::Mode::kMenu,
+                                     velmo.main_window());
+        });
+}
+
+}  // namespace admin_screens

@@ -1,0 +1,283 @@
+// The options screen, the password form and the printers screen, through the application object.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "admin/screens/options_screen.h"
+#include "admin/screens/passw.h"
+#include "admin/screens/printers_screen.h"
+#include "admin/screens/register.h"
+#include "app/password.h"
+#include "app/program_end.h"
+#include "app/settings.h"
+#include "app/velmo.h"
+#include "app_test_support.h"
+#include "util/paths.h"
+#include "util/scripted_interaction.h"
+
+namespace {
+namespace fs = std::filesystem;
+using admin_screens::OptionsScreen;
+using admin_screens::PasswordForm;
+using testing_support::read_file;
+using testing_support::TempDir;
+
+struct AdminRun {
+    TempDir root;
+    util::ScriptedInteraction ui;
+    std::unique_ptr<util::ScopedInteraction> installed;
+    std::unique_ptr<app::Velmo> velmo;
+    app::RunState& state = app::run_state();
+
+    AdminRun() {
+        app_testing::fresh_run();
+        util::set_drive_root('C', root.path() / "C");
+        fs::create_directories(root.path() / "C");
+        state.vlmo_startdir = util::to_stored_path(root.path()) + "\\";
+        installed = std::make_unique<util::ScopedInteraction>(ui);
+        admin_screens::register_screens();
+        velmo = std::make_unique<app::Velmo>(state);
+    }
+    ~AdminRun() { velmo.reset(); }
+    // A saved settings file of a right installation.
+    void ready_settings() {
+        app::set_first_start_defaults(state.vars);
+        app_testing::make_installation(root.path(), state);
+        ASSERT_TRUE(app::save_settings(state).ok());
+    }
+};
+
+TEST(PasswordForm, RightPasswordInLowerCaseGrants) {
+    AdminRun run;
+    app::set_password(run.state.vars, "SPR_PASSW", "Secret");
+    bool closable_while_open = true;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* form = qobject_cast<PasswordForm*>(modal);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), "Enter Admin Password, Please ...");
+        EXPECT_EQ(form->entry()->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(form->entry()->maxLength(), 10);
+        closable_while_open = run.velmo->main_closable();
+        QTest::keyClicks(form->entry(), "secret");
+        EXPECT_EQ(form->entry()->text(), "SECRET");
+        QTest::keyClick(form->entry(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(admin_screens::access_granted(2));
+    EXPECT_FALSE(closable_while_open);
+    EXPECT_TRUE(run.velmo->main_closable());
+    EXPECT_TRUE(run.ui.events().empty());
+}
+
+TEST(PasswordForm, WrongPasswordShowsTheNoticeInTheCaptionForTwoSecondsAndRefuses) {
+    AdminRun run;
+    app::set_password(run.state.vars, "SPR_ANALIS", "right");
+    PasswordForm form(run.state, 1);
+    EXPECT_EQ(form.windowTitle(), "Enter Function Password, Please ...");
+    QString caption_during_wait;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClicks(form.entry(), "wrong");
+        QTest::keyClick(form.entry(), Qt::Key_Return);
+    });
+    form.exec();
+    EXPECT_FALSE(form.granted());
+    EXPECT_EQ(form.windowTitle(), "The Password Is Not Correct ...");
+    ASSERT_EQ(run.ui.events().size(), 1u);
+    EXPECT_EQ(run.ui.events()[0].kind, util::ScriptedInteraction::EventKind::kWaitKey);
+    EXPECT_EQ(run.ui.events()[0].timeout_ms, 2000);
+
+    app_testing::on_next_modal([](QWidget* modal) {
+        QTest::keyClicks(modal->findChild<QLineEdit*>("entry"), "wrong");
+        QTest::keyClick(modal->findChild<QLineEdit*>("entry"), Qt::Key_Return);
+    });
+    EXPECT_TRUE(admin_screens::passw(1));
+}
+
+TEST(PasswordForm, EscRefusesAndLevelsWithoutPasswordAskNothing) {
+    AdminRun run;
+    app::set_password(run.state.vars, "SPR_PASSWE", "ext");
+    app_testing::on_next_modal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    EXPECT_TRUE(admin_screens::passw(4));
+
+    // No form opens for these: a modal window would stay up and block the test.
+    bool opened = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        opened = true;
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(admin_screens::passw(3));
+    EXPECT_FALSE(admin_screens::passw(2));  // the admin password is empty
+    EXPECT_FALSE(admin_screens::passw(0));
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(admin_screens::level_letter(1), 'F');
+    EXPECT_EQ(admin_screens::level_letter(2), 'A');
+    EXPECT_EQ(admin_screens::level_letter(3), ' ');
+    EXPECT_EQ(admin_screens::level_letter(4), 'E');
+}
+
+TEST(OptionsScreen, NoSettingsFileOpensItWithTheDefaultsAndCancelLeadsToTheQuitQuestion) {
+    AdminRun run;
+    run.ui.answer(util::Answer::kYes);  // "... Quit ? " after CANCEL
+    bool shown = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* screen = qobject_cast<OptionsScreen*>(modal);
+        ASSERT_NE(screen, nullptr);
+        shown = true;
+        EXPECT_EQ(screen->windowTitle(), "Programm & Data Options");
+        std::vector<std::string> tabs;
+        for (int i = 0; i < screen->pages->count(); ++i) {
+            tabs.push_back(screen->pages->tabText(i).toStdString());
+        }
+        EXPECT_EQ(tabs, (std::vector<std::string>{"PROGRAM", "COMPANY", "GENERAL", "ACCESS"}));
+        EXPECT_EQ(screen->klas->text(), app_testing::padded40("C:\\VLMO\\CLASS"));
+        EXPECT_EQ(screen->soft->text().trimmed(), "C:\\VLMO");
+        EXPECT_EQ(screen->pict->text().trimmed(), "C:\\VLMO\\PICT");
+        EXPECT_EQ(screen->back->text().trimmed(), "C:\\VLMO\\BACK");
+        EXPECT_EQ(screen->rek->text(), "TOLM");
+        EXPECT_EQ(screen->city->text(), "Hamburg             ");
+        EXPECT_EQ(screen->cur->text(), "USD");
+        EXPECT_EQ(screen->rub->text(), "RUB");
+        EXPECT_FALSE(screen->tchkep->isVisible());
+        // The close box does nothing.
+        screen->close();
+        EXPECT_TRUE(screen->isVisible());
+        app_testing::save_screenshot(*screen, "options_program");
+        screen->cancel_button->click();
+    });
+    EXPECT_FALSE(run.velmo->start());
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(run.ui.questions().size(), 1u);
+    EXPECT_EQ(run.ui.questions()[0].text, "Program Directories Are Not Correct ... Quit ? ");
+    EXPECT_TRUE(app::end_requested());
+    EXPECT_EQ(run.velmo->main_window(), nullptr);
+}
+
+TEST(OptionsScreen, SaveWithRightFoldersClosesItAndStoresNoPasswordInClear) {
+    AdminRun run;
+    const app::MemVars before = run.state.vars;
+    app_testing::make_installation(run.root.path(), run.state);
+    const app::MemVars right = run.state.vars;
+    run.state.vars = before;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* screen = qobject_cast<OptionsScreen*>(modal);
+        ASSERT_NE(screen, nullptr);
+        // Wrong folders first: No keeps the screen open for correction.
+        run.ui.answer(util::Answer::kNo);
+        screen->save_button->click();
+        EXPECT_TRUE(screen->isVisible());
+        for (auto [edit, name] : {std::pair{screen->soft, "SPR_SOFT"},
+                                  {screen->klas, "SPR_KLAS"},
+                                  {screen->pict, "SPR_PICT"},
+                                  {screen->back, "SPR_BACK"}}) {
+            edit->setText(QString::fromStdString(right.text(name)) + "\\");
+        }
+        screen->pages->setCurrentIndex(3);
+        QTest::keyClicks(screen->passwords[0], "admin");
+        screen->rek->setText("KEPS");
+        EXPECT_FALSE(screen->tchkep->isHidden());
+        app_testing::save_screenshot(*screen, "options_access");
+        screen->save_button->click();
+    });
+    ASSERT_TRUE(run.velmo->start());
+    EXPECT_EQ(run.ui.questions().size(), 1u);
+    const std::string saved = read_file(run.root.file("TIDVARN7.mem"));
+    EXPECT_EQ(saved.find("ADMIN"), std::string::npos);
+    EXPECT_NE(saved.find("SPR_PASSW P $argon2id$"), std::string::npos);
+    EXPECT_NE(saved.find("SPR_SOFT C " + right.text("SPR_SOFT") + "\n"), std::string::npos);
+    EXPECT_TRUE(app::password_matches(run.state.vars, "SPR_PASSW", "admin"));
+    ASSERT_NE(run.velmo->main_window(), nullptr);
+}
+
+TEST(OptionsScreen, FromTheMenuAsksTheAdminPasswordOfItsLevel) {
+    AdminRun run;
+    run.ready_settings();
+    ASSERT_TRUE(run.velmo->start());
+    // Level "No": opens without a question.
+    bool opened = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        opened = qobject_cast<OptionsScreen*>(modal) != nullptr;
+        qobject_cast<OptionsScreen*>(modal)->cancel_button->click();
+    });
+    run.velmo->DoSinglForm("admin");
+    EXPECT_TRUE(opened);
+
+    // Level A with the password set: Esc on the password form keeps the screen closed.
+    run.state.vars.set_number("SPR_P_ADM", 2);
+    app::set_password(run.state.vars, "SPR_PASSW", "boss");
+    opened = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        EXPECT_EQ(modal->windowTitle(), "Enter Admin Password, Please ...");
+        QTest::keyClick(modal, Qt::Key_Escape);
+        QApplication::processEvents();
+        opened = qobject_cast<OptionsScreen*>(QApplication::activeModalWidget()) != nullptr;
+    });
+    run.velmo->DoSinglForm("admin");
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(run.velmo->form("admin"), nullptr);
+
+    // Level A without a password: opens without a question.
+    app::set_password(run.state.vars, "SPR_PASSW", "");
+    app_testing::on_next_modal([&](QWidget* modal) {
+        opened = qobject_cast<OptionsScreen*>(modal) != nullptr;
+        qobject_cast<OptionsScreen*>(modal)->cancel_button->click();
+    });
+    run.velmo->DoSinglForm("admin");
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(run.ui.questions().empty());
+}
+
+TEST(OptionsScreen, ModulesListShowsAndSetsTheLevels) {
+    AdminRun run;
+    run.ready_settings();
+    run.state.vars.set("SPR_P_AN", app::MemVar{'L', "F"});  // not a number yet
+    run.state.vars.set_number("SPR_P_ADM", 2);
+    OptionsScreen screen(run.state, OptionsScreen::Mode::kMenu);
+    screen.pages->setCurrentIndex(3);
+    ASSERT_EQ(screen.modules->topLevelItemCount(), 3);
+    std::vector<std::string> rows;
+    for (int i = 0; i < 3; ++i) {
+        rows.push_back(screen.modules->topLevelItem(i)->text(0).toStdString() + "|" +
+                       screen.modules->topLevelItem(i)->text(1).toStdString());
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"TESSAVO| ", "ADMIN|A", "ANALYSIS| "}));
+    EXPECT_EQ(run.state.vars.number("SPR_P_AN"), 3);
+    EXPECT_EQ(screen.module_name->text(), "TESSAVO");
+    EXPECT_TRUE(screen.level_group->button(3)->isChecked());
+    screen.modules->setCurrentItem(screen.modules->topLevelItem(2));
+    EXPECT_EQ(screen.module_name->text(), "ANALYSIS");
+    screen.level_group->button(1)->click();
+    EXPECT_EQ(run.state.vars.number("SPR_P_AN"), 1);
+    EXPECT_EQ(screen.modules->topLevelItem(2)->text(1), "F");
+    EXPECT_EQ(screen.level_group->button(3)->text(), "No");
+}
+
+TEST(PrintersScreen, DefaultFirstAndTheChoiceStoredInThePerUserFile) {
+    AdminRun run;
+    run.ready_settings();
+    run.state.home_mem = util::to_stored_path(run.root.path() / "crew_TID.mem");
+    testing_support::write_file(run.root.file("crew_TID.mem"), "USR_PRN_REP L F\nUSR_OTHER C x\n");
+    app::printers_at_start(run.state);
+    EXPECT_EQ(run.state.vars.text("USR_PRN_REP"), "");
+    EXPECT_TRUE(run.state.vars.is_text("USR_PRN_INV"));
+
+    admin_screens::PrintersScreen screen(run.state, nullptr,
+                                         {"DEFAULT", "Office Laser", "Invoice Printer"});
+    EXPECT_EQ(admin_screens::printer_choices().front(), "DEFAULT");
+    EXPECT_EQ(screen.windowTitle(), "USER Printers Definition");
+    EXPECT_NE(screen.findChild<QLabel*>(), nullptr);
+    EXPECT_EQ(screen.findChild<QLabel*>()->text(), "Printers Definition");
+    EXPECT_EQ(screen.reports->currentText(), "DEFAULT");
+    screen.invoices->setCurrentText("Invoice Printer");
+    app_testing::save_screenshot(screen, "printers");
+    screen.save_button->click();
+    const std::string file = read_file(run.root.file("crew_TID.mem"));
+    EXPECT_EQ(file, "USR_OTHER C x\nUSR_PRN_INV C Invoice Printer\nUSR_PRN_REP C DEFAULT\n");
+
+    admin_screens::PrintersScreen again(run.state, nullptr, {"DEFAULT", "Invoice Printer"});
+    EXPECT_EQ(again.invoices->currentText(), "Invoice Printer");
+}
+
+}  // namespace
