@@ -4,6 +4,7 @@
 
 #include "app/password.h"
 #include "app/startup.h"
+#include "app/storage_steps.h"
 #include "util/codepage.h"
 #include "util/files.h"
 #include "util/interaction.h"
@@ -184,6 +185,7 @@ bool close_options(RunState& state, bool save) {
         reload_settings(state);
     }
     init_public(state);
+    sync_storage_settings(state);
     return ok_path(state);
 }
 
@@ -198,6 +200,7 @@ SettingsStart read_settings_at_start(RunState& state) {
     (void)read_mem_file(file, state.vars);
     if (!ok_path(state)) return SettingsStart::kNeedsOptions;
     init_public(state);
+    sync_storage_settings(state);
     return SettingsStart::kReady;
 }
 

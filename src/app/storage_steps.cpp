@@ -1,11 +1,71 @@
 #include "app/storage_steps.h"
 
+#include "platform/xbase/workspace.h"
+#include "storage/context.h"
+#include "storage/locking.h"
+#include "storage/opening.h"
+#include "storage/years.h"
+#include "util/codepage.h"
+
 namespace app {
+namespace {
+
+storage::StorageContext& run_context() {
+    static storage::StorageContext context;
+    return context;
+}
+
+xbase::Value number(int64_t n) {
+    return xbase::Value::Number(xbase::Decimal::fraction(n, 1));
+}
+
+}  // namespace
+
+void sync_storage_settings(const RunState& state) {
+    storage::StorageSettings settings;
+    settings.SPR_klas = state.vars.text("SPR_KLAS");
+    settings.SPR_soft = state.vars.text("SPR_SOFT");
+    settings.cur_year = state.cur_year;
+    settings.dir_tmp = state.dir_tmp;
+    storage::context().set_settings(std::move(settings));
+}
+
+bool ensure_bonus_type() {
+    const std::string alias = storage::opn_basa("SALTYP");
+    if (alias.empty()) return false;
+    xbase::Workspace& workspace = storage::context().workspace();
+    xbase::Table* saltyp = workspace.table(alias);
+    bool present = false;
+    if (saltyp && saltyp->set_order("kod_typ").ok()) {
+        xbase::Result<bool> found = saltyp->seek(xbase::ExprValue::Char("BONU"));
+        present = found.ok() && *found;
+    }
+    if (saltyp && !present) {
+        storage::add_rec(0, alias);
+        if (storage::rec_lock(0, alias)) {
+            const util::CodePage& page = util::windows1251();
+            (void)saltyp->put("kod_typ", xbase::Value::Text("BONU"));
+            (void)saltyp->put("name_typ", xbase::Value::Text("Pers. Bonus"));
+            (void)saltyp->put("namer_typ", xbase::Value::Text(page.from_utf8("Перс. премия")));
+            (void)saltyp->put("typ_typ", number(1));
+            (void)saltyp->put("numb", number(2));
+            storage::rec_unlock(alias);
+        }
+    }
+    if (std::optional<int> area = workspace.area_of(alias)) (void)workspace.close(*area);
+    return true;
+}
 
 void install_storage_steps(RunState& state) {
-    // The table storage layer supplies NEW_YEAR and the SALTYP lookup; until it is linked the
-    // start skips both steps.
-    state.storage = StartStorage{};
+    storage::set_context(&run_context());
+    state.storage.new_year = [&state](const std::string& year) {
+        sync_storage_settings(state);
+        return storage::NEW_YEAR(year);
+    };
+    state.storage.ensure_bonus_type = [&state] {
+        sync_storage_settings(state);
+        ensure_bonus_type();
+    };
 }
 
 }  // namespace app
