@@ -1,14 +1,10 @@
 #include "platform/report/print_bas.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
+#include "storage/context.h"
 
 #include "platform/report/report_settings.h"
 
 namespace report {
-namespace fs = std::filesystem;
 using xbase::ErrorKind;
 using xbase::Status;
 using xbase::Value;
@@ -44,41 +40,18 @@ std::string as_text(const Value& value) {
 
 }  // namespace
 
-std::string scratch_table_path(const std::string& folder) {
-    static std::atomic<unsigned> counter{0};
-    for (;;) {
-        unsigned n = (unsigned(::getpid()) * 131u + counter++) % 10000000u;
-        char name[16];
-        std::snprintf(name, sizeof name, "P%07u.dbf", n);
-        fs::path path = fs::path(folder) / name;
-        std::error_code ec;
-        if (!fs::exists(path, ec)) return path.string();
-    }
-}
-
 xbase::Result<std::unique_ptr<PrintBas>> PrintBas::create() {
-    fs::path folder = report_settings().temp_folder;
-    if (folder.empty()) folder = fs::temp_directory_path();
-    std::unique_ptr<PrintBas> bas(new PrintBas());
-    bas->path_ = scratch_table_path(folder.string());
-    bas->alias_ = fs::path(bas->path_).stem().string();
-    XB_RETURN_IF_ERROR(xbase::Table::create(bas->path_, line_layout()));
-    xbase::OpenOptions options;
-    options.exclusive = true;
-    auto table = xbase::Table::open(bas->path_, options);
-    if (!table.ok()) return table.status();
-    bas->table_ = std::move(*table);
+    auto scratch = storage::ScratchTable::create('P', line_layout());
+    if (!scratch.ok()) return scratch.status();
+    std::unique_ptr<PrintBas> bas(new PrintBas(std::move(*scratch)));
+    auto area = bas->scratch_.open(bas->scratch_.name());
+    if (!area.ok()) return area.status();
+    bas->table_ = storage::context().workspace().table(*area);
+    if (!bas->table_) {
+        return Status(ErrorKind::kNotFound,
+                      bas->scratch_.path().string() + ": the line table is not open");
+    }
     return bas;
-}
-
-PrintBas::~PrintBas() {
-    if (table_) (void)table_->close();
-    table_.reset();
-    std::error_code ec;
-    fs::remove(path_, ec);
-    fs::path memo = path_;
-    fs::remove(memo.replace_extension(".fpt"), ec);
-    fs::remove(memo.replace_extension(".cdx"), ec);
 }
 
 void PrintBas::new_pnam(std::string kind, int group) {

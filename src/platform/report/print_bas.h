@@ -1,6 +1,7 @@
-// print_bas: the line buffer of a printout, a scratch table in the temporary folder whose records
-// are the report's lines. Screens set the kind and group of the lines that follow with new_pnam
-// and append lines with new_plist, or empty the table and append to it directly.
+// print_bas: the line buffer of a printout, a scratch table of the storage layer (letter "P" and
+// NAME_TMP, in the temporary folder, open exclusively in a work area under its name as alias)
+// whose records are the report's lines. Screens set the kind and group of the lines that follow
+// with new_pnam and append lines with new_plist, or empty the table and append to it directly.
 //
 // The line table:
 //   field   type     new_plist argument
@@ -15,6 +16,7 @@
 // Values are table bytes in the settings' code page (PrintBas::text() converts UTF-8 text).
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,19 +25,21 @@
 #include "platform/xbase/status.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/value.h"
+#include "storage/scratch.h"
 
 namespace report {
 
 class PrintBas {
   public:
     static xbase::Result<std::unique_ptr<PrintBas>> create();
-    ~PrintBas();
+    ~PrintBas() = default;
     PrintBas(const PrintBas&) = delete;
     PrintBas& operator=(const PrintBas&) = delete;
 
-    // The alias of the line table (its file's base name).
-    const std::string& ali() const { return alias_; }
-    const std::string& path() const { return path_; }
+    // The alias of the line table in the storage layer's workspace (its name, "P0360512").
+    const std::string& ali() const { return scratch_.name(); }
+    const std::filesystem::path& path() const { return scratch_.path(); }
+    // The line table, also reachable as context().workspace().table(ali()).
     xbase::Table& table() { return *table_; }
 
     void new_pnam(std::string kind, int group);
@@ -52,18 +56,13 @@ class PrintBas {
     static constexpr int kMaxArguments = 11;
 
   private:
-    PrintBas() = default;
+    explicit PrintBas(storage::ScratchTable scratch) : scratch_(std::move(scratch)) {}
     xbase::Status put_argument(int position, const xbase::Value& value);
 
-    std::string path_;
-    std::string alias_;
-    std::unique_ptr<xbase::Table> table_;
+    storage::ScratchTable scratch_;
+    xbase::Table* table_ = nullptr;  // owned by the workspace
     std::string kind_;
     int group_ = 0;
 };
-
-// The file name of a new scratch table in `folder`. Kept in one place so that it can follow the
-// storage layer's naming of temporary tables.
-std::string scratch_table_path(const std::string& folder);
 
 }  // namespace report

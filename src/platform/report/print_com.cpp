@@ -29,11 +29,11 @@ bool print_model(const PageModel& model, int first, int last) {
         if (!status.ok()) stop_message(status.message());
         return status.ok();
     }
-    QPrinterInfo info = settings.printer.compare("DEFAULT", Qt::CaseInsensitive) == 0
+    QPrinterInfo info = settings.usr_prn_rep.compare("DEFAULT", Qt::CaseInsensitive) == 0
                             ? QPrinterInfo::defaultPrinter()
-                            : QPrinterInfo::printerInfo(settings.printer);
+                            : QPrinterInfo::printerInfo(settings.usr_prn_rep);
     if (info.isNull()) {
-        stop_message("Printer Not Found: " + settings.printer.toStdString());
+        stop_message("Printer Not Found: " + settings.usr_prn_rep.toStdString());
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);

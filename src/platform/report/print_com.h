@@ -23,7 +23,7 @@ namespace report {
 
 class PreviewDialog;
 
-// Prints pages `first` to `last` on the user's report printer (ReportSettings::printer;
+// Prints pages `first` to `last` on the user's report printer (ReportSettings::usr_prn_rep;
 // "DEFAULT" the system's default), or into ReportSettings::print_to_pdf when that is set.
 // A printer that does not exist gives "Printer Not Found: " + its name.
 bool print_model(const PageModel& model, int first, int last);

@@ -10,12 +10,11 @@
 namespace report {
 
 struct ReportSettings {
-    // Where a layout file overrides the built-in one (the program folder).
+    // Where a layout file overrides the built-in one; empty: the storage layer's program folder
+    // (SPR_soft).
     std::filesystem::path program_folder;
-    // Where print_bas keeps its scratch table; empty: the system's temporary folder.
-    std::filesystem::path temp_folder;
-    // The user's report printer (usr_prn_rep); "DEFAULT" is the system's default printer.
-    QString printer = "DEFAULT";
+    // The user's report printer; "DEFAULT" is the system's default printer.
+    QString usr_prn_rep = "DEFAULT";
     // When set, printing writes this PDF file instead of using a printer.
     QString print_to_pdf;
     // The code page of the scratch tables' bytes.

@@ -20,6 +20,8 @@
 #include "platform/report/render.h"
 #include "platform/report/report_job.h"
 #include "platform/report/report_settings.h"
+#include "qt_app.h"
+#include "storage/context.h"
 #include "support/test_support.h"
 #include "util/scripted_interaction.h"
 
@@ -31,16 +33,7 @@ using testing_support::run_command;
 using xbase::Decimal;
 using xbase::Value;
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "report_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
+using report_testing::app;
 
 bool have_poppler() {
     return run_command("command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null")
@@ -62,12 +55,11 @@ class ReportTest : public ::testing::Test {
   protected:
     void SetUp() override {
         app();
-        ReportSettings settings;
-        settings.temp_folder = dir_.path() / "tmp";
-        settings.program_folder = dir_.path() / "prog";
-        fs::create_directories(settings.temp_folder);
-        fs::create_directories(settings.program_folder);
-        set_report_settings(settings);
+        fs::create_directories(dir_.path() / "tmp");
+        fs::create_directories(dir_.path() / "prog");
+        storage_.set_settings({.SPR_soft = (dir_.path() / "prog").string(),
+                               .dir_tmp = (dir_.path() / "tmp").string()});
+        set_report_settings({});
     }
     void TearDown() override { set_report_settings({}); }
 
@@ -79,6 +71,8 @@ class ReportTest : public ::testing::Test {
     }
 
     testing_support::TempDir dir_;
+    storage::StorageContext storage_;
+    storage::ScopedContext scoped_storage_{storage_};
     util::ScriptedInteraction script_;
     util::ScopedInteraction scoped_{script_};
 };
@@ -178,8 +172,13 @@ TEST_F(ReportTest, NewPlistPlacesItsArguments) {
 
     ASSERT_TRUE((*bas)->zap().ok());
     EXPECT_EQ((*bas)->table().record_count(), 0u);
-    std::string path = (*bas)->path();
-    EXPECT_EQ(fs::path(path).parent_path(), dir_.path() / "tmp");
+    // The line table is a scratch table open under its name in the workspace.
+    fs::path path = (*bas)->path();
+    EXPECT_EQ(path.parent_path(), dir_.path() / "tmp");
+    EXPECT_EQ(path.filename().string(), (*bas)->ali() + ".dbf");
+    EXPECT_EQ((*bas)->ali().size(), 8u);
+    EXPECT_EQ((*bas)->ali()[0], 'P');
+    EXPECT_EQ(storage::context().workspace().table((*bas)->ali()), &(*bas)->table());
     bas->reset();
     EXPECT_FALSE(fs::exists(path));
 }
