@@ -8,8 +8,9 @@
 namespace document {
 
 struct DocumentSettings {
-    // Where converted templates and documents shown to the user are written; empty means
-    // <system temporary folder>/tessavo.
+    // Where converted templates and documents shown to the user are written; empty means the
+    // storage layer's temporary folder (dir_tmp), or <system temporary folder>/tessavo when no
+    // program folder is set.
     std::filesystem::path temp_folder;
     // The LibreOffice program (a name searched in PATH, or a path); empty means none.
     std::string converter = "soffice";

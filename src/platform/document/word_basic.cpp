@@ -3,6 +3,7 @@
 #include "platform/document/process.h"
 #include "platform/document/template_source.h"
 #include "platform/document/zip_package.h"
+#include "storage/context.h"
 #include "util/constants.h"
 #include "util/interaction.h"
 #include "util/paths.h"
@@ -120,6 +121,10 @@ std::unique_ptr<WordBasic> GetComInstance(std::string_view class_name, std::stri
         if (!instance->FileOpen(std::string(document)).ok()) return nullptr;
     }
     return instance;
+}
+
+std::string template_path(std::string_view file_name) {
+    return storage::join_stored(storage::context().program_folder(), file_name);
 }
 
 std::unique_ptr<WordBasic> begin_document(const std::string& template_path) {

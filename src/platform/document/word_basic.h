@@ -58,6 +58,9 @@ class WordBasic {
 // opened, gives null, never an error.
 std::unique_ptr<WordBasic> GetComInstance(std::string_view class_name, std::string_view document);
 
+// The path of a template of the program folder: SPR_soft + "\" + the file name.
+std::string template_path(std::string_view file_name);
+
 // The first steps of every document maker: the template must exist, else
 //   "Can't Find " + template_path              (OK, stop icon)
 // a binary template needs LibreOffice (or an OOXML sibling such as salary.dotx), else

@@ -10,6 +10,7 @@
 #include "platform/document/ooxml_package.h"
 #include "platform/document/process.h"
 #include "platform/document/word_basic.h"
+#include "storage/context.h"
 #include "template_builder.h"
 
 namespace document_testing {
@@ -181,6 +182,29 @@ TEST_F(WordBasicTest, MissingTemplateGivesCantFindWithItsFullPath) {
     EXPECT_EQ(q.buttons, util::Buttons::kOk);
     EXPECT_EQ(q.icon, util::Icon::kStop);
     EXPECT_EQ(q.resolved_title(), "Tessavo");
+}
+
+TEST_F(WordBasicTest, TemplatesOfTheProgramFolderAndShownCopiesInItsTemporaryFolder) {
+    fs::create_directories(dir_.path() / "prog" / "TMP");
+    storage::StorageContext storage({.SPR_soft = (dir_.path() / "prog").string()});
+    storage::ScopedContext scoped(storage);
+    document::DocumentSettings settings = document::document_settings();
+    settings.temp_folder.clear();  // the storage layer's TMP
+    document::set_document_settings(settings);
+
+    std::string path = document::template_path("salary.dot");
+    EXPECT_EQ(path, (dir_.path() / "prog").string() + "\\salary.dot");
+    script_.answer(util::Answer::kOk);
+    EXPECT_FALSE(begin_document(path));
+    ASSERT_EQ(script_.questions().size(), 1u);
+    EXPECT_EQ(script_.questions()[0].text, "Can't Find " + path);
+
+    save_package((dir_.path() / "prog" / "SALARY.DOTX").string(), make_package(salary_body()));
+    auto word = begin_document(path);
+    ASSERT_TRUE(word);
+    ASSERT_TRUE(word->AppShow().ok());
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0], dir_.path() / "prog" / "TMP" / "SALARY.docx");
 }
 
 std::string ole_bytes() {
