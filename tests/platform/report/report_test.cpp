@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -384,6 +385,12 @@ TEST_F(ReportTest, PreviewShowsEveryPageAndSavesAsPdf) {
     ASSERT_TRUE(model.ok());
     ASSERT_GE(model->pages.size(), 2u);
     EXPECT_EQ(com.preview()->page_count(), int(model->pages.size()));
+
+    com.preview()->resize(800, 900);
+    QApplication::processEvents();
+    QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(shots);
+    EXPECT_TRUE(com.preview()->grab().save(shots + "/report_preview.png", "PNG"));
 
     script_.choose(file("saved.pdf"));
     EXPECT_TRUE(com.preview()->save_pdf());
