@@ -1,0 +1,117 @@
+// The external programs, played by small shell scripts: the converter of binary templates (its
+// arguments, its cache keyed by the template's time and size, a converter that hangs) and the
+// word processor that AppShow starts.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "document_fixture.h"
+#include "platform/document/document_text.h"
+#include "platform/document/word_basic.h"
+#include "template_builder.h"
+
+namespace document_testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ole_bytes(char filler) {
+    return std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, filler);
+}
+
+class ExternalProgramsTest : public DocumentTest {
+  protected:
+    std::string script(const std::string& name, const std::string& body) {
+        std::string path = file(name);
+        testing_support::write_file(path, "#!/bin/sh\n" + body);
+        ::chmod(path.c_str(), 0755);
+        return path;
+    }
+    void use_converter(const std::string& path, int timeout_ms = 60000) {
+        document::DocumentSettings settings = document::document_settings();
+        settings.converter = path;
+        settings.conversion_timeout_ms = timeout_ms;
+        document::set_document_settings(settings);
+    }
+    int lines_in(const std::string& path) {
+        std::string text = testing_support::read_file(path);
+        return int(std::count(text.begin(), text.end(), '\n'));
+    }
+};
+
+TEST_F(ExternalProgramsTest, BinaryTemplateIsConvertedOnceUntilItChanges) {
+    save_package(file("converted.docx"), make_package(salary_body()));
+    // Plays soffice --headless ... --convert-to docx --outdir DIR FILE.doc: writes DIR/FILE.docx.
+    use_converter(script("soffice", "echo \"$@\" >> '" + file("calls") +
+                                        "'\n"
+                                        "for a; do last=\"$a\"; done\n"
+                                        "while [ \"$1\" != --outdir ]; do shift; done\n"
+                                        "stem=$(basename \"$last\" .doc)\n"
+                                        "cp '" +
+                                        file("converted.docx") + "' \"$2/$stem.docx\"\n"));
+    testing_support::write_file(file("salary.dot"), ole_bytes('a'));
+
+    for (int i = 0; i < 2; ++i) {
+        auto word = document::begin_document(file("salary.dot"));
+        ASSERT_TRUE(word) << (script_.questions().empty() ? "" : script_.questions()[0].text);
+        word->EditBookmark("Vessel_e");
+        word->Insert("Волна");
+        ASSERT_TRUE(word->AppShow().ok());
+    }
+    EXPECT_EQ(lines_in(file("calls")), 1) << "the second document reuses the conversion";
+    std::string call = testing_support::read_file(file("calls"));
+    EXPECT_NE(call.find("--headless"), std::string::npos);
+    EXPECT_NE(call.find("--convert-to docx"), std::string::npos);
+    EXPECT_NE(call.find("-env:UserInstallation=file://"), std::string::npos);
+    ASSERT_EQ(shown_.size(), 2u);
+    EXPECT_EQ(shown_[0].filename(), "salary.docx") << "named after the template";
+    auto text = document::extract_document_text(shown_[1].string());
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(text->paragraphs.at(0), "Vessel: Волна (flag)");
+
+    testing_support::write_file(file("salary.dot"), ole_bytes('b') + "longer");
+    ASSERT_TRUE(document::begin_document(file("salary.dot")));
+    EXPECT_EQ(lines_in(file("calls")), 2) << "a changed template is converted again";
+}
+
+TEST_F(ExternalProgramsTest, ConverterThatHangsOrFailsGivesAMessage) {
+    testing_support::write_file(file("salary.dot"), ole_bytes('a'));
+    use_converter(script("hang", "exec sleep 60\n"), /*timeout_ms=*/300);
+    script_.answer(util::Answer::kOk).answer(util::Answer::kOk);
+    EXPECT_FALSE(document::begin_document(file("salary.dot")));
+    use_converter(script("fail", "exit 3\n"));
+    EXPECT_FALSE(document::begin_document(file("salary.dot")));
+    auto questions = script_.questions();
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].text, "Can't Open " + file("salary.dot") + "\r\n" + file("salary.dot") +
+                                     ": LibreOffice did not finish converting");
+    EXPECT_EQ(questions[1].text, "Can't Open " + file("salary.dot") + "\r\n" + file("salary.dot") +
+                                     ": LibreOffice could not convert it (exit 3)");
+}
+
+TEST_F(ExternalProgramsTest, AppShowStartsTheWordProcessorOfTheSettings) {
+    save_package(file("letter.dotx"), make_package(salary_body()));
+    std::string opener = script("writer", "cp \"$1\" '" + file("opened.docx") + "'\n");
+    document::DocumentSettings settings = document::document_settings();
+    settings.show = nullptr;
+    settings.opener = opener;
+    document::set_document_settings(settings);
+
+    auto word = document::begin_document(file("letter.dotx"));
+    ASSERT_TRUE(word);
+    ASSERT_TRUE(word->AppShow().ok());
+    // The word processor runs detached; wait for its copy of the document.
+    for (int i = 0; i < 500 && !fs::exists(file("opened.docx")); ++i) ::usleep(20000);
+    ASSERT_TRUE(fs::exists(file("opened.docx")));
+    EXPECT_TRUE(shown_.empty());
+
+    settings.opener = file("no-such-program");
+    document::set_document_settings(settings);
+    EXPECT_FALSE(word->AppShow().ok());
+}
+
+}  // namespace
+}  // namespace document_testing
