@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "admin/dump.h"
+#include "admin/init.h"
 #include "admin/verify.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: tidvarn-admin dump FILE [--tag NAME] [--codepage NAME]\n"
-    "       tidvarn-admin verify FILE\n";
+    "       tidvarn-admin verify FILE\n"
+    "       tidvarn-admin init [--demo] [--program FILE] [--resources DIR] DIR\n";
 
 int run_dump(const std::vector<std::string>& args) {
     admin::DumpOptions options;
@@ -51,6 +53,7 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 2, argv + argc);
     std::string command = argv[1];
     if (command == "dump") return run_dump(args);
+    if (command == "init") return admin::run_init(args, std::cout, std::cerr);
     if (command == "verify") {
         if (args.size() != 1 || args[0].rfind("--", 0) == 0) {
             std::cerr << kUsage;

@@ -35,6 +35,7 @@ VesselChoice::VesselChoice(QWidget* parent) : QWidget(parent) {
     layout->addWidget(new QLabel(tr("Vessel"), this));
     ref_calltyp = new VesselLookup(this);
     layout->addWidget(ref_calltyp);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 }
 
 VesselToolBar::VesselToolBar(Velmo& velmo, QWidget* parent)

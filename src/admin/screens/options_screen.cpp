@@ -81,6 +81,8 @@ QWidget* OptionsScreen::make_program_page() {
     soft = entry(page, "spr_soft", 40, true);
     pict = entry(page, "spr_pict", 40, true);
     back = entry(page, "spr_back", 40, true);
+    // Paths of this platform may be longer than the 40 characters shown; never cut them.
+    for (QLineEdit* folder : {klas, soft, pict, back}) folder->setMaxLength(255);
     form->addRow(QStringLiteral("Referencies"), klas);
     form->addRow(QStringLiteral("Program Files"), soft);
     form->addRow(QStringLiteral("Pictures"), pict);

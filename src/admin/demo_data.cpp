@@ -1,0 +1,505 @@
+#include "admin/demo_data.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/xbase/table.h"
+#include "storage/catalogue.h"
+#include "storage/context.h"
+#include "storage/record_codes.h"
+#include "util/codepage.h"
+#include "util/paths.h"
+
+namespace admin {
+namespace fs = std::filesystem;
+namespace {
+
+using xbase::Value;
+using Fields = std::vector<std::pair<const char*, Value>>;
+
+Value text(const std::string& utf8) {
+    return Value::Text(util::windows1251().from_utf8(utf8));
+}
+Value code(const std::string& bytes) {
+    return Value::Text(bytes);
+}
+Value number(const char* digits) {
+    return Value::Number(xbase::Decimal::parse(digits));
+}
+Value number(int n) {
+    return Value::Number(xbase::Decimal::fraction(n, 1));
+}
+Value logical(bool b) {
+    return Value::Logical(b);
+}
+Value date(xbase::Date d) {
+    return Value::OfDate(d);
+}
+
+xbase::Date today() {
+    const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    const std::chrono::year_month_day ymd{days};
+    return *xbase::Date::from_ymd(static_cast<int>(ymd.year()),
+                                  static_cast<int>(static_cast<unsigned>(ymd.month())),
+                                  static_cast<int>(static_cast<unsigned>(ymd.day())));
+}
+
+// One table of the installation, open exclusively while the demo fills it.
+class DemoTable {
+  public:
+    static xbase::Result<std::unique_ptr<DemoTable>> open(const fs::path& file) {
+        xbase::OpenOptions exclusive;
+        exclusive.exclusive = true;
+        auto table = xbase::Table::open(file.string(), exclusive);
+        if (!table.ok()) return table.status();
+        auto demo = std::make_unique<DemoTable>();
+        demo->table_ = std::move(*table);
+        return demo;
+    }
+    xbase::Status add(const Fields& fields) {
+        XB_RETURN_IF_ERROR(table_->append_blank());
+        for (const auto& [name, value] : fields) XB_RETURN_IF_ERROR(table_->put(name, value));
+        return xbase::Status::Ok();
+    }
+    xbase::Status close() { return table_->close(); }
+
+  private:
+    std::unique_ptr<xbase::Table> table_;
+};
+
+struct Ports {
+    const char* name;
+    const char* namer;
+    const char* country;
+};
+struct Country {
+    const char* code;
+    const char* name;
+    const char* namer;
+    const char* currency;
+    const char* currency_name;
+    const char* rate_old;  // units of the currency per base unit, at the start of last month
+    const char* rate_new;  // and at the start of this month
+};
+struct Position {
+    const char* name;
+    const char* namer;
+    const char* level;
+    const char* wage;  // basic wage of the rank
+};
+struct Seaman {
+    const char* fam;
+    const char* giv;
+    const char* famr;
+    const char* givr;
+    int family;   // marital state row
+    int english;  // level of English row
+};
+
+const Country kCountries[] = {
+    {"US", "USA", "США", "USD", "US Dollar", "1", "1"},
+    {"RU", "Russia", "Россия", "RUB", "Russian Rouble", "91.25", "92.40"},
+    {"DE", "Germany", "Германия", "EUR", "Euro", "0.9215", "0.9180"},
+    {"GB", "United Kingdom", "Великобритания", "GBP", "Pound Sterling", "0.7890", "0.7925"},
+    {"NO", "Norway", "Норвегия", "NOK", "Norwegian Krone", "10.8500", "10.9200"},
+    {"CY", "Cyprus", "Кипр", "EUR", "", "", ""},
+};
+
+const Ports kPorts[] = {
+    {"HAMBURG", "ГАМБУРГ", "DE"},
+    {"BREMEN", "БРЕМЕН", "DE"},
+    {"ST.PETERSBURG", "С.-ПЕТЕРБУРГ", "RU"},
+    {"NOVOROSSIYSK", "НОВОРОССИЙСК", "RU"},
+    {"MURMANSK", "МУРМАНСК", "RU"},
+    {"LONDON", "ЛОНДОН", "GB"},
+    {"SOUTHAMPTON", "САУТГЕМПТОН", "GB"},
+    {"BERGEN", "БЕРГЕН", "NO"},
+    {"HOUSTON", "ХЬЮСТОН", "US"},
+    {"LIMASSOL", "ЛИМАСОЛ", "CY"},
+};
+
+const Position kPositions[] = {
+    {"MASTER", "КАПИТАН", "1", "6500"},
+    {"CHIEF OFFICER", "СТАРПОМ", "2", "4800"},
+    {"2ND OFFICER", "2-Й ПОМОЩНИК", "3", "3200"},
+    {"3RD OFFICER", "3-Й ПОМОЩНИК", "4", "2600"},
+    {"CHIEF ENGINEER", "СТАРШИЙ МЕХАНИК", "5", "6200"},
+    {"2ND ENGINEER", "2-Й МЕХАНИК", "6", "4600"},
+    {"3RD ENGINEER", "3-Й МЕХАНИК", "7", "3100"},
+    {"ELECTRICIAN", "ЭЛЕКТРОМЕХАНИК", "8", "2900"},
+    {"BOSUN", "БОЦМАН", "9", "1800"},
+    {"ABLE SEAMAN", "МАТРОС 1 КЛ.", "10", "1550"},
+    {"OILER", "МОТОРИСТ", "11", "1500"},
+    {"COOK", "ПОВАР", "12", "1700"},
+};
+
+const Seaman kSeamen[] = {
+    {"IVANOV", "SERGEY", "ИВАНОВ", "СЕРГЕЙ", 1, 2},
+    {"PETROV", "ANDREY", "ПЕТРОВ", "АНДРЕЙ", 1, 1},
+    {"SMIRNOV", "OLEG", "СМИРНОВ", "ОЛЕГ", 4, 3},
+    {"KUZNETSOV", "PAVEL", "КУЗНЕЦОВ", "ПАВЕЛ", 1, 2},
+    {"POPOV", "DMITRY", "ПОПОВ", "ДМИТРИЙ", 2, 2},
+    {"VASILIEV", "IGOR", "ВАСИЛЬЕВ", "ИГОРЬ", 1, 1},
+    {"SOKOLOV", "MAXIM", "СОКОЛОВ", "МАКСИМ", 4, 3},
+    {"MIKHAILOV", "YURI", "МИХАЙЛОВ", "ЮРИЙ", 1, 2},
+    {"NOVIKOV", "ROMAN", "НОВИКОВ", "РОМАН", 3, 3},
+    {"FEDOROV", "ALEXEY", "ФЕДОРОВ", "АЛЕКСЕЙ", 1, 2},
+    {"MOROZOV", "VIKTOR", "МОРОЗОВ", "ВИКТОР", 1, 4},
+    {"VOLKOV", "NIKOLAI", "ВОЛКОВ", "НИКОЛАЙ", 2, 3},
+    {"ALEKSEEV", "ILYA", "АЛЕКСЕЕВ", "ИЛЬЯ", 4, 2},
+    {"LEBEDEV", "ARTEM", "ЛЕБЕДЕВ", "АРТЕМ", 1, 1},
+    {"SEMENOV", "KONSTANTIN", "СЕМЕНОВ", "КОНСТАНТИН", 1, 3},
+    {"EGOROV", "DENIS", "ЕГОРОВ", "ДЕНИС", 4, 3},
+    {"PAVLOV", "EVGENY", "ПАВЛОВ", "ЕВГЕНИЙ", 1, 2},
+    {"KOZLOV", "ANTON", "КОЗЛОВ", "АНТОН", 1, 4},
+    {"STEPANOV", "VLADIMIR", "СТЕПАНОВ", "ВЛАДИМИР", 3, 2},
+    {"NIKOLAEV", "GRIGORY", "НИКОЛАЕВ", "ГРИГОРИЙ", 1, 3},
+    {"ORLOV", "STANISLAV", "ОРЛОВ", "СТАНИСЛАВ", 1, 2},
+    {"ANDREEV", "MIKHAIL", "АНДРЕЕВ", "МИХАИЛ", 4, 3},
+    {"MAKAROV", "BORIS", "МАКАРОВ", "БОРИС", 1, 2},
+    {"NIKITIN", "GENNADY", "НИКИТИН", "ГЕННАДИЙ", 2, 4},
+    {"ZAKHAROV", "LEONID", "ЗАХАРОВ", "ЛЕОНИД", 1, 3},
+    {"SOLOVIEV", "VADIM", "СОЛОВЬЕВ", "ВАДИМ", 1, 2},
+    {"KOVALENKO", "OLGA", "КОВАЛЕНКО", "ОЛЬГА", 5, 1},
+    {"BELOVA", "IRINA", "БЕЛОВА", "ИРИНА", 8, 2},
+    {"GUSEV", "TIMUR", "ГУСЕВ", "ТИМУР", 1, 3},
+    {"TITOV", "RUSLAN", "ТИТОВ", "РУСЛАН", 4, 2},
+};
+
+struct Vessel {
+    const char* name;
+    const char* namer;
+    const char* type;
+    int dwt;
+    int grt;
+    const char* flag;
+    int homeport;  // index into kPorts
+};
+const Vessel kVessels[] = {
+    {"ARCTIC STAR", "АРКТИК СТАР", "BULK CARRIER", 45800, 26100, "CY", 9},
+    {"NORTHERN LIGHT", "СЕВЕРНОЕ СИЯНИЕ", "CONTAINER SHIP", 23400, 18300, "DE", 0},
+    {"VOLGA TRADER", "ВОЛГА ТРЕЙДЕР", "GENERAL CARGO", 7200, 5100, "RU", 2},
+};
+
+// The demo as it is written, table by table; codes drawn from the families as they are used.
+class DemoWriter {
+  public:
+    DemoWriter(const fs::path& dir, std::string year) : dir_(dir), year_(std::move(year)) {}
+
+    xbase::Status run() {
+        storage::StorageSettings settings;
+        settings.SPR_soft = util::to_stored_path(dir_);
+        settings.SPR_klas = util::to_stored_path(dir_ / "CLASS");
+        settings.cur_year = year_;
+        storage::StorageContext context(settings);
+        storage::ScopedContext installed(context);
+        XB_RETURN_IF_ERROR(countries());
+        XB_RETURN_IF_ERROR(ports_and_firms());
+        XB_RETURN_IF_ERROR(positions());
+        XB_RETURN_IF_ERROR(item_types());
+        XB_RETURN_IF_ERROR(vessels());
+        XB_RETURN_IF_ERROR(seamen());
+        XB_RETURN_IF_ERROR(charters());
+        XB_RETURN_IF_ERROR(crews());
+        return xbase::Status::Ok();
+    }
+
+  private:
+    xbase::Result<std::unique_ptr<DemoTable>> table(const char* logical) {
+        const storage::CatalogueEntry* entry = storage::find_entry(logical);
+        if (!entry) return xbase::Status(xbase::ErrorKind::kNotFound, logical);
+        const fs::path folder = entry->folder == storage::Folder::kYear      ? dir_ / year_
+                                : entry->folder == storage::Folder::kProgram ? dir_
+                                                                             : dir_ / "CLASS";
+        return DemoTable::open(folder / entry->file);
+    }
+
+    // Adds every row to the table and closes it.
+    xbase::Status fill(const char* logical, const std::vector<Fields>& rows) {
+        auto demo = table(logical);
+        if (!demo.ok()) return demo.status();
+        for (const Fields& row : rows) XB_RETURN_IF_ERROR((*demo)->add(row));
+        return (*demo)->close();
+    }
+
+    xbase::Status countries() {
+        std::vector<Fields> klasval;
+        std::vector<Fields> curval;
+        const xbase::Date first = *xbase::Date::from_ymd(today().year(), today().month(), 1);
+        const xbase::Date previous = first.plus_days(-1);
+        const xbase::Date month_before =
+            *xbase::Date::from_ymd(previous.year(), previous.month(), 1);
+        for (const Country& c : kCountries) {
+            klasval.push_back({{"kod_count", text(c.code)},
+                               {"name_count", text(c.name)},
+                               {"namr_count", text(c.namer)},
+                               {"kod_val", text(c.currency)},
+                               {"val_engnam", text(c.currency_name)}});
+            if (*c.rate_old == '\0') continue;
+            curval.push_back({{"val_name", text(c.currency)},
+                              {"val_date", date(month_before)},
+                              {"val_cur", number(c.rate_old)}});
+            curval.push_back({{"val_name", text(c.currency)},
+                              {"val_date", date(first)},
+                              {"val_cur", number(c.rate_new)}});
+        }
+        XB_RETURN_IF_ERROR(fill("KLASVAL", klasval));
+        return fill("CURVAL", curval);
+    }
+
+    xbase::Status ports_and_firms() {
+        std::vector<Fields> ports;
+        for (const Ports& p : kPorts) {
+            port_codes_.push_back(storage::new_name("PORT"));
+            ports.push_back({{"kod_port", code(port_codes_.back())},
+                             {"name_port", text(p.name)},
+                             {"namer_port", text(p.namer)},
+                             {"kod_cntry", text(p.country)}});
+        }
+        XB_RETURN_IF_ERROR(fill("PORTS", ports));
+        owner_ = storage::new_name("FIRM");
+        charterer_ = storage::new_name("FIRM");
+        return fill("FIRM", {{{"fkey", code(owner_)},
+                              {"name", text("BALTIC OWNERS LTD")},
+                              {"namer", text("БАЛТИК ОУНЕРС ЛТД")},
+                              {"town", text("LIMASSOL")},
+                              {"country", text("CY")},
+                              {"phone1_f", text("+357 25 000100")}},
+                             {{"fkey", code(charterer_)},
+                              {"name", text("NORDIC CHARTERING AS")},
+                              {"namer", text("НОРДИК ЧАРТЕРИНГ АС")},
+                              {"town", text("BERGEN")},
+                              {"country", text("NO")},
+                              {"phone1_f", text("+47 55 000200")}}});
+    }
+
+    xbase::Status positions() {
+        std::vector<Fields> rows;
+        for (const Position& p : kPositions) {
+            position_codes_.push_back(storage::new_name("POSI"));
+            rows.push_back(
+                {{"KOD", code(position_codes_.back())},
+                 {"NAME", text(p.name)},
+                 {"NAMER", text(p.namer)},
+                 {"NUMB", text(std::string(3 - std::string(p.level).size(), ' ') + p.level)}});
+        }
+        return fill("POSITION", rows);
+    }
+
+    xbase::Status item_types() {
+        struct Item {
+            const char* name;
+            const char* namer;
+            int typ;
+            int numb;
+            const char* mult;
+        };
+        const Item items[] = {
+            {"Basic Wage", "Основной оклад", 1, 1, "0"},
+            {"Overtime", "Сверхурочные", 2, 3, "0.3"},
+            {"Voyage Bonus", "Рейсовая премия", 4, 4, "0"},
+            {"Subsistence", "Питание", 5, 5, "0"},
+            {"Daily Allowance", "Суточные", 3, 6, "0"},
+        };
+        std::vector<Fields> rows;
+        for (const Item& item : items) {
+            item_codes_.push_back(storage::new_name("SLTP"));
+            rows.push_back({{"kod_typ", code(item_codes_.back())},
+                            {"name_typ", text(item.name)},
+                            {"namer_typ", text(item.namer)},
+                            {"typ_typ", number(item.typ)},
+                            {"numb", number(item.numb)},
+                            {"mult", number(item.mult)}});
+        }
+        rows.push_back({{"kod_typ", code("BONU")},
+                        {"name_typ", text("Pers. Bonus")},
+                        {"namer_typ", text("Перс. премия")},
+                        {"typ_typ", number(1)},
+                        {"numb", number(2)}});
+        XB_RETURN_IF_ERROR(fill("SALTYP", rows));
+
+        struct Payment {
+            const char* name;
+            const char* kuda;
+            const char* r_kod;
+            const char* razdel;
+        };
+        const Payment payments[] = {
+            {"OWNER'S SALARY LIST", "D", "O", "P"}, {"CHARTERER'S SALARY LIST", "D", "F", "P"},
+            {"OWNER'S REMITTANCE", "C", "O", "P"},  {"CHARTERER'S REMITTANCE", "C", "F", "P"},
+            {"CASH TO MASTER", "C", "C", "P"},      {"OWNER'S DEPOSIT LIST", "D", "O", "D"},
+            {"DEPOSIT PAYMENT", "C", "O", "D"},
+        };
+        std::vector<Fields> types;
+        for (const Payment& p : payments) {
+            types.push_back({{"typ", code(storage::new_name("MTYC"))},
+                             {"acc_name", text(p.name)},
+                             {"kuda", text(p.kuda)},
+                             {"r_kod", text(p.r_kod)},
+                             {"razdel", text(p.razdel)}});
+        }
+        return fill("MTYPCREW", types);
+    }
+
+    xbase::Status vessels() {
+        std::vector<Fields> rows;
+        for (const Vessel& v : kVessels) {
+            rows.push_back({{"shipname", text(v.name)},
+                            {"shipnamer", text(v.namer)},
+                            {"type", text(v.type)},
+                            {"dwt", number(v.dwt)},
+                            {"grt", number(v.grt)},
+                            {"flag", text(v.flag)},
+                            {"homeport", code(port_codes_[v.homeport])},
+                            {"sowner", code(owner_)},
+                            {"bowner", code(charterer_)}});
+        }
+        return fill("VESSEL", rows);
+    }
+
+    xbase::Status seamen() {
+        const xbase::Date now = today();
+        std::vector<Fields> rows;
+        std::vector<Fields> docs;
+        for (size_t i = 0; i < std::size(kSeamen); ++i) {
+            const Seaman& s = kSeamen[i];
+            seaman_codes_.push_back(storage::new_name("SCRW"));
+            const size_t rank = i % std::size(kPositions);
+            const int n = static_cast<int>(i);
+            // Every fifth seaman has a certificate and a medical that run out within a month.
+            const xbase::Date expiry =
+                i % 5 == 0 ? now.plus_days(10 + n) : now.plus_days(400 + 20 * n);
+            rows.push_back(
+                {{"kod_man", code(seaman_codes_.back())},
+                 {"fam_name", text(s.fam)},
+                 {"giv_name", text(s.giv)},
+                 {"famr", text(s.famr)},
+                 {"givr", text(s.givr)},
+                 {"birthday", date(*xbase::Date::from_ymd(1965 + n % 30, 1 + n % 12, 1 + n % 27))},
+                 {"birthplace", text(i % 2 ? "ODESSA" : "ST.PETERSBURG")},
+                 {"birthplacr", text(i % 2 ? "ОДЕССА" : "С.-ПЕТЕРБУРГ")},
+                 {"national", text("RUSSIAN")},
+                 {"nationalr", text("РОССИЯНИН")},
+                 {"passport", text("PS " + std::to_string(7100300 + 17 * n))},
+                 {"passport_d", date(now.plus_days(900 + 30 * n))},
+                 {"position", code(position_codes_[rank])},
+                 {"pos_name", text(kPositions[rank].name)},
+                 {"address", text("UL. MORSKAYA " + std::to_string(n + 1))},
+                 {"family", number(s.family)},
+                 {"english", number(s.english)},
+                 {"medic", date(expiry.plus_days(-730))},
+                 {"medic_d", date(expiry)},
+                 {"cert", text("COC " + std::to_string(22000 + n))},
+                 {"cert_c", text(kPositions[rank].name)},
+                 {"cert_d", date(expiry.plus_days(5))},
+                 {"fare", text("BST " + std::to_string(800 + n))},
+                 {"fare_d", date(now.plus_days(700 + n))},
+                 {"ves1", text(kVessels[(i + 1) % 3].name)},
+                 {"typ1", text(kVessels[(i + 1) % 3].type)},
+                 {"dwt1", number(kVessels[(i + 1) % 3].dwt)},
+                 {"pos1", code(position_codes_[rank])},
+                 {"per1", text("2019-2020")}});
+            docs.push_back({{"kod_man", code(seaman_codes_.back())},
+                            {"typ_doc", text("1")},
+                            {"name_doc", text("SEAMAN'S BOOK")}});
+        }
+        XB_RETURN_IF_ERROR(fill("SEAMANS", rows));
+        return fill("ACC_DOCS", docs);
+    }
+
+    xbase::Status charters() {
+        const xbase::Date now = today();
+        const xbase::Date start = *xbase::Date::from_ymd(now.year(), 1, 1);
+        std::vector<Fields> fixt;
+        std::vector<Fields> tabtyp;
+        std::vector<Fields> tabs;
+        std::vector<Fields> tablist;
+        const char* wage_currency[] = {"USD", "EUR", "USD"};
+        for (size_t v = 0; v < std::size(kVessels); ++v) {
+            const std::string kod_f = storage::new_name("CRFI");
+            fixt.push_back({{"kod_f", code(kod_f)},
+                            {"vessel", text(kVessels[v].name)},
+                            {"date_f", date(start)},
+                            {"sowner", code(owner_)},
+                            {"bowner", code(charterer_)},
+                            {"wagecur", text(wage_currency[v])}});
+            std::vector<std::string> lines;
+            for (size_t i = 0; i < item_codes_.size(); ++i) {
+                lines.push_back(storage::new_name("TBTP"));
+                tabtyp.push_back(
+                    {{"kod_f", code(kod_f)},
+                     {"kod_typ", code(item_codes_[i])},
+                     {"kod_line", code(lines.back())},
+                     {"isusd", logical(true)},
+                     {"isown", logical(i != 2)},    // the voyage bonus is the charterer's
+                     {"isinc", logical(i != 4)}});  // no daily allowance agreed
+            }
+            const std::string kod_t = storage::new_name("TABS");
+            tabs.push_back(
+                {{"kod_t", code(kod_t)}, {"kod_f", code(kod_f)}, {"date_t", date(start)}});
+            for (size_t r = 0; r < std::size(kPositions); ++r) {
+                const std::string basic = kPositions[r].wage;
+                const std::string amounts[] = {basic, basic, "100", "10", "5"};
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    tablist.push_back({{"kod_t", code(kod_t)},
+                                       {"position", code(position_codes_[r])},
+                                       {"kod_line", code(lines[i])},
+                                       {"amount", number(amounts[i].c_str())},
+                                       {"quan", number(1)}});
+                }
+            }
+        }
+        XB_RETURN_IF_ERROR(fill("CREWFIXT", fixt));
+        XB_RETURN_IF_ERROR(fill("TABTYP", tabtyp));
+        XB_RETURN_IF_ERROR(fill("TABS", tabs));
+        return fill("TABLIST", tablist);
+    }
+
+    // Eight seamen on board each vessel, and two earlier assignments in the archive.
+    xbase::Status crews() {
+        const xbase::Date now = today();
+        std::vector<Fields> rows;
+        std::vector<Fields> history;
+        for (size_t i = 0; i < seaman_codes_.size(); ++i) {
+            const size_t v = i % 3;
+            const bool archived = i >= 24;
+            const int n = static_cast<int>(i);
+            const xbase::Date from =
+                archived ? now.plus_days(-400 - n) : now.plus_days(-20 - 7 * n);
+            rows.push_back({{"kod_scr", code(storage::new_name("SCRE"))},
+                            {"vessel", text(kVessels[v].name)},
+                            {"kod_man", code(seaman_codes_[i])},
+                            {"position", code(position_codes_[i % std::size(kPositions)])},
+                            {"dat_from", date(from)},
+                            {"dat_till", date(archived ? from.plus_days(180) : xbase::Date{})},
+                            {"archives", logical(archived)},
+                            {"factor", number(i % 4 == 1 ? "0.8" : "1")},
+                            {"bonus", number(i % 6 == 0 ? 200 : 0)}});
+            history.push_back({{"KOD_HIST", code(storage::new_name("HIST"))},
+                               {"VESSEL", text(kVessels[v].name)},
+                               {"KOD_MAN", code(seaman_codes_[i])},
+                               {"DAT", date(from)}});
+        }
+        XB_RETURN_IF_ERROR(fill("SHIPCREW", rows));
+        return fill("HISTORY", history);
+    }
+
+    fs::path dir_;
+    std::string year_;
+    std::vector<std::string> port_codes_;
+    std::vector<std::string> position_codes_;
+    std::vector<std::string> item_codes_;
+    std::vector<std::string> seaman_codes_;
+    std::string owner_;
+    std::string charterer_;
+};
+
+}  // namespace
+
+xbase::Status write_demo_company(const fs::path& dir, const std::string& year) {
+    return DemoWriter(dir, year).run();
+}
+
+}  // namespace admin

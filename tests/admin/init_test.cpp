@@ -1,0 +1,77 @@
+// tidvarn-admin init: a new installation with every catalogue table, the settings file and the
+// start-up file pointing at it; the demo company in it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "admin/init.h"
+#include "platform/xbase/table.h"
+#include "storage/catalogue.h"
+#include "support/test_support.h"
+#include "util/paths.h"
+
+namespace {
+namespace fs = std::filesystem;
+using testing_support::read_file;
+using testing_support::TempDir;
+
+admin::InitOptions options(const TempDir& scratch, bool demo) {
+    admin::InitOptions o;
+    o.demo = demo;
+    o.program = scratch.file("tidvarn");
+    testing_support::write_file(o.program.string(), "#!/bin/sh\n");
+    o.resources = fs::path(TESSAVO_SOURCE_DIR) / "resources";
+    o.year = "2031";
+    return o;
+}
+
+TEST(Init, MakesEveryFolderAndTableAndPointsTheSettingsAtThem) {
+    TempDir scratch;
+    const fs::path dir = scratch.path() / "inst";
+    std::ostringstream out;
+    ASSERT_TRUE(admin::init_installation(dir, options(scratch, false), out).ok());
+    for (const char* sub : {"CLASS", "PICT", "BACK", "NEW_YEAR", "2031", "TMP", "HELP"}) {
+        EXPECT_TRUE(fs::is_directory(dir / sub)) << sub;
+    }
+    EXPECT_TRUE(fs::exists(dir / "tidvarn"));
+    EXPECT_TRUE(fs::exists(dir / "PICT" / "main.bmp"));
+    EXPECT_EQ(read_file((dir / "TMP" / "tmp.txt").string()),
+              "DIRECTORY FOR VELMORAN TEMPORARY FILES");
+    for (const storage::CatalogueEntry& entry : storage::catalogue()) {
+        const fs::path folder = entry.folder == storage::Folder::kYear      ? dir / "NEW_YEAR"
+                                : entry.folder == storage::Folder::kProgram ? dir
+                                                                            : dir / "CLASS";
+        auto table = xbase::Table::open((folder / entry.file).string());
+        ASSERT_TRUE(table.ok()) << entry.file << ": " << table.status().message();
+        EXPECT_EQ((*table)->record_count(), 0u) << entry.file;
+    }
+    EXPECT_TRUE(fs::exists(dir / "2031" / "crewlist.dbf"));
+    EXPECT_TRUE(fs::exists(dir / "CLASS" / "ACC_INF.DBF"));
+    const std::string settings = read_file((dir / "TIDVARN7.mem").string());
+    const std::string stored = util::to_stored_path(dir);
+    EXPECT_NE(settings.find("SPR_KLAS C " + stored + "\\CLASS\n"), std::string::npos) << settings;
+    EXPECT_EQ(read_file((dir / "tidvarn.ini").string()), "MAINDIR = " + stored + "\\\r\n");
+
+    // Only into an empty folder.
+    EXPECT_FALSE(admin::init_installation(dir, options(scratch, false), out).ok());
+}
+
+TEST(Init, DemoCompanyFillsTheRegisters) {
+    TempDir scratch;
+    const fs::path dir = scratch.path() / "demo";
+    std::ostringstream out;
+    ASSERT_TRUE(admin::init_installation(dir, options(scratch, true), out).ok());
+    for (auto [file, count] : {std::pair{"shipfile.dbf", 3u},
+                               {"seamans.dbf", 30u},
+                               {"ports.dbf", 10u},
+                               {"klasval.dbf", 6u},
+                               {"position.dbf", 12u},
+                               {"mtypcrew.dbf", 7u},
+                               {"tablist.dbf", 180u}}) {
+        auto table = xbase::Table::open((dir / "CLASS" / file).string());
+        ASSERT_TRUE(table.ok()) << file;
+        EXPECT_EQ((*table)->record_count(), count) << file;
+    }
+}
+
+}  // namespace
