@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libgl-dev libsodium-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   python3 python3-dbfread python3-dbf libdbd-xbase-perl
-  libzip-dev libpugixml-dev poppler-utils fonts-dejavu-core
+  libzip-dev libpugixml-dev poppler-utils fonts-dejavu-core python3-docx
 )
 
 missing=()

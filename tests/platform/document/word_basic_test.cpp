@@ -140,6 +140,36 @@ TEST_F(WordBasicTest, SalaryListFromDotxSiblingKeepsTextOrderAndFormatting) {
               make_package("").find("word/styles.xml")->bytes);
 }
 
+TEST_F(WordBasicTest, PythonDocxReadsTheFilledDocumentAsInserted) {
+    if (!testing_support::python_has_module("docx"))
+        GTEST_SKIP() << "python3-docx is not installed";
+    save_package(file("salary.dotx"), make_package(salary_body()));
+    auto rows = crew_rows(20);
+    auto word = begin_document(file("salary.dotx"));
+    ASSERT_TRUE(word);
+    fill_salary_list(*word, rows);
+    ASSERT_TRUE(word->FileSaveAs(file("out.docx")).ok());
+
+    auto read = testing_support::run_command("/usr/bin/python3 '" TESSAVO_SOURCE_DIR
+                                             "/tests/platform/document/read_docx.py' '" +
+                                             file("out.docx") + "' 2>&1");
+    ASSERT_EQ(read.exit_code, 0) << read.out;
+    std::string expected =
+        "P\tVessel: Академик Иоффе (flag)\nP\tPort: Новороссийск\nP\t22.12.2026\n"
+        "R\tNo\tName\tRank\n";
+    for (const Row& r : rows) expected += "R\t" + r.number + "\t" + r.name + "\t" + r.rank + "\n";
+    expected += "P\tDay 22\n";
+    EXPECT_EQ(read.out, expected);
+
+    // The reader refuses a template's content type: the check above proves the conversion.
+    save_package(file("plain.dotx"), make_package(salary_body()));
+    auto refused = testing_support::run_command("/usr/bin/python3 '" TESSAVO_SOURCE_DIR
+                                                "/tests/platform/document/read_docx.py' '" +
+                                                file("plain.dotx") + "' 2>&1");
+    EXPECT_NE(refused.exit_code, 0);
+    EXPECT_NE(refused.out.find("template.main+xml"), std::string::npos) << refused.out;
+}
+
 TEST_F(WordBasicTest, LibreOfficeReadsTheFilledDocumentAsInserted) {
     auto soffice = document::find_program("soffice");
     if (!soffice) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
