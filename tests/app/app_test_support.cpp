@@ -21,14 +21,16 @@ namespace fs = std::filesystem;
 
 void fresh_run() {
     static testing_support::TempDir data_home;
-    static std::unique_ptr<app::Application> application;
+    // Never destroyed: the application object must outlive every widget and Qt's own statics,
+    // which the exit handlers tear down in no fixed order.
+    static app::Application* application = nullptr;
     if (!application) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         ::setenv("XDG_DATA_HOME", data_home.path().c_str(), 1);
         static int argc = 1;
         static char name[] = "app_tests";
         static char* argv[] = {name, nullptr};
-        application = std::make_unique<app::Application>(argc, argv);
+        application = new app::Application(argc, argv);
         QStandardPaths::setTestModeEnabled(true);
     }
     // An earlier end of the run left the event loops told to quit; a turn of the main loop
