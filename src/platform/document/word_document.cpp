@@ -135,6 +135,8 @@ bool WordDocument::go_to_bookmark(std::string_view name) {
         }
         if (is(n, "r")) cursor_.selection.push_back(n);
     }
+    // A bookmark that ends in another paragraph selects nothing: its text goes in at the start.
+    if (!end) cursor_.selection.clear();
     // A collapsed bookmark stays collapsed: its text goes after the end, as the word processor
     // does, so that the bookmark still marks the same place the next time.
     if (end && cursor_.selection.empty()) cursor_.after = end;

@@ -46,6 +46,15 @@ TEST_F(WordDocumentTest, InsertsFollowEachOtherAndTextIsCleaned) {
     EXPECT_NE(main_xml(*doc).find("xml:space=\"preserve\""), std::string::npos);
 }
 
+TEST_F(WordDocumentTest, BookmarkAcrossParagraphsKeepsItsText) {
+    auto doc = open(
+        "<w:p><w:bookmarkStart w:id=\"5\" w:name=\"span\"/><w:r><w:t>kept</w:t></w:r>"
+        "</w:p><w:p><w:r><w:t>too</w:t></w:r><w:bookmarkEnd w:id=\"5\"/></w:p>");
+    ASSERT_TRUE(doc->go_to_bookmark("span"));
+    doc->insert("new ");
+    EXPECT_EQ(text_of(*doc).paragraphs, (std::vector<std::string>{"new kept", "too"}));
+}
+
 TEST_F(WordDocumentTest, MissingBookmarkSendsInsertsNowhereUntilTheNextOneIsFound) {
     auto doc = open("<w:p>" + point_bookmark(1, "here") + "</w:p>" +
                     "<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>");
