@@ -1,5 +1,6 @@
 #include "app/storage_steps.h"
 
+#include "app/shared/storage_edit_store.h"
 #include "platform/xbase/workspace.h"
 #include "storage/context.h"
 #include "storage/locking.h"
@@ -58,6 +59,7 @@ bool ensure_bonus_type() {
 
 void install_storage_steps(RunState& state) {
     storage::set_context(&run_context());
+    set_edit_store(&storage_edit_store());
     state.storage.new_year = [&state](const std::string& year) {
         sync_storage_settings(state);
         return storage::NEW_YEAR(year);

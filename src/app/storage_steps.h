@@ -7,7 +7,7 @@
 
 namespace app {
 
-// Installs the run's storage context and the storage's implementations of the start steps into
+// Installs the run's storage context, the edit forms' table operations, and the storage's implementations of the start steps into
 // `state.storage`.
 void install_storage_steps(RunState& state);
 
