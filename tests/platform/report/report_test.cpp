@@ -325,6 +325,23 @@ TEST_F(ReportTest, MissingOrBrokenLayoutIsShownAsAMessage) {
     EXPECT_EQ(questions[1].text.rfind("report layout BROKEN: ", 0), 0u) << questions[1].text;
 }
 
+TEST_F(ReportTest, UnknownReportPrinterIsShownAsAMessage) {
+    auto bas = PrintBas::create();
+    ASSERT_TRUE(bas.ok());
+    ReportSettings settings;
+    settings.usr_prn_rep = "NO SUCH PRINTER";
+    set_report_settings(settings);
+    PrintCom com;
+    com.print_bas = bas->get();
+    com.filrep = "TEST_ALT";
+    script_.answer(util::Answer::kOk);
+    com.ComPrint->click();
+    auto questions = script_.questions();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, "Printer Not Found: NO SUCH PRINTER");
+    EXPECT_EQ(questions[0].icon, util::Icon::kStop);
+}
+
 TEST_F(ReportTest, LongTextWrapsWithinItsColumnAndTallRowsContinue) {
     auto layout = parse_layout(R"({"font": {"size": 10}, "bands": [{"id": "*", "columns": [
         {"field": "text", "width_mm": 30}, {"field": "text1", "width_mm": 20}]}]})",
