@@ -9,6 +9,7 @@
 #include <random>
 
 #include "bench_support.h"
+#include "platform/xbase/cdx_index.h"
 
 namespace {
 
@@ -263,6 +264,29 @@ void BM_Index_Append_Sqlite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// Checking the three tags against every record (peak memory stays bounded) vs SQLite's own check.
+void BM_Index_Verify_Xbase(benchmark::State& state) {
+    auto& data = indexed_data();
+    for (auto _ : state) {
+        auto t = xbase::Table::open(data.dbf, {.read_only = true});
+        check(t.status());
+        auto faults = xbase::verify_cdx_index((*t)->index_path(), **t);
+        check(faults.status());
+        if (!faults->empty()) throw std::runtime_error(faults->front());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_Index_Verify_Sqlite(benchmark::State& state) {
+    auto& data = indexed_data();
+    for (auto _ : state) {
+        sqlite3* db = open_db(data.db);
+        exec(db, "PRAGMA integrity_check");
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 BENCHMARK(BM_Index_Build_Xbase)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Index_Build_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Index_Seek_Xbase)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -271,5 +295,7 @@ BENCHMARK(BM_Index_Walk_Xbase)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Index_Walk_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Index_Append_Xbase)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Index_Append_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Index_Verify_Xbase)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Index_Verify_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

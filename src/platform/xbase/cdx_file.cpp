@@ -87,25 +87,39 @@ void PageStore::drop_cache() {
     ++version_;
 }
 
-// Keeps the cache bounded: held-back pages are written first; interior nodes, few and on every
-// descent's path, are kept.
+// Keeps the cache bounded. Leaves go first, clean ones before held-back ones (which are written
+// as they leave), until a quarter of the room is free again; interior nodes, few and on every
+// descent's path, stay unless they alone fill the cache.
 Status PageStore::trim_cache() {
-    if (nodes_.size() <= kMaxCachedNodes && pages_.size() <= kMaxCachedNodes) return {};
-    XB_RETURN_IF_ERROR(flush());
-    if (nodes_.size() > kMaxCachedNodes) {
-        std::erase_if(nodes_, [](const auto& item) { return item.second->is_leaf(); });
-        if (nodes_.size() > kMaxCachedNodes / 2) nodes_.clear();
+    if (pages_.size() > kMaxCachedNodes) {
+        XB_RETURN_IF_ERROR(flush());
+        pages_.clear();
     }
-    if (pages_.size() > kMaxCachedNodes) pages_.clear();
+    if (nodes_.size() <= kMaxCachedNodes) return {};
+    const size_t target = kMaxCachedNodes * 3 / 4;
+    for (auto it = nodes_.begin(); it != nodes_.end() && nodes_.size() > target;) {
+        const bool clean_leaf = it->second->is_leaf() && !dirty_nodes_.count(it->first);
+        it = clean_leaf ? nodes_.erase(it) : std::next(it);
+    }
+    if (nodes_.size() > target) {
+        std::vector<uint32_t> leaving;
+        for (const auto& [offset, fill] : dirty_nodes_) {
+            if (nodes_.size() - leaving.size() <= target) break;
+            if (nodes_.at(offset)->is_leaf()) leaving.push_back(offset);
+        }
+        XB_RETURN_IF_ERROR(write_held_back(leaving));
+        for (uint32_t offset : leaving) nodes_.erase(offset);
+    }
+    if (nodes_.size() > target) {
+        XB_RETURN_IF_ERROR(flush());
+        nodes_.clear();
+    }
     return {};
 }
 
-Status PageStore::flush() {
-    if (dirty_nodes_.empty() && dirty_pages_.empty()) return {};
-    std::vector<uint32_t> offsets;
-    offsets.reserve(dirty_nodes_.size() + dirty_pages_.size());
-    for (const auto& item : dirty_nodes_) offsets.push_back(item.first);
-    offsets.insert(offsets.end(), dirty_pages_.begin(), dirty_pages_.end());
+// Writes these held-back pages (in file order, runs of neighbours in one call) and forgets that
+// they were held back.
+Status PageStore::write_held_back(std::vector<uint32_t>& offsets) {
     std::sort(offsets.begin(), offsets.end());
     RunWriter out(*file_);
     PageBytes encoded;
@@ -120,9 +134,20 @@ Status PageStore::flush() {
         }
     }
     XB_RETURN_IF_ERROR(out.finish());
-    dirty_nodes_.clear();
-    dirty_pages_.clear();
+    for (uint32_t offset : offsets) {
+        dirty_nodes_.erase(offset);
+        dirty_pages_.erase(offset);
+    }
     return {};
+}
+
+Status PageStore::flush() {
+    if (dirty_nodes_.empty() && dirty_pages_.empty()) return {};
+    std::vector<uint32_t> offsets;
+    offsets.reserve(dirty_nodes_.size() + dirty_pages_.size());
+    for (const auto& item : dirty_nodes_) offsets.push_back(item.first);
+    offsets.insert(offsets.end(), dirty_pages_.begin(), dirty_pages_.end());
+    return write_held_back(offsets);
 }
 
 Status PageStore::lock(LockMode mode) {
@@ -260,6 +285,7 @@ Status PageStore::write_node(Node node, unsigned char fill) {
         return {ErrorKind::kInvalidArgument, path() + ": page offset off a page boundary"};
     }
     if (write_back()) {
+        XB_RETURN_IF_ERROR(trim_cache());
         dirty_nodes_[offset] = fill;
         dirty_pages_.erase(offset);
     } else {

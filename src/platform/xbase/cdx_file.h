@@ -16,6 +16,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "cdx_page.h"
 #include "file.h"
@@ -80,6 +81,7 @@ class PageStore {
     Status refresh();
     void drop_cache();
     Status trim_cache();
+    Status write_held_back(std::vector<uint32_t>& offsets);
     bool write_back() const { return exclusive_ && !read_only_; }
 
     std::unique_ptr<File> file_;

@@ -163,13 +163,13 @@ Result<std::unique_ptr<TableIndex>> open_cdx_index(const std::string& cdx_path,
 }
 
 Result<std::unique_ptr<TableIndex>> create_cdx_index(const std::string& cdx_path,
-                                                     const FieldList& fields) {
+                                                     const FieldList& fields, bool exclusive) {
     auto file = open_file(cdx_path, OpenMode::kCreate);
     if (!file) return file.status();
     // Room for the header, so the store opens; the real header is written under the lock.
     const std::string zeros(cdx::kTagHeaderSize, '\0');
     XB_RETURN_IF_ERROR((*file)->write_at(0, zeros.data(), zeros.size()));
-    auto store = PageStore::open(std::move(file.value()), false, false);
+    auto store = PageStore::open(std::move(file.value()), exclusive, false);
     if (!store) return store.status();
     {
         StoreLock lock(**store, LockMode::kExclusive);

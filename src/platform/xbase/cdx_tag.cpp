@@ -202,7 +202,14 @@ Status TagTree::insert(std::string_view key, uint32_t recno) {
     auto path = descend_path(key, recno);
     if (!path) return path.status();
     const Step& leaf = path->back();
-    Node changed = *leaf.node;
+    Node changed;
+    changed.offset = leaf.node->offset;
+    changed.attributes = leaf.node->attributes;
+    changed.left = leaf.node->left;
+    changed.right = leaf.node->right;
+    changed.key_length = leaf.node->key_length;
+    changed.entries.reserve(leaf.node->entries.size() + 1);
+    changed.entries = leaf.node->entries;
     const bool at_end = leaf.index == changed.entries.size() && changed.right == kNoPage;
     changed.entries.insert(changed.entries.begin() + static_cast<ptrdiff_t>(leaf.index),
                            NodeEntry{std::string(key), recno, 0});

@@ -12,7 +12,7 @@ Result<std::unique_ptr<TableIndex>> open_structural_index(const std::string& cdx
 
 Result<std::unique_ptr<TableIndex>> create_structural_index(const std::string& cdx_path,
                                                             const FieldList& fields) {
-    return create_cdx_index(cdx_path, fields);
+    return create_cdx_index(cdx_path, fields, true);  // Table::create_index needs exclusive use
 }
 
 }  // namespace xbase
