@@ -1,7 +1,11 @@
 #include "app/program.h"
 
 #include <QDir>
+#include <QTimer>
+#include <cstdlib>
+#include <iostream>
 
+#include "app/main_window.h"
 #include "app/program_end.h"
 #include "app/qt_interaction.h"
 #include "app/settings.h"
@@ -38,6 +42,28 @@ bool SetPath() {
     return true;
 }
 
+namespace {
+
+// With TESSAVO_EXIT_AFTER_START set, the run ends as soon as the main window is up, after saying
+// so on standard output: a check that an installation starts without a question.
+void exit_after_start_when_asked(QObject& owner) {
+    const char* asked = std::getenv("TESSAVO_EXIT_AFTER_START");
+    if (!asked || !*asked) return;
+    auto* timer = new QTimer(&owner);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        Velmo* velmo = oVelmo();
+        if (!velmo || !velmo->main_window() || !velmo->main_window()->isVisible()) return;
+        if (QApplication::activeModalWidget()) return;
+        timer->stop();
+        std::cout << "tidvarn: main window reached\n" << std::flush;
+        guarded(VLMO_EXIT);
+    });
+    timer->start();
+}
+
+}  // namespace
+
 int run_program(const std::vector<std::string>& parameters,
                 const std::function<void()>& register_screens) {
     QtInteraction ui;
@@ -50,6 +76,7 @@ int run_program(const std::vector<std::string>& parameters,
     int code = 0;
     try {
         Velmo velmo(state);
+        exit_after_start_when_asked(velmo);
         code = velmo.do_();
     } catch (const util::ProgramEnd& end) {
         code = end.exit_code;

@@ -35,6 +35,15 @@ TEST(DemoInstallation, ProgramStartsOnItWithoutAQuestionAndEveryTableVerifies) {
                   .exit_code,
               1);
 
+    // The program itself, started in the installation's folder, reaches its main window without
+    // a question (a question would leave it waiting until the safety limit kills it).
+    const auto started =
+        run_command("cd '" + dir.string() + "' && XDG_DATA_HOME='" + root.file("data") +
+                    "' TESSAVO_EXIT_AFTER_START=1 " + "QT_QPA_PLATFORM=offscreen timeout 120 " +
+                    kProgram.string() + " 2>/dev/null");
+    EXPECT_EQ(started.exit_code, 0);
+    EXPECT_EQ(started.out, "tidvarn: main window reached\n");
+
     app::RunState& state = app::run_state();
     app::apply_start_parameters(state, {}, (dir / "tidvarn.ini").string());
     app::install_storage_steps(state);
