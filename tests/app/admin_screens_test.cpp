@@ -191,6 +191,31 @@ TEST(OptionsScreen, SaveWithRightFoldersClosesItAndStoresNoPasswordInClear) {
     ASSERT_NE(run.velmo->main_window(), nullptr);
 }
 
+TEST(OptionsScreen, WrongFoldersOfASavedFileOpenItForCorrectionAfterNo) {
+    AdminRun run;
+    run.ready_settings();
+    const std::string back = run.state.vars.text("SPR_BACK");
+    run.state.vars.set_text("SPR_BACK", "");
+    ASSERT_TRUE(app::save_settings(run.state).ok());
+    run.state.vars.clear();
+    run.ui.answer(util::Answer::kNo);
+    bool corrected = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* screen = qobject_cast<OptionsScreen*>(modal);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->back->text(), app_testing::padded40(""));
+        screen->back->setText(QString::fromStdString(back));
+        screen->save_button->click();
+        corrected = true;
+    });
+    ASSERT_TRUE(run.velmo->start());
+    EXPECT_TRUE(corrected);
+    ASSERT_EQ(run.ui.questions().size(), 1u);
+    EXPECT_EQ(run.ui.questions()[0].text, "Program Directories Are Not Correct ... Quit ? ");
+    EXPECT_NE(read_file(run.root.file("TIDVARN7.mem")).find("SPR_BACK C " + back + "\n"),
+              std::string::npos);
+}
+
 TEST(OptionsScreen, FromTheMenuAsksTheAdminPasswordOfItsLevel) {
     AdminRun run;
     run.ready_settings();
