@@ -72,15 +72,16 @@ void build_menu_bar(QMenuBar& bar, Velmo& velmo, const QString& pictures) {
     bar.clear();
     QMenu* menu = nullptr;
     for (const MenuEntry& entry : main_menu()) {
-        if (!menu || menu->title() != entry.menu) {
-            menu = bar.addMenu(entry.menu);
+        if (!menu || menu->objectName() != entry.menu) {
+            menu = bar.addMenu(QCoreApplication::translate("MainMenu", entry.menu.toUtf8()));
             menu->setObjectName(entry.menu);
         }
         if (entry.text == QStringLiteral("\\-")) {
             menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(entry.text);
+        QAction* action =
+            menu->addAction(QCoreApplication::translate("MainMenu", entry.text.toUtf8()));
         const std::optional<std::filesystem::path> picture = util::find_path_nocase(
             std::filesystem::path(pictures.toStdString()) / entry.picture.toStdString());
         if (!pictures.isEmpty() && picture) {

@@ -47,21 +47,21 @@ QString text_of(const app::MemVars& vars, const char* name) {
 OptionsScreen::OptionsScreen(app::RunState& state, Mode mode, QWidget* parent)
     : QDialog(parent), state_(state) {
     setObjectName(QStringLiteral("admin"));
-    setWindowTitle(QStringLiteral("Programm & Data Options"));
+    setWindowTitle(tr("Programm & Data Options"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     Q_UNUSED(mode);  // both modes show the same screen; the menu mode asked its password before
     auto* layout = new QVBoxLayout(this);
     pages = new QTabWidget(this);
-    pages->addTab(make_program_page(), QStringLiteral("PROGRAM"));
-    pages->addTab(make_company_page(), QStringLiteral("COMPANY"));
-    pages->addTab(make_general_page(), QStringLiteral("GENERAL"));
-    pages->addTab(make_access_page(), QStringLiteral("ACCESS"));
+    pages->addTab(make_program_page(), tr("PROGRAM"));
+    pages->addTab(make_company_page(), tr("COMPANY"));
+    pages->addTab(make_general_page(), tr("GENERAL"));
+    pages->addTab(make_access_page(), tr("ACCESS"));
     layout->addWidget(pages);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    save_button = new QPushButton(QStringLiteral("SAVE"), this);
+    save_button = new QPushButton(tr("SAVE"), this);
     save_button->setObjectName(QStringLiteral("save"));
-    cancel_button = new QPushButton(QStringLiteral("CANCEL"), this);
+    cancel_button = new QPushButton(tr("CANCEL"), this);
     cancel_button->setObjectName(QStringLiteral("cancel"));
     buttons->addWidget(save_button);
     buttons->addWidget(cancel_button);
@@ -69,7 +69,7 @@ OptionsScreen::OptionsScreen(app::RunState& state, Mode mode, QWidget* parent)
     connect(save_button, &QPushButton::clicked, this, [this] { finish(true); });
     connect(cancel_button, &QPushButton::clicked, this, [this] { finish(false); });
     connect(pages, &QTabWidget::currentChanged, this, [this](int index) {
-        if (pages->tabText(index) == QStringLiteral("ACCESS")) rebuild_modules();
+        if (pages->tabText(index) == tr("ACCESS")) rebuild_modules();
     });
     load();
 }
@@ -83,26 +83,26 @@ QWidget* OptionsScreen::make_program_page() {
     back = entry(page, "spr_back", 40, true);
     // Paths of this platform may be longer than the 40 characters shown; never cut them.
     for (QLineEdit* folder : {klas, soft, pict, back}) folder->setMaxLength(255);
-    form->addRow(QStringLiteral("Referencies"), klas);
-    form->addRow(QStringLiteral("Program Files"), soft);
-    form->addRow(QStringLiteral("Pictures"), pict);
-    form->addRow(QStringLiteral("Backup"), back);
+    form->addRow(tr("Referencies"), klas);
+    form->addRow(tr("Program Files"), soft);
+    form->addRow(tr("Pictures"), pict);
+    form->addRow(tr("Backup"), back);
     return page;
 }
 
 QWidget* OptionsScreen::make_company_page() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    auto* name = new QGroupBox(QStringLiteral("Name"), page);
+    auto* name = new QGroupBox(tr("Name"), page);
     auto* name_form = new QFormLayout(name);
     rek = entry(name, "spr_rek", 4, true);
     comp = entry(name, "spr_comp", 45, false);
-    name_form->addRow(QStringLiteral("Brief"), rek);
-    name_form->addRow(QStringLiteral("Full"), comp);
+    name_form->addRow(tr("Brief"), rek);
+    name_form->addRow(tr("Full"), comp);
     layout->addWidget(name);
     auto* city_form = new QFormLayout;
     city = entry(page, "spr_city", 20, false);
-    city_form->addRow(QStringLiteral("City"), city);
+    city_form->addRow(tr("City"), city);
     layout->addLayout(city_form);
     layout->addStretch();
     connect(rek, &QLineEdit::textChanged, this, [this] { update_kep(); });
@@ -114,12 +114,12 @@ QWidget* OptionsScreen::make_general_page() {
     auto* form = new QFormLayout(page);
     cur = entry(page, "spr_cur", 3, true);
     rub = entry(page, "spr_rub", 3, true);
-    form->addRow(QStringLiteral("Base CURRENCY"), cur);
-    form->addRow(QStringLiteral("National CURRENCY"), rub);
-    tchkep = new QCheckBox(QStringLiteral("KEP Company Rules"), page);
+    form->addRow(tr("Base CURRENCY"), cur);
+    form->addRow(tr("National CURRENCY"), rub);
+    tchkep = new QCheckBox(tr("KEP Company Rules"), page);
     tchkep->setObjectName(QStringLiteral("spr_tchkep"));
     form->addRow(tchkep);
-    printers_button = new QPushButton(QStringLiteral("USER Printers ..."), page);
+    printers_button = new QPushButton(tr("USER Printers ..."), page);
     printers_button->setObjectName(QStringLiteral("printers"));
     form->addRow(printers_button);
     connect(printers_button, &QPushButton::clicked, this, [this] {
@@ -142,10 +142,10 @@ QWidget* OptionsScreen::make_access_page() {
         passwords[i]->setEchoMode(QLineEdit::Password);
         connect(passwords[i], &QLineEdit::textEdited, this,
                 [this, i] { password_touched_[i] = true; });
-        form->addRow(QString::fromLatin1(captions[i]), passwords[i]);
+        form->addRow(tr(captions[i]), passwords[i]);
     }
     layout->addLayout(form);
-    auto* group = new QGroupBox(QStringLiteral("Programm Modules List"), page);
+    auto* group = new QGroupBox(tr("Programm Modules List"), page);
     auto* group_layout = new QHBoxLayout(group);
     modules = new QTreeWidget(group);
     modules->setObjectName(QStringLiteral("modules"));
@@ -163,7 +163,7 @@ QWidget* OptionsScreen::make_access_page() {
     const char* options[] = {"F", "A", "No", "E"};
     auto* option_row = new QHBoxLayout;
     for (int level = 1; level <= 4; ++level) {
-        auto* option = new QRadioButton(QString::fromLatin1(options[level - 1]), group);
+        auto* option = new QRadioButton(tr(options[level - 1]), group);
         level_group->addButton(option, level);
         option_row->addWidget(option);
     }

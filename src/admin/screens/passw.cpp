@@ -16,11 +16,11 @@ namespace {
 QString level_name(int level) {
     switch (level) {
         case 1:
-            return QStringLiteral("Function");
+            return PasswordForm::tr("Function");
         case 2:
-            return QStringLiteral("Admin");
+            return PasswordForm::tr("Admin");
         default:
-            return QStringLiteral("Extension");
+            return PasswordForm::tr("Extension");
     }
 }
 
@@ -47,8 +47,7 @@ const char* level_setting(long long level) {
 PasswordForm::PasswordForm(app::RunState& state, int level, QWidget* parent)
     : QDialog(parent), state_(state), level_(level) {
     setObjectName(QStringLiteral("passw"));
-    setWindowTitle(QStringLiteral("Enter ") + level_name(level) +
-                   QStringLiteral(" Password, Please ..."));
+    setWindowTitle(tr("Enter %1 Password, Please ...").arg(level_name(level)));
     auto* layout = new QVBoxLayout(this);
     entry_ = new QLineEdit(this);
     entry_->setObjectName(QStringLiteral("entry"));
@@ -76,7 +75,7 @@ void PasswordForm::confirm() {
         accept();
         return;
     }
-    setWindowTitle(QStringLiteral("The Password Is Not Correct ..."));
+    setWindowTitle(tr("The Password Is Not Correct ..."));
     entry_->setEnabled(false);
     util::interaction().wait_key(2000);
     granted_ = false;

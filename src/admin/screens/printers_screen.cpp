@@ -30,9 +30,9 @@ QStringList printer_choices() {
 PrintersScreen::PrintersScreen(app::RunState& state, QWidget* parent, QStringList choices)
     : QDialog(parent), state_(state) {
     setObjectName(QStringLiteral("adm_user"));
-    setWindowTitle(QStringLiteral("USER Printers Definition"));
+    setWindowTitle(tr("USER Printers Definition"));
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Printers Definition"), this);
+    auto* heading = new QLabel(tr("Printers Definition"), this);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
@@ -48,13 +48,13 @@ PrintersScreen::PrintersScreen(app::RunState& state, QWidget* parent, QStringLis
     }
     choose(reports, QString::fromStdString(state_.vars.text("USR_PRN_REP")));
     choose(invoices, QString::fromStdString(state_.vars.text("USR_PRN_INV")));
-    form->addRow(QStringLiteral("Reports"), reports);
-    form->addRow(QStringLiteral("Invoices"), invoices);
+    form->addRow(tr("Reports"), reports);
+    form->addRow(tr("Invoices"), invoices);
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    save_button = new QPushButton(QStringLiteral("SAVE"), this);
-    cancel_button = new QPushButton(QStringLiteral("CANCEL"), this);
+    save_button = new QPushButton(tr("SAVE"), this);
+    cancel_button = new QPushButton(tr("CANCEL"), this);
     buttons->addWidget(save_button);
     buttons->addWidget(cancel_button);
     layout->addLayout(buttons);
