@@ -18,6 +18,7 @@ namespace app {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Tessavo"));
     setOrganizationName(QStringLiteral("Tessavo"));
+    setDesktopFileName(QStringLiteral("org.tessavo.Tidvarn"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
