@@ -238,6 +238,13 @@ void BM_Index_Append_Xbase(benchmark::State& state) {
             }
             check((*t)->close());
         }
+        state.PauseTiming();  // the tags must be right, not only fast
+        auto t = xbase::Table::open(dbf, {.read_only = true});
+        check(t.status());
+        auto faults = xbase::verify_cdx_index((*t)->index_path(), **t);
+        check(faults.status());
+        if (!faults->empty()) throw std::runtime_error(faults->front());
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }

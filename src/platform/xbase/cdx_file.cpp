@@ -238,7 +238,7 @@ Result<std::shared_ptr<const PageBytes>> PageStore::read_page(uint32_t offset) {
 Result<std::shared_ptr<const Node>> PageStore::read_node(uint32_t offset, int key_length,
                                                          unsigned char fill) {
     if (auto it = nodes_.find(offset); it != nodes_.end() && it->second->key_length == key_length) {
-        return it->second;
+        return std::shared_ptr<const Node>(it->second);
     }
     if (offset < kTagHeaderSize) {
         return Status{ErrorKind::kCorrupt, path() + ": a node pointer (" + std::to_string(offset) +
@@ -254,9 +254,9 @@ Result<std::shared_ptr<const Node>> PageStore::read_node(uint32_t offset, int ke
     }
     auto node = decode_node(page, offset, key_length, fill, path());
     if (!node) return node.status();
-    auto shared = std::make_shared<const Node>(std::move(node.value()));
+    auto shared = std::make_shared<Node>(std::move(node.value()));
     nodes_[offset] = shared;
-    return shared;
+    return std::shared_ptr<const Node>(std::move(shared));
 }
 
 Status PageStore::write_page(uint32_t offset, const PageBytes& page) {
@@ -297,10 +297,24 @@ Status PageStore::write_node(Node node, unsigned char fill) {
     }
     if (uint64_t{offset} + kPageSize > end_) end_ = uint64_t{offset} + kPageSize;
     pages_.erase(offset);
-    nodes_[offset] = std::make_shared<const Node>(std::move(node));
+    nodes_[offset] = std::make_shared<Node>(std::move(node));
     dirty_ = true;
     ++version_;
     return {};
+}
+
+Node* PageStore::node_in_place(uint32_t offset) {
+    if (!write_back()) return nullptr;
+    auto it = nodes_.find(offset);
+    return it == nodes_.end() ? nullptr : it->second.get();
+}
+
+void PageStore::changed_in_place(uint32_t offset, unsigned char fill) {
+    dirty_nodes_[offset] = fill;
+    dirty_pages_.erase(offset);
+    pages_.erase(offset);
+    dirty_ = true;
+    ++version_;
 }
 
 Status PageStore::write_raw(uint64_t offset, const unsigned char* data, size_t size) {

@@ -60,6 +60,10 @@ class PageStore {
     Status write_node(Node node, unsigned char fill);
     // Writes the pages exclusive use holds back. Shared use writes through and has none.
     Status flush();
+    // Exclusive use: the cached node at `offset` for a change in place (nullptr when not cached
+    // or in shared use). After changing it, call changed_in_place.
+    Node* node_in_place(uint32_t offset);
+    void changed_in_place(uint32_t offset, unsigned char fill);
 
     // A page from the free list, or a new one at the end of the file.
     Result<uint32_t> allocate_page();
@@ -95,7 +99,7 @@ class PageStore {
     uint64_t end_ = 0;
     uint64_t version_ = 0;
     std::unordered_map<uint32_t, std::shared_ptr<const PageBytes>> pages_;
-    std::unordered_map<uint32_t, std::shared_ptr<const Node>> nodes_;
+    std::unordered_map<uint32_t, std::shared_ptr<Node>> nodes_;
     // Exclusive use: pages written to the cache only; nodes are encoded when flushed.
     std::unordered_map<uint32_t, unsigned char> dirty_nodes_;  // offset -> fill byte
     std::unordered_set<uint32_t> dirty_pages_;

@@ -202,6 +202,19 @@ Status TagTree::insert(std::string_view key, uint32_t recno) {
     auto path = descend_path(key, recno);
     if (!path) return path.status();
     const Step& leaf = path->back();
+    // Exclusive use changes the cached leaf in place when it keeps its largest entry and fits.
+    if (Node* held = store_.node_in_place(leaf.node->offset); held == leaf.node.get()) {
+        const bool keeps_largest = leaf.index < held->entries.size() || path->size() == 1;
+        if (keeps_largest) {
+            const auto at = held->entries.begin() + static_cast<ptrdiff_t>(leaf.index);
+            held->entries.insert(at, NodeEntry{std::string(key), recno, 0});
+            if (fits(*held, fill_)) {
+                store_.changed_in_place(held->offset, fill_);
+                return {};
+            }
+            held->entries.erase(held->entries.begin() + static_cast<ptrdiff_t>(leaf.index));
+        }
+    }
     Node changed;
     changed.offset = leaf.node->offset;
     changed.attributes = leaf.node->attributes;

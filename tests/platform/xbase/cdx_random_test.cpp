@@ -34,11 +34,16 @@ std::vector<std::pair<std::string, uint32_t>> walk(xbase::IndexCursor& c, bool b
     return out;
 }
 
-TEST(CdxRandomRun, EveryWalkAndSeekAgreesWithTheModel) {
+// Shared use writes every page through; exclusive use changes cached pages in place and holds
+// the writes back until flush.
+class CdxRandomRun : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CdxRandomRun, EveryWalkAndSeekAgreesWithTheModel) {
+    const bool exclusive = GetParam();
     testing_support::TempDir dir;
     MemorySource table(
         layout({{"NAME", FieldType::kChar, 12, 0}, {"NUMB", FieldType::kNumeric, 6, 0}}));
-    auto created = xbase::create_cdx_index(dir.file("t.cdx"), table.fields());
+    auto created = xbase::create_cdx_index(dir.file("t.cdx"), table.fields(), exclusive);
     ASSERT_TRUE(created) << created.status().message();
     xbase::TableIndex& index = **created;
     ASSERT_TRUE(index.add_tag({"NAME", "name", "", false, false}, table).ok());
@@ -116,6 +121,7 @@ TEST(CdxRandomRun, EveryWalkAndSeekAgreesWithTheModel) {
             }
         }
     }
+    ASSERT_TRUE(index.flush().ok());
     auto faults = xbase::verify_cdx_index(dir.file("t.cdx"), table);
     ASSERT_TRUE(faults) << faults.status().message();
     EXPECT_EQ(*faults, std::vector<std::string>{});
@@ -132,5 +138,7 @@ TEST(CdxRandomRun, EveryWalkAndSeekAgreesWithTheModel) {
     ASSERT_TRUE(faults);
     EXPECT_EQ(*faults, std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(SharedAndExclusive, CdxRandomRun, ::testing::Bool());
 
 }  // namespace
