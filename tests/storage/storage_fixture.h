@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +110,8 @@ class StorageTest : public ::testing::Test {
 };
 
 // Runs `body` in a child process; the child's exit code is body's result (a ProgramEnd is 90).
+// The parent must have no table open at the fork: the child would share its open files and with
+// them its locks.
 template <class F>
 pid_t spawn(F body) {
     pid_t pid = ::fork();
@@ -141,7 +144,11 @@ class Pipe {
         ::close(fds_[1]);
     }
     bool send(char c = 'x') { return ::write(fds_[1], &c, 1) == 1; }
+    // The next byte; 0 when none comes within 60 seconds (a child that failed), so that a
+    // broken test fails instead of hanging.
     char receive() {
+        pollfd p{fds_[0], POLLIN, 0};
+        if (::poll(&p, 1, 60000) != 1) return 0;
         char c = 0;
         return ::read(fds_[0], &c, 1) == 1 ? c : 0;
     }

@@ -27,7 +27,9 @@ inline constexpr uint64_t kTableLockStart = 0x77FFFFFF;  // whole table
 inline constexpr uint64_t kTableLockLength = 0x07FFFFFF;
 // Offsets in the .dbf of a table without a structural index.
 inline constexpr uint64_t kPlainBase = 0x40000000;  // header lock; record n at base + its offset
-inline constexpr uint64_t kPlainTableLockLength = 0x40000000;  // whole table: from the base
+// Whole table: from the base up to, not including, the open lock below, so that a table lock
+// neither waits for the other workstations' opens nor takes in this open's own claim.
+inline constexpr uint64_t kPlainTableLockLength = 0x3FFFFFFF;
 // In the .cdx: 1 byte, shared for reading, exclusive for writing.
 inline constexpr uint64_t kIndexLock = 0x7FFFFFFE;
 // In the .fpt: 1 byte while a memo block is allocated.
