@@ -15,6 +15,8 @@ constexpr auto kLockPatience = std::chrono::seconds(5);
 constexpr auto kLockRetry = std::chrono::microseconds(500);
 // Decoded pages kept per open index before the leaves are dropped (some 30 MB at most).
 constexpr size_t kMaxCachedNodes = 8192;
+// Raw pages kept (held-back leaves among them) before they are written and dropped (32 MB).
+constexpr size_t kMaxCachedPages = 65536;
 
 // Writes runs of consecutive pages in one call each.
 class RunWriter {
@@ -43,7 +45,12 @@ class RunWriter {
 }  // namespace
 
 PageStore::PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only)
-    : file_(std::move(file)), exclusive_(exclusive), read_only_(read_only) {}
+    : file_(std::move(file)), exclusive_(exclusive), read_only_(read_only) {
+    if (write_back()) {
+        nodes_.reserve(kMaxCachedNodes + kMaxCachedNodes / 4);
+        dirty_nodes_.reserve(kMaxCachedNodes + kMaxCachedNodes / 4);
+    }
+}
 
 PageStore::~PageStore() {
     (void)flush();
@@ -87,32 +94,40 @@ void PageStore::drop_cache() {
     ++version_;
 }
 
-// Keeps the cache bounded. Leaves go first, clean ones before held-back ones (which are written
-// as they leave), until a quarter of the room is free again; interior nodes, few and on every
-// descent's path, stay unless they alone fill the cache.
+// Keeps the caches bounded. Decoded leaves go first, clean ones before held-back ones; a
+// held-back leaf leaves as its page bytes, which stay held back in the page cache (eight times
+// smaller than the decoded node), so a later visit needs no read and the write waits for flush.
+// Interior nodes, few and on every descent's path, stay unless they alone fill the cache.
 Status PageStore::trim_cache() {
-    if (pages_.size() > kMaxCachedNodes) {
+    if (nodes_.size() > kMaxCachedNodes) {
+        const size_t target = kMaxCachedNodes * 3 / 4;
+        for (auto it = nodes_.begin(); it != nodes_.end() && nodes_.size() > target;) {
+            const bool clean_leaf = it->second->is_leaf() && !dirty_nodes_.count(it->first);
+            it = clean_leaf ? nodes_.erase(it) : std::next(it);
+        }
+        for (auto it = dirty_nodes_.begin(); it != dirty_nodes_.end() && nodes_.size() > target;) {
+            auto node = nodes_.find(it->first);
+            if (!node->second->is_leaf()) {
+                ++it;
+                continue;
+            }
+            auto page = std::make_shared<PageBytes>();
+            if (!encode_node(*node->second, it->second, *page)) {
+                return {ErrorKind::kInvalidArgument, path() + ": a node does not fit its page"};
+            }
+            pages_[it->first] = std::move(page);
+            dirty_pages_.insert(it->first);
+            nodes_.erase(node);
+            it = dirty_nodes_.erase(it);
+        }
+        if (nodes_.size() > target) {
+            XB_RETURN_IF_ERROR(flush());
+            nodes_.clear();
+        }
+    }
+    if (pages_.size() > kMaxCachedPages) {
         XB_RETURN_IF_ERROR(flush());
         pages_.clear();
-    }
-    if (nodes_.size() <= kMaxCachedNodes) return {};
-    const size_t target = kMaxCachedNodes * 3 / 4;
-    for (auto it = nodes_.begin(); it != nodes_.end() && nodes_.size() > target;) {
-        const bool clean_leaf = it->second->is_leaf() && !dirty_nodes_.count(it->first);
-        it = clean_leaf ? nodes_.erase(it) : std::next(it);
-    }
-    if (nodes_.size() > target) {
-        std::vector<uint32_t> leaving;
-        for (const auto& [offset, fill] : dirty_nodes_) {
-            if (nodes_.size() - leaving.size() <= target) break;
-            if (nodes_.at(offset)->is_leaf()) leaving.push_back(offset);
-        }
-        XB_RETURN_IF_ERROR(write_held_back(leaving));
-        for (uint32_t offset : leaving) nodes_.erase(offset);
-    }
-    if (nodes_.size() > target) {
-        XB_RETURN_IF_ERROR(flush());
-        nodes_.clear();
     }
     return {};
 }
