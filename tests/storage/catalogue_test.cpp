@@ -37,7 +37,9 @@ TEST(Catalogue, ReindexPositionsNamesAndCreatedTables) {
         if (e.created_when_missing) created.insert(e.name);
         if (e.tags_at_creation) tags_now.insert(e.name);
         EXPECT_FALSE(layout_of(e.name).empty()) << e.name;
-        if (e.alias() != e.name) EXPECT_EQ(e.name, "VESSEL");
+        if (e.alias() != e.name) {
+            EXPECT_EQ(e.name, "VESSEL");
+        }
     }
     EXPECT_EQ(created,
               (std::set<std::string>{"REFLIST", "SEAMANS", "ACC_DOCS", "SHIPCREW", "POSITION",

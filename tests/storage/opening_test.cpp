@@ -188,7 +188,9 @@ class HeldTableTest : public StorageTest {
     }
     ~HeldTableTest() override {
         let_go();
-        if (holder_ > 0) EXPECT_EQ(wait_for(holder_), 0);
+        if (holder_ > 0) {
+            EXPECT_EQ(wait_for(holder_), 0);
+        }
     }
     Pipe ready_, release_;
     pid_t holder_ = -1;
