@@ -209,6 +209,15 @@ TEST_F(CatalogueOpenTest, FoldersCreatedFromNothing) {
         ASSERT_TRUE(ctx_.workspace().close(*ctx_.workspace().area_of(alias)).ok());
     }
     EXPECT_EQ(texts(), expected_questions);
+    // The command-line verify finds every created table and its index sound.
+    for (const CatalogueEntry& e : catalogue()) {
+        if (!e.created_when_missing) continue;
+        const fs::path path = (e.folder == Folder::kYear ? year_dir("2026") : klas()) / e.file;
+        const auto result = testing_support::run_command(std::string(TESSAVO_ADMIN_BIN) +
+                                                         " verify '" + path.string() + "'");
+        EXPECT_EQ(result.exit_code, 0) << result.out;
+        EXPECT_EQ(result.out, path.string() + ": sound\n");
+    }
     EXPECT_TRUE(fs::exists(year_dir("2026") / "crewls.fpt"));
     EXPECT_TRUE(fs::exists(year_dir("2026") / "crewlist.fpt"));
     EXPECT_TRUE(script_.unscripted_questions().empty());
