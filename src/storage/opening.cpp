@@ -210,8 +210,10 @@ std::string opn_basa(std::string_view nam, std::string_view area, bool is_ex,
     if (ask_name) return full_name(*entry, path, year, wait);
 
     xbase::Workspace& ws = ctx.workspace();
-    const std::string area_text = area.empty() ? GET_AREA() : std::string(area);
-    if (!all_digits(area_text)) return {};
+    // An empty area, or area 0 as the xBase engines read it, is the lowest free one.
+    std::string area_text = area.empty() ? GET_AREA() : std::string(area);
+    if (!all_digits(area_text) || std::stoi(area_text) > xbase::Workspace::kMaxArea) return {};
+    if (std::stoi(area_text) == 0) area_text = GET_AREA();
     const int n = std::stoi(area_text);
     if (const std::optional<int> holder = ws.area_of(alias)) {
         if (same_file(ws.table(*holder)->path(), path)) {

@@ -50,6 +50,13 @@ TEST_F(OpeningTest, CallerAliasAndExplicitArea) {
     EXPECT_EQ(GET_AREA(), "11");
     EXPECT_EQ(opn_basa("PORTS"), "PORTS");
     EXPECT_EQ(GET_AREA(), "12");
+    // Even under another alias, a table is not opened twice from its own name.
+    EXPECT_EQ(opn_basa("PORTS", "0", false, 0, false, std::nullopt, std::string("P3")), "");
+    make_table("CARGO");
+    EXPECT_EQ(opn_basa("CARGO", "0", false, 0), "CARGO");  // area 0: the lowest free
+    EXPECT_EQ(ctx_.workspace().alias_of(12), "CARGO");
+    EXPECT_EQ(opn_basa("CARGO", "area", false, 0), "");
+    EXPECT_TRUE(texts().empty());
 }
 
 TEST_F(OpeningTest, DeletedIndexIsRebuiltWithTheFilteredCurrencyTag) {
