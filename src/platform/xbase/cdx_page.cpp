@@ -1,6 +1,7 @@
 #include "cdx_page.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "coding.h"
@@ -206,34 +207,84 @@ void LeafPacker::write(PageBytes& page, uint16_t attributes, uint32_t left, uint
     }
 }
 
+namespace {
+
+// How a leaf's entries compress: the leading bytes each shares with the one before, the trailing
+// fill bytes it drops, and the entry width R its largest record number needs.
+struct LeafLayout {
+    static constexpr size_t kMaxEntries = kLeafSpace / 3;  // R is at least 3
+    std::array<uint8_t, kMaxEntries> dup, trail;
+    size_t stored = 0;
+    int r = 0;
+};
+
+// False when the entries do not fit one leaf.
+bool lay_out_leaf(const Node& node, unsigned char fill, LeafLayout& out) {
+    const size_t kl = static_cast<size_t>(node.key_length);
+    const size_t n = node.entries.size();
+    if (n > LeafLayout::kMaxEntries) return false;
+    uint32_t max_recno = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const std::string& key = node.entries[i].key;
+        size_t trail = 0;
+        while (trail < kl && static_cast<unsigned char>(key[kl - 1 - trail]) == fill) ++trail;
+        size_t dup = 0;
+        if (i > 0) {
+            const std::string& previous = node.entries[i - 1].key;
+            while (dup < kl - trail && key[dup] == previous[dup]) ++dup;
+        }
+        out.dup[i] = static_cast<uint8_t>(dup);
+        out.trail[i] = static_cast<uint8_t>(trail);
+        out.stored += kl - dup - trail;
+        max_recno = std::max(max_recno, node.entries[i].recno);
+    }
+    const std::optional<int> r = leaf_entry_bytes(node.key_length, max_recno);
+    if (!r || n * static_cast<size_t>(*r) + out.stored > kLeafSpace) return false;
+    out.r = *r;
+    return true;
+}
+
+// The same bytes LeafPacker writes for these entries.
+void write_leaf(const Node& node, const LeafLayout& layout, PageBytes& page) {
+    const size_t n = node.entries.size();
+    const size_t kl = static_cast<size_t>(node.key_length);
+    write_node_header(page, node.attributes | kAttrLeaf, n, node.left, node.right);
+    const int r = layout.r;
+    const int dc = bit_length(static_cast<unsigned>(node.key_length)), tc = dc;
+    const int rn = 8 * r - dc - tc;
+    store_le16(&page[kLeafFree], static_cast<uint16_t>(kLeafSpace - n * r - layout.stored));
+    store_le32(&page[kLeafRecnoMask], static_cast<uint32_t>(mask_of(std::min(rn, 32))));
+    page[kLeafDupMask] = static_cast<unsigned char>(mask_of(dc));
+    page[kLeafTrailMask] = static_cast<unsigned char>(mask_of(tc));
+    page[kLeafRecnoBits] = static_cast<unsigned char>(rn);
+    page[kLeafDupBits] = static_cast<unsigned char>(dc);
+    page[kLeafTrailBits] = static_cast<unsigned char>(tc);
+    page[kLeafEntryBytes] = static_cast<unsigned char>(r);
+    size_t pool_end = kPageSize;
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t e = uint64_t{node.entries[i].recno} | (uint64_t{layout.dup[i]} << rn) |
+                           (uint64_t{layout.trail[i]} << (rn + dc));
+        store_le(&page[kLeafEntries + i * r], e, r);
+        const size_t stored = kl - layout.dup[i] - layout.trail[i];
+        pool_end -= stored;
+        std::memcpy(&page[pool_end], node.entries[i].key.data() + layout.dup[i], stored);
+    }
+}
+
+}  // namespace
+
 bool node_fits(const Node& node, unsigned char fill) {
     const size_t kl = static_cast<size_t>(node.key_length);
     if (!node.is_leaf()) return node.entries.size() * (kl + 8) <= kInteriorSpace;
-    size_t stored = 0;
-    uint32_t max_recno = 0;
-    const std::string* previous = nullptr;
-    for (const NodeEntry& e : node.entries) {
-        size_t trail = 0;
-        while (trail < kl && static_cast<unsigned char>(e.key[kl - 1 - trail]) == fill) ++trail;
-        size_t dup = 0;
-        if (previous) {
-            while (dup < kl - trail && e.key[dup] == (*previous)[dup]) ++dup;
-        }
-        stored += kl - dup - trail;
-        max_recno = std::max(max_recno, e.recno);
-        previous = &e.key;
-    }
-    const std::optional<int> r = leaf_entry_bytes(node.key_length, max_recno);
-    return r && node.entries.size() * static_cast<size_t>(*r) + stored <= kLeafSpace;
+    LeafLayout layout;
+    return lay_out_leaf(node, fill, layout);
 }
 
 bool encode_node(const Node& node, unsigned char fill, PageBytes& page) {
     if (node.is_leaf()) {
-        LeafPacker packer(node.key_length, fill);
-        for (const NodeEntry& e : node.entries) {
-            if (!packer.try_add(e.key, e.recno)) return false;
-        }
-        packer.write(page, node.attributes, node.left, node.right);
+        LeafLayout layout;
+        if (!lay_out_leaf(node, fill, layout)) return false;
+        write_leaf(node, layout, page);
         return true;
     }
     const size_t width = static_cast<size_t>(node.key_length) + 8;

@@ -1,0 +1,63 @@
+// The two leaf writers — the packer of bulk builds and encode_node of updates — write the same
+// bytes for the same entries, and the reader gives those entries back.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/xbase/cdx_page.h"
+
+namespace {
+
+using xbase::cdx::LeafPacker;
+using xbase::cdx::Node;
+using xbase::cdx::NodeEntry;
+using xbase::cdx::PageBytes;
+
+TEST(CdxPage, PackerAndEncoderWriteTheSameLeaf) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 400; ++round) {
+        const int kl = 1 + static_cast<int>(rng() % 40);
+        const unsigned char fill = round % 2 ? ' ' : 0x00;
+        const uint32_t recno_limit = round % 3 == 0 ? 1u << 24 : 5000;
+        LeafPacker packer(kl, fill);
+        Node node;
+        node.offset = 1024;
+        node.attributes = xbase::cdx::kAttrLeaf;
+        node.key_length = kl;
+        node.left = 1536;
+        node.right = xbase::cdx::kNoPage;
+        std::string key(static_cast<size_t>(kl), static_cast<char>(fill));
+        uint32_t refused = 0;
+        for (;;) {
+            // Keys ascend, share prefixes and end in fill bytes.
+            const size_t at = rng() % static_cast<size_t>(kl);
+            key[at] = static_cast<char>(std::min(
+                255, static_cast<unsigned char>(key[at]) + 1 + static_cast<int>(rng() % 3)));
+            for (size_t j = at + 1; j < key.size(); ++j) {
+                key[j] = rng() % 2 ? static_cast<char>(fill) : static_cast<char>('A' + rng() % 26);
+            }
+            const uint32_t recno = 1 + rng() % recno_limit;
+            refused = recno;
+            if (!packer.try_add(key, recno)) break;
+            node.entries.push_back(NodeEntry{key, recno, 0});
+        }
+        PageBytes packed{}, encoded{};
+        packer.write(packed, node.attributes, node.left, node.right);
+        ASSERT_TRUE(xbase::cdx::node_fits(node, fill));
+        ASSERT_TRUE(xbase::cdx::encode_node(node, fill, encoded));
+        ASSERT_EQ(packed, encoded) << "round " << round;
+        auto decoded = xbase::cdx::decode_node(encoded, node.offset, kl, fill, "leaf");
+        ASSERT_TRUE(decoded) << decoded.status().message();
+        ASSERT_EQ(decoded->entries.size(), node.entries.size());
+        for (size_t i = 0; i < node.entries.size(); ++i) {
+            EXPECT_EQ(decoded->entries[i].key, node.entries[i].key);
+            EXPECT_EQ(decoded->entries[i].recno, node.entries[i].recno);
+        }
+        // The entry the packer refused does not fit for the encoder either.
+        node.entries.push_back(NodeEntry{key, refused, 0});
+        EXPECT_FALSE(xbase::cdx::node_fits(node, fill));
+        EXPECT_FALSE(xbase::cdx::encode_node(node, fill, encoded));
+    }
+}
+
+}  // namespace
