@@ -312,6 +312,7 @@ Status PageStore::write_node(Node node, unsigned char fill) {
     }
     if (uint64_t{offset} + kPageSize > end_) end_ = uint64_t{offset} + kPageSize;
     pages_.erase(offset);
+    node.packed_stored = Node::kUnknown;  // the entries may have changed in any way
     nodes_[offset] = std::make_shared<Node>(std::move(node));
     dirty_ = true;
     ++version_;

@@ -273,6 +273,55 @@ void write_leaf(const Node& node, const LeafLayout& layout, PageBytes& page) {
 
 }  // namespace
 
+namespace {
+
+size_t trail_of(const std::string& key, size_t kl, unsigned char fill) {
+    size_t trail = 0;
+    while (trail < kl && static_cast<unsigned char>(key[kl - 1 - trail]) == fill) ++trail;
+    return trail;
+}
+
+size_t shared_prefix(const std::string& a, const std::string& b, size_t limit) {
+    size_t dup = 0;
+    while (dup < limit && a[dup] == b[dup]) ++dup;
+    return dup;
+}
+
+}  // namespace
+
+bool insert_into_leaf(Node& leaf, size_t index, NodeEntry entry, unsigned char fill) {
+    const size_t kl = static_cast<size_t>(leaf.key_length);
+    const size_t n = leaf.entries.size();
+    if (index > n || entry.key.size() != kl) return false;
+    if (leaf.packed_stored == Node::kUnknown) {
+        LeafLayout layout;
+        if (!lay_out_leaf(leaf, fill, layout)) return false;
+        uint32_t max_recno = 0;
+        for (const NodeEntry& e : leaf.entries) max_recno = std::max(max_recno, e.recno);
+        leaf.packed_stored = static_cast<uint32_t>(layout.stored);
+        leaf.packed_max_recno = max_recno;
+    }
+    const std::string* prev = index > 0 ? &leaf.entries[index - 1].key : nullptr;
+    const size_t trail = trail_of(entry.key, kl, fill);
+    const size_t dup = prev ? shared_prefix(entry.key, *prev, kl - trail) : 0;
+    size_t stored = leaf.packed_stored + (kl - dup - trail);
+    if (index < n) {
+        // The next entry now shares its beginning with the new one instead of its old neighbour.
+        const std::string& next = leaf.entries[index].key;
+        const size_t next_trail = trail_of(next, kl, fill);
+        const size_t old_dup = prev ? shared_prefix(next, *prev, kl - next_trail) : 0;
+        const size_t new_dup = shared_prefix(next, entry.key, kl - next_trail);
+        stored = stored + old_dup - new_dup;
+    }
+    const uint32_t max_recno = std::max(leaf.packed_max_recno, entry.recno);
+    const std::optional<int> r = leaf_entry_bytes(leaf.key_length, max_recno);
+    if (!r || (n + 1) * static_cast<size_t>(*r) + stored > kLeafSpace) return false;
+    leaf.entries.insert(leaf.entries.begin() + static_cast<ptrdiff_t>(index), std::move(entry));
+    leaf.packed_stored = static_cast<uint32_t>(stored);
+    leaf.packed_max_recno = max_recno;
+    return true;
+}
+
 bool node_fits(const Node& node, unsigned char fill) {
     const size_t kl = static_cast<size_t>(node.key_length);
     if (!node.is_leaf()) return node.entries.size() * (kl + 8) <= kInteriorSpace;

@@ -31,6 +31,12 @@ struct Node {
     uint32_t right = kNoPage;
     int key_length = 0;
     std::vector<NodeEntry> entries;
+    // For leaves changed in place by insert_into_leaf: the key bytes they store and their largest
+    // record number, kUnknown until it first computes them. Any other change of the entries
+    // must reset them (PageStore::write_node does).
+    static constexpr uint32_t kUnknown = 0xFFFFFFFF;
+    uint32_t packed_stored = kUnknown;
+    uint32_t packed_max_recno = 0;
 
     bool is_leaf() const { return (attributes & kAttrLeaf) != 0; }
     bool is_root() const { return (attributes & kAttrRoot) != 0; }
@@ -74,6 +80,11 @@ class LeafPacker {
 
 // Bytes per leaf entry that hold record numbers up to max_recno; nullopt when none of 3/4/5 does.
 std::optional<int> leaf_entry_bytes(int key_length, uint32_t max_recno);
+
+// Inserts `entry` at `index` of a leaf if the leaf still fits its page afterwards, and answers
+// whether it did (the leaf is unchanged when not). Keeps the leaf's packed sizes, so a run of
+// inserts costs a few key comparisons each instead of a pass over the page.
+bool insert_into_leaf(Node& leaf, size_t index, NodeEntry entry, unsigned char fill);
 
 // Whether encode_node would succeed, without encoding.
 bool node_fits(const Node& node, unsigned char fill);

@@ -54,6 +54,7 @@ Result<std::vector<TagTree::Step>> TagTree::descend_path(std::string_view key, u
     auto offset = root();
     if (!offset) return offset.status();
     std::vector<Step> path;
+    path.reserve(8);
     uint32_t at = *offset;
     while (path.size() < kMaxDepth) {
         auto n = node(at);
@@ -205,14 +206,10 @@ Status TagTree::insert(std::string_view key, uint32_t recno) {
     // Exclusive use changes the cached leaf in place when it keeps its largest entry and fits.
     if (Node* held = store_.node_in_place(leaf.node->offset); held == leaf.node.get()) {
         const bool keeps_largest = leaf.index < held->entries.size() || path->size() == 1;
-        if (keeps_largest) {
-            const auto at = held->entries.begin() + static_cast<ptrdiff_t>(leaf.index);
-            held->entries.insert(at, NodeEntry{std::string(key), recno, 0});
-            if (fits(*held, fill_)) {
-                store_.changed_in_place(held->offset, fill_);
-                return {};
-            }
-            held->entries.erase(held->entries.begin() + static_cast<ptrdiff_t>(leaf.index));
+        if (keeps_largest &&
+            insert_into_leaf(*held, leaf.index, NodeEntry{std::string(key), recno, 0}, fill_)) {
+            store_.changed_in_place(held->offset, fill_);
+            return {};
         }
     }
     Node changed;

@@ -60,4 +60,32 @@ TEST(CdxPage, PackerAndEncoderWriteTheSameLeaf) {
     }
 }
 
+// Inserting one entry at a time keeps running sizes; they must agree with a full pass over the
+// page at every step, the refusal included.
+TEST(CdxPage, InsertIntoLeafAgreesWithAFullPass) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 200; ++round) {
+        const int kl = 2 + static_cast<int>(rng() % 30);
+        const unsigned char fill = round % 2 ? ' ' : 0x00;
+        Node leaf;
+        leaf.attributes = xbase::cdx::kAttrLeaf;
+        leaf.key_length = kl;
+        for (int step = 0; step < 400; ++step) {
+            std::string key(static_cast<size_t>(kl), static_cast<char>(fill));
+            const size_t used = rng() % static_cast<size_t>(kl + 1);
+            for (size_t j = 0; j < used; ++j) key[j] = static_cast<char>('A' + rng() % 3);
+            const uint32_t recno = 1 + rng() % (round % 4 == 0 ? (1u << 26) : 3000u);
+            const size_t index = leaf.entries.empty() ? 0 : rng() % (leaf.entries.size() + 1);
+            Node with = leaf;
+            with.entries.insert(with.entries.begin() + static_cast<ptrdiff_t>(index),
+                                NodeEntry{key, recno, 0});
+            const bool fits = xbase::cdx::node_fits(with, fill);
+            ASSERT_EQ(xbase::cdx::insert_into_leaf(leaf, index, NodeEntry{key, recno, 0}, fill),
+                      fits)
+                << "round " << round << " step " << step;
+            if (!fits) break;
+        }
+    }
+}
+
 }  // namespace
