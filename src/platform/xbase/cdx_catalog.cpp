@@ -1,23 +1,17 @@
 #include "cdx_catalog.h"
 
+
 #include <algorithm>
 #include <cstring>
 
 #include "coding.h"
+#include "names.h"
 
 namespace xbase::cdx {
 namespace {
 
 // More tags than any real table has: a longer tag-of-tags is damage.
 constexpr size_t kMaxTags = 1000;
-
-std::string upper_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
 
 std::string trim(std::string_view s) {
     size_t b = 0, e = s.size();

@@ -1,10 +1,12 @@
 #include "cdx_index.h"
 
+
 #include <algorithm>
 
 #include "cdx_catalog.h"
 #include "cdx_cursor.h"
 #include "cdx_file.h"
+#include "names.h"
 
 namespace xbase {
 namespace {
@@ -12,14 +14,6 @@ namespace {
 using cdx::IndexedTag;
 using cdx::PageStore;
 using cdx::StoreLock;
-
-std::string upper_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
 
 class CdxIndex final : public TableIndex {
   public:

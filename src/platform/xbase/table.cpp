@@ -1,24 +1,14 @@
 #include "table.h"
 
-#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 #include "coding.h"
 #include "index_factory.h"
+#include "names.h"
 
 namespace xbase {
-namespace {
-
-std::string upper_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-}  // namespace
-
 Table::Table(std::string path, OpenOptions options) : path_(std::move(path)), options_(options) {}
 
 Table::~Table() {
@@ -111,8 +101,7 @@ Status Table::close() {
 std::optional<int> Table::field_index(std::string_view name) const {
     for (size_t i = 0; i < header_.fields.size(); ++i) {
         const auto& f = header_.fields[i];
-        if (f.name.size() == name.size() &&
-            ::strncasecmp(f.name.data(), name.data(), name.size()) == 0) {
+        if (same_name(f.name, name)) {
             return static_cast<int>(i);
         }
     }

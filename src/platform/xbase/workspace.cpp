@@ -1,16 +1,11 @@
 #include "workspace.h"
 
-#include <strings.h>
 #include <cctype>
+
+#include "names.h"
 
 namespace xbase {
 namespace {
-
-std::string upper_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string base_name_alias(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -18,10 +13,6 @@ std::string base_name_alias(const std::string& path) {
     auto dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.resize(dot);
     return upper_ascii(name);
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace
