@@ -1,0 +1,85 @@
+// The register list model over the demo company's tables: rows in the order and filter of the
+// table, the code as bytes in the hidden first column, the table's position kept.
+#include <gtest/gtest.h>
+#include <QAbstractItemModelTester>
+
+#include "platform/xbase/table.h"
+#include "refs/register_model.h"
+#include "refs_test_support.h"
+
+namespace {
+using refs::ListColumn;
+using refs::RegisterModel;
+using refs_testing::bytes;
+
+TEST(RegisterModel, ListsSeamenInFamilyOrderWithTheCodeAsBytes) {
+    refs_testing::DemoInstallation demo;
+    auto table = xbase::Table::open(demo.class_file("seamans.dbf"));
+    ASSERT_TRUE(table.ok());
+    xbase::Table& seamen = **table;
+    ASSERT_TRUE(seamen.set_order("fam_name").ok());
+    ASSERT_TRUE(seamen.go_to(5).ok());
+
+    RegisterModel model(
+        seamen, "kod_man",
+        {{"Family Name", "fam_name"}, {"Given Name", "giv_name"}, {"Bad", "nofield+"}});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(seamen.recno(), 5u);  // the table stays where it was
+    ASSERT_EQ(model.rowCount(), 30);
+    ASSERT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Family Name");
+    EXPECT_EQ(model.data(model.index(0, 1)).toString().trimmed(), "ALEKSEEV");
+    EXPECT_EQ(model.data(model.index(29, 1)).toString().trimmed(), "ZAKHAROV");
+    EXPECT_EQ(model.data(model.index(0, 3)).toString(), "");  // a column that did not compile
+
+    // Column 0 is the code field's bytes, the same as the record's.
+    const QByteArray code = model.data(model.index(0, 0)).toByteArray();
+    ASSERT_EQ(code.size(), 4);
+    ASSERT_TRUE(seamen.go_to(model.recno_at(0)).ok());
+    EXPECT_EQ(std::string(code.constData(), 4), seamen.get("kod_man")->text());
+    EXPECT_EQ(model.row_of(model.recno_at(7)), 7);
+    EXPECT_FALSE(model.row_of(999).has_value());
+    EXPECT_EQ(model.recno_at(30), 0u);
+}
+
+TEST(RegisterModel, FollowsTheFilterAndSeesAppendedRecordsOnReload) {
+    refs_testing::DemoInstallation demo;
+    auto table = xbase::Table::open(demo.class_file("ports.dbf"));
+    ASSERT_TRUE(table.ok());
+    xbase::Table& ports = **table;
+    ASSERT_TRUE(ports.set_order("ports2").ok());
+    ASSERT_TRUE(ports.set_filter("kod_cntry='RU'").ok());
+    RegisterModel model(ports, "kod_port", {{"Port Name", "name_port"}});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString().trimmed(), "MURMANSK");
+
+    ASSERT_TRUE(ports.append_blank().ok());
+    ASSERT_TRUE(ports.put("name_port", xbase::Value::Text(bytes("ARKHANGELSK"))).ok());
+    ASSERT_TRUE(ports.put("kod_cntry", xbase::Value::Text("RU")).ok());
+    ASSERT_TRUE(ports.flush().ok());
+    model.reload();
+    ASSERT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString().trimmed(), "ARKHANGELSK");
+}
+
+TEST(RegisterModel, ShowsLineBreaksAsBlanksAndMemoBeginnings) {
+    refs_testing::DemoInstallation demo;
+    xbase::OpenOptions exclusive;
+    exclusive.exclusive = true;
+    auto table = xbase::Table::open(demo.class_file("firm.dbf"), exclusive);
+    ASSERT_TRUE(table.ok());
+    xbase::Table& firms = **table;
+    ASSERT_TRUE(firms.go_top().ok());
+    ASSERT_TRUE(firms.put("phone1_f", xbase::Value::Text("+1\r\n+2")).ok());
+    ASSERT_TRUE(firms.put("address", xbase::Value::Text(std::string(35, 'x') + "\r\nend")).ok());
+    ASSERT_TRUE(firms.flush().ok());
+    ListColumn address{"Address", "", "address", 30};
+    RegisterModel model(firms, "fkey", {{"Phone", "LEFT(phone1_f,30)"}, address});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const int row = *model.row_of(1);
+    EXPECT_EQ(model.data(model.index(row, 1)).toString().trimmed(), "+1 +2");
+    EXPECT_EQ(model.data(model.index(row, 2)).toString(), QString(30, u'x'));
+}
+
+}  // namespace
