@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program.h"
-#include "app/run_state.h"
-#include "app/settings.h"
-#include "app/storage_steps.h"
-#include "storage/context.h"
+#include "app/startup.h"
 #include "util/codepage.h"
+#include "util/paths.h"
 
 namespace refs_testing {
 namespace fs = std::filesystem;
@@ -21,14 +18,16 @@ DemoInstallation::DemoInstallation() {
                                                    program.string() + " " + dir_.string());
     EXPECT_EQ(made.exit_code, 0) << made.out;
     installed_ = std::make_unique<util::ScopedInteraction>(ui_);
-    app::RunState& state = app::run_state();
-    app::apply_start_parameters(state, {}, (dir_ / "tidvarn.ini").string());
-    app::install_storage_steps(state);
-    app::sync_storage_settings(state);
+    storage::StorageSettings settings;
+    settings.SPR_soft = util::to_stored_path(dir_);
+    settings.SPR_klas = util::to_stored_path(dir_ / "CLASS");
+    settings.cur_year = app::current_year();
+    context_.set_settings(settings);
+    scoped_context_ = std::make_unique<storage::ScopedContext>(context_);
 }
 
 DemoInstallation::~DemoInstallation() {
-    (void)storage::context().workspace().close_all();
+    (void)context_.workspace().close_all();
 }
 
 std::string DemoInstallation::class_file(const std::string& name) const {

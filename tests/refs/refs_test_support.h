@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app_test_support.h"
+#include "storage/context.h"
 #include "util/scripted_interaction.h"
 
 namespace refs_testing {
@@ -24,6 +25,8 @@ class DemoInstallation {
     std::filesystem::path dir_;
     util::ScriptedInteraction ui_;
     std::unique_ptr<util::ScopedInteraction> installed_;
+    storage::StorageContext context_;
+    std::unique_ptr<storage::ScopedContext> scoped_context_;
 };
 
 // windows-1251 bytes of UTF-8 text, padded with blanks to `width` (0: as long as it is).

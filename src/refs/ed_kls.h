@@ -1,0 +1,71 @@
+// The register editors' base ed_kls and its text box txt_ed_kls, and the generic editor that
+// edits every non-memo field of a register's memory record in one box each.
+//
+// An editor is placed on the viewer's EDIT and ADD pages. The viewer fills the memory record and
+// then calls refresh_edit; check_save decides whether SAVE is enabled; addreplace runs after the
+// memory record was written while the record is still locked and current.
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "platform/xbase/workspace.h"
+
+namespace refs {
+
+class ViewKls;
+
+class EdKls : public QWidget {
+    Q_OBJECT
+  public:
+    explicit EdKls(ViewKls& viewer);
+    // "EDIT" or "ADD": after the memory record was filled, before the editor is shown.
+    virtual void refresh_edit(const QString& what_do);
+    // Whether the entry may be saved. The default marks the viewer changed and answers whether
+    // Text1 is not empty.
+    virtual bool check_save();
+    // Writes what the memory record does not carry; the record is current and locked.
+    virtual void addreplace() {}
+
+    QLineEdit* Text1 = nullptr;
+
+  protected:
+    ViewKls& viewer_;
+};
+
+// A text box of an editor: marks itself changed on every change and asks the viewer to check.
+class TxtEdKls : public QLineEdit {
+    Q_OBJECT
+  public:
+    TxtEdKls(ViewKls& viewer, QWidget* parent);
+    bool waschanged = false;
+};
+
+// One box per field of the memory record (memo and picture fields are not in it). Character
+// fields are edited as text, numbers, dates (dd.mm.yyyy) and logicals (T/F) in their usual form.
+class GenericEditor : public EdKls {
+    Q_OBJECT
+  public:
+    explicit GenericEditor(ViewKls& viewer);
+    void refresh_edit(const QString& what_do) override;
+
+  private:
+    struct Box {
+        std::string field;
+        xbase::Value::Kind kind;
+        TxtEdKls* edit;
+    };
+    void load();
+    void store(const Box& box);
+    std::vector<Box> boxes_;
+    bool loading_ = false;
+};
+
+// The text of a memory-record value in an editor box, and back (nullopt: the text is no value of
+// that kind, and the memory record keeps its value).
+QString value_text(const xbase::Value& value);
+std::optional<xbase::Value> parse_value(xbase::Value::Kind kind, const QString& text);
+
+}  // namespace refs
