@@ -1,0 +1,217 @@
+#include "refs/ref_call.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "app/shared/edit_form.h"
+#include "refs/view_kls.h"
+#include "util/codepage.h"
+#include "util/interaction.h"
+
+namespace refs {
+namespace {
+
+bool blank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
+// The next control in the focus chain that takes the keyboard focus.
+QWidget* next_focus(QWidget* from) {
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) return w;
+    }
+    return from;
+}
+
+}  // namespace
+
+CodeBinding bind_memory(xbase::MemoryRecord& record, std::string field) {
+    return {
+        [&record, field] {
+            const xbase::Value* value = record.find(field);
+            return value ? value->text() : std::string{};
+        },
+        [&record, field](const std::string& code) { record.set(field, xbase::Value::Text(code)); }};
+}
+
+CodeBinding bind_variable(std::string& variable) {
+    return {[&variable] { return variable; },
+            [&variable](const std::string& code) { variable = code; }};
+}
+
+RefHost host_of(ViewKls& viewer) {
+    return {[&viewer] { viewer.waschanged = true; }, [&viewer] { viewer.check_save(); },
+            [&viewer](bool on) { viewer.IsCallRef = on; }};
+}
+
+RefHost host_of(app::EditForm& form) {
+    return {[&form] { form.waschanged = true; }, [&form] { form.refresh_ok(); },
+            [&form](bool on) { form.IsCallRef = on; }};
+}
+
+RefCall::RefCall(const QString& id, QWidget* parent) : QWidget(parent), nkl(id.toUpper()) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ref_name = new QLineEdit(this);
+    ref_name->setObjectName(QStringLiteral("ref_name"));
+    ref_comm = new QToolButton(this);
+    ref_comm->setObjectName(QStringLiteral("ref_comm"));
+    ref_comm->setText(QStringLiteral("R"));
+    ref_comm->setToolTip(tr("Call Reference "));
+    ref_comm->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(ref_name);
+    layout->addWidget(ref_comm);
+    ref_name->installEventFilter(this);
+    connect(ref_comm, &QToolButton::clicked, this, [this] { storclas(QStringLiteral("CALL")); });
+    connect(ref_name, &QLineEdit::textEdited, this, [this] {
+        if (host.mark_changed) host.mark_changed();
+        if (isinedform && host.check_save) host.check_save();
+    });
+    case_nkl();
+}
+
+void RefCall::case_nkl() {
+    auto found = ref_case_nkl(nkl.toStdString());
+    known = found.has_value();
+    if (!found) {
+        lookup = RefLookup{};
+        util::interaction().wait_window(unknown_lookup_message(nkl.toStdString()),
+                                        util::WaitMode::kUntilKey);
+        return;
+    }
+    lookup = *found;
+    len_code = lookup.len_code;
+}
+
+std::string RefCall::check_ref(const std::string& value, const std::string& what) const {
+    if (!known) return std::string(static_cast<size_t>(what == "cd" ? len_code : 30), ' ');
+    return refs::check_ref(lookup, value, what);
+}
+
+std::string RefCall::box_bytes() const {
+    return util::windows1251().from_utf8(ref_name->text().toStdString());
+}
+
+void RefCall::set_box(const std::string& bytes) {
+    ref_name->setText(QString::fromStdString(util::windows1251().to_utf8(bytes)));
+}
+
+void RefCall::initname() {
+    const std::string code = var_code.get ? var_code.get() : std::string{};
+    if (iscode_name) {
+        set_box(code);
+    } else if (!blank(code)) {
+        set_box(check_ref(code, "par_nm"));
+    } else {
+        set_box(std::string(30, ' '));
+    }
+}
+
+bool RefCall::storclas(const QString& what_do) {
+    const util::CodePage& cp = util::windows1251();
+    if (what_do == QLatin1String("CALL")) {
+        if (isinedform && host.set_call_ref) host.set_call_ref(true);
+        std::string start = box_bytes();
+        if (isuppername) start = cp.upper(start);
+        const QPoint corner = window()->pos();
+        const auto answer =
+            view_kls(nkl, corner.y() + 30, corner.x() + 50, start, doselect, window());
+        if (isinedform && host.set_call_ref) host.set_call_ref(false);
+        const std::string picked = answer.value_or(std::string{});
+        if (!picked.empty()) {
+            queue_tabs(1);
+            const size_t cut = std::min(picked.size(), static_cast<size_t>(len_code));
+            return store(picked.substr(0, cut), picked.substr(cut), true);
+        }
+        queue_back_to_box();
+        return store({}, {}, true);
+    }
+    std::string text = box_bytes();
+    if (!blank(text)) {
+        if (isuppername) text = cp.upper(text);
+        const std::string code = check_ref(text, "cd");
+        if (!blank(code)) return store(code, text, true);
+        return store(std::string(static_cast<size_t>(len_code), ' '), text, false);
+    }
+    return store(std::string(static_cast<size_t>(len_code), ' '), text, !doselect);
+}
+
+bool RefCall::store(const std::string& new_code, const std::string& new_text, bool result) {
+    const std::string old_code = var_code.get ? var_code.get() : std::string{};
+    const bool changed = new_code != old_code;
+    if (var_code.set) var_code.set(new_code);
+    set_box(new_text);
+    if (isinedform) {
+        if (changed && host.mark_changed) host.mark_changed();
+        if (host.check_save) host.check_save();
+    }
+    return result;
+}
+
+void RefCall::valid() {
+    if (!docheck) return;
+    if (storclas(QStringLiteral("CHECK"))) {
+        if (lastkey == kEnter || lastkey == kDown) queue_tabs(1);
+    } else {
+        ref_name->clear();
+    }
+}
+
+void RefCall::queue_tabs(int steps) {
+    QTimer::singleShot(0, this, [this, steps] {
+        for (int i = 0; i < steps; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            if (!focused) focused = ref_comm;
+            if (focused == ref_name) lastkey = kTab;
+            next_focus(focused)->setFocus(Qt::TabFocusReason);
+        }
+    });
+}
+
+void RefCall::queue_back_to_box() {
+    QTimer::singleShot(0, this, [this] { ref_name->setFocus(Qt::BacktabFocusReason); });
+}
+
+bool RefCall::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ref_name) {
+        if (event->type() == QEvent::KeyPress) return box_key(static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::FocusOut) valid();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool RefCall::box_key(QKeyEvent* event) {
+    const int key = event->key();
+    lastkey = key == Qt::Key_Return || key == Qt::Key_Enter ? kEnter
+              : key == Qt::Key_Down                         ? kDown
+              : key == Qt::Key_Tab                          ? kTab
+              : event->text().isEmpty()                     ? key
+                                        : static_cast<int>(event->text().at(0).unicode());
+    if (key == Qt::Key_F1 && (event->modifiers() & Qt::AltModifier)) {
+        ref_comm->setFocus();
+        storclas(QStringLiteral("CALL"));
+        return true;
+    }
+    switch (key) {
+        case Qt::Key_F1:
+            emit help_requested();
+            return true;
+        case Qt::Key_Escape:
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            queue_tabs(2);
+            return true;
+        case Qt::Key_Down:
+            ref_comm->setFocus(Qt::TabFocusReason);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace refs
