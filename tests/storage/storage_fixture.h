@@ -19,6 +19,7 @@
 #include "storage/context.h"
 #include "storage/opening.h"
 #include "support/test_support.h"
+#include "support/values.h"
 #include "util/codepage.h"
 #include "util/paths.h"
 #include "util/scripted_interaction.h"
@@ -26,16 +27,12 @@
 namespace storage::testing {
 
 namespace fs = std::filesystem;
+using testing_support::date;
+using testing_support::number;
+using testing_support::spawn;
+using testing_support::text;
+using testing_support::wait_for;
 
-inline xbase::Value text(std::string s) {
-    return xbase::Value::Text(std::move(s));
-}
-inline xbase::Value number(int64_t n) {
-    return xbase::Value::Number(xbase::Decimal(n));
-}
-inline xbase::Value date(int y, int m, int d) {
-    return xbase::Value::OfDate(*xbase::Date::from_ymd(y, m, d));
-}
 
 // One record to write: field name and value.
 using Row = std::vector<std::pair<std::string, xbase::Value>>;
@@ -108,32 +105,6 @@ class StorageTest : public ::testing::Test {
     StorageContext ctx_;
     ScopedContext scoped_context_{ctx_};
 };
-
-// Runs `body` in a child process; the child's exit code is body's result (a ProgramEnd is 90).
-// The parent must have no table open at the fork: the child would share its open files and with
-// them its locks.
-template <class F>
-pid_t spawn(F body) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int rc = 0;
-        try {
-            rc = body();
-        } catch (const util::ProgramEnd&) {
-            rc = 90;
-        } catch (...) {
-            rc = 91;
-        }
-        ::_exit(rc);
-    }
-    return pid;
-}
-
-inline int wait_for(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
 
 // A one-way signal between processes.
 class Pipe {

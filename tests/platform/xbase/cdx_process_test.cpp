@@ -2,7 +2,6 @@
 // readers seek and walk; afterwards the index verifies clean and holds every record in every tag.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
@@ -18,19 +17,8 @@ using xbase::ErrorKind;
 using xbase::ExprValue;
 using xbase::Status;
 using xbase::Table;
-
-template <class F>
-pid_t spawn(F body) {
-    pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body());
-    return pid;
-}
-
-int wait_for(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
+using testing_support::spawn;
+using testing_support::wait_for;
 
 const std::vector<xbase::FieldSpec> kLayout = {
     {"proc", 'N', 2}, {"seq", 'N', 6}, {"name", 'C', 12}, {"code", 'C', 6}};

@@ -12,6 +12,7 @@
 
 #include "cdx_test_util.h"
 #include "platform/xbase/table.h"
+#include "support/values.h"
 
 #define ASSERT_OK(expr)                                                     \
     do {                                                                    \
@@ -22,16 +23,10 @@
 namespace cdx_table {
 
 using cdx_test::have_index_dump;
+using testing_support::date;
+using testing_support::number;
+using testing_support::text;
 
-inline xbase::Value text(std::string s) {
-    return xbase::Value::Text(std::move(s));
-}
-inline xbase::Value number(int64_t n) {
-    return xbase::Value::Number(xbase::Decimal(n));
-}
-inline xbase::Value date(int y, int m, int d) {
-    return xbase::Value::OfDate(*xbase::Date::from_ymd(y, m, d));
-}
 
 // Names in windows-1251 and in Latin letters, some sharing their beginnings.
 inline const std::vector<std::string>& names() {

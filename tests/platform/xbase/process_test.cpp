@@ -1,7 +1,6 @@
 // Several real processes on one table: appends that never collide, and record locks that exclude.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
@@ -14,21 +13,9 @@
 namespace xbase {
 namespace {
 
+using testing_support::spawn;
 using testing_support::TempDir;
-
-// Runs `body` in a child process; returns its pid. The child's exit code is body's result.
-template <class F>
-pid_t spawn(F body) {
-    pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body());
-    return pid;
-}
-
-int wait_for(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
+using testing_support::wait_for;
 
 // Appends `n` records holding (process, sequence, check), retrying while another process holds
 // the header lock.
