@@ -2,6 +2,9 @@
 // golden numeric and date keys of TEST10K verify, and damaged files give clear errors.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+
 #include <set>
 
 #include "cdx_test_util.h"
@@ -29,6 +32,8 @@ const FixtureCase kIndexed[] = {
     {"odd/TEST10K.DBF", "odd/TEST10K.CDX"},
 };
 
+void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.table; }
+
 class CdxFixture : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(CdxFixture, EveryTagWalksAsIndexDumpWalksIt) {
@@ -49,7 +54,16 @@ TEST_P(CdxFixture, EveryTagWalksAsIndexDumpWalksIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CdxFixtures, CdxFixture, ::testing::ValuesIn(kIndexed));
+// Tests are named after the table, e.g. CdxFixtures/CdxFixture.EveryTagWalksAsIndexDumpWalksIt/nw_orders.
+std::string fixture_name(const ::testing::TestParamInfo<FixtureCase>& info) {
+    std::string stem = fs::path(info.param.table).stem().string();
+    for (char& ch : stem) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return stem;
+}
+
+INSTANTIATE_TEST_SUITE_P(CdxFixtures, CdxFixture, ::testing::ValuesIn(kIndexed), fixture_name);
 
 TEST(CdxFixtureVerify, MachineOrderFixturesAreSound) {
     for (const FixtureCase& c : kIndexed) {

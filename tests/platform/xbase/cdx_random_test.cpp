@@ -139,6 +139,9 @@ TEST_P(CdxRandomRun, EveryWalkAndSeekAgreesWithTheModel) {
     EXPECT_EQ(*faults, std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedAndExclusive, CdxRandomRun, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(SharedAndExclusive, CdxRandomRun, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Exclusive" : "Shared");
+                         });
 
 }  // namespace
