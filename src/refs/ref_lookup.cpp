@@ -1,6 +1,6 @@
 #include "refs/ref_lookup.h"
 
-#include "storage/storage.h"
+#include "refs/table_handle.h"
 
 namespace refs {
 namespace {
@@ -25,14 +25,6 @@ bool starts_with(const std::string& id, const char* prefix) {
 bool blank(const std::string& text) {
     return text.find_first_not_of(' ') == std::string::npos;
 }
-
-// Closes the lookup's own work area when the lookup ends.
-struct LookupArea {
-    int area = 0;
-    ~LookupArea() {
-        if (area != 0) (void)storage::context().workspace().close(area);
-    }
-};
 
 }  // namespace
 
@@ -72,18 +64,11 @@ std::string unknown_lookup_message(const std::string& id) {
 std::string check_ref(const RefLookup& lookup, std::string value, const std::string& what) {
     const bool by_name = what == "cd";
     if (by_name && blank(value)) return "    ";
-    const std::string stored = storage::opn_basa("?" + lookup.bd_kls);
-    if (stored.empty()) return {};
-    xbase::Workspace& workspace = storage::context().workspace();
-    LookupArea area{workspace.lowest_free_area(storage::kFirstArea)};
-    xbase::OpenOptions shared;
-    auto opened = workspace.open(area.area, storage::os_path(stored).string(), shared,
-                                 "W" + std::to_string(area.area), true);
-    if (!opened.ok()) {
-        area.area = 0;
-        return {};
-    }
-    xbase::Table& table = *workspace.table(area.area);
+    // A handle of the lookup's own: an open table of the screen keeps its order, filter and
+    // position.
+    TableHandle handle(lookup.bd_kls, TableHandle::Mode::kOwnHandle);
+    if (!handle) return {};
+    xbase::Table& table = *handle.table();
     const std::string& searched = by_name ? lookup.kls_name : lookup.kls_code;
     const std::string& answered = by_name ? lookup.kls_code : lookup.kls_name;
     const auto searched_index = table.field_index(searched);

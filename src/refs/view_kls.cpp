@@ -16,6 +16,7 @@
 #include "admin/screens/passw.h"
 #include "refs/ed_kls.h"
 #include "refs/register_model.h"
+#include "refs/table_handle.h"
 #include "storage/storage.h"
 #include "util/codepage.h"
 #include "util/interaction.h"
@@ -76,21 +77,15 @@ ViewKls::ViewKls(const QVariant& id, int top, int left, const std::string& start
     const std::string started = findstart(start_name);
     doselect = select_required && started.empty();
     if (config.doedit || config.doadd) {
-        const std::string reflist = storage::opn_basa("REFLIST");
-        if (xbase::Table* levels =
-                reflist.empty() ? nullptr : storage::context().workspace().table(reflist)) {
+        if (TableHandle levels("REFLIST"); levels && levels->set_order("kod").ok()) {
             std::string key = config.nkl.substr(0, 10);
             key.resize(10, ' ');
-            (void)levels->set_order("kod");
             auto sought = levels->seek(xbase::ExprValue::Char(key));
             if (sought.ok() && *sought) {
                 auto level = levels->get("pass");
                 if (level.ok() && level->number()) {
                     config.passw = static_cast<int>(level->number()->to_double());
                 }
-            }
-            if (auto area = storage::context().workspace().area_of(reflist)) {
-                (void)storage::context().workspace().close(*area);
             }
         }
     }
@@ -110,11 +105,9 @@ ViewKls::~ViewKls() {
 }
 
 bool ViewKls::open_table() {
-    alias_ = storage::opn_basa(config.nam_bd);
-    if (alias_.empty()) return false;
-    auto area = storage::context().workspace().area_of(alias_);
-    if (!area) return false;
-    area_ = *area;
+    handle_ = std::make_unique<TableHandle>(config.nam_bd);
+    if (!*handle_) return false;
+    alias_ = handle_->alias();
     xbase::Table* t = table();
     if (!config.ord_bd.empty() && !t->set_order(config.ord_bd).ok()) return false;
     if (!config.filter.empty() && !t->set_filter(config.filter).ok()) return false;
@@ -125,7 +118,7 @@ bool ViewKls::open_table() {
 }
 
 xbase::Table* ViewKls::table() const {
-    return area_ == 0 ? nullptr : storage::context().workspace().table(area_);
+    return handle_ ? handle_->table() : nullptr;
 }
 
 void ViewKls::build_list() {
@@ -217,11 +210,11 @@ std::string ViewKls::findstart(std::string start_name) {
     bool found = false;
     app::Velmo* velmo = app::oVelmo();
     const bool by_period = config.nkl.rfind("V_NFIXT", 0) == 0 && velmo &&
-                           velmo->form(QStringLiteral("Crew")) != nullptr &&
+                           velmo->form(QStringLiteral("tabs")) != nullptr &&
                            start_name.find_first_not_of(' ') != std::string::npos;
     if (by_period) {
         (void)t->set_order("kod_f");
-        auto sought = t->seek(xbase::ExprValue::Char(to_bytes(velmo->mKod_f)));
+        auto sought = t->seek(xbase::ExprValue::Char(velmo->mKod_f.toLatin1().toStdString()));
         const uint32_t recno = sought.ok() && *sought ? t->recno() : 0;
         (void)t->set_order(config.ord_bd);
         if (recno != 0 && model_->row_of(recno)) {
@@ -471,10 +464,7 @@ void ViewKls::closeEvent(QCloseEvent* event) {
 }
 
 void ViewKls::close_viewer() {
-    if (area_ != 0) {
-        (void)storage::context().workspace().close(area_);
-        area_ = 0;
-    }
+    handle_.reset();
     scope_.reset();
 }
 

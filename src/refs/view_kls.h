@@ -27,6 +27,7 @@ namespace refs {
 
 class EdKls;
 class RegisterModel;
+class TableHandle;
 
 class ViewKls : public QDialog {
     Q_OBJECT
@@ -101,7 +102,7 @@ class ViewKls : public QDialog {
 
     bool open_ = false;
     bool closing_ = false;
-    int area_ = 0;
+    std::unique_ptr<TableHandle> handle_;
     std::string alias_;
     Page page_ = Page::kList;
     std::unique_ptr<app::ModalScope> scope_;

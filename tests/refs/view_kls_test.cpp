@@ -259,3 +259,27 @@ TEST(ViewKls, TheRegisterLevelGuardsEditAndAddAtEveryEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewKls, OpensBesideAScreenThatHasTheRegistersTableOpen) {
+    refs_testing::DemoInstallation demo;
+    const std::string alias = storage::opn_basa("PORTS");
+    ASSERT_EQ(alias, "PORTS");
+    xbase::Table* screens = storage::context().workspace().table(alias);
+    ASSERT_TRUE(screens->set_filter("kod_cntry='DE'").ok());
+    ASSERT_TRUE(screens->go_top().ok());
+    const uint32_t position = screens->recno();
+    {
+        ViewKls viewer(QStringLiteral("V_NPORTS"), 50, 50, bytes("LONDON"), false);
+        ASSERT_TRUE(viewer.is_open());
+        EXPECT_NE(viewer.alias(), "PORTS");
+        EXPECT_EQ(viewer.model()->rowCount(), 10);  // its own handle, without the filter
+        EXPECT_EQ(current_name(viewer), "LONDON");
+    }
+    ASSERT_EQ(storage::context().workspace().table(alias), screens);  // still open
+    EXPECT_EQ(screens->recno(), position);
+    EXPECT_EQ(screens->order(), "PORTS");
+}
+
+}  // namespace
