@@ -4,9 +4,13 @@
 
 #include "admin/screens/register.h"
 #include "app/program.h"
+#include "refs/register.h"
 
 int main(int argc, char* argv[]) {
     app::Application application(argc, argv);
     std::vector<std::string> parameters(argv + 1, argv + argc);
-    return app::run_program(parameters, admin_screens::register_screens);
+    return app::run_program(parameters, [] {
+        admin_screens::register_screens();
+        refs::register_refs_screens();
+    });
 }

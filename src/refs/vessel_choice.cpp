@@ -1,0 +1,77 @@
+#include "refs/vessel_choice.h"
+
+#include "app/velmo.h"
+#include "refs/table_handle.h"
+#include "refs/view_kls.h"
+#include "util/codepage.h"
+
+namespace refs {
+namespace {
+
+QString text_of(const std::string& bytes) {
+    std::string trimmed = bytes;
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+    return QString::fromStdString(util::windows1251().to_utf8(trimmed));
+}
+
+QString code_of(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// A catalogue table opened for one read, closed again.
+class ReadTable {
+  public:
+    explicit ReadTable(const char* name) : handle_(name), table_(handle_.table()) {}
+    xbase::Table* operator->() const { return table_; }
+    explicit operator bool() const { return table_ != nullptr; }
+    std::string text(const char* field) const {
+        auto value = table_->get(field);
+        return value.ok() ? value->text() : std::string{};
+    }
+
+  private:
+    TableHandle handle_;
+    xbase::Table* table_ = nullptr;
+};
+
+}  // namespace
+
+VesselMembers vessel_members(const std::string& shipname) {
+    VesselMembers members;
+    std::string name = shipname.substr(0, 20);
+    if (name.find_first_not_of(' ') == std::string::npos) return members;
+    name.resize(20, ' ');
+    members.vessel = text_of(name);
+    if (ReadTable vessels("VESSEL"); vessels && vessels->set_order("shipfile").ok()) {
+        auto found = vessels->seek(xbase::ExprValue::Char(name));
+        if (found.ok() && *found) {
+            members.vessel_r = text_of(vessels.text("shipnamer"));
+            members.owner = code_of(vessels.text("sowner"));
+        }
+    }
+    if (ReadTable periods("CREWFIXT"); periods && periods->set_order("vessel").ok()) {
+        auto found = periods->seek(xbase::ExprValue::Char(name));
+        std::string kod_f, wage_cur;
+        for (bool on = found.ok() && *found; on && !periods->eof(); on = periods->skip(1).ok()) {
+            if (periods.text("vessel") != name) break;
+            kod_f = periods.text("kod_f");
+            wage_cur = periods.text("wagecur");
+        }
+        members.kod_f = code_of(kod_f);
+        members.wage_cur = text_of(wage_cur);
+    }
+    return members;
+}
+
+void choose_vessel(app::Velmo& velmo) {
+    const std::string current = util::windows1251().from_utf8(velmo.mVessel.toStdString());
+    QWidget* window = velmo.main_window();
+    const QPoint corner = window ? window->pos() : QPoint();
+    const auto answer = view_kls(QStringLiteral("V_NSHIP"), corner.y() + 30, corner.x() + 50,
+                                 current, false, window);
+    const VesselMembers members = vessel_members(answer.value_or(std::string{}));
+    velmo.set_vessel(members.vessel, members.vessel_r, members.owner, members.kod_f,
+                     members.wage_cur);
+}
+
+}  // namespace refs

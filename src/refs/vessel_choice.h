@@ -1,0 +1,29 @@
+// The choice of the current vessel (the toolbar's button and "Select Vessel      "): the vessel
+// register as a picker, then the application object's vessel members from the registers.
+//
+// Names (mVessel, mvessel_r, mWageCur) are held as text; record codes (mOwn, mKod_f) as their
+// bytes, one character per byte (QString::fromLatin1), since codes are keys and not text.
+#pragma once
+
+#include <QString>
+#include <string>
+
+namespace app {
+class Velmo;
+}
+
+namespace refs {
+
+struct VesselMembers {
+    QString vessel, vessel_r, owner, kod_f, wage_cur;
+};
+
+// The members for the vessel `shipname` (bytes): its Russian name and owner from VESSEL, and the
+// latest charter period (the vessel's last record in the `vessel` tag of CREWFIXT) with its wage
+// currency. All empty for a blank name.
+VesselMembers vessel_members(const std::string& shipname);
+
+// Opens the vessel picker on the current vessel and sets the members from the answer.
+void choose_vessel(app::Velmo& velmo);
+
+}  // namespace refs
