@@ -1,6 +1,6 @@
 #include "refs/register_model.h"
 
-#include <QLocale>
+#include <QTimer>
 
 #include "util/codepage.h"
 
@@ -54,30 +54,106 @@ RegisterModel::RegisterModel(xbase::Table& table, std::string code_field,
     reload();
 }
 
-void RegisterModel::reload() {
-    beginResetModel();
-    rows_.clear();
-    const bool was_eof = table_.eof();
-    const uint32_t position = table_.recno();
-    if (table_.go_top().ok()) {
-        while (!table_.eof()) {
-            rows_.push_back(table_.recno());
-            if (!table_.skip(1).ok()) break;
-        }
-    }
-    if (was_eof || position == 0) {
+namespace {
+constexpr int kFirstChunk = 200;  // rows learnt at opening
+constexpr int kMoreChunk = 1000;  // rows learnt when the view scrolls on
+constexpr int kIdleChunk = 2000;  // rows learnt per idle turn of the event loop
+}  // namespace
+
+RegisterModel::Position RegisterModel::position() const {
+    return {table_.eof() || table_.recno() == 0, table_.recno()};
+}
+
+void RegisterModel::restore(const Position& position) {
+    if (position.eof) {
         (void)table_.go_bottom();
         if (!table_.eof()) (void)table_.skip(1);
     } else {
-        (void)table_.go_to(position);
+        (void)table_.go_to(position.recno);
     }
-    uint32_t highest = 0;
-    for (uint32_t recno : rows_) highest = std::max(highest, recno);
-    row_of_recno_.assign(highest + 1, -1);
-    for (size_t row = 0; row < rows_.size(); ++row) {
-        row_of_recno_[rows_[row]] = static_cast<int32_t>(row);
-    }
+}
+
+void RegisterModel::reload() {
+    busy_ = true;
+    beginResetModel();
+    rows_.clear();
+    row_of_recno_.assign(table_.record_count() + 1, -1);
+    complete_ = false;
+    ++generation_;
+    // The first chunk belongs to the reset.
+    std::vector<uint32_t> first = walk(kFirstChunk, 0);
+    append(first);
     endResetModel();
+    busy_ = false;
+    schedule_idle_fetch();
+}
+
+std::vector<uint32_t> RegisterModel::walk(int count, uint32_t wanted) {
+    std::vector<uint32_t> found;
+    const Position kept = position();
+    xbase::Status moved = rows_.empty() ? table_.go_top() : table_.go_to(rows_.back());
+    if (moved.ok() && !rows_.empty()) moved = table_.skip(1);
+    while (moved.ok() && !table_.eof() && static_cast<int>(found.size()) < count) {
+        // A record whose key moved while the walk paused is not listed twice.
+        if (!row_of(table_.recno())) found.push_back(table_.recno());
+        if (table_.recno() == wanted) break;
+        moved = table_.skip(1);
+    }
+    if (!moved.ok() || table_.eof()) complete_ = true;
+    restore(kept);
+    return found;
+}
+
+void RegisterModel::append(const std::vector<uint32_t>& found) {
+    for (uint32_t recno : found) {
+        if (recno >= row_of_recno_.size()) row_of_recno_.resize(recno + 1, -1);
+        row_of_recno_[recno] = static_cast<int32_t>(rows_.size());
+        rows_.push_back(recno);
+    }
+}
+
+void RegisterModel::fetch(int count, uint32_t wanted) {
+    // Views that ask for more while they hear of a change get it on their next request.
+    if (complete_ || count <= 0 || busy_) return;
+    const std::vector<uint32_t> found = walk(count, wanted);
+    if (found.empty()) return;
+    const int first = static_cast<int>(rows_.size());
+    busy_ = true;
+    beginInsertRows({}, first, first + static_cast<int>(found.size()) - 1);
+    append(found);
+    endInsertRows();
+    busy_ = false;
+}
+
+void RegisterModel::schedule_idle_fetch() {
+    if (complete_ || idle_scheduled_) return;
+    idle_scheduled_ = true;
+    QTimer::singleShot(0, this, [this, generation = generation_] {
+        idle_scheduled_ = false;
+        if (generation != generation_) {
+            schedule_idle_fetch();
+            return;
+        }
+        fetch(kIdleChunk);
+        schedule_idle_fetch();
+    });
+}
+
+void RegisterModel::fetch_all() {
+    while (!complete_) fetch(kIdleChunk);
+}
+
+bool RegisterModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !complete_ && !busy_;
+}
+
+void RegisterModel::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid()) fetch(kMoreChunk);
+}
+
+std::optional<int> RegisterModel::locate(uint32_t recno) {
+    while (!row_of(recno) && !complete_) fetch(kIdleChunk, recno);
+    return row_of(recno);
 }
 
 int RegisterModel::rowCount(const QModelIndex& parent) const {

@@ -184,7 +184,7 @@ std::string ViewKls::current_result() const {
 }
 
 void ViewKls::go_record(uint32_t recno) {
-    if (auto row = model_->row_of(recno)) {
+    if (auto row = model_->locate(recno)) {
         list_->setCurrentIndex(model_->index(*row, 1));
         list_->scrollTo(model_->index(*row, 1));
     }
@@ -217,7 +217,7 @@ std::string ViewKls::findstart(std::string start_name) {
         auto sought = t->seek(xbase::ExprValue::Char(velmo->mKod_f.toLatin1().toStdString()));
         const uint32_t recno = sought.ok() && *sought ? t->recno() : 0;
         (void)t->set_order(config.ord_bd);
-        if (recno != 0 && model_->row_of(recno)) {
+        if (recno != 0 && model_->locate(recno)) {
             go_record(recno);
             found = true;
         }
@@ -246,10 +246,11 @@ bool ViewKls::search(const std::string& text) {
         } else {
             (void)t->go_to(position);
         }
-        if (recno == 0 || !model_->row_of(recno)) return false;
+        if (recno == 0 || !model_->locate(recno)) return false;
         go_record(recno);
         return true;
     }
+    model_->fetch_all();
     for (int row = 0; row < model_->rowCount(); ++row) {
         const std::string name = field_bytes(model_->record_at(row), config.fld_name);
         if (name.compare(0, text.size(), text) == 0) {

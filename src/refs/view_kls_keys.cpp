@@ -46,6 +46,7 @@ bool ViewKls::list_key(QKeyEvent* event) {
         case Qt::Key_Home:
         case Qt::Key_End:
             find_->clear();
+            if (key == Qt::Key_End) model_->fetch_all();
             if (model_->rowCount() > 0) {
                 const int row = key == Qt::Key_Home ? 0 : model_->rowCount() - 1;
                 list_->setCurrentIndex(model_->index(row, 1));

@@ -2,6 +2,7 @@
 // table, the code as bytes in the hidden first column, the table's position kept.
 #include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
+#include <cstdio>
 
 #include "platform/xbase/table.h"
 #include "refs/register_model.h"
@@ -80,6 +81,55 @@ TEST(RegisterModel, ShowsLineBreaksAsBlanksAndMemoBeginnings) {
     const int row = *model.row_of(1);
     EXPECT_EQ(model.data(model.index(row, 1)).toString().trimmed(), "+1 +2");
     EXPECT_EQ(model.data(model.index(row, 2)).toString(), QString(30, u'x'));
+}
+
+}  // namespace
+
+namespace {
+
+// A register larger than the first chunk: the rows are learnt on demand and in idle time.
+TEST(RegisterModel, LearnsALargeRegisterInChunks) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("big.dbf");
+    ASSERT_TRUE(xbase::Table::create(path, {{"kod", 'C', 4}, {"name", 'C', 10}}).ok());
+    xbase::OpenOptions exclusive;
+    exclusive.exclusive = true;
+    auto table = xbase::Table::open(path, exclusive);
+    ASSERT_TRUE(table.ok());
+    xbase::Table& big = **table;
+    constexpr int kRows = 2500;
+    for (int i = 0; i < kRows; ++i) {
+        ASSERT_TRUE(big.append_blank().ok());
+        // Names descend, so the order runs backwards through the file.
+        char name[16];
+        std::snprintf(name, sizeof name, "N%05d", kRows - i);
+        ASSERT_TRUE(big.put("name", xbase::Value::Text(name)).ok());
+    }
+    ASSERT_TRUE(big.create_index({{"name", "name", "", false, false}}).ok());
+    ASSERT_TRUE(big.set_order("name").ok());
+    ASSERT_TRUE(big.set_filter("SUBSTR(name,6,1)<>'7'").ok());  // a tenth filtered out
+
+    refs_testing::DemoInstallation demo;  // the application for the timers
+    RegisterModel model(big, "kod", {{"Name", "name"}});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_LT(model.rowCount(), 2250);
+    EXPECT_TRUE(model.canFetchMore({}));
+    EXPECT_EQ(model.recno_at(0), uint32_t{kRows});  // N00001 is the last record
+
+    EXPECT_FALSE(model.row_of(1).has_value());  // N02500, the last in order: not yet learnt
+    EXPECT_EQ(model.locate(1), 2249);
+    EXPECT_EQ(model.locate(4), std::nullopt);  // N02497 is filtered out
+    EXPECT_EQ(model.rowCount(), 2250);
+    EXPECT_FALSE(model.canFetchMore({}));
+
+    model.reload();
+    EXPECT_LT(model.rowCount(), 2250);
+    ASSERT_TRUE(app_testing::process_until([&] { return model.complete(); }));
+    EXPECT_EQ(model.rowCount(), 2250);
+    for (int row = 1; row < model.rowCount(); ++row) {
+        ASSERT_LT(model.data(model.index(row - 1, 1)).toString(),
+                  model.data(model.index(row, 1)).toString());
+    }
 }
 
 }  // namespace
