@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include "app/menu.h"
 #include "app/shared/edit_form.h"
 #include "refs/view_kls.h"
 #include "util/codepage.h"
@@ -199,6 +200,7 @@ bool RefCall::box_key(QKeyEvent* event) {
     switch (key) {
         case Qt::Key_F1:
             emit help_requested();
+            app::helpcall(1);
             return true;
         case Qt::Key_Escape:
             return true;

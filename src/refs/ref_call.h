@@ -80,6 +80,7 @@ class RefCall : public QWidget {
     static constexpr int kTab = 9;
 
   signals:
+    // F1 in the box, just before the program's help opens.
     void help_requested();
 
   protected:

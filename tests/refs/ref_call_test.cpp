@@ -84,6 +84,20 @@ TEST(RefCall, LooksUpWholeNamesOnlyAndWithinTheFieldsSection) {
     EXPECT_NE(refs::check_ref(deposits, deposit, "cd"), "    ");
     EXPECT_EQ(refs::check_ref(deposits, payment, "cd"), "    ");
 
+    // Of two seamen of one family name, the first in family/given order.
+    {
+        xbase::OpenOptions exclusive;
+        exclusive.exclusive = true;
+        auto table = xbase::Table::open(demo.class_file("seamans.dbf"), exclusive);
+        ASSERT_TRUE(table.ok());
+        ASSERT_TRUE((*table)->append_blank().ok());
+        ASSERT_TRUE((*table)->put("kod_man", xbase::Value::Text("\x10\x10\x10\x10")).ok());
+        ASSERT_TRUE((*table)->put("fam_name", xbase::Value::Text("PAVLOV")).ok());
+        ASSERT_TRUE((*table)->put("giv_name", xbase::Value::Text("AARON")).ok());
+        ASSERT_TRUE((*table)->close().ok());
+    }
+    EXPECT_EQ(refs::check_ref(seamen, "PAVLOV", "cd"), "\x10\x10\x10\x10");
+
     // Vessels and currencies: the code is the name.
     const auto vessels = *refs::ref_case_nkl("V_NSHIP");
     EXPECT_EQ(vessels.len_code, 20);

@@ -11,6 +11,7 @@
 #include "app/velmo.h"
 #include "platform/xbase/table.h"
 #include "refs/register.h"
+#include "refs/register_model.h"
 #include "refs/vessel_choice.h"
 #include "refs/view_kls.h"
 #include "refs_test_support.h"
@@ -63,6 +64,14 @@ TEST(VesselChoice, SetsTheMembersFromTheRegistersAndTheLatestCharterPeriod) {
     EXPECT_EQ(velmo.mKod_f, "ZZZZ");
     EXPECT_EQ(velmo.mWageCur, "NOK");
     EXPECT_EQ(changed.count(), 1);
+
+    // The charter periods register lists the current vessel's periods only.
+    {
+        refs::ViewKls periods(QStringLiteral("V_NFIXT"), 50, 50, "", false);
+        ASSERT_TRUE(periods.is_open());
+        EXPECT_EQ(periods.windowTitle(), "Agreement");
+        EXPECT_EQ(periods.model()->rowCount(), 2);
+    }
 
     // The picker starts on the current vessel: CANCEL keeps it.
     app_testing::on_next_modal(

@@ -108,6 +108,19 @@ TEST(ViewKls, IncrementalSearchUpperCasesAndBackspacesToTheFirstEntry) {
     EXPECT_EQ(current_name(viewer), "ST.PETERSBURG");
     QTest::keyClick(viewer.list(), Qt::Key_Home);
     EXPECT_EQ(current_name(viewer), "BERGEN");
+    // A double-click chooses too.
+    {
+        ViewKls picker(QStringLiteral("V_NPORTS"), 50, 50, "", false);
+        picker.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        const QModelIndex cell = picker.model()->index(2, 1);
+        const QRect place = picker.list()->visualRect(cell);
+        ASSERT_FALSE(place.isEmpty());
+        QTest::mouseClick(picker.list()->viewport(), Qt::LeftButton, {}, place.center());
+        QTest::mouseDClick(picker.list()->viewport(), Qt::LeftButton, {}, place.center());
+        EXPECT_EQ(picker.ret_ot,
+                  entry(demo.class_file("ports.dbf"), "kod_port", "name_port", "HAMBURG"));
+    }
     // Other keys do nothing; Enter chooses.
     QTest::keyClick(viewer.list(), Qt::Key_Minus);
     EXPECT_EQ(viewer.find_box()->text(), "");
