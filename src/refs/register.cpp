@@ -3,12 +3,14 @@
 #include <QTimer>
 
 #include "app/velmo.h"
+#include "refs/editors/editor_form.h"
 #include "refs/ref_list.h"
 #include "refs/vessel_choice.h"
 
 namespace refs {
 
 void register_refs_screens() {
+    install_register_editors();
     app::Velmo::register_screen(QStringLiteral("REF_LIST"),
                                 [](app::Velmo& velmo, const QVariant&) -> QWidget* {
                                     return new RefList(velmo.main_window());

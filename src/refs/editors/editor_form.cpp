@@ -1,0 +1,45 @@
+#include "refs/editors/editor_form.h"
+
+#include "refs/editors/ed_curv.h"
+#include "refs/editors/ed_name.h"
+#include "refs/editors/ed_port.h"
+#include "refs/editors/ed_posit.h"
+#include "refs/editors/ed_sltyp.h"
+#include "refs/view_kls.h"
+
+namespace refs {
+
+EditorForm::EditorForm(ViewKls& viewer) : EdKls(viewer) {
+    form_ = new QFormLayout(this);
+    // A store must be in the memory record before the rule is evaluated again, so the binder
+    // asks the viewer once more after each store.
+    binder_ = new FieldBinder(
+        viewer.m, [&viewer] { viewer.check_save(); }, this);
+}
+
+TxtEdKls* EditorForm::add_box(const QString& caption, const char* name, std::string field,
+                              bool upper, QString pattern) {
+    auto* box = new TxtEdKls(viewer_, this);
+    box->setObjectName(QString::fromLatin1(name));
+    binder_->bind_text(box, std::move(field), upper, std::move(pattern));
+    form_->addRow(caption, box);
+    return box;
+}
+
+void EditorForm::add_row(const QString& caption, QWidget* control) {
+    form_->addRow(caption, control);
+}
+
+bool filled(const QLineEdit* box) {
+    return box != nullptr && !box->text().trimmed().isEmpty();
+}
+
+void install_register_editors() {
+    set_editor_factory("ed_curv", [](ViewKls& viewer) { return new EdCurv(viewer); });
+    set_editor_factory("ed_name", [](ViewKls& viewer) { return new EdName(viewer); });
+    set_editor_factory("ed_port", [](ViewKls& viewer) { return new EdPort(viewer); });
+    set_editor_factory("ed_posit", [](ViewKls& viewer) { return new EdPosit(viewer); });
+    set_editor_factory("ed_sltyp", [](ViewKls& viewer) { return new EdSltyp(viewer); });
+}
+
+}  // namespace refs

@@ -1,0 +1,35 @@
+// What the register editors share: a form of captioned rows, one binder of their boxes to the
+// viewer's memory record, and the test whether a box is filled.
+#pragma once
+
+#include <QFormLayout>
+#include <QLineEdit>
+
+#include "refs/ed_kls.h"
+#include "refs/field_binder.h"
+
+namespace refs {
+
+class EditorForm : public EdKls {
+    Q_OBJECT
+  public:
+    explicit EditorForm(ViewKls& viewer);
+
+  protected:
+    // A text box under `caption`, bound to `field` (see FieldBinder::bind_text).
+    TxtEdKls* add_box(const QString& caption, const char* name, std::string field,
+                      bool upper = false, QString pattern = {});
+    // Any other control under `caption`.
+    void add_row(const QString& caption, QWidget* control);
+
+    QFormLayout* form_ = nullptr;
+    FieldBinder* binder_ = nullptr;
+};
+
+// Whether the box holds more than blanks.
+bool filled(const QLineEdit* box);
+
+// Sets every register editor of this folder as its register's editor.
+void install_register_editors();
+
+}  // namespace refs

@@ -1,0 +1,75 @@
+#include "refs/field_binder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "refs/ed_kls.h"
+
+namespace refs {
+
+BoxRule::BoxRule(bool upper, QString pattern, QObject* parent)
+    : QValidator(parent),
+      upper_(upper),
+      pattern_(pattern.isEmpty()
+                   ? QRegularExpression()
+                   : QRegularExpression(QRegularExpression::anchoredPattern(pattern))) {}
+
+QValidator::State BoxRule::validate(QString& input, int&) const {
+    // The box takes the changed text: capitals appear as the user types.
+    if (upper_) input = input.toUpper();
+    if (pattern_.pattern().isEmpty()) return Acceptable;
+    return pattern_.match(input).hasMatch() ? Acceptable : Invalid;
+}
+
+FieldBinder::FieldBinder(xbase::MemoryRecord& record, std::function<void()> after_store,
+                         QObject* parent)
+    : QObject(parent), record_(record), after_store_(std::move(after_store)) {}
+
+void FieldBinder::bind_text(QLineEdit* box, std::string field, bool upper, QString pattern) {
+    if (upper || !pattern.isEmpty()) box->setValidator(new BoxRule(upper, std::move(pattern), box));
+    texts_.push_back({box, std::move(field)});
+    connect(box, &QLineEdit::textEdited, this, [this, box] {
+        if (!loading_) store(box);
+    });
+}
+
+void FieldBinder::bind_position(QComboBox* list, std::string field) {
+    positions_.push_back({list, field});
+    connect(list, &QComboBox::activated, this, [this, field](int index) {
+        if (!loading_) record_.set(field, xbase::Value::Number(xbase::Decimal(index + 1)));
+    });
+}
+
+void FieldBinder::load() {
+    loading_ = true;
+    for (const TextBinding& binding : texts_) {
+        const xbase::Value* value = record_.find(binding.field);
+        binding.box->setText(value ? value_text(*value).trimmed() : QString());
+        if (auto* box = qobject_cast<TxtEdKls*>(binding.box)) box->waschanged = false;
+    }
+    for (const PositionBinding& binding : positions_) {
+        const xbase::Value* value = record_.find(binding.field);
+        int position = 0;
+        if (value && value->kind() == xbase::Value::Kind::kNumber && value->number()) {
+            position = qRound(QString::fromStdString(value->number()->to_string()).toDouble());
+        }
+        const bool listed = position >= 1 && position <= binding.list->count();
+        binding.list->setCurrentIndex(listed ? position - 1 : -1);
+    }
+    loading_ = false;
+}
+
+void FieldBinder::store(QLineEdit* box) {
+    for (const TextBinding& binding : texts_) {
+        if (binding.box != box) continue;
+        const xbase::Value* value = record_.find(binding.field);
+        if (value == nullptr) return;
+        // The table's write pads or cuts the text to the field's width.
+        if (auto parsed = parse_value(value->kind(), box->text())) {
+            record_.set(binding.field, *parsed);
+        }
+    }
+    if (after_store_) after_store_();
+}
+
+}  // namespace refs

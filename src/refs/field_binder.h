@@ -1,0 +1,67 @@
+// The binder of an editor's controls to the viewer's memory record: each text box or drop-down
+// list names one field. load() fills every control from the record; a box's edit is written back
+// at once, so the record always holds what the screen shows.
+#pragma once
+
+#include <QObject>
+#include <QRegularExpression>
+#include <QValidator>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/xbase/workspace.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace refs {
+
+// A box's input rule: capitals forced as the user types, and/or the whole text matching a pattern
+// (an input mask's digits and places).
+class BoxRule : public QValidator {
+    Q_OBJECT
+  public:
+    BoxRule(bool upper, QString pattern, QObject* parent);
+    State validate(QString& input, int& pos) const override;
+
+  private:
+    bool upper_;
+    QRegularExpression pattern_;
+};
+
+class FieldBinder : public QObject {
+    Q_OBJECT
+  public:
+    // `after_store` runs after every store of a box (the editor's rule is evaluated then).
+    FieldBinder(xbase::MemoryRecord& record, std::function<void()> after_store, QObject* parent);
+
+    // A text box edits `field` in its usual text form; `upper` forces capitals; `pattern`, when
+    // not empty, is the regular expression every text of the box must match.
+    void bind_text(QLineEdit* box, std::string field, bool upper = false, QString pattern = {});
+    // A drop-down list whose chosen line's position (1, 2 …) is the number held in `field`. A
+    // choice stores the position and evaluates nothing.
+    void bind_position(QComboBox* list, std::string field);
+
+    // Every control from the record; text boxes count as unchanged afterwards.
+    void load();
+    // The text of `box` into its field (for a box whose text the editor changed itself).
+    void store(QLineEdit* box);
+
+  private:
+    struct TextBinding {
+        QLineEdit* box;
+        std::string field;
+    };
+    struct PositionBinding {
+        QComboBox* list;
+        std::string field;
+    };
+    xbase::MemoryRecord& record_;
+    std::function<void()> after_store_;
+    std::vector<TextBinding> texts_;
+    std::vector<PositionBinding> positions_;
+    bool loading_ = false;
+};
+
+}  // namespace refs
