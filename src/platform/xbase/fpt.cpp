@@ -52,6 +52,11 @@ Result<MemoValue> MemoFile::read(uint32_t block) {
     MemoValue v;
     v.type = load_be32(head);
     uint32_t length = load_be32(head + 4);
+    if (length > kMaxMemoBytes) {
+        return Status{ErrorKind::kCorrupt, path() + ": memo block " + std::to_string(block) +
+                                               " claims " + std::to_string(length) +
+                                               " bytes, more than a memo can hold"};
+    }
     if (offset + kMemoBlockHeader + length > *size) {
         return Status{ErrorKind::kCorrupt, path() + ": memo block " + std::to_string(block) +
                                                " claims " + std::to_string(length) +
@@ -90,8 +95,8 @@ Result<uint32_t> MemoFile::allocate(uint64_t blocks) {
 
 Result<uint32_t> MemoFile::write(uint32_t block, uint32_t type, std::string_view data) {
     if (data.empty()) return uint32_t{0};
-    if (data.size() > UINT32_MAX - kMemoBlockHeader) {
-        return Status{ErrorKind::kInvalidArgument, path() + ": a memo cannot exceed 4 GiB"};
+    if (data.size() > kMaxMemoBytes) {
+        return Status{ErrorKind::kInvalidArgument, path() + ": a memo cannot exceed 256 MiB"};
     }
     uint64_t needed = blocks_for(kMemoBlockHeader + data.size());
     bool in_place = false;

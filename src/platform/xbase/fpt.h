@@ -32,6 +32,9 @@ inline constexpr uint32_t kMemoBlockHeader = 8;
 inline constexpr uint32_t kMemoTypePicture = 0;
 inline constexpr uint32_t kMemoTypeText = 1;
 inline constexpr uint16_t kDefaultMemoBlockSize = 64;
+// The largest memo read or written: far above any document or photo, and it keeps a damaged
+// length (in a file made huge and sparse) from becoming a huge allocation.
+inline constexpr uint32_t kMaxMemoBytes = 256u << 20;
 
 struct MemoValue {
     uint32_t type = kMemoTypeText;

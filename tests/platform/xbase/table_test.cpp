@@ -250,7 +250,9 @@ TEST(TableTest, HostileFilesGiveClearErrorsAndStayUnchanged) {
     std::string far_pointer = dbf;
     far_pointer[hl + 5] = char(0x40);  // block 64: beyond the memo file
     std::string long_memo = fpt;
-    long_memo[8 * 64 + 4] = char(0x7F);  // the memo claims 2 GiB
+    long_memo[8 * 64 + 4] = char(0x01);  // the memo claims 16 MiB
+    std::string huge_memo = fpt;
+    huge_memo[8 * 64 + 4] = char(0x7F);  // the memo claims 2 GiB
     std::string bad_version = dbf;
     bad_version[0] = char(0x99);
 
@@ -267,6 +269,8 @@ TEST(TableTest, HostileFilesGiveClearErrorsAndStayUnchanged) {
          "outside the memo file", false},
         {"memo length past the end", dbf, long_memo, ErrorKind::kCorrupt,
          "past the end of the memo file", false},
+        {"memo length beyond any memo", dbf, huge_memo, ErrorKind::kCorrupt,
+         "more than a memo can hold", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
