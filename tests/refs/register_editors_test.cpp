@@ -306,7 +306,18 @@ TEST_F(RegisterEditors, ThePersonalBonusItemChangesOnlyItsTableNumber) {
     ASSERT_EQ(viewer.page(), Page::kEdit);
     EXPECT_EQ(editor->Text1->text(), "Pers. Bonus");
     EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false, true}));
-    viewer.cancel_clicked();
+    EXPECT_EQ(editor->typ_typ->currentIndex(), 0);  // "Per Month"
+    EXPECT_EQ(editor->numb->text(), "2");
+    QTest::keyClicks(editor->numb, "5");
+    ASSERT_TRUE(viewer.ok_button()->isEnabled());
+    viewer.ok_clicked();
+    {
+        auto saved = record_with(demo.class_file("saltyp.dbf"), "kod_typ", "BONU");
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(number_of(*saved, "numb"), "25");
+        EXPECT_EQ(text_of(*saved, "name_typ"), "Pers. Bonus");
+        EXPECT_EQ(number_of(*saved, "typ_typ"), "1");
+    }
     // Another item opens with everything enabled again.
     viewer.select_page(Page::kAdd);
     EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true, true}));
