@@ -1,10 +1,14 @@
 #include "refs/editors/editor_form.h"
 
+#include "refs/editors/ed_comp.h"
 #include "refs/editors/ed_curv.h"
+#include "refs/editors/ed_mtyp.h"
 #include "refs/editors/ed_name.h"
 #include "refs/editors/ed_port.h"
 #include "refs/editors/ed_posit.h"
+#include "refs/editors/ed_ship.h"
 #include "refs/editors/ed_sltyp.h"
+#include "refs/editors/ed_stran.h"
 #include "refs/view_kls.h"
 
 namespace refs {
@@ -40,6 +44,10 @@ void install_register_editors() {
     set_editor_factory("ed_port", [](ViewKls& viewer) { return new EdPort(viewer); });
     set_editor_factory("ed_posit", [](ViewKls& viewer) { return new EdPosit(viewer); });
     set_editor_factory("ed_sltyp", [](ViewKls& viewer) { return new EdSltyp(viewer); });
+    set_editor_factory("ed_stran", [](ViewKls& viewer) { return new EdStran(viewer); });
+    set_editor_factory("ed_mtyp", [](ViewKls& viewer) { return new EdMtyp(viewer); });
+    set_editor_factory("ed_ship", [](ViewKls& viewer) { return new EdShip(viewer); });
+    set_editor_factory("ed_comp", [](ViewKls& viewer) { return new EdComp(viewer); });
 }
 
 }  // namespace refs
