@@ -159,6 +159,42 @@ TEST_F(RegisterEditors2, ACurrencyIsEditedWithTheCountryEditor) {
     EXPECT_FALSE(editor->Text1->text().isEmpty());
 }
 
+TEST_F(RegisterEditors2, OnlyARowWithACurrencyNameIsListedAsACurrency) {
+    std::vector<uint32_t> saved;
+    {
+        ViewKls viewer(QStringLiteral("V_NSTRAN"), 50, 50, "", false);
+        auto* editor = editor_of<refs::EdStran>(viewer);
+        ASSERT_NE(editor, nullptr);
+        for (const char* currency_name : {"LEV", ""}) {
+            viewer.select_page(Page::kAdd);
+            QTest::keyClicks(editor->Text1, "bg");
+            QTest::keyClicks(editor->name_count, "bulgaria");
+            QTest::keyClicks(editor->kod_val, "bgn");
+            QTest::keyClicks(editor->val_engnam, currency_name);
+            ASSERT_TRUE(viewer.ok_button()->isEnabled());
+            viewer.ok_clicked();
+        }
+    }
+    const auto rows = records_with(demo.class_file("klasval.dbf"), "kod_count", "BG");
+    ASSERT_EQ(rows.size(), 2u);
+    ViewKls currencies(QStringLiteral("V_NVAL"), 50, 50, "", false);
+    ASSERT_TRUE(currencies.is_open());
+    EXPECT_TRUE(currencies.model()->row_of(rows[0]).has_value());
+    EXPECT_FALSE(currencies.model()->row_of(rows[1]).has_value());
+}
+
+TEST_F(RegisterEditors2, AnEmptyLetterListIsDisabled) {
+    ViewKls viewer(QStringLiteral("V_NTYPD"), 50, 50, "", false);
+    ASSERT_TRUE(viewer.is_open());
+    viewer.config.valM3.clear();
+    viewer.config.valdBO = "DC";
+    refs::EdMtyp editor(viewer);
+    EXPECT_EQ(editor.r_kod->count(), 0);
+    EXPECT_FALSE(editor.r_kod->isEnabled());
+    EXPECT_TRUE(editor.kuda->isEnabled());
+    EXPECT_EQ(lines_of(editor.kuda), (std::vector<QString>{"Debit", "Credit"}));  // letter order
+}
+
 TEST(PaymentItemSection, IsTheSecondCharacterOfTheFilter) {
     EXPECT_EQ(refs::section_letter("'P'$razdel"), "P");
     EXPECT_EQ(refs::section_letter("'D'$razdel"), "D");
