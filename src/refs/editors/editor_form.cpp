@@ -2,6 +2,7 @@
 
 #include "refs/editors/ed_comp.h"
 #include "refs/editors/ed_curv.h"
+#include "refs/editors/ed_fixt.h"
 #include "refs/editors/ed_mtyp.h"
 #include "refs/editors/ed_name.h"
 #include "refs/editors/ed_port.h"
@@ -48,6 +49,7 @@ void install_register_editors() {
     set_editor_factory("ed_mtyp", [](ViewKls& viewer) { return new EdMtyp(viewer); });
     set_editor_factory("ed_ship", [](ViewKls& viewer) { return new EdShip(viewer); });
     set_editor_factory("ed_comp", [](ViewKls& viewer) { return new EdComp(viewer); });
+    set_editor_factory("ed_fixt", [](ViewKls& viewer) { return new EdFixt(viewer); });
 }
 
 }  // namespace refs
