@@ -68,31 +68,36 @@ bool ChartererCall::storclas(const QString& what_do) {
 }
 
 EdFixt::EdFixt(ViewKls& viewer) : EditorForm(viewer) {
+    add_period_fields();
+    add_item_list();
+    load_item_types();
+}
+
+// A lookup field of the editor, bound to `field` of the memory record.
+template <typename Lookup>
+static void bind_lookup(Lookup* lookup, const char* name, const char* field, ViewKls& viewer) {
+    lookup->setObjectName(QString::fromLatin1(name));
+    lookup->isinedform = true;
+    lookup->var_code = bind_memory(viewer.m, field);
+    lookup->host = host_of(viewer);
+}
+
+void EdFixt::add_period_fields() {
     vessel = new RefCall(QStringLiteral("V_NSHIP"), this);
-    vessel->setObjectName(QStringLiteral("vessel"));
+    bind_lookup(vessel, "vessel", "vessel", viewer_);
     vessel->len_code = 20;
     vessel->iscode_name = true;
-    vessel->isinedform = true;
-    vessel->var_code = bind_memory(viewer.m, "vessel");
-    vessel->host = host_of(viewer);
     vessel->setEnabled(false);  // the vessel cannot be changed here
     add_row(QStringLiteral("M/V"), vessel);
     date_f = add_box(QStringLiteral("Date"), "date_f", "date_f");
     Text1 = date_f;
 
     sowner = new RefCall(QStringLiteral("V_NFIRM"), this);
-    sowner->setObjectName(QStringLiteral("sowner"));
-    sowner->isinedform = true;
-    sowner->var_code = bind_memory(viewer.m, "sowner");
-    sowner->host = host_of(viewer);
+    bind_lookup(sowner, "sowner", "sowner", viewer_);
     sowner->setEnabled(false);
     add_row(QStringLiteral("Ship's OWNER"), sowner);
-
     bowner = new ChartererCall([this] { charterer_changed(); }, this);
-    bowner->setObjectName(QStringLiteral("bowner"));
-    bowner->isinedform = true;
-    bowner->var_code = bind_memory(viewer.m, "bowner");
-    bowner->host = host_of(viewer);
+    bind_lookup(bowner, "bowner", "bowner", viewer_);
     add_row(QStringLiteral("Charterer"), bowner);
 
     wagecur = add_box(QStringLiteral("Nationality CUR"), "wagecur", "wagecur");
@@ -104,7 +109,9 @@ EdFixt::EdFixt(ViewKls& viewer) : EditorForm(viewer) {
     note = new app::Edt(this);
     note->setObjectName(QStringLiteral("note"));
     add_row(QStringLiteral("Note"), note);
+}
 
+void EdFixt::add_item_list() {
     items = new QTreeWidget(this);
     items->setObjectName(QStringLiteral("items"));
     items->setRootIsDecorated(false);
@@ -130,7 +137,6 @@ EdFixt::EdFixt(ViewKls& viewer) : EditorForm(viewer) {
     connect(base_box, &QCheckBox::clicked, this, &EdFixt::base_clicked);
     connect(own_box, &QCheckBox::clicked, this, &EdFixt::own_clicked);
     connect(inc_box, &QCheckBox::clicked, this, &EdFixt::inc_clicked);
-    load_item_types();
 }
 
 void EdFixt::load_item_types() {

@@ -63,6 +63,8 @@ class EdFixt : public EditorForm {
     QCheckBox* inc_box = nullptr;
 
   private:
+    void add_period_fields();
+    void add_item_list();
     void load_item_types();
     void load_agreement_items(const std::string& kod_f);
     void propose_items();
