@@ -266,6 +266,29 @@ bool EdFixt::check_save() {
     return ship && !trimmed(ship->text()).empty() && date && !date->date().empty();
 }
 
+// Makes the agreement item of `row` the current, locked record of `lines`: the one its line code
+// names, or a new one of the period `kod_f` with a new code. False when it cannot be had.
+static bool lock_agreement_item(TableHandle& lines, QTreeWidgetItem* row,
+                                const std::string& kod_f) {
+    const std::string kod_line = code_bytes(row->text(kItemLine));
+    if (!trimmed(kod_line).empty()) {
+        auto sought = lines->seek(xbase::ExprValue::Char(kod_line));
+        if (sought.ok() && *sought && field_text(*lines.table(), "kod_line") == kod_line) {
+            return storage::rec_lock(0, lines.alias());
+        }
+    }
+    const std::string code = storage::new_name("TBTP");
+    const uint32_t before = lines->record_count();
+    storage::add_rec(0, lines.alias());
+    // A cancelled append leaves the table where it was: no other record is overwritten.
+    if (lines->record_count() == before) return false;
+    (void)lines->put("kod_f", xbase::Value::Text(kod_f));
+    (void)lines->put("kod_line", xbase::Value::Text(code));
+    (void)lines->put("kod_typ", xbase::Value::Text(code_bytes(row->text(kItemCode))));
+    row->setText(kItemLine, code_text(code));
+    return true;
+}
+
 void EdFixt::addreplace() {
     xbase::Table* period = viewer_.table();
     if (!period) return;
@@ -274,29 +297,13 @@ void EdFixt::addreplace() {
     const std::string kod_f = field_text(*period, "kod_f");
     TableHandle lines("TABTYP");
     if (!lines || !lines->set_order("kod_line").ok()) return;
-    const std::string alias = lines.alias();
     for (int i = 0; i < items->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = items->topLevelItem(i);
-        const std::string kod_line = code_bytes(row->text(kItemLine));
-        bool held = false;
-        if (!trimmed(kod_line).empty()) {
-            auto sought = lines->seek(xbase::ExprValue::Char(kod_line));
-            held = sought.ok() && *sought && field_text(*lines.table(), "kod_line") == kod_line;
-        }
-        if (held) {
-            if (!storage::rec_lock(0, alias)) continue;
-        } else {
-            const std::string code = storage::new_name("TBTP");
-            storage::add_rec(0, alias);
-            (void)lines->put("kod_f", xbase::Value::Text(kod_f));
-            (void)lines->put("kod_line", xbase::Value::Text(code));
-            (void)lines->put("kod_typ", xbase::Value::Text(code_bytes(row->text(kItemCode))));
-            row->setText(kItemLine, code_text(code));
-        }
+        if (!lock_agreement_item(lines, row, kod_f)) continue;
         (void)lines->put("isusd", xbase::Value::Logical(has_mark(row, kItemBase)));
         (void)lines->put("isown", xbase::Value::Logical(has_mark(row, kItemOwn)));
         (void)lines->put("isinc", xbase::Value::Logical(has_mark(row, kItemInc)));
-        storage::rec_unlock(alias);
+        storage::rec_unlock(lines.alias());
     }
 }
 
