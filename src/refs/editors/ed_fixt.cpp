@@ -1,6 +1,7 @@
 #include "refs/editors/ed_fixt.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 
 #include "app/velmo.h"
 #include "refs/table_handle.h"
@@ -108,6 +109,7 @@ void EdFixt::add_period_fields() {
     add_row(QStringLiteral("Base CUR"), base_cur);
     note = new app::Edt(this);
     note->setObjectName(QStringLiteral("note"));
+    note->setMaximumHeight(note->fontMetrics().lineSpacing() * 5);
     add_row(QStringLiteral("Note"), note);
 }
 
@@ -121,6 +123,12 @@ void EdFixt::add_item_list() {
                             QStringLiteral("OwnExp"), QStringLiteral("Include")});
     items->setColumnHidden(kItemCode, true);
     items->setColumnHidden(kItemLine, true);
+    // The name takes the room the three narrow mark columns leave.
+    items->header()->setStretchLastSection(false);
+    items->header()->setSectionResizeMode(kItemName, QHeaderView::Stretch);
+    for (int column : {kItemBase, kItemOwn, kItemInc}) {
+        items->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     add_row(QStringLiteral("Salary Items"), items);
 
     auto* marks = new QWidget(this);
