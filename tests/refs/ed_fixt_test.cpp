@@ -12,10 +12,13 @@
 #include "platform/xbase/table.h"
 #include "refs/editors/ed_fixt.h"
 #include "refs/view_kls.h"
+#include "editor_test_support.h"
 #include "refs_test_support.h"
 #include "support/test_support.h"
 
 namespace {
+using editor_testing::expect_verified;
+using editor_testing::trimmed;
 using refs::EdFixt;
 using refs::ViewKls;
 using refs_testing::bytes;
@@ -25,11 +28,6 @@ struct Marks {
     bool usd, own, inc;
     bool operator==(const Marks&) const = default;
 };
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
 
 // The agreement items of the period `kod_f`, by item type code: their line code and marks.
 struct Item {
@@ -50,12 +48,6 @@ std::map<std::string, Item> agreement_items(const std::string& file, const std::
              t.get("isinc")->logical().value_or(false)}};
     }
     return found;
-}
-
-void expect_verified(const std::string& file) {
-    const auto run =
-        testing_support::run_command(std::string(TESSAVO_ADMIN_BIN) + " verify " + file);
-    EXPECT_EQ(run.exit_code, 0) << run.out;
 }
 
 Marks row_marks(const EdFixt& editor, int row) {

@@ -15,6 +15,7 @@
 #include "refs/editors/ed_ship.h"
 #include "refs/editors/ed_stran.h"
 #include "refs/view_kls.h"
+#include "editor_test_support.h"
 #include "refs_test_support.h"
 #include "support/test_support.h"
 
@@ -22,50 +23,13 @@ namespace {
 using refs::ViewKls;
 using refs_testing::bytes;
 using Page = ViewKls::Page;
+using namespace editor_testing;
 
 class RegisterEditors2 : public ::testing::Test {
   protected:
     RegisterEditors2() { refs::install_register_editors(); }
     refs_testing::DemoInstallation demo;
 };
-
-template <typename Editor>
-Editor* editor_of(ViewKls& viewer) {
-    auto* editor = dynamic_cast<Editor*>(viewer.editor());
-    EXPECT_NE(editor, nullptr);
-    return editor;
-}
-
-std::string trimmed(std::string held) {
-    while (!held.empty() && held.back() == ' ') held.pop_back();
-    return held;
-}
-
-std::string text_of(xbase::Table& table, const char* field) {
-    return trimmed(table.get(field)->text());
-}
-
-// The records of `file` whose `field` holds `value` (bytes, blank-padded in the field).
-std::vector<uint32_t> records_with(const std::string& file, const char* field,
-                                   const std::string& value) {
-    std::vector<uint32_t> found;
-    auto table = xbase::Table::open(file);
-    if (!table.ok()) return found;
-    for (auto s = (*table)->go_top(); !(*table)->eof(); s = (*table)->skip(1)) {
-        if (text_of(**table, field) == value) found.push_back((*table)->recno());
-    }
-    return found;
-}
-
-// The table `file` on its first record whose `field` holds `value`; nullptr when none does.
-std::unique_ptr<xbase::Table> record_with(const std::string& file, const char* field,
-                                          const std::string& value) {
-    const auto found = records_with(file, field, value);
-    if (found.empty()) return nullptr;
-    auto table = xbase::Table::open(file);
-    if (!table.ok() || !(*table)->go_to(found.front()).ok()) return nullptr;
-    return std::move(*table);
-}
 
 // Writes `value` (bytes) into `field` of record `recno` of `file`.
 void put_text(const std::string& file, uint32_t recno, const char* field,
@@ -77,22 +41,6 @@ void put_text(const std::string& file, uint32_t recno, const char* field,
     ASSERT_TRUE((*table)->go_to(recno).ok());
     ASSERT_TRUE((*table)->put(field, xbase::Value::Text(value)).ok());
     ASSERT_TRUE((*table)->flush().ok());
-}
-
-void expect_verified(const std::string& file) {
-    const auto run =
-        testing_support::run_command(std::string(TESSAVO_ADMIN_BIN) + " verify " + file);
-    EXPECT_EQ(run.exit_code, 0) << run.out;
-}
-
-// Types `text` key by key, Cyrillic letters included (the test library's key clicks take ASCII).
-void type_text(QWidget* box, const QString& text) {
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(box, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(box, &release);
-    }
 }
 
 // Types a name into a lookup field and stores it, as leaving its box does.

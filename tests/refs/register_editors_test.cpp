@@ -15,6 +15,7 @@
 #include "refs/editors/ed_posit.h"
 #include "refs/editors/ed_sltyp.h"
 #include "refs/view_kls.h"
+#include "editor_test_support.h"
 #include "refs_test_support.h"
 #include "support/test_support.h"
 
@@ -22,65 +23,13 @@ namespace {
 using refs::ViewKls;
 using refs_testing::bytes;
 using Page = ViewKls::Page;
+using namespace editor_testing;
 
 class RegisterEditors : public ::testing::Test {
   protected:
     RegisterEditors() { refs::install_register_editors(); }
     refs_testing::DemoInstallation demo;
 };
-
-template <typename Editor>
-Editor* editor_of(ViewKls& viewer) {
-    auto* editor = dynamic_cast<Editor*>(viewer.editor());
-    EXPECT_NE(editor, nullptr);
-    return editor;
-}
-
-// The table `file` on its first record whose `field` holds `value` (bytes, blank-padded in the
-// field); nullptr when no record does.
-std::unique_ptr<xbase::Table> record_with(const std::string& file, const char* field,
-                                          const std::string& value) {
-    auto table = xbase::Table::open(file);
-    if (!table.ok()) return nullptr;
-    for (auto s = (*table)->go_top(); !(*table)->eof(); s = (*table)->skip(1)) {
-        std::string held = (*table)->get(field)->text();
-        while (!held.empty() && held.back() == ' ') held.pop_back();
-        if (held == value) return std::move(*table);
-    }
-    return nullptr;
-}
-
-std::string text_of(xbase::Table& table, const char* field) {
-    std::string held = table.get(field)->text();
-    while (!held.empty() && held.back() == ' ') held.pop_back();
-    return held;
-}
-
-std::string number_of(xbase::Table& table, const char* field) {
-    auto value = table.get(field);
-    return value.ok() && value->number() ? value->number()->to_string() : std::string("null");
-}
-
-void expect_verified(const std::string& file) {
-    const auto run =
-        testing_support::run_command(std::string(TESSAVO_ADMIN_BIN) + " verify " + file);
-    EXPECT_EQ(run.exit_code, 0) << run.out;
-}
-
-// Types `text` key by key, Cyrillic letters included (the test library's key clicks take ASCII).
-void type_text(QWidget* box, const QString& text) {
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(box, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(box, &release);
-    }
-}
-
-void leave(QWidget* box) {
-    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(box, &left);
-}
 
 TEST_F(RegisterEditors, ANewCurrencyRateNeedsCurrencyDateAndRate) {
     {
