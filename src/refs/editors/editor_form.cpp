@@ -22,11 +22,17 @@ EditorForm::EditorForm(ViewKls& viewer) : EdKls(viewer) {
         viewer.m, [&viewer] { viewer.check_save(); }, this);
 }
 
-TxtEdKls* EditorForm::add_box(const QString& caption, const char* name, std::string field,
-                              bool upper, QString pattern) {
-    auto* box = new TxtEdKls(viewer_, this);
+TxtEdKls* EditorForm::make_box(QWidget* parent, const char* name, std::string field, bool upper,
+                               QString pattern) {
+    auto* box = new TxtEdKls(viewer_, parent);
     box->setObjectName(QString::fromLatin1(name));
     binder_->bind_text(box, std::move(field), upper, std::move(pattern));
+    return box;
+}
+
+TxtEdKls* EditorForm::add_box(const QString& caption, const char* name, std::string field,
+                              bool upper, QString pattern) {
+    TxtEdKls* box = make_box(this, name, std::move(field), upper, std::move(pattern));
     form_->addRow(caption, box);
     return box;
 }

@@ -16,7 +16,10 @@ class EditorForm : public EdKls {
     explicit EditorForm(ViewKls& viewer);
 
   protected:
-    // A text box under `caption`, bound to `field` (see FieldBinder::bind_text).
+    // A text box bound to `field` (see FieldBinder::bind_text), for the caller to place.
+    TxtEdKls* make_box(QWidget* parent, const char* name, std::string field, bool upper = false,
+                       QString pattern = {});
+    // A text box under `caption` on the form, bound to `field`.
     TxtEdKls* add_box(const QString& caption, const char* name, std::string field,
                       bool upper = false, QString pattern = {});
     // Any other control under `caption`.
