@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "editor_test_support.h"
 #include "platform/xbase/table.h"
 #include "refs/editors/ed_comp.h"
 #include "refs/editors/ed_mtyp.h"
 #include "refs/editors/ed_ship.h"
 #include "refs/editors/ed_stran.h"
 #include "refs/view_kls.h"
-#include "editor_test_support.h"
 #include "refs_test_support.h"
 #include "support/test_support.h"
 
@@ -376,8 +376,9 @@ TEST_F(RegisterEditors2, ACompanysLongTextsAreReadAtEditAndWrittenOnSave) {
         EXPECT_EQ(editor->exec1_f->value(), "");
         EXPECT_EQ(editor->country->ref_name->text().trimmed(), "Cyprus");
 
-        // CANCEL writes nothing of the long texts.
+        // CANCEL, the question whether to save answered No, writes nothing of the long texts.
         editor->address->setValue(QStringLiteral("dropped"));
+        demo.ui().answer(util::Answer::kNo);
         viewer.cancel_clicked();
         viewer.go_record(baltic.front());
         viewer.select_page(Page::kEdit);
@@ -397,6 +398,65 @@ TEST_F(RegisterEditors2, ACompanysLongTextsAreReadAtEditAndWrittenOnSave) {
     EXPECT_EQ(saved->get("exec1_f")->text(), "");
     saved.reset();
     expect_verified(file);
+}
+
+TEST_F(RegisterEditors2, TypingInALongTextMarksTheCompanyChangedAndChecksSave) {
+    const std::string file = demo.class_file("firm.dbf");
+    const auto baltic = records_with(file, "name", "BALTIC OWNERS LTD");
+    ASSERT_EQ(baltic.size(), 1u);
+    {
+        ViewKls viewer(QStringLiteral("V_NFIRM"), 50, 50, "", false);
+        auto* editor = editor_of<refs::EdComp>(viewer);
+        ASSERT_NE(editor, nullptr);
+        // Each long text alone: a keystroke marks the entry changed, so CANCEL asks.
+        for (app::Edt* box : {editor->address, editor->exec1_f, editor->note_f}) {
+            viewer.go_record(baltic.front());
+            viewer.select_page(Page::kEdit);
+            ASSERT_EQ(viewer.page(), Page::kEdit);
+            EXPECT_FALSE(viewer.waschanged) << box->objectName().toStdString();
+            QTest::keyClicks(box, "x");
+            EXPECT_TRUE(viewer.waschanged) << box->objectName().toStdString();
+            demo.ui().answer(util::Answer::kNo);
+            viewer.cancel_clicked();
+            EXPECT_EQ(viewer.page(), Page::kList);
+        }
+        EXPECT_EQ(demo.ui().questions().size(), 3u);
+
+        // Answering Yes saves an entry whose only change is its address.
+        viewer.go_record(baltic.front());
+        viewer.select_page(Page::kEdit);
+        type_text(editor->address, QStringLiteral("Макариу 10"));
+        demo.ui().answer(util::Answer::kYes);
+        viewer.cancel_clicked();
+        EXPECT_EQ(viewer.page(), Page::kList);
+    }
+    EXPECT_EQ(demo.ui().questions().back().text, "Do You Want To Save Edition?");
+    auto saved = record_with(file, "name", "BALTIC OWNERS LTD");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->get("address")->text(), bytes("Макариу 10"));
+    saved.reset();
+    expect_verified(file);
+}
+
+TEST_F(RegisterEditors2, TypingInALongTextChecksSaveAgain) {
+    const std::string file = demo.class_file("firm.dbf");
+    const auto baltic = records_with(file, "name", "BALTIC OWNERS LTD");
+    ASSERT_EQ(baltic.size(), 1u);
+    put_text(file, baltic.front(), "country", "  ");  // the rule fails: no country
+    ViewKls viewer(QStringLiteral("V_NFIRM"), 50, 50, "", false);
+    auto* editor = editor_of<refs::EdComp>(viewer);
+    ASSERT_NE(editor, nullptr);
+    for (app::Edt* box : {editor->address, editor->exec1_f, editor->note_f}) {
+        viewer.go_record(baltic.front());
+        viewer.select_page(Page::kEdit);
+        ASSERT_EQ(viewer.page(), Page::kEdit);
+        ASSERT_TRUE(viewer.ok_button()->isEnabled());  // EDIT starts with SAVE enabled
+        QTest::keyClicks(box, "x");
+        EXPECT_FALSE(viewer.ok_button()->isEnabled()) << box->objectName().toStdString();
+        viewer.cancel_clicked();  // SAVE disabled: no question
+        EXPECT_EQ(viewer.page(), Page::kList);
+    }
+    EXPECT_TRUE(demo.ui().questions().empty());
 }
 
 }  // namespace

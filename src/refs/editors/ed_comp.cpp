@@ -27,6 +27,13 @@ app::Edt* EdComp::add_long_text(const QString& caption, const char* field) {
     box->setObjectName(QString::fromLatin1(field));
     long_texts_.push_back({box, field});
     add_row(caption, box);
+    // Typing in a long text counts as a change of the entry, as in the text boxes; filling the
+    // box at refresh_edit does not.
+    connect(box, &QPlainTextEdit::textChanged, this, [this] {
+        if (filling_long_texts_) return;
+        viewer_.waschanged = true;
+        viewer_.check_save();
+    });
     return box;
 }
 
@@ -35,6 +42,7 @@ void EdComp::refresh_edit(const QString& what_do) {
     country->initname();
     xbase::Table* table = viewer_.table();
     const bool edit = what_do == QLatin1String("EDIT") && table != nullptr && !table->eof();
+    filling_long_texts_ = true;
     for (const LongText& text : long_texts_) {
         QString shown;
         if (edit) {
@@ -43,6 +51,7 @@ void EdComp::refresh_edit(const QString& what_do) {
         }
         text.box->setValue(shown);
     }
+    filling_long_texts_ = false;
 }
 
 bool EdComp::check_save() {

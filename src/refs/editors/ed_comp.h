@@ -35,6 +35,7 @@ class EdComp : public EditorForm {
         const char* field;
     };
     std::vector<LongText> long_texts_;
+    bool filling_long_texts_ = false;
 };
 
 }  // namespace refs
