@@ -98,13 +98,16 @@ struct Seaman {
     int english;  // level of English row
 };
 
+// Names are in capitals throughout, as the registers' editors force them (countries, ports,
+// vessels, companies, payment items), so that a name typed into a lookup field finds its entry.
+// Positions and salary items keep their case: their editors allow mixed case.
 const Country kCountries[] = {
-    {"US", "USA", "США", "USD", "US Dollar", "1", "1"},
-    {"RU", "Russia", "Россия", "RUB", "Russian Rouble", "91.25", "92.40"},
-    {"DE", "Germany", "Германия", "EUR", "Euro", "0.9215", "0.9180"},
-    {"GB", "United Kingdom", "Великобритания", "GBP", "Pound Sterling", "0.7890", "0.7925"},
-    {"NO", "Norway", "Норвегия", "NOK", "Norwegian Krone", "10.8500", "10.9200"},
-    {"CY", "Cyprus", "Кипр", "EUR", "", "", ""},
+    {"US", "USA", "США", "USD", "US DOLLAR", "1", "1"},
+    {"RU", "RUSSIA", "РОССИЯ", "RUB", "RUSSIAN ROUBLE", "91.25", "92.40"},
+    {"DE", "GERMANY", "ГЕРМАНИЯ", "EUR", "EURO", "0.9215", "0.9180"},
+    {"GB", "UNITED KINGDOM", "ВЕЛИКОБРИТАНИЯ", "GBP", "POUND STERLING", "0.7890", "0.7925"},
+    {"NO", "NORWAY", "НОРВЕГИЯ", "NOK", "NORWEGIAN KRONE", "10.8500", "10.9200"},
+    {"CY", "CYPRUS", "КИПР", "EUR", "", "", ""},
 };
 
 const Ports kPorts[] = {

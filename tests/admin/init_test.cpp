@@ -8,6 +8,7 @@
 #include "platform/xbase/table.h"
 #include "storage/catalogue.h"
 #include "support/test_support.h"
+#include "util/codepage.h"
 #include "util/paths.h"
 
 namespace {
@@ -72,6 +73,41 @@ TEST(Init, DemoCompanyFillsTheRegisters) {
         ASSERT_TRUE(table.ok()) << file;
         EXPECT_EQ((*table)->record_count(), count) << file;
     }
+}
+
+// The fields whose editor forces capitals hold capitals in the demo, Cyrillic included: lookups
+// by name search the text as stored, after upper-casing what the user typed.
+TEST(Init, DemoNamesAreInTheCaseTheirEditorsForce) {
+    TempDir scratch;
+    const fs::path dir = scratch.path() / "demo";
+    std::ostringstream out;
+    ASSERT_TRUE(admin::init_installation(dir, options(scratch, true), out).ok());
+    const util::CodePage& cp = util::windows1251();
+    const std::pair<const char*, std::vector<const char*>> forced[] = {
+        {"klasval.dbf", {"kod_count", "name_count", "namr_count", "kod_val", "val_engnam"}},
+        {"curval.dbf", {"val_name"}},
+        {"ports.dbf", {"name_port", "namer_port"}},
+        {"shipfile.dbf", {"shipname", "shipnamer"}},
+        {"firm.dbf", {"name", "namer"}},
+        {"mtypcrew.dbf", {"acc_name"}},
+    };
+    for (const auto& [file, fields] : forced) {
+        auto table = xbase::Table::open((dir / "CLASS" / file).string());
+        ASSERT_TRUE(table.ok()) << file;
+        ASSERT_GT((*table)->record_count(), 0u) << file;
+        for (auto s = (*table)->go_top(); !(*table)->eof(); s = (*table)->skip(1)) {
+            for (const char* field : fields) {
+                const std::string held = (*table)->get(field)->text();
+                EXPECT_EQ(held, cp.upper(held))
+                    << file << " " << field << " #" << (*table)->recno();
+            }
+        }
+    }
+    // The Russian names are really there to be upper-cased (not left empty).
+    auto countries = xbase::Table::open((dir / "CLASS" / "klasval.dbf").string());
+    ASSERT_TRUE(countries.ok());
+    ASSERT_TRUE((*countries)->go_top().ok());
+    EXPECT_EQ((*countries)->get("namr_count")->text().substr(0, 3), cp.from_utf8("США"));
 }
 
 }  // namespace

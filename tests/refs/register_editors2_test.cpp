@@ -296,7 +296,7 @@ TEST_F(RegisterEditors2, TheBareboatOwnerIsNotShownAndStaysAsHeld) {
         EXPECT_FALSE(editor->flag->isHidden());
         EXPECT_EQ(editor->Text1->text(), "ARCTIC STAR");
         EXPECT_EQ(editor->dwt->text(), "45800");
-        EXPECT_EQ(editor->flag->ref_name->text().trimmed(), "Cyprus");  // the flag's name
+        EXPECT_EQ(editor->flag->ref_name->text().trimmed(), "CYPRUS");  // the flag's name
         editor->dwt->selectAll();
         QTest::keyClicks(editor->dwt, "46000");
         ASSERT_TRUE(viewer.ok_button()->isEnabled());
@@ -374,7 +374,7 @@ TEST_F(RegisterEditors2, ACompanysLongTextsAreReadAtEditAndWrittenOnSave) {
         EXPECT_EQ(editor->address->value(), "Makariou 10, Limassol");
         EXPECT_EQ(editor->note_f->value(), QStringLiteral("Старый договор"));
         EXPECT_EQ(editor->exec1_f->value(), "");
-        EXPECT_EQ(editor->country->ref_name->text().trimmed(), "Cyprus");
+        EXPECT_EQ(editor->country->ref_name->text().trimmed(), "CYPRUS");
 
         // CANCEL, the question whether to save answered No, writes nothing of the long texts.
         editor->address->setValue(QStringLiteral("dropped"));
