@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "coding.h"
+#include "number_field.h"
 
 namespace xbase {
 namespace {
@@ -247,7 +248,7 @@ Value decode_field(const FieldDef& field, std::string_view bytes) {
     switch (field.type) {
         case FieldType::kNumeric:
         case FieldType::kFloat:
-            return Value::Number(Decimal::parse(bytes));
+            return Value::Number(decode_number_field(bytes, field.decimals));
         case FieldType::kDate: {
             auto d = Date::parse_dtos(bytes);
             return Value::OfDate(d ? *d : Date{});

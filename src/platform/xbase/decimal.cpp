@@ -46,6 +46,24 @@ uint64_t pow5(int n) {
     return p;
 }
 
+using decimal_detail::kMaxFives;
+using decimal_detail::kPow5;
+
+// The exponents of den = 2^twos * 5^fives, the denominators of decimal fractions; false when den
+// has another prime factor. No division: the odd part is matched against the powers of five.
+bool decimal_denominator(uint64_t den, int& twos, int& fives) {
+    if (den == 0) return false;
+    twos = __builtin_ctzll(den);
+    uint64_t odd = den >> twos;
+    for (int i = 0; i <= kMaxFives && kPow5.v[i] <= odd; ++i) {
+        if (kPow5.v[i] == odd) {
+            fives = i;
+            return true;
+        }
+    }
+    return false;
+}
+
 // gcd of two 64-bit numbers. Denominators of decimal amounts are 2^a * 5^b, whose common factor
 // with anything is found by shifts and divisions by 5; other pairs take Euclid's way.
 uint64_t gcd64(uint64_t x, uint64_t y) {
@@ -246,6 +264,9 @@ Decimal Decimal::make(Int num, Int den) {
         // The usual case, in 64-bit arithmetic.
         int64_t n = static_cast<int64_t>(num), d = static_cast<int64_t>(den);
         if (n == 0) return Decimal(Int{0}, Int{1});
+        int twos = 0, fives = 0;
+        if (decimal_denominator(static_cast<uint64_t>(d), twos, fives))
+            return reduce_decimal(n, twos, fives);
         int64_t g = static_cast<int64_t>(
             gcd64(static_cast<uint64_t>(n < 0 ? -n : n), static_cast<uint64_t>(d)));
         if (g == 1) return Decimal(Int{n}, Int{d});
@@ -263,6 +284,10 @@ Decimal Decimal::make(Int num, Int den) {
 
 Decimal Decimal::fraction(int64_t num, int64_t den) {
     return make(Int{num}, Int{den});
+}
+
+Decimal Decimal::scaled_slow(int64_t units, int decimals) {
+    return make(Int{units}, power_of_ten(decimals));
 }
 
 std::optional<Decimal> Decimal::parse(std::string_view text) {
@@ -370,6 +395,25 @@ Decimal operator+(const Decimal& a, const Decimal& b) {
     }
     if (a.den_ <= INT64_MAX && b.den_ <= INT64_MAX && a.num_ >= INT64_MIN && a.num_ <= INT64_MAX &&
         b.num_ >= INT64_MIN && b.num_ <= INT64_MAX) {
+        // Decimal fractions (amounts of different scales, or one reduced, as 12.50 = 25/2): the
+        // common denominator 2^twos * 5^fives and the scales come from the exponents, without
+        // any division.
+        int a_twos = 0, a_fives = 0, b_twos = 0, b_fives = 0;
+        if (decimal_denominator(static_cast<uint64_t>(a.den_), a_twos, a_fives) &&
+            decimal_denominator(static_cast<uint64_t>(b.den_), b_twos, b_fives)) {
+            const int twos = std::max(a_twos, b_twos);
+            const int fives = std::max(a_fives, b_fives);
+            if (fives <= kMaxFives && twos < 63 &&
+                kPow5.v[fives] <= (uint64_t{INT64_MAX} >> twos)) {
+                const uint64_t a_scale = kPow5.v[fives - a_fives] << (twos - a_twos);
+                const uint64_t b_scale = kPow5.v[fives - b_fives] << (twos - b_twos);
+                // Each product is below 2^126, so the sum fits.
+                Int num = a.num_ * Int{a_scale} + b.num_ * Int{b_scale};
+                if (num > INT64_MIN && num <= INT64_MAX)
+                    return Decimal::reduce_decimal(static_cast<int64_t>(num), twos, fives);
+                return Decimal::make(num, Int{kPow5.v[fives] << twos});
+            }
+        }
         // Both small: the same steps in 64-bit arithmetic where the products cannot overflow 128.
         uint64_t g = gcd64(static_cast<uint64_t>(a.den_), static_cast<uint64_t>(b.den_));
         int64_t a_scale = static_cast<int64_t>(b.den_) / static_cast<int64_t>(g);

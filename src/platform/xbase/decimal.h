@@ -15,15 +15,31 @@
 
 namespace xbase {
 
+namespace decimal_detail {
+// 5^0 .. 5^27, every power of five below 2^63.
+inline constexpr int kMaxFives = 27;
+inline constexpr auto kPow5 = [] {
+    struct Table {
+        uint64_t v[kMaxFives + 1];
+    } t{};
+    t.v[0] = 1;
+    for (int i = 1; i <= kMaxFives; ++i) t.v[i] = t.v[i - 1] * 5;
+    return t;
+}();
+}  // namespace decimal_detail
+
 class Decimal {
-public:
+  public:
     __extension__ typedef __int128 Int;
 
-    Decimal() = default;  // zero
+    Decimal() = default;                     // zero
     Decimal(int64_t whole) : num_(whole) {}  // NOLINT: implicit on purpose, `amount * 2`
 
     // num/den exactly; den 0 gives an invalid value.
     static Decimal fraction(int64_t num, int64_t den);
+    // units / 10^decimals exactly, the value of a fixed-point field (decimals 0..18; others give
+    // an invalid value).
+    static Decimal scaled(int64_t units, int decimals);
     static Decimal invalid();
 
     // Parses the text of an N field or of a typed number: optional blanks, optional sign, digits
@@ -76,15 +92,42 @@ public:
     std::string to_string() const;
 
     // The bytes of an N(width, decimals) field: rounded, right-aligned in `width` characters.
-    // A value that does not fit, or an invalid one, is `width` asterisks, as the xBase engines write.
+    // A value that does not fit, or an invalid one, is `width` asterisks, as the xBase engines
+    // write.
     std::string to_field(int width, int decimals) const;
 
-private:
+  private:
     Decimal(Int num, Int den) : num_(num), den_(den) {}
     static Decimal make(Int num, Int den);  // normalises; den 0 -> invalid
+    // num / (2^twos * 5^fives) in lowest terms, by shifts and divisions by 5 (no gcd); the
+    // denominator must fit 63 bits and num must not be INT64_MIN.
+    static Decimal reduce_decimal(int64_t num, int twos, int fives);
+    static Decimal scaled_slow(int64_t units, int decimals);
 
     Int num_ = 0;
     Int den_ = 1;  // 0 marks an invalid value
 };
+
+// Inline, so that reading a field's number builds the value in place.
+inline Decimal Decimal::reduce_decimal(int64_t num, int twos, int fives) {
+    if (num == 0) return Decimal(Int{0}, Int{1});
+    uint64_t u = num < 0 ? uint64_t{0} - static_cast<uint64_t>(num) : static_cast<uint64_t>(num);
+    const int zeros = __builtin_ctzll(u);
+    const int shift = zeros < twos ? zeros : twos;
+    u >>= shift;
+    twos -= shift;
+    while (fives > 0 && u % 5 == 0) {
+        u /= 5;
+        --fives;
+    }
+    const int64_t n = num < 0 ? -static_cast<int64_t>(u) : static_cast<int64_t>(u);
+    return Decimal(Int{n}, Int{decimal_detail::kPow5.v[fives] << twos});
+}
+
+inline Decimal Decimal::scaled(int64_t units, int decimals) {
+    if (decimals < 0 || decimals > 18) return invalid();
+    if (units == INT64_MIN) return scaled_slow(units, decimals);
+    return reduce_decimal(units, decimals, decimals);
+}
 
 }  // namespace xbase

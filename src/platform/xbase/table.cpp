@@ -185,7 +185,11 @@ Status Table::load(uint32_t recno, bool scanning) {
     if (scanning && !cached_record(recno) && recno <= count_)
         XB_RETURN_IF_ERROR(fill_window(recno));
     if (const char* cached = cached_record(recno)) {
-        record_.assign(cached, header_.record_length);
+        // The current record always has the record length; copying in place skips assign's checks.
+        if (record_.size() == header_.record_length)
+            std::memcpy(record_.data(), cached, record_.size());
+        else
+            record_.assign(cached, header_.record_length);
     } else {
         auto bytes = read_record(recno);
         if (!bytes) return bytes.status();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xbase {
@@ -76,6 +77,125 @@ TEST(DecimalArithmetic, ManyCentsStayExact) {
     EXPECT_EQ(total, dec("999999999990"));
     for (int i = 0; i < 1000; ++i) total -= largest;
     EXPECT_TRUE(total.is_zero());
+}
+
+// num/den in lowest terms by Euclid's way, independently of the Decimal code.
+struct Fraction {
+    Decimal::Int num;
+    Decimal::Int den;
+};
+
+Fraction lowest_terms(Decimal::Int num, Decimal::Int den) {
+    Decimal::Int a = num < 0 ? -num : num, b = den;
+    while (b != 0) {
+        Decimal::Int t = a % b;
+        a = b;
+        b = t;
+    }
+    if (a == 0) return {0, 1};
+    return {num / a, den / a};
+}
+
+// Decimal fractions of every scale a table holds, from cents to 2^62 and 5^27, with numerators
+// up to the 64-bit limits: the additions that take the shortcut for denominators 2^a * 5^b.
+TEST(DecimalArithmetic, DecimalFractionsAddExactlyInLowestTerms) {
+    const int64_t dens[] = {1,
+                            2,
+                            4,
+                            5,
+                            8,
+                            10,
+                            20,
+                            25,
+                            100,
+                            1000,
+                            1 << 20,
+                            390625,
+                            int64_t{1} << 62,
+                            7450580596923828125,  // 5^27
+                            1000000000000000000,
+                            3,
+                            6,
+                            300,
+                            7};  // and some with other factors
+    const int64_t nums[] = {0,
+                            1,
+                            -1,
+                            7,
+                            -25,
+                            99999999999,
+                            -99999999999,
+                            INT64_MAX,
+                            -INT64_MAX,
+                            INT64_MAX / 2,
+                            INT64_MIN / 2 + 1,
+                            123456789012345,
+                            -4611686018427387904};
+    std::vector<std::pair<int64_t, int64_t>> values;
+    for (int64_t d : dens)
+        for (int64_t n : nums) values.push_back({n, d});
+    for (auto [n1, d1] : values) {
+        for (auto [n2, d2] : values) {
+            const Decimal a = Decimal::fraction(n1, d1), b = Decimal::fraction(n2, d2);
+            const Fraction fa = lowest_terms(n1, d1), fb = lowest_terms(n2, d2);
+            ASSERT_EQ(a.numerator(), fa.num) << n1 << "/" << d1;
+            ASSERT_EQ(a.denominator(), fa.den) << n1 << "/" << d1;
+            // Each cross product is below 2^126, so the reference cannot overflow.
+            const Fraction sum = lowest_terms(fa.num * fb.den + fb.num * fa.den, fa.den * fb.den);
+            const Decimal got = a + b;
+            ASSERT_TRUE(got.valid()) << n1 << "/" << d1 << " + " << n2 << "/" << d2;
+            ASSERT_EQ(got.numerator(), sum.num) << n1 << "/" << d1 << " + " << n2 << "/" << d2;
+            ASSERT_EQ(got.denominator(), sum.den) << n1 << "/" << d1 << " + " << n2 << "/" << d2;
+        }
+    }
+}
+
+TEST(DecimalArithmetic, ScaledUnitsAreTheExactFixedPointValue) {
+    struct Case {
+        int64_t units;
+        int decimals;
+        Decimal::Int num;
+        Decimal::Int den;
+    };
+    const std::vector<Case> cases = {
+        {0, 2, 0, 1},
+        {-1250, 2, -25, 2},
+        {1250, 3, 5, 4},
+        {99999999999, 2, 99999999999, 100},  // the largest N(12,2) value
+        {-9999999999, 2, -9999999999, 100},  // and its most negative
+        {INT64_MAX, 0, INT64_MAX, 1},
+        {INT64_MIN, 0, INT64_MIN, 1},
+        {INT64_MIN, 18, -(Decimal::Int{1} << 45), 3814697265625},  // -2^63 / (2^18 * 5^18)
+        {-INT64_MAX, 18, -INT64_MAX, 1000000000000000000},
+        {1000000000000000000, 18, 1, 1},
+        {-500, 1, -50, 1},
+    };
+    for (const Case& c : cases) {
+        const Decimal d = Decimal::scaled(c.units, c.decimals);
+        EXPECT_EQ(d.numerator(), c.num) << c.units << " / 10^" << c.decimals;
+        EXPECT_EQ(d.denominator(), c.den) << c.units << " / 10^" << c.decimals;
+    }
+    EXPECT_FALSE(Decimal::scaled(1, 19).valid());
+    EXPECT_FALSE(Decimal::scaled(1, -1).valid());
+}
+
+// A running total of amounts that passes 2^63 cents leaves the 64-bit shortcuts and stays exact.
+TEST(DecimalArithmetic, TotalsPastSixtyFourBitsStayExact) {
+    const Decimal largest = Decimal::scaled(99999999999, 2);
+    const Decimal cent = Decimal::scaled(-1, 2);
+    Decimal total = Decimal::scaled(INT64_MAX - 50 * 99999999999, 2);
+    Decimal::Int cents = INT64_MAX - 50 * 99999999999;
+    for (int i = 0; i < 100; ++i) {
+        total += largest;
+        total += cent;
+        cents += 99999999999 - 1;
+        const Fraction expected = lowest_terms(cents, 100);
+        ASSERT_EQ(total.numerator(), expected.num) << "step " << i;
+        ASSERT_EQ(total.denominator(), expected.den) << "step " << i;
+    }
+    EXPECT_GT(cents, Decimal::Int{INT64_MAX});
+    for (int i = 0; i < 100; ++i) total -= largest - Decimal::scaled(1, 2);
+    EXPECT_EQ(total, Decimal::scaled(INT64_MAX - 50 * 99999999999, 2));
 }
 
 TEST(DecimalArithmetic, OverflowBecomesInvalidNotWrong) {

@@ -1,0 +1,87 @@
+#include "platform/xbase/number_field.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace xbase {
+namespace {
+
+// Field text as stored, the field's decimals, and the value Decimal::parse gives the same text.
+struct FieldCase {
+    std::string bytes;
+    int decimals;
+    std::optional<const char*> value;  // nullopt: no number (blank or asterisks)
+};
+
+// The fields this engine writes take the direct way; every other text must read as
+// Decimal::parse reads it, in lowest terms either way.
+TEST(NumberField, ReadsAsTheGeneralParserDoes) {
+    const std::vector<FieldCase> cases = {
+        {"      123.45", 2, "123.45"},
+        {"     -123.45", 2, "-123.45"},
+        {"999999999.99", 2, "999999999.99"},  // the largest N(12,2) value
+        {"-99999999.99", 2, "-99999999.99"},  // and the most negative
+        {"        0.00", 2, "0"},
+        {"       -0.00", 2, "0"},
+        {"       12.50", 2, "12.5"},
+        {"        0.01", 2, "0.01"},
+        {"  5", 0, "5"},
+        {"-99", 0, "-99"},
+        {"999", 0, "999"},
+        {"0", 0, "0"},
+        {"            ", 2, std::nullopt},  // blank
+        {"************", 2, std::nullopt},  // overflowed on writing
+        {"     -******", 2, std::nullopt},
+        {"   ", 0, std::nullopt},
+        {"-", 0, std::nullopt},
+        {"  -.", 1, std::nullopt},
+        {"   1.2.3", 1, std::nullopt},
+        {"   - 12.34", 2, std::nullopt},
+        {"  12.5      ", 2, "12.5"},      // left-aligned by another writer
+        {"    123.4567", 2, "123.4567"},  // more decimals than the field declares
+        {"       12345", 2, "12345"},     // no point
+        {"        .50", 2, "0.5"},
+        {"       +1.25", 2, "1.25"},
+        {std::string("\0\0\0\0\0\0\0\0\0\0\0\0", 12), 2, std::nullopt},  // padded with NUL
+        {std::string("  12.34\0\0", 9), 2, "12.34"},
+        {"1e5", 0, "100000"},
+        {"999999999999999999", 0, "999999999999999999"},      // 18 digits, the direct way's limit
+        {"12345678901234567890", 0, "12345678901234567890"},  // beyond 64 bits
+        {"-9.999999999999999999", 18, "-9.999999999999999999"},
+        {"0.0000000000000000001", 19, "1e-19"},  // more decimals than the direct way takes
+        {"", 0, std::nullopt},
+    };
+    for (const FieldCase& c : cases) {
+        const std::optional<Decimal> got = decode_number_field(c.bytes, c.decimals);
+        const std::optional<Decimal> parsed = Decimal::parse(c.bytes);
+        ASSERT_EQ(got.has_value(), c.value.has_value()) << '"' << c.bytes << '"';
+        ASSERT_EQ(parsed.has_value(), c.value.has_value()) << '"' << c.bytes << '"';
+        if (!c.value) continue;
+        const Decimal expected = *Decimal::parse(*c.value);
+        EXPECT_EQ(*got, expected) << '"' << c.bytes << '"';
+        EXPECT_EQ(got->numerator(), parsed->numerator()) << '"' << c.bytes << '"';
+        EXPECT_EQ(got->denominator(), parsed->denominator()) << '"' << c.bytes << '"';
+    }
+}
+
+// Every value an N(12,2) field can be given reads back as written, at the edges of the field.
+TEST(NumberField, WrittenValuesReadBack) {
+    for (int64_t cents : {int64_t{0}, int64_t{1}, int64_t{-1}, int64_t{99}, int64_t{-100},
+                          int64_t{99999999999}, int64_t{-9999999999}, int64_t{12345678901}}) {
+        const Decimal value = Decimal::scaled(cents, 2);
+        const std::string bytes = value.to_field(12, 2);
+        ASSERT_EQ(bytes.size(), 12u);
+        const std::optional<Decimal> got = decode_number_field(bytes, 2);
+        ASSERT_TRUE(got.has_value()) << bytes;
+        EXPECT_EQ(*got, value) << bytes;
+    }
+    // One cent beyond the field's range is written as asterisks and reads as no number.
+    EXPECT_EQ(Decimal::scaled(-10000000000, 2).to_field(12, 2), "************");
+    EXPECT_FALSE(decode_number_field(Decimal::scaled(-10000000000, 2).to_field(12, 2), 2));
+}
+
+}  // namespace
+}  // namespace xbase
