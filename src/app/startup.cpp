@@ -74,17 +74,6 @@ void set_resource_table(RunState& state, const std::string& soft, const std::str
     }
 }
 
-void fill_public_lists(RunState& state) {
-    state.mas_mari = {{"Женат", "Married"},   {"Разведен", "Divorcee"},
-                      {"Вдовец", "Widower"},  {"Не женат", "Unmarried"},
-                      {"Замужем", "Married"}, {"Разведена", "Divorcee"},
-                      {"Вдова", "Widow"},     {"Не замужем", "Unmarried"}};
-    state.mas_eng = {{"Свободно", "Well"},
-                     {"Хорошо", "Good"},
-                     {"В пределах команд", "Comands"},
-                     {"Не владею", "No"}};
-}
-
 // The first `count` characters of a UTF-8 text.
 std::string first_letters(const std::string& text, size_t count) {
     size_t pos = 0;
@@ -95,6 +84,17 @@ std::string first_letters(const std::string& text, size_t count) {
 }
 
 }  // namespace
+
+void fill_public_lists(RunState& state) {
+    state.mas_mari = {{"Женат", "Married"},   {"Разведен", "Divorcee"},
+                      {"Вдовец", "Widower"},  {"Не женат", "Unmarried"},
+                      {"Замужем", "Married"}, {"Разведена", "Divorcee"},
+                      {"Вдова", "Widow"},     {"Не замужем", "Unmarried"}};
+    state.mas_eng = {{"Свободно", "Well"},
+                     {"Хорошо", "Good"},
+                     {"В пределах команд", "Comands"},
+                     {"Не владею", "No"}};
+}
 
 std::string runtime_home_folder() {
     fs::path data_home;

@@ -22,6 +22,9 @@ std::string runtime_home_folder();
 // creation of the working year ends the program (ProgramEnd), without the shutdown question.
 void init_public(RunState& state);
 
+// The marital states and levels of English that the seaman card and the documents offer.
+void fill_public_lists(RunState& state);
+
 // The year init_public takes as the working year (the calendar year; tests may fix it).
 std::string current_year();
 void set_current_year_for_tests(std::string year);

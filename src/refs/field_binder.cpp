@@ -33,6 +33,13 @@ void FieldBinder::bind_text(QLineEdit* box, std::string field, bool upper, QStri
     });
 }
 
+void FieldBinder::bind_shown_text(QLineEdit* box, std::string field) {
+    texts_.push_back({box, field});
+    connect(box, &QLineEdit::textChanged, this, [this, box, field] {
+        if (!loading_) write(box, field);
+    });
+}
+
 void FieldBinder::bind_position(QComboBox* list, std::string field) {
     positions_.push_back({list, field});
     connect(list, &QComboBox::activated, this, [this, field](int index) {
@@ -61,15 +68,16 @@ void FieldBinder::load() {
 
 void FieldBinder::store(QLineEdit* box) {
     for (const TextBinding& binding : texts_) {
-        if (binding.box != box) continue;
-        const xbase::Value* value = record_.find(binding.field);
-        if (value == nullptr) return;
-        // The table's write pads or cuts the text to the field's width.
-        if (auto parsed = parse_value(value->kind(), box->text())) {
-            record_.set(binding.field, *parsed);
-        }
+        if (binding.box == box) write(box, binding.field);
     }
     if (after_store_) after_store_();
+}
+
+void FieldBinder::write(QLineEdit* box, const std::string& field) {
+    const xbase::Value* value = record_.find(field);
+    if (value == nullptr) return;
+    // The table's write pads or cuts the text to the field's width.
+    if (auto parsed = parse_value(value->kind(), box->text())) record_.set(field, *parsed);
 }
 
 }  // namespace refs

@@ -39,6 +39,9 @@ class FieldBinder : public QObject {
     // A text box edits `field` in its usual text form; `upper` forces capitals; `pattern`, when
     // not empty, is the regular expression every text of the box must match.
     void bind_text(QLineEdit* box, std::string field, bool upper = false, QString pattern = {});
+    // A box whose text, typed or set by the program, is always held in `field`: the name box of
+    // a lookup field whose shown name is stored with the entry.
+    void bind_shown_text(QLineEdit* box, std::string field);
     // A drop-down list whose chosen line's position (1, 2 …) is the number held in `field`. A
     // choice stores the position and evaluates nothing.
     void bind_position(QComboBox* list, std::string field);
@@ -49,6 +52,8 @@ class FieldBinder : public QObject {
     void store(QLineEdit* box);
 
   private:
+    void write(QLineEdit* box, const std::string& field);
+
     struct TextBinding {
         QLineEdit* box;
         std::string field;

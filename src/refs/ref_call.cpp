@@ -99,6 +99,8 @@ std::string RefCall::box_bytes() const {
 
 void RefCall::set_box(const std::string& bytes) {
     ref_name->setText(QString::fromStdString(util::windows1251().to_utf8(bytes)));
+    // Names come padded to their field's width: a narrow box shows the name, not the blanks.
+    ref_name->setCursorPosition(0);
 }
 
 void RefCall::initname() {

@@ -96,7 +96,8 @@ std::string ScriptedInteraction::choose_file(const FileRequest& request) {
         path = std::move(files_.front());
         files_.pop_front();
     }
-    events_.push_back(Event{EventKind::kChooseFile, request.title, {}, Answer::kOk, {}, 0, {}});
+    events_.push_back(
+        Event{EventKind::kChooseFile, request.title, {}, Answer::kOk, {}, 0, {}, request});
     return path;
 }
 

@@ -29,6 +29,8 @@ class ScriptedInteraction : public Interaction {
         WaitMode wait_mode = WaitMode::kUntilCleared;
         int timeout_ms = 0;
         std::optional<int> key;  // the key delivered, if any
+        // kChooseFile: the request as made.
+        FileRequest file_request;
     };
 
     // Scripts the answer of the next question not yet answered.

@@ -7,6 +7,7 @@
 #include "refs/editors/ed_name.h"
 #include "refs/editors/ed_port.h"
 #include "refs/editors/ed_posit.h"
+#include "refs/editors/ed_seam.h"
 #include "refs/editors/ed_ship.h"
 #include "refs/editors/ed_sltyp.h"
 #include "refs/editors/ed_stran.h"
@@ -56,6 +57,7 @@ void install_register_editors() {
     set_editor_factory("ed_ship", [](ViewKls& viewer) { return new EdShip(viewer); });
     set_editor_factory("ed_comp", [](ViewKls& viewer) { return new EdComp(viewer); });
     set_editor_factory("ed_fixt", [](ViewKls& viewer) { return new EdFixt(viewer); });
+    set_editor_factory("ed_seam", [](ViewKls& viewer) { return new EdSeam(viewer); });
 }
 
 }  // namespace refs
