@@ -25,6 +25,13 @@ using refs_testing::bytes;
 using Page = ViewKls::Page;
 using namespace editor_testing;
 
+// The control the Tab key moves to from `from`.
+QWidget* next_tab_stop(QWidget* from) {
+    QWidget* next = from->nextInFocusChain();
+    while (next != from && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+    return next;
+}
+
 class SeamanCard : public ::testing::Test {
   protected:
     SeamanCard() {
@@ -71,6 +78,14 @@ TEST_F(SeamanCard, SaveNeedsTheEnglishAndTheThreeRussianNames) {
     const std::vector<QString> titles = {"PERSONE", "GENERAL", "DOCUMENTS", "CERTIFICATES",
                                          "SERVICE"};
     for (int i = 0; i < card->pages->count(); ++i) EXPECT_EQ(card->pages->tabText(i), titles[i]);
+
+    // The Tab key follows the captions from top to bottom.
+    QWidget* reading_order[] = {card->Text1, box(card, "national"), box(card, "nationalr"),
+                                card->position->ref_name};
+    EXPECT_EQ(next_tab_stop(card->giv_name), reading_order[1]);
+    EXPECT_EQ(next_tab_stop(reading_order[1]), card->famr);
+    EXPECT_EQ(next_tab_stop(card->fam2r), reading_order[2]);
+    EXPECT_EQ(next_tab_stop(reading_order[2]), reading_order[3]);
 
     QLineEdit* required[] = {card->Text1, card->giv_name, card->famr, card->givr, card->fam2r};
     type_names(card, "KARPOV");

@@ -83,18 +83,21 @@ TxtEdKls* EdSeam::make_date_box(QWidget* parent, const char* field) {
 void EdSeam::add_persone_page() {
     QWidget* page = add_page(QString::fromLatin1(kPersonePage));
     auto* names = new QFormLayout;
+    // Made in reading order, which is the order of the Tab key.
     Text1 = make_box(page, "fam_name", "fam_name");
     giv_name = make_box(page, "giv_name", "giv_name");
+    TxtEdKls* national = make_box(page, "national", "national");
     famr = make_box(page, "famr", "famr");
     givr = make_box(page, "givr", "givr");
     fam2r = make_box(page, "fam2r", "fam2r");
+    TxtEdKls* nationalr = make_box(page, "nationalr", "nationalr");
     names->addRow(QStringLiteral("Family Name"), Text1);
     names->addRow(QStringLiteral("Given Name"), giv_name);
-    names->addRow(QStringLiteral("Nationality"), make_box(page, "national", "national"));
+    names->addRow(QStringLiteral("Nationality"), national);
     names->addRow(QStringLiteral("Фамилия"), famr);
     names->addRow(QStringLiteral("Имя"), givr);
     names->addRow(QStringLiteral("Отчество"), fam2r);
-    names->addRow(QStringLiteral("Национальность"), make_box(page, "nationalr", "nationalr"));
+    names->addRow(QStringLiteral("Национальность"), nationalr);
     position = make_position_lookup(page, "position", "position");
     // The name shown is stored with the seaman: the Seamen list shows it.
     binder_->bind_shown_text(position->ref_name, "pos_name");
@@ -311,6 +314,7 @@ void EdSeam::add_photo() {
     }
     // The photo goes to the record at once, under its lock; SAVE and CANCEL leave it.
     const std::string& alias = viewer_.alias();
+    if (viewer_.table() == nullptr) return;
     if (!viewer_.cur_nrec.empty()) storage::go_to_position(alias, viewer_.cur_nrec);
     if (!storage::rec_lock(0, alias)) return;
     const xbase::Status written = viewer_.table()->put("photo", xbase::Value::Text(file.bytes));

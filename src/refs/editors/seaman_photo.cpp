@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "platform/xbase/fpt.h"
+
 namespace refs {
 
 namespace {
@@ -37,6 +39,10 @@ PhotoFile read_photo_file(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         read.error = file.errorString();
+        return read;
+    }
+    if (file.size() > static_cast<qint64>(xbase::kMaxMemoBytes)) {
+        read.error = QStringLiteral("The picture file is too large: ") + path;
         return read;
     }
     const QByteArray contents = file.readAll();
