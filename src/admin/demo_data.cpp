@@ -100,7 +100,8 @@ struct Seaman {
 
 // Names are in capitals throughout, as the registers' editors force them (countries, ports,
 // vessels, companies, payment items), so that a name typed into a lookup field finds its entry.
-// Positions and salary items keep their case: their editors allow mixed case.
+// Positions and salary items keep their case: their editors allow mixed case. A position's level
+// is three digits with leading zeros, as its editor writes it, so that levels sort as numbers.
 const Country kCountries[] = {
     {"US", "USA", "США", "USD", "US DOLLAR", "1", "1"},
     {"RU", "RUSSIA", "РОССИЯ", "RUB", "RUSSIAN ROUBLE", "91.25", "92.40"},
@@ -286,7 +287,7 @@ class DemoWriter {
                 {{"KOD", code(position_codes_.back())},
                  {"NAME", text(p.name)},
                  {"NAMER", text(p.namer)},
-                 {"NUMB", text(std::string(3 - std::string(p.level).size(), ' ') + p.level)}});
+                 {"NUMB", text(std::string(3 - std::string(p.level).size(), '0') + p.level)}});
         }
         return fill("POSITION", rows);
     }

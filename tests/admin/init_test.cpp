@@ -2,6 +2,7 @@
 // start-up file pointing at it; the demo company in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "admin/init.h"
@@ -102,6 +103,14 @@ TEST(Init, DemoNamesAreInTheCaseTheirEditorsForce) {
                     << file << " " << field << " #" << (*table)->recno();
             }
         }
+    }
+    // Levels are three digits with leading zeros, as the positions editor writes them.
+    auto positions = xbase::Table::open((dir / "CLASS" / "position.dbf").string());
+    ASSERT_TRUE(positions.ok());
+    for (auto s = (*positions)->go_top(); !(*positions)->eof(); s = (*positions)->skip(1)) {
+        const std::string level = (*positions)->get("numb")->text();
+        EXPECT_TRUE(level.size() == 3 && std::all_of(level.begin(), level.end(), ::isdigit))
+            << "'" << level << "'";
     }
     // The Russian names are really there to be upper-cased (not left empty).
     auto countries = xbase::Table::open((dir / "CLASS" / "klasval.dbf").string());
