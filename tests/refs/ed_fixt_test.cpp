@@ -169,6 +169,8 @@ TEST_F(AgreementEditor, ANewPeriodProposesTheFirstTwoItemsInTheNationalCurrency)
     for (auto s = (*periods)->go_top(); !(*periods)->eof(); s = (*periods)->skip(1)) {
         if ((*periods)->get("kod_f")->text() != kod_f) continue;
         found = true;
+        EXPECT_EQ(trimmed((*periods)->get("vessel")->text()), "NORTHERN LIGHT");
+        EXPECT_EQ((*periods)->get("date_f")->date().to_dmy(), "01.03.2026");
         EXPECT_EQ(trimmed((*periods)->get("wagecur")->text()), "RUB");
         EXPECT_EQ((*periods)->get("sowner")->text(), owner_);
         EXPECT_EQ(trimmed((*periods)->get("bowner")->text()), "");
