@@ -94,8 +94,9 @@ struct Seaman {
     const char* giv;
     const char* famr;
     const char* givr;
-    int family;   // marital state row
-    int english;  // level of English row
+    const char* fam2r;  // patronymic
+    int family;         // marital state row
+    int english;        // level of English row
 };
 
 // Names are in capitals throughout, as the registers' editors force them (countries, ports,
@@ -140,36 +141,36 @@ const Position kPositions[] = {
 };
 
 const Seaman kSeamen[] = {
-    {"IVANOV", "SERGEY", "ИВАНОВ", "СЕРГЕЙ", 1, 2},
-    {"PETROV", "ANDREY", "ПЕТРОВ", "АНДРЕЙ", 1, 1},
-    {"SMIRNOV", "OLEG", "СМИРНОВ", "ОЛЕГ", 4, 3},
-    {"KUZNETSOV", "PAVEL", "КУЗНЕЦОВ", "ПАВЕЛ", 1, 2},
-    {"POPOV", "DMITRY", "ПОПОВ", "ДМИТРИЙ", 2, 2},
-    {"VASILIEV", "IGOR", "ВАСИЛЬЕВ", "ИГОРЬ", 1, 1},
-    {"SOKOLOV", "MAXIM", "СОКОЛОВ", "МАКСИМ", 4, 3},
-    {"MIKHAILOV", "YURI", "МИХАЙЛОВ", "ЮРИЙ", 1, 2},
-    {"NOVIKOV", "ROMAN", "НОВИКОВ", "РОМАН", 3, 3},
-    {"FEDOROV", "ALEXEY", "ФЕДОРОВ", "АЛЕКСЕЙ", 1, 2},
-    {"MOROZOV", "VIKTOR", "МОРОЗОВ", "ВИКТОР", 1, 4},
-    {"VOLKOV", "NIKOLAI", "ВОЛКОВ", "НИКОЛАЙ", 2, 3},
-    {"ALEKSEEV", "ILYA", "АЛЕКСЕЕВ", "ИЛЬЯ", 4, 2},
-    {"LEBEDEV", "ARTEM", "ЛЕБЕДЕВ", "АРТЕМ", 1, 1},
-    {"SEMENOV", "KONSTANTIN", "СЕМЕНОВ", "КОНСТАНТИН", 1, 3},
-    {"EGOROV", "DENIS", "ЕГОРОВ", "ДЕНИС", 4, 3},
-    {"PAVLOV", "EVGENY", "ПАВЛОВ", "ЕВГЕНИЙ", 1, 2},
-    {"KOZLOV", "ANTON", "КОЗЛОВ", "АНТОН", 1, 4},
-    {"STEPANOV", "VLADIMIR", "СТЕПАНОВ", "ВЛАДИМИР", 3, 2},
-    {"NIKOLAEV", "GRIGORY", "НИКОЛАЕВ", "ГРИГОРИЙ", 1, 3},
-    {"ORLOV", "STANISLAV", "ОРЛОВ", "СТАНИСЛАВ", 1, 2},
-    {"ANDREEV", "MIKHAIL", "АНДРЕЕВ", "МИХАИЛ", 4, 3},
-    {"MAKAROV", "BORIS", "МАКАРОВ", "БОРИС", 1, 2},
-    {"NIKITIN", "GENNADY", "НИКИТИН", "ГЕННАДИЙ", 2, 4},
-    {"ZAKHAROV", "LEONID", "ЗАХАРОВ", "ЛЕОНИД", 1, 3},
-    {"SOLOVIEV", "VADIM", "СОЛОВЬЕВ", "ВАДИМ", 1, 2},
-    {"KOVALENKO", "OLGA", "КОВАЛЕНКО", "ОЛЬГА", 5, 1},
-    {"BELOVA", "IRINA", "БЕЛОВА", "ИРИНА", 8, 2},
-    {"GUSEV", "TIMUR", "ГУСЕВ", "ТИМУР", 1, 3},
-    {"TITOV", "RUSLAN", "ТИТОВ", "РУСЛАН", 4, 2},
+    {"IVANOV", "SERGEY", "ИВАНОВ", "СЕРГЕЙ", "ИВАНОВИЧ", 1, 2},
+    {"PETROV", "ANDREY", "ПЕТРОВ", "АНДРЕЙ", "ПЕТРОВИЧ", 1, 1},
+    {"SMIRNOV", "OLEG", "СМИРНОВ", "ОЛЕГ", "СЕРГЕЕВИЧ", 4, 3},
+    {"KUZNETSOV", "PAVEL", "КУЗНЕЦОВ", "ПАВЕЛ", "НИКОЛАЕВИЧ", 1, 2},
+    {"POPOV", "DMITRY", "ПОПОВ", "ДМИТРИЙ", "АЛЕКСАНДРОВИЧ", 2, 2},
+    {"VASILIEV", "IGOR", "ВАСИЛЬЕВ", "ИГОРЬ", "ВИКТОРОВИЧ", 1, 1},
+    {"SOKOLOV", "MAXIM", "СОКОЛОВ", "МАКСИМ", "ЮРЬЕВИЧ", 4, 3},
+    {"MIKHAILOV", "YURI", "МИХАЙЛОВ", "ЮРИЙ", "АНАТОЛЬЕВИЧ", 1, 2},
+    {"NOVIKOV", "ROMAN", "НОВИКОВ", "РОМАН", "ИВАНОВИЧ", 3, 3},
+    {"FEDOROV", "ALEXEY", "ФЕДОРОВ", "АЛЕКСЕЙ", "ПЕТРОВИЧ", 1, 2},
+    {"MOROZOV", "VIKTOR", "МОРОЗОВ", "ВИКТОР", "СЕРГЕЕВИЧ", 1, 4},
+    {"VOLKOV", "NIKOLAI", "ВОЛКОВ", "НИКОЛАЙ", "НИКОЛАЕВИЧ", 2, 3},
+    {"ALEKSEEV", "ILYA", "АЛЕКСЕЕВ", "ИЛЬЯ", "АЛЕКСАНДРОВИЧ", 4, 2},
+    {"LEBEDEV", "ARTEM", "ЛЕБЕДЕВ", "АРТЕМ", "ВИКТОРОВИЧ", 1, 1},
+    {"SEMENOV", "KONSTANTIN", "СЕМЕНОВ", "КОНСТАНТИН", "ЮРЬЕВИЧ", 1, 3},
+    {"EGOROV", "DENIS", "ЕГОРОВ", "ДЕНИС", "АНАТОЛЬЕВИЧ", 4, 3},
+    {"PAVLOV", "EVGENY", "ПАВЛОВ", "ЕВГЕНИЙ", "ИВАНОВИЧ", 1, 2},
+    {"KOZLOV", "ANTON", "КОЗЛОВ", "АНТОН", "ПЕТРОВИЧ", 1, 4},
+    {"STEPANOV", "VLADIMIR", "СТЕПАНОВ", "ВЛАДИМИР", "СЕРГЕЕВИЧ", 3, 2},
+    {"NIKOLAEV", "GRIGORY", "НИКОЛАЕВ", "ГРИГОРИЙ", "НИКОЛАЕВИЧ", 1, 3},
+    {"ORLOV", "STANISLAV", "ОРЛОВ", "СТАНИСЛАВ", "АЛЕКСАНДРОВИЧ", 1, 2},
+    {"ANDREEV", "MIKHAIL", "АНДРЕЕВ", "МИХАИЛ", "ВИКТОРОВИЧ", 4, 3},
+    {"MAKAROV", "BORIS", "МАКАРОВ", "БОРИС", "ЮРЬЕВИЧ", 1, 2},
+    {"NIKITIN", "GENNADY", "НИКИТИН", "ГЕННАДИЙ", "АНАТОЛЬЕВИЧ", 2, 4},
+    {"ZAKHAROV", "LEONID", "ЗАХАРОВ", "ЛЕОНИД", "ИВАНОВИЧ", 1, 3},
+    {"SOLOVIEV", "VADIM", "СОЛОВЬЕВ", "ВАДИМ", "ПЕТРОВИЧ", 1, 2},
+    {"KOVALENKO", "OLGA", "КОВАЛЕНКО", "ОЛЬГА", "ВЛАДИМИРОВНА", 5, 1},
+    {"BELOVA", "IRINA", "БЕЛОВА", "ИРИНА", "ПАВЛОВНА", 8, 2},
+    {"GUSEV", "TIMUR", "ГУСЕВ", "ТИМУР", "АЛЕКСАНДРОВИЧ", 1, 3},
+    {"TITOV", "RUSLAN", "ТИТОВ", "РУСЛАН", "ВИКТОРОВИЧ", 4, 2},
 };
 
 struct Vessel {
@@ -381,6 +382,7 @@ class DemoWriter {
                  {"giv_name", text(s.giv)},
                  {"famr", text(s.famr)},
                  {"givr", text(s.givr)},
+                 {"fam2r", text(s.fam2r)},
                  {"birthday", date(*xbase::Date::from_ymd(1965 + n % 30, 1 + n % 12, 1 + n % 27))},
                  {"birthplace", text(i % 2 ? "ODESSA" : "ST.PETERSBURG")},
                  {"birthplacr", text(i % 2 ? "ОДЕССА" : "С.-ПЕТЕРБУРГ")},

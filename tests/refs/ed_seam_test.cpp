@@ -212,6 +212,18 @@ TEST_F(SeamanCard, APositionTypedInAnotherCaseIsNotFound) {
     leave(card->position->ref_name);
     EXPECT_EQ(trimmed(viewer.m.find("pos_name")->text()), "MASTER");
     EXPECT_EQ(trimmed(viewer.m.find("position")->text()).size(), 4u);
+
+    // The demo seaman has all his names: the edit is saved as it stands.
+    const std::string family = trimmed(viewer.m.find("fam_name")->text());
+    ASSERT_TRUE(viewer.ok_button()->isEnabled());
+    viewer.ok_clicked();
+    EXPECT_EQ(viewer.page(), Page::kList);
+    auto saved = record_with(seamans(), "fam_name", family);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(text_of(*saved, "pos_name"), "MASTER");
+    EXPECT_EQ(text_of(*saved, "pos1"), "");
+    saved.reset();
+    expect_verified(seamans());
 }
 
 TEST_F(SeamanCard, ThePhotoIsLoadedOnlyForASavedSeamanAndStaysWhenTheEditIsCancelled) {
