@@ -1,6 +1,7 @@
 #include "refs/editors/ed_comp.h"
 
 #include "platform/xbase/table.h"
+#include "refs/editors/box_width.h"
 #include "refs/view_kls.h"
 
 namespace refs {
@@ -20,6 +21,7 @@ EdComp::EdComp(ViewKls& viewer) : EditorForm(viewer) {
     address = add_long_text(QStringLiteral("Address"), "address");
     exec1_f = add_long_text(QStringLiteral("Executives"), "exec1_f");
     note_f = add_long_text(QStringLiteral("Note"), "note_f");
+    fit_to_fields(this, viewer.config.nam_bd);
 }
 
 app::Edt* EdComp::add_long_text(const QString& caption, const char* field) {

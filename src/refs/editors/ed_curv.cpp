@@ -1,6 +1,7 @@
 #include "refs/editors/ed_curv.h"
 
 #include "platform/xbase/date.h"
+#include "refs/editors/box_width.h"
 #include "refs/view_kls.h"
 #include "util/codepage.h"
 
@@ -26,6 +27,7 @@ EdCurv::EdCurv(ViewKls& viewer) : EditorForm(viewer) {
     val_date = add_box(QStringLiteral("Date"), "val_date", "val_date");
     val_cur = add_box(QStringLiteral("ROE"), "val_cur", "val_cur", false,
                       QStringLiteral("\\d{0,7}(\\.\\d{0,11})?"));
+    fit_to_fields(this, viewer.config.nam_bd);
 }
 
 void EdCurv::refresh_edit(const QString&) {

@@ -2,8 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <algorithm>
 
 #include "app/velmo.h"
+#include "refs/editors/box_width.h"
 #include "refs/table_handle.h"
 #include "refs/view_kls.h"
 #include "storage/locking.h"
@@ -72,6 +74,18 @@ EdFixt::EdFixt(ViewKls& viewer) : EditorForm(viewer) {
     add_period_fields();
     add_item_list();
     load_item_types();
+    fit_to_fields(this, viewer.config.nam_bd);
+    base_cur->setMaximumWidth(wagecur->maximumWidth());
+    fit_item_list();
+}
+
+void EdFixt::fit_item_list() {
+    // Every item type in sight without scrolling, up to eight of them; more scroll.
+    const int rows = std::clamp(items->topLevelItemCount(), 3, 8);
+    int row_height = items->topLevelItemCount() > 0 ? items->sizeHintForRow(0) : 0;
+    if (row_height <= 0) row_height = items->fontMetrics().lineSpacing() + 2;
+    items->setMinimumHeight(items->header()->sizeHint().height() + rows * row_height +
+                            2 * items->frameWidth());
 }
 
 // A lookup field of the editor, bound to `field` of the memory record.

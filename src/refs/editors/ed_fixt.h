@@ -66,6 +66,7 @@ class EdFixt : public EditorForm {
     void add_period_fields();
     void add_item_list();
     void load_item_types();
+    void fit_item_list();
     void load_agreement_items(const std::string& kod_f);
     void propose_items();
     bool has_charterer() const;

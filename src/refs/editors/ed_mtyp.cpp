@@ -1,6 +1,7 @@
 #include "refs/editors/ed_mtyp.h"
 
 #include "platform/xbase/table.h"
+#include "refs/editors/box_width.h"
 #include "refs/view_kls.h"
 
 namespace refs {
@@ -33,6 +34,7 @@ EdMtyp::EdMtyp(ViewKls& viewer) : EditorForm(viewer) {
     kuda = add_letters(QStringLiteral("TYPE"), "kuda", viewer.config.valdBO, kKudaShown);
     r_kod = add_letters(QStringLiteral("Own  / Chrs / Captain"), "r_kod", viewer.config.valM3,
                         kOwnerShown);
+    fit_to_fields(this, viewer.config.nam_bd);
 }
 
 QComboBox* EdMtyp::add_letters(const QString& caption, const char* field,

@@ -1,5 +1,6 @@
 #include "refs/editors/ed_name.h"
 
+#include "refs/editors/box_width.h"
 #include "refs/view_kls.h"
 
 namespace refs {
@@ -7,6 +8,7 @@ namespace refs {
 EdName::EdName(ViewKls& viewer) : EditorForm(viewer) {
     Text1 = add_box(QStringLiteral("NAME"), "kod", "kod", true);
     note = add_box(QStringLiteral("NOTE"), "name", "name");
+    fit_to_fields(this, viewer.config.nam_bd);
 }
 
 void EdName::refresh_edit(const QString&) {

@@ -1,5 +1,6 @@
 #include "refs/editors/ed_port.h"
 
+#include "refs/editors/box_width.h"
 #include "refs/view_kls.h"
 
 namespace refs {
@@ -14,6 +15,7 @@ EdPort::EdPort(ViewKls& viewer) : EditorForm(viewer) {
     country->var_code = bind_memory(viewer.m, "kod_cntry");
     country->host = host_of(viewer);
     add_row(QStringLiteral("Country"), country);
+    fit_to_fields(this, viewer.config.nam_bd);
 }
 
 void EdPort::refresh_edit(const QString&) {

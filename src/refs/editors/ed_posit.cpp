@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "refs/editors/box_width.h"
 #include "refs/view_kls.h"
 
 namespace refs {
@@ -17,6 +18,7 @@ EdPosit::EdPosit(ViewKls& viewer) : EditorForm(viewer) {
     namer = add_box(QStringLiteral("Должность"), "namer", "namer");
     numb = add_box(QStringLiteral("Level"), "numb", "numb", false, QStringLiteral("\\d{0,3}"));
     numb->installEventFilter(this);
+    fit_to_fields(this, viewer.config.nam_bd);
 }
 
 void EdPosit::refresh_edit(const QString&) {

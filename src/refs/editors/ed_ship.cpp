@@ -1,5 +1,6 @@
 #include "refs/editors/ed_ship.h"
 
+#include "refs/editors/box_width.h"
 #include "refs/view_kls.h"
 
 namespace refs {
@@ -22,6 +23,7 @@ EdShip::EdShip(ViewKls& viewer) : EditorForm(viewer) {
     bowner->host = host_of(viewer);
     bowner->hide();
     bowner->setEnabled(false);
+    fit_to_fields(this, viewer.config.nam_bd);
 }
 
 RefCall* EdShip::add_lookup(const QString& caption, const QString& register_id, const char* field,

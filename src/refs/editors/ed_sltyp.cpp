@@ -1,5 +1,6 @@
 #include "refs/editors/ed_sltyp.h"
 
+#include "refs/editors/box_width.h"
 #include "refs/view_kls.h"
 
 namespace refs {
@@ -18,6 +19,7 @@ EdSltyp::EdSltyp(ViewKls& viewer) : EditorForm(viewer) {
                    QStringLiteral("\\d{0,4}(\\.\\d{0,5})?"));
     numb =
         add_box(QStringLiteral("Table Number"), "numb", "numb", false, QStringLiteral("\\d{0,3}"));
+    fit_to_fields(this, viewer.config.nam_bd);
 }
 
 void EdSltyp::refresh_edit(const QString&) {

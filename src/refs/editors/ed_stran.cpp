@@ -1,5 +1,6 @@
 #include "refs/editors/ed_stran.h"
 
+#include "refs/editors/box_width.h"
 #include "refs/view_kls.h"
 
 namespace refs {
@@ -10,6 +11,7 @@ EdStran::EdStran(ViewKls& viewer) : EditorForm(viewer) {
     namr_count = add_box(QStringLiteral("Страна"), "namr_count", "namr_count", true);
     kod_val = add_box(QStringLiteral("Currency Code"), "kod_val", "kod_val", true);
     val_engnam = add_box(QStringLiteral("Currency Name"), "val_engnam", "val_engnam", true);
+    fit_to_fields(this, viewer.config.nam_bd);
 }
 
 void EdStran::refresh_edit(const QString&) {
