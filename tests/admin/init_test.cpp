@@ -2,7 +2,6 @@
 // start-up file pointing at it; the demo company in it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "admin/init.h"
@@ -109,7 +108,7 @@ TEST(Init, DemoNamesAreInTheCaseTheirEditorsForce) {
     ASSERT_TRUE(positions.ok());
     for (auto s = (*positions)->go_top(); !(*positions)->eof(); s = (*positions)->skip(1)) {
         const std::string level = (*positions)->get("numb")->text();
-        EXPECT_TRUE(level.size() == 3 && std::all_of(level.begin(), level.end(), ::isdigit))
+        EXPECT_TRUE(level.size() == 3 && level.find_first_not_of("0123456789") == std::string::npos)
             << "'" << level << "'";
     }
     // The Russian names are really there to be upper-cased (not left empty).

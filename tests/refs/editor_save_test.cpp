@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cctype>
 #include <optional>
 #include <vector>
 
@@ -324,7 +325,8 @@ TEST_P(EditorSave, TypedValuesAreSavedAsTheEditorForcesThemAndTheTableVerifies) 
 
 std::string case_name(const ::testing::TestParamInfo<SaveCase>& info) {
     std::string name;
-    for (const char ch : std::string(info.param.label)) name += std::isalnum(ch) ? ch : '_';
+    for (const char ch : std::string(info.param.label))
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return name;
 }
 
