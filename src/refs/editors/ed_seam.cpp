@@ -7,6 +7,7 @@
 
 #include "app/run_state.h"
 #include "platform/xbase/table.h"
+#include "refs/editors/box_width.h"
 #include "refs/view_kls.h"
 #include "storage/locking.h"
 #include "storage/opening.h"
@@ -53,6 +54,7 @@ EdSeam::EdSeam(ViewKls& viewer) : EditorForm(viewer) {
     connect(pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (index >= 1 && index <= 3) binder_->load();
     });
+    fit_to_fields(this, viewer.config.nam_bd);
 }
 
 QWidget* EdSeam::add_page(const QString& title) {
@@ -76,7 +78,6 @@ RefCall* EdSeam::make_position_lookup(QWidget* parent, const char* name, const c
 TxtEdKls* EdSeam::make_date_box(QWidget* parent, const char* field) {
     TxtEdKls* box = make_box(parent, field, field, false, kDatePattern);
     box->setPlaceholderText(QStringLiteral("dd.mm.yyyy"));
-    box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
     return box;
 }
 
@@ -133,7 +134,6 @@ void EdSeam::add_general_page() {
     row(QStringLiteral("Семейное положение"), family);
     row(QStringLiteral("Супруг(а)"), make_box(page, "wife", "wife"));
     child = make_box(page, "child", "child", false, QStringLiteral("\\d{0,2}"));
-    child->setMaximumWidth(child->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
     row(QStringLiteral("Количество детей"), child);
     english = russian_list(page, "english", app::run_state().mas_eng);
     binder_->bind_position(english, "english");
@@ -147,7 +147,6 @@ void EdSeam::add_general_page() {
     form->addRow(school_caption);
     form->addRow(school);
     height = make_box(page, "height", "height", false, QStringLiteral("\\d{0,3}"));
-    height->setMaximumWidth(height->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     row(QStringLiteral("Рост"), height);
     row(QStringLiteral("Цвет глаз"), make_box(page, "eyes", "eyes"));
     row(QStringLiteral("Особые приметы"), make_box(page, "primety", "primety"));
@@ -251,8 +250,6 @@ void EdSeam::add_service_page() {
         grid->addWidget(make_box(page, ves.c_str(), ves), n, 2);
         grid->addWidget(make_box(page, typ.c_str(), typ), n, 3);
         TxtEdKls* deadweight = make_box(page, dwt.c_str(), dwt, false, QStringLiteral("\\d{0,7}"));
-        deadweight->setMaximumWidth(
-            deadweight->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
         grid->addWidget(deadweight, n, 4);
         grid->addWidget(make_box(page, per.c_str(), per), n, 5);
     }
