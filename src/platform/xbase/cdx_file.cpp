@@ -1,6 +1,7 @@
 #include "cdx_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -13,8 +14,13 @@ namespace {
 // Index updates are short; a descent waits this long for a writer before giving up.
 constexpr auto kLockPatience = std::chrono::seconds(5);
 constexpr auto kLockRetry = std::chrono::microseconds(500);
-// Decoded pages kept per open index before the leaves are dropped (some 30 MB at most).
-constexpr size_t kMaxCachedNodes = 8192;
+// Memory of the decoded pages kept per open index before leaves are dropped. A leaf of short keys
+// decodes to some six times its page: this holds most of the 45 000 leaves of three tags over a
+// million records, so that random inserts rarely decode and encode a leaf again.
+constexpr size_t kMaxCachedNodeBytes = size_t{128} << 20;
+std::atomic<size_t> default_node_budget{kMaxCachedNodeBytes};
+// Bookkeeping of one cached node besides its entries: the control block and the map's node.
+constexpr size_t kCachedNodeOverhead = 64;
 // Raw pages kept (held-back leaves among them) before they are written and dropped (32 MB).
 constexpr size_t kMaxCachedPages = 65536;
 
@@ -44,11 +50,18 @@ class RunWriter {
 
 }  // namespace
 
+size_t set_node_cache_budget(size_t bytes) {
+    return default_node_budget.exchange(bytes == 0 ? kMaxCachedNodeBytes : bytes);
+}
+
 PageStore::PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only)
-    : file_(std::move(file)), exclusive_(exclusive), read_only_(read_only) {
+    : file_(std::move(file)),
+      exclusive_(exclusive),
+      read_only_(read_only),
+      node_budget_(default_node_budget) {
     if (write_back()) {
-        nodes_.reserve(kMaxCachedNodes + kMaxCachedNodes / 4);
-        dirty_nodes_.reserve(kMaxCachedNodes + kMaxCachedNodes / 4);
+        nodes_.reserve(16384);
+        dirty_nodes_.reserve(16384);
     }
 }
 
@@ -91,7 +104,36 @@ Status PageStore::refresh() {
 void PageStore::drop_cache() {
     pages_.clear();
     nodes_.clear();
+    node_bytes_ = 0;
     ++version_;
+}
+
+// The memory a decoded node takes: its entries as allocated, and the keys too long to be held
+// inside their strings.
+size_t PageStore::node_bytes(const Node& node) {
+    size_t bytes = sizeof(Node) + kCachedNodeOverhead + node.entries.capacity() * sizeof(NodeEntry);
+    if (node.key_length >= 16) bytes += node.entries.size() * (size_t(node.key_length) + 17);
+    return bytes;
+}
+
+void PageStore::cache_node(uint32_t offset, std::shared_ptr<Node> node) {
+    const size_t bytes = node_bytes(*node);
+    node->cached_bytes = bytes;
+    auto [it, added] = nodes_.try_emplace(offset, node);
+    if (!added) {
+        node_bytes_ -= it->second->cached_bytes;
+        it->second = std::move(node);
+    }
+    node_bytes_ += bytes;
+}
+
+PageStore::NodeMap::iterator PageStore::forget_node(NodeMap::iterator it) {
+    node_bytes_ -= it->second->cached_bytes;
+    return nodes_.erase(it);
+}
+
+void PageStore::forget_node(uint32_t offset) {
+    if (auto it = nodes_.find(offset); it != nodes_.end()) forget_node(it);
 }
 
 // Keeps the caches bounded. Decoded leaves go first, clean ones before held-back ones; a
@@ -99,13 +141,13 @@ void PageStore::drop_cache() {
 // smaller than the decoded node), so a later visit needs no read and the write waits for flush.
 // Interior nodes, few and on every descent's path, stay unless they alone fill the cache.
 Status PageStore::trim_cache() {
-    if (nodes_.size() > kMaxCachedNodes) {
-        const size_t target = kMaxCachedNodes * 3 / 4;
-        for (auto it = nodes_.begin(); it != nodes_.end() && nodes_.size() > target;) {
+    if (node_bytes_ > node_budget_) {
+        const size_t target = node_budget_ / 4 * 3;
+        for (auto it = nodes_.begin(); it != nodes_.end() && node_bytes_ > target;) {
             const bool clean_leaf = it->second->is_leaf() && !dirty_nodes_.count(it->first);
-            it = clean_leaf ? nodes_.erase(it) : std::next(it);
+            it = clean_leaf ? forget_node(it) : std::next(it);
         }
-        for (auto it = dirty_nodes_.begin(); it != dirty_nodes_.end() && nodes_.size() > target;) {
+        for (auto it = dirty_nodes_.begin(); it != dirty_nodes_.end() && node_bytes_ > target;) {
             auto node = nodes_.find(it->first);
             if (!node->second->is_leaf()) {
                 ++it;
@@ -117,12 +159,13 @@ Status PageStore::trim_cache() {
             }
             pages_[it->first] = std::move(page);
             dirty_pages_.insert(it->first);
-            nodes_.erase(node);
+            forget_node(node);
             it = dirty_nodes_.erase(it);
         }
-        if (nodes_.size() > target) {
+        if (node_bytes_ > target) {
             XB_RETURN_IF_ERROR(flush());
             nodes_.clear();
+            node_bytes_ = 0;
         }
     }
     if (pages_.size() > kMaxCachedPages) {
@@ -270,7 +313,7 @@ Result<std::shared_ptr<const Node>> PageStore::read_node(uint32_t offset, int ke
     auto node = decode_node(page, offset, key_length, fill, path());
     if (!node) return node.status();
     auto shared = std::make_shared<Node>(std::move(node.value()));
-    nodes_[offset] = shared;
+    cache_node(offset, shared);
     return std::shared_ptr<const Node>(std::move(shared));
 }
 
@@ -286,7 +329,7 @@ Status PageStore::write_page(uint32_t offset, const PageBytes& page) {
         XB_RETURN_IF_ERROR(file_->write_at(offset, page.data(), kPageSize));
     }
     if (uint64_t{offset} + kPageSize > end_) end_ = uint64_t{offset} + kPageSize;
-    nodes_.erase(offset);
+    forget_node(offset);
     pages_[offset] = std::make_shared<const PageBytes>(page);
     dirty_ = true;
     ++version_;
@@ -313,7 +356,7 @@ Status PageStore::write_node(Node node, unsigned char fill) {
     if (uint64_t{offset} + kPageSize > end_) end_ = uint64_t{offset} + kPageSize;
     pages_.erase(offset);
     node.packed_stored = Node::kUnknown;  // the entries may have changed in any way
-    nodes_[offset] = std::make_shared<Node>(std::move(node));
+    cache_node(offset, std::make_shared<Node>(std::move(node)));
     dirty_ = true;
     ++version_;
     return {};
@@ -325,10 +368,20 @@ Node* PageStore::node_in_place(uint32_t offset) {
     return it == nodes_.end() ? nullptr : it->second.get();
 }
 
-void PageStore::changed_in_place(uint32_t offset, unsigned char fill) {
-    dirty_nodes_[offset] = fill;
-    dirty_pages_.erase(offset);
-    pages_.erase(offset);
+void PageStore::changed_in_place(Node& node, unsigned char fill) {
+    const uint32_t offset = node.offset;
+    // Its entries may have grown.
+    const size_t bytes = node_bytes(node);
+    node_bytes_ += bytes - node.cached_bytes;
+    node.cached_bytes = bytes;
+    // A node already held back as changed has no page copy (every path that makes one drops
+    // the node's mark), so only a newly marked one needs the page forgotten.
+    auto [held, marked] = dirty_nodes_.try_emplace(offset, fill);
+    held->second = fill;
+    if (marked) {
+        dirty_pages_.erase(offset);
+        pages_.erase(offset);
+    }
     dirty_ = true;
     ++version_;
 }
@@ -338,7 +391,7 @@ Status PageStore::write_raw(uint64_t offset, const unsigned char* data, size_t s
     XB_RETURN_IF_ERROR(file_->write_at(offset, data, size));
     for (uint64_t at = offset; at < offset + size; at += kPageSize) {
         pages_.erase(static_cast<uint32_t>(at));
-        nodes_.erase(static_cast<uint32_t>(at));
+        forget_node(static_cast<uint32_t>(at));
         dirty_pages_.erase(static_cast<uint32_t>(at));
         dirty_nodes_.erase(static_cast<uint32_t>(at));
     }

@@ -25,6 +25,10 @@
 
 namespace xbase::cdx {
 
+// The memory of decoded pages each store opened from now on keeps (0 = the built-in 128 MiB);
+// returns the setting before. Tests make it small to exercise the cache's eviction.
+size_t set_node_cache_budget(size_t bytes);
+
 class PageStore {
   public:
     static Result<std::unique_ptr<PageStore>> open(std::unique_ptr<File> file, bool exclusive,
@@ -63,7 +67,7 @@ class PageStore {
     // Exclusive use: the cached node at `offset` for a change in place (nullptr when not cached
     // or in shared use). After changing it, call changed_in_place.
     Node* node_in_place(uint32_t offset);
-    void changed_in_place(uint32_t offset, unsigned char fill);
+    void changed_in_place(Node& node, unsigned char fill);
 
     // A page from the free list, or a new one at the end of the file.
     Result<uint32_t> allocate_page();
@@ -83,7 +87,14 @@ class PageStore {
     PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only);
     Status check_offset(uint32_t offset) const;
     Status refresh();
+    using NodeMap = std::unordered_map<uint32_t, std::shared_ptr<Node>>;
     void drop_cache();
+    static size_t node_bytes(const Node& node);
+    // Puts a decoded node in the cache (replacing any other at its offset), or takes one out,
+    // keeping node_bytes_ the sum of their sizes.
+    void cache_node(uint32_t offset, std::shared_ptr<Node> node);
+    NodeMap::iterator forget_node(NodeMap::iterator it);
+    void forget_node(uint32_t offset);
     Status trim_cache();
     Status write_held_back(std::vector<uint32_t>& offsets);
     bool write_back() const { return exclusive_ && !read_only_; }
@@ -99,7 +110,9 @@ class PageStore {
     uint64_t end_ = 0;
     uint64_t version_ = 0;
     std::unordered_map<uint32_t, std::shared_ptr<const PageBytes>> pages_;
-    std::unordered_map<uint32_t, std::shared_ptr<Node>> nodes_;
+    NodeMap nodes_;
+    size_t node_budget_;
+    size_t node_bytes_ = 0;  // of the nodes in nodes_, as node_bytes counted them
     // Exclusive use: pages written to the cache only; nodes are encoded when flushed.
     std::unordered_map<uint32_t, unsigned char> dirty_nodes_;  // offset -> fill byte
     std::unordered_set<uint32_t> dirty_pages_;

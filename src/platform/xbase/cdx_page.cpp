@@ -102,10 +102,12 @@ Result<Node> decode_leaf(const PageBytes& page, Node node, unsigned char fill,
         pool_end -= stored;
         NodeEntry& entry = node.entries[i];
         entry.recno = static_cast<uint32_t>(e & recno_mask & mask_of(rn));
-        entry.key.reserve(kl);
-        if (previous) entry.key.assign(*previous, 0, dup);
-        entry.key.append(reinterpret_cast<const char*>(&page[pool_end]), stored);
-        entry.key.append(trail, static_cast<char>(fill));
+        // The key at once: the shared beginning, the stored bytes, the fill.
+        entry.key.resize(kl);
+        char* key = entry.key.data();
+        if (dup > 0) std::memcpy(key, previous->data(), dup);
+        std::memcpy(key + dup, &page[pool_end], stored);
+        std::memset(key + dup + stored, fill, trail);
         previous = &entry.key;
     }
     return node;
@@ -316,6 +318,10 @@ bool insert_into_leaf(Node& leaf, size_t index, NodeEntry entry, unsigned char f
     const uint32_t max_recno = std::max(leaf.packed_max_recno, entry.recno);
     const std::optional<int> r = leaf_entry_bytes(leaf.key_length, max_recno);
     if (!r || (n + 1) * static_cast<size_t>(*r) + stored > kLeafSpace) return false;
+    // Cached leaves grow by a quarter rather than doubling, to keep the cache's memory close to
+    // its entries.
+    if (n == leaf.entries.capacity())
+        leaf.entries.reserve(std::min(LeafLayout::kMaxEntries + 1, n + n / 4 + 4));
     leaf.entries.insert(leaf.entries.begin() + static_cast<ptrdiff_t>(index), std::move(entry));
     leaf.packed_stored = static_cast<uint32_t>(stored);
     leaf.packed_max_recno = max_recno;

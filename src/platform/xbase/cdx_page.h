@@ -37,6 +37,8 @@ struct Node {
     static constexpr uint32_t kUnknown = 0xFFFFFFFF;
     uint32_t packed_stored = kUnknown;
     uint32_t packed_max_recno = 0;
+    // The page store's count of this node's memory while it is cached.
+    size_t cached_bytes = 0;
 
     bool is_leaf() const { return (attributes & kAttrLeaf) != 0; }
     bool is_root() const { return (attributes & kAttrRoot) != 0; }

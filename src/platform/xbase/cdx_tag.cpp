@@ -208,7 +208,7 @@ Status TagTree::insert(std::string_view key, uint32_t recno) {
         const bool keeps_largest = leaf.index < held->entries.size() || path->size() == 1;
         if (keeps_largest &&
             insert_into_leaf(*held, leaf.index, NodeEntry{std::string(key), recno, 0}, fill_)) {
-            store_.changed_in_place(held->offset, fill_);
+            store_.changed_in_place(*held, fill_);
             return {};
         }
     }
@@ -246,12 +246,17 @@ Status TagTree::store_level(std::vector<Step>& path, size_t level, Node changed,
     }
     const size_t n = changed.entries.size();
     if (n < 2) return {ErrorKind::kInvalidArgument, what_ + ": a key does not fit an index page"};
-    Node left = changed, right = changed;
+    Node left, right;
+    left.offset = right.offset = changed.offset;
+    left.attributes = right.attributes = changed.attributes;
+    left.left = right.left = changed.left;
+    left.right = right.right = changed.right;
+    left.key_length = right.key_length = changed.key_length;
     auto split_at = [&](size_t s) {
-        left.entries.assign(changed.entries.begin(),
-                            changed.entries.begin() + static_cast<ptrdiff_t>(s));
-        right.entries.assign(changed.entries.begin() + static_cast<ptrdiff_t>(s),
-                             changed.entries.end());
+        // Fresh vectors, so that each half holds only its own entries' memory.
+        const auto middle = changed.entries.begin() + static_cast<ptrdiff_t>(s);
+        left.entries = std::vector<NodeEntry>(changed.entries.begin(), middle);
+        right.entries = std::vector<NodeEntry>(middle, changed.entries.end());
         return fits(left, fill_) && fits(right, fill_);
     };
     bool found = appended_at_end && split_at(n - 1);

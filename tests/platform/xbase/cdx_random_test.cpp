@@ -7,6 +7,7 @@
 #include <set>
 
 #include "cdx_test_util.h"
+#include "platform/xbase/cdx_file.h"
 #include "platform/xbase/cdx_index.h"
 
 namespace {
@@ -35,11 +36,26 @@ std::vector<std::pair<std::string, uint32_t>> walk(xbase::IndexCursor& c, bool b
 }
 
 // Shared use writes every page through; exclusive use changes cached pages in place and holds
-// the writes back until flush.
-class CdxRandomRun : public ::testing::TestWithParam<bool> {};
+// the writes back until flush. With a small cache, exclusive use keeps dropping decoded leaves
+// (changed ones as held-back pages) and decoding them again.
+enum class RunMode { kShared, kExclusive, kExclusiveSmallCache };
+
+// Sets the decoded-page budget of the stores opened in its scope.
+class NodeCacheBudget {
+  public:
+    explicit NodeCacheBudget(size_t bytes) : before_(xbase::cdx::set_node_cache_budget(bytes)) {}
+    ~NodeCacheBudget() { xbase::cdx::set_node_cache_budget(before_); }
+
+  private:
+    size_t before_;
+};
+
+class CdxRandomRun : public ::testing::TestWithParam<RunMode> {};
 
 TEST_P(CdxRandomRun, EveryWalkAndSeekAgreesWithTheModel) {
-    const bool exclusive = GetParam();
+    const bool exclusive = GetParam() != RunMode::kShared;
+    // Some forty decoded leaves of 12-byte keys.
+    NodeCacheBudget budget(GetParam() == RunMode::kExclusiveSmallCache ? 64 * 1024 : 0);
     testing_support::TempDir dir;
     MemorySource table(
         layout({{"NAME", FieldType::kChar, 12, 0}, {"NUMB", FieldType::kNumeric, 6, 0}}));
@@ -139,9 +155,18 @@ TEST_P(CdxRandomRun, EveryWalkAndSeekAgreesWithTheModel) {
     EXPECT_EQ(*faults, std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedAndExclusive, CdxRandomRun, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Exclusive" : "Shared");
+INSTANTIATE_TEST_SUITE_P(SharedAndExclusive, CdxRandomRun,
+                         ::testing::Values(RunMode::kShared, RunMode::kExclusive,
+                                           RunMode::kExclusiveSmallCache),
+                         [](const ::testing::TestParamInfo<RunMode>& info) {
+                             switch (info.param) {
+                                 case RunMode::kShared:
+                                     return std::string("Shared");
+                                 case RunMode::kExclusive:
+                                     return std::string("Exclusive");
+                                 default:
+                                     return std::string("ExclusiveSmallCache");
+                             }
                          });
 
 }  // namespace
