@@ -193,7 +193,10 @@ Status PageStore::write_held_back(std::vector<uint32_t>& offsets) {
     }
     XB_RETURN_IF_ERROR(out.finish());
     for (uint32_t offset : offsets) {
-        dirty_nodes_.erase(offset);
+        if (dirty_nodes_.erase(offset) != 0) {
+            if (auto cached = nodes_.find(offset); cached != nodes_.end())
+                cached->second->held_back = false;
+        }
         dirty_pages_.erase(offset);
     }
     return {};
@@ -356,6 +359,7 @@ Status PageStore::write_node(Node node, unsigned char fill) {
     if (uint64_t{offset} + kPageSize > end_) end_ = uint64_t{offset} + kPageSize;
     pages_.erase(offset);
     node.packed_stored = Node::kUnknown;  // the entries may have changed in any way
+    node.held_back = write_back();
     cache_node(offset, std::make_shared<Node>(std::move(node)));
     dirty_ = true;
     ++version_;
@@ -374,13 +378,13 @@ void PageStore::changed_in_place(Node& node, unsigned char fill) {
     const size_t bytes = node_bytes(node);
     node_bytes_ += bytes - node.cached_bytes;
     node.cached_bytes = bytes;
-    // A node already held back as changed has no page copy (every path that makes one drops
-    // the node's mark), so only a newly marked one needs the page forgotten.
-    auto [held, marked] = dirty_nodes_.try_emplace(offset, fill);
-    held->second = fill;
-    if (marked) {
+    // A node already held back as changed is marked with its tag's fill and has no page copy
+    // (every path that makes one drops the mark), so only a newly marked one needs work.
+    if (!node.held_back) {
+        dirty_nodes_[offset] = fill;
         dirty_pages_.erase(offset);
         pages_.erase(offset);
+        node.held_back = true;
     }
     dirty_ = true;
     ++version_;

@@ -39,6 +39,8 @@ struct Node {
     uint32_t packed_max_recno = 0;
     // The page store's count of this node's memory while it is cached.
     size_t cached_bytes = 0;
+    // Set while the page store holds a change of this cached node back (exclusive use).
+    bool held_back = false;
 
     bool is_leaf() const { return (attributes & kAttrLeaf) != 0; }
     bool is_root() const { return (attributes & kAttrRoot) != 0; }

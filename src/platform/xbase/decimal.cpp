@@ -551,8 +551,44 @@ std::string Decimal::to_string() const {
     return format(fp);
 }
 
+namespace {
+
+// The field text of units / 10^places (|units| < 2^64), right-aligned in `width`, or asterisks
+// when it does not fit: the same bytes as the general way, without long division.
+std::string scaled_field(bool negative, uint64_t units, int places, int width) {
+    char text[48];  // 20 digits, the point, 18 more digits (a '0' before them at most) and a sign
+    char* end = text + sizeof text;
+    char* p = end;
+    for (int i = 0; i < places; ++i, units /= 10) *--p = static_cast<char>('0' + units % 10);
+    if (places > 0) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (negative) *--p = '-';  // a negative value has units > 0
+    const size_t length = static_cast<size_t>(end - p);
+    if (length > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
+    std::string field(static_cast<size_t>(width) - length, ' ');
+    field.append(p, length);
+    return field;
+}
+
+}  // namespace
+
 std::string Decimal::to_field(int width, int decimals) const {
     if (width <= 0) return std::string();
+    // A value whose denominator divides 10^places needs no rounding: its digits are those of
+    // num * (10^places / den), written directly when that fits 64 bits.
+    const int places = clamp_decimals(decimals);
+    int twos = 0, fives = 0;
+    if (valid() && den_ <= INT64_MAX && num_ >= -Int{INT64_MAX} && num_ <= INT64_MAX &&
+        decimal_denominator(static_cast<uint64_t>(den_), twos, fives) && twos <= places &&
+        fives <= places) {
+        const uint64_t scale = kPow5.v[places - fives] << (places - twos);
+        const UInt units = magnitude(num_) * UInt{scale};
+        if (units >> 64 == 0)
+            return scaled_field(num_ < 0, static_cast<uint64_t>(units), places, width);
+    }
     std::string text = to_string(decimals);
     if (!valid() || text.size() > static_cast<size_t>(width)) {
         return std::string(static_cast<size_t>(width), '*');

@@ -407,6 +407,41 @@ TEST(DecimalField, RightAlignedOrAsterisks) {
     }
 }
 
+// Values that need no rounding are written without long division; the bytes must be those of
+// the rounded text, right-aligned, or asterisks.
+TEST(DecimalField, DirectWritingMatchesTheRoundedText) {
+    const Decimal values[] = {Decimal(0),
+                              -Decimal::scaled(0, 2),
+                              Decimal::scaled(-1, 2),
+                              Decimal::scaled(5, 1),
+                              Decimal::scaled(-5, 3),
+                              Decimal::scaled(99999999999, 2),
+                              Decimal::scaled(-9999999999, 2),
+                              Decimal::scaled(-10000000000, 2),
+                              Decimal::scaled(INT64_MAX, 0),
+                              Decimal::scaled(-INT64_MAX, 18),
+                              Decimal::scaled(INT64_MAX, 18) * 100,
+                              Decimal::fraction(1, 8),
+                              Decimal::fraction(-1, 3),
+                              Decimal::fraction(1, 1 << 20),
+                              dec("18446744073709551615"),
+                              dec("18446744073709551616"),
+                              dec("-0.001")};
+    for (const Decimal& v : values) {
+        for (int decimals : {0, 1, 2, 3, 18, 20}) {
+            for (int width : {1, 3, 5, 12, 20, 40}) {
+                const std::string text = v.to_string(decimals);
+                const std::string expected =
+                    text.size() > static_cast<size_t>(width)
+                        ? std::string(static_cast<size_t>(width), '*')
+                        : std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+                EXPECT_EQ(v.to_field(width, decimals), expected)
+                    << v.to_string() << " N(" << width << "," << decimals << ")";
+            }
+        }
+    }
+}
+
 TEST(DecimalField, FieldTextReadsBackAsTheRoundedValue) {
     for (const char* text : {"0", "-0.015", "1343.333", "-99999999.994", "42.5", "0.0049"}) {
         Decimal v = dec(text);
