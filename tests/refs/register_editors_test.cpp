@@ -272,4 +272,23 @@ TEST_F(RegisterEditors, ThePersonalBonusItemChangesOnlyItsTableNumber) {
     EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true, true}));
 }
 
+TEST_F(RegisterEditors, SavingByAltSFromTheLevelBoxStoresThreeDigits) {
+    ViewKls viewer(QStringLiteral("V_NPOSIT"), 50, 50, "", false);
+    auto* editor = editor_of<refs::EdPosit>(viewer);
+    viewer.show();
+    QApplication::setActiveWindow(&viewer);
+    viewer.select_page(Page::kAdd);
+    QTest::keyClicks(editor->Text1, QStringLiteral("Second Bosun"));
+    editor->numb->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), editor->numb);
+    QTest::keyClicks(editor->numb, "12");
+    QTest::keyClick(editor->numb, Qt::Key_S, Qt::AltModifier);
+    for (int i = 0; i < 50 && viewer.page() != Page::kList; ++i) QTest::qWait(20);
+    EXPECT_EQ(viewer.page(), Page::kList);
+    auto saved = record_with(demo.class_file("position.dbf"), "name", "Second Bosun");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(text_of(*saved, "numb"), "012");
+}
+
 }  // namespace
