@@ -1,5 +1,6 @@
 #include "refs/view_kls.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -319,6 +320,16 @@ void ViewKls::check_save() {
     ok_->setEnabled(editor_->check_save());
 }
 
+bool ViewKls::leave_editor_box() {
+    // A key of the buttons (Alt+S, Esc) clicks them without taking the focus.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || !editor_->isAncestorOf(focused)) return ok_->isEnabled();
+    focused->clearFocus();
+    if (ok_->isEnabled()) return true;
+    focused->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 void ViewKls::save() {
     xbase::Table* t = table();
     if (page_ == Page::kAdd) {
@@ -414,7 +425,7 @@ void ViewKls::ok_clicked() {
             break;
         case Page::kEdit:
         case Page::kAdd:
-            save();
+            if (leave_editor_box()) save();
             break;
         case Page::kDelete:
             delete_current();
@@ -431,7 +442,7 @@ void ViewKls::cancel_clicked() {
             break;
         case Page::kEdit:
         case Page::kAdd: {
-            if (waschanged && ok_->isEnabled()) {
+            if (leave_editor_box() && waschanged) {
                 util::Question question;
                 question.text = "Do You Want To Save Edition?";
                 question.buttons = util::Buttons::kYesNo;

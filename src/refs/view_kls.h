@@ -93,6 +93,10 @@ class ViewKls : public QDialog {
     bool password_accepted();
     void enter_edit(Page page);
     void save();
+    // Moves the focus off the editor's box, as clicking a button does, so that what the box
+    // does when it is left (a level padded, a lookup checked, a cell committed) happens before
+    // SAVE acts; answers whether SAVE is still allowed.
+    bool leave_editor_box();
     void delete_current();
     void back_to_list();
     void update_buttons();

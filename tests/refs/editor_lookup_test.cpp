@@ -139,4 +139,26 @@ TEST_F(EditorLookup, AVesselsFlagPortAndOwnerAreTypedOrPickedAndSaved) {
     expect_verified(file);
 }
 
+// Alt+S clicks SAVE without taking the focus: the name still in the box is looked up first.
+TEST_F(EditorLookup, ANameStillInTheBoxIsLookedUpWhenSavedByAltS) {
+    {
+        ViewKls viewer(QStringLiteral("V_NSHIP"), 50, 50, "", false);
+        auto* editor = editor_of<refs::EdShip>(viewer);
+        ASSERT_NE(editor, nullptr);
+        viewer.show();
+        QApplication::setActiveWindow(&viewer);
+        viewer.select_page(Page::kAdd);
+        type_text(editor->Text1, QStringLiteral("north star"));
+        editor->flag->ref_name->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        type_text(editor->flag->ref_name, QStringLiteral("cyprus"));
+        QTest::keyClick(editor->flag->ref_name, Qt::Key_S, Qt::AltModifier);
+        for (int i = 0; i < 50 && viewer.page() != Page::kList; ++i) QTest::qWait(20);
+        EXPECT_EQ(viewer.page(), Page::kList);
+    }
+    auto saved = record_with(demo.class_file("shipfile.dbf"), "shipname", "NORTH STAR");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(text_of(*saved, "flag"), "CY");
+}
+
 }  // namespace

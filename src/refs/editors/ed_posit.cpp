@@ -2,7 +2,6 @@
 
 #include <QEvent>
 
-#include "platform/xbase/table.h"
 #include "refs/editors/box_width.h"
 #include "refs/view_kls.h"
 
@@ -34,16 +33,6 @@ bool EdPosit::check_save() {
 bool EdPosit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == numb && event->type() == QEvent::FocusOut) level_left();
     return EditorForm::eventFilter(watched, event);
-}
-
-void EdPosit::addreplace() {
-    // SAVE by its Alt+S key leaves the focus in the level box, so the rule of leaving the box
-    // is applied here too: the level orders the crew and is never stored unpadded.
-    if (!numb->waschanged || numb->text() == level_text(numb->text())) return;
-    level_left();
-    if (xbase::Table* table = viewer_.table()) {
-        (void)table->put("numb", xbase::Value::Text(numb->text().toStdString()));
-    }
 }
 
 void EdPosit::level_left() {

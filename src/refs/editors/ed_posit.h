@@ -13,8 +13,6 @@ class EdPosit : public EditorForm {
     void refresh_edit(const QString& what_do) override;
     // SAVE needs the position name.
     bool check_save() override;
-    // Writes the level in three digits when SAVE came before the box was left.
-    void addreplace() override;
 
     TxtEdKls* namer = nullptr;
     TxtEdKls* numb = nullptr;
