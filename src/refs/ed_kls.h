@@ -28,6 +28,9 @@ class EdKls : public QWidget {
     virtual bool check_save();
     // Writes what the memory record does not carry; the record is current and locked.
     virtual void addreplace() {}
+    // Whether every box holds a value its field can take (a date box no half-typed date);
+    // SAVE waits for it whatever the rule says.
+    virtual bool entries_readable() const { return true; }
 
     QLineEdit* Text1 = nullptr;
 

@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPalette>
+#include <algorithm>
+#include <utility>
 
 #include "refs/ed_kls.h"
 
@@ -54,6 +57,10 @@ void FieldBinder::load() {
         binding.box->setText(value ? value_text(*value).trimmed() : QString());
         if (auto* box = qobject_cast<TxtEdKls*>(binding.box)) box->waschanged = false;
     }
+    for (QLineEdit* box : std::exchange(unreadable_, {})) {
+        box->setPalette(QPalette());
+        box->setToolTip({});
+    }
     for (const PositionBinding& binding : positions_) {
         const xbase::Value* value = record_.find(binding.field);
         int position = 0;
@@ -77,7 +84,32 @@ void FieldBinder::write(QLineEdit* box, const std::string& field) {
     const xbase::Value* value = record_.find(field);
     if (value == nullptr) return;
     // The table's write pads or cuts the text to the field's width.
-    if (auto parsed = parse_value(value->kind(), box->text())) record_.set(field, *parsed);
+    auto parsed = parse_value(value->kind(), box->text());
+    if (parsed) record_.set(field, *parsed);
+    mark_readable(box, parsed.has_value(), value->kind());
+}
+
+bool FieldBinder::all_readable() const {
+    return unreadable_.empty();
+}
+
+void FieldBinder::mark_readable(QLineEdit* box, bool readable, xbase::Value::Kind kind) {
+    const auto listed = std::find(unreadable_.begin(), unreadable_.end(), box);
+    if (readable == (listed == unreadable_.end())) return;
+    if (readable) {
+        unreadable_.erase(listed);
+        box->setPalette(QPalette());  // back to the inherited colours
+        box->setToolTip({});
+        return;
+    }
+    unreadable_.push_back(box);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text, QColor(0xb0, 0x00, 0x20));
+    box->setPalette(palette);
+    using Kind = xbase::Value::Kind;
+    box->setToolTip(kind == Kind::kDate     ? tr("Not a date (day.month.year)")
+                    : kind == Kind::kNumber ? tr("Not a number")
+                                            : tr("Not T or F"));
 }
 
 }  // namespace refs

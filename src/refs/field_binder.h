@@ -1,6 +1,7 @@
 // The binder of an editor's controls to the viewer's memory record: each text box or drop-down
 // list names one field. load() fills every control from the record; a box's edit is written back
-// at once, so the record always holds what the screen shows.
+// at once, so the record always holds what the screen shows. A date or number box whose text is
+// no value of its field (half typed, "31.02.2020") is marked in red and keeps SAVE disabled.
 #pragma once
 
 #include <QObject>
@@ -50,9 +51,12 @@ class FieldBinder : public QObject {
     void load();
     // The text of `box` into its field (for a box whose text the editor changed itself).
     void store(QLineEdit* box);
+    // Whether every bound box's text is a value of its field.
+    bool all_readable() const;
 
   private:
     void write(QLineEdit* box, const std::string& field);
+    void mark_readable(QLineEdit* box, bool readable, xbase::Value::Kind kind);
 
     struct TextBinding {
         QLineEdit* box;
@@ -66,6 +70,7 @@ class FieldBinder : public QObject {
     std::function<void()> after_store_;
     std::vector<TextBinding> texts_;
     std::vector<PositionBinding> positions_;
+    std::vector<QLineEdit*> unreadable_;
     bool loading_ = false;
 };
 

@@ -317,7 +317,8 @@ void ViewKls::enter_edit(Page page) {
 
 void ViewKls::check_save() {
     if (page_ != Page::kEdit && page_ != Page::kAdd) return;
-    ok_->setEnabled(editor_->check_save());
+    const bool allowed = editor_->check_save();
+    ok_->setEnabled(allowed && editor_->entries_readable());
 }
 
 bool ViewKls::leave_editor_box() {

@@ -350,7 +350,7 @@ TEST_F(RegisterEditors2, ACompanyNeedsANameAndAKnownCountry) {
     EXPECT_EQ(text_of(*saved, "town"), "Odessa");
     EXPECT_EQ(text_of(*saved, "country"), "US");
     EXPECT_EQ(text_of(*saved, "phone1_f"), "+380 48 000300");
-    EXPECT_EQ(saved->get("address")->text(), bytes("Lanzheronovskaya 1\nОдесса"));
+    EXPECT_EQ(saved->get("address")->text(), bytes("Lanzheronovskaya 1\r\nОдесса"));
     EXPECT_EQ(saved->get("exec1_f")->text(), bytes("Директор: И. Петров"));
     EXPECT_EQ(saved->get("note_f")->text(), "");
     EXPECT_EQ(text_of(*saved, "fkey").size(), 4u);
@@ -436,6 +436,27 @@ TEST_F(RegisterEditors2, TypingInALongTextMarksTheCompanyChangedAndChecksSave) {
     EXPECT_EQ(saved->get("address")->text(), bytes("Макариу 10"));
     saved.reset();
     expect_verified(file);
+}
+
+TEST_F(RegisterEditors2, ALongTextKeepsItsCrLfLineBreaksThroughASave) {
+    const std::string file = demo.class_file("firm.dbf");
+    const auto baltic = records_with(file, "name", "BALTIC OWNERS LTD");
+    ASSERT_EQ(baltic.size(), 1u);
+    put_text(file, baltic.front(), "address", "Makariou 10\r\nLimassol\r\nCyprus");
+    {
+        ViewKls viewer(QStringLiteral("V_NFIRM"), 50, 50, "", false);
+        auto* editor = editor_of<refs::EdComp>(viewer);
+        ASSERT_NE(editor, nullptr);
+        viewer.go_record(baltic.front());
+        viewer.select_page(Page::kEdit);
+        EXPECT_EQ(editor->address->blockCount(), 3);
+        type_text(editor->phone1_f, QStringLiteral("+357 25 000100"));
+        viewer.ok_clicked();
+        EXPECT_EQ(viewer.page(), Page::kList);
+    }
+    auto saved = record_with(file, "name", "BALTIC OWNERS LTD");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->get("address")->text(), "Makariou 10\r\nLimassol\r\nCyprus");
 }
 
 TEST_F(RegisterEditors2, TypingInALongTextChecksSaveAgain) {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 
@@ -99,6 +100,39 @@ TEST_F(RegisterEditors, AnEditedRateShowsItsCurrencyCode) {
     EXPECT_EQ(QString::fromStdString(viewer.m.find("val_name")->text()).trimmed(), code);
     EXPECT_FALSE(editor->val_date->text().isEmpty());
     EXPECT_FALSE(editor->val_cur->text().isEmpty());
+}
+
+// A box that holds no date keeps SAVE disabled, so the record never keeps a date other than
+// the one the screen shows (a half-typed year had already been read as a two-digit one).
+TEST_F(RegisterEditors, ADateBoxThatHoldsNoDateKeepsSaveDisabled) {
+    uint32_t edited = 0;
+    {
+        ViewKls viewer(QStringLiteral("V_NCURV"), 50, 50, "", false);
+        auto* editor = editor_of<refs::EdCurv>(viewer);
+        ASSERT_NE(editor, nullptr);
+        viewer.select_page(Page::kEdit);
+        ASSERT_TRUE(viewer.ok_button()->isEnabled());
+        edited = viewer.table()->recno();
+        const QColor normal = editor->val_date->palette().color(QPalette::Text);
+        for (const char* typed : {"31.02.2026", "1.4.202", "12.03.", "1.4.2026x"}) {
+            editor->val_date->selectAll();
+            QTest::keyClicks(editor->val_date, typed);
+            EXPECT_FALSE(viewer.ok_button()->isEnabled()) << typed;
+            EXPECT_EQ(editor->val_date->toolTip(), "Not a date (day.month.year)") << typed;
+            EXPECT_NE(editor->val_date->palette().color(QPalette::Text), normal) << typed;
+        }
+        editor->val_date->selectAll();
+        QTest::keyClicks(editor->val_date, "28.02.2026");
+        EXPECT_TRUE(viewer.ok_button()->isEnabled());
+        EXPECT_EQ(editor->val_date->toolTip(), "");
+        EXPECT_EQ(editor->val_date->palette().color(QPalette::Text), normal);
+        viewer.ok_clicked();
+        EXPECT_EQ(viewer.page(), Page::kList);
+    }
+    auto table = xbase::Table::open(demo.class_file("curval.dbf"));
+    ASSERT_TRUE(table.ok());
+    ASSERT_TRUE((*table)->go_to(edited).ok());
+    EXPECT_EQ((*table)->get("val_date")->date().to_dmy(), "28.02.2026");
 }
 
 TEST_F(RegisterEditors, BunkerTypeNamesAreCapitalsAndNeedAName) {

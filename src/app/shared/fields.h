@@ -29,12 +29,13 @@ class Txt : public QLineEdit {
     void focusOutEvent(QFocusEvent* event) override;
 };
 
-// A multi-line text field for memo texts.
+// A multi-line text field for memo texts. Memo texts break their lines with CR LF; the box
+// shows them as lines and gives them back with CR LF again.
 class Edt : public QPlainTextEdit {
     Q_OBJECT
   public:
     explicit Edt(QWidget* parent = nullptr);
-    QString value() const { return toPlainText(); }
+    QString value() const { return toPlainText().replace(u'\n', QStringLiteral("\r\n")); }
     void setValue(const QString& text) { setPlainText(text); }
 };
 

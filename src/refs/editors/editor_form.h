@@ -15,6 +15,8 @@ class EditorForm : public EdKls {
   public:
     explicit EditorForm(ViewKls& viewer);
 
+    bool entries_readable() const override { return binder_->all_readable(); }
+
   protected:
     // A text box bound to `field` (see FieldBinder::bind_text), for the caller to place.
     TxtEdKls* make_box(QWidget* parent, const char* name, std::string field, bool upper = false,
