@@ -70,7 +70,8 @@ TEST_F(RegisterEditors2, ACountryIsSavedInCapitalsAndNeedsCodeAndName) {
         EXPECT_FALSE(viewer.ok_button()->isEnabled());
         QTest::keyClicks(editor->name_count, "ukraine");
         EXPECT_FALSE(viewer.ok_button()->isEnabled());  // the code is required too
-        QTest::keyClicks(editor->Text1, "ua");
+        // The code's field holds two characters: the box takes no third.
+        QTest::keyClicks(editor->Text1, "uak");
         EXPECT_EQ(editor->Text1->text(), "UA");
         ASSERT_TRUE(viewer.ok_button()->isEnabled());
         EXPECT_TRUE(viewer.waschanged);

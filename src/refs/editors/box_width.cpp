@@ -65,6 +65,7 @@ void fit_to_fields(QWidget* editor, const std::string& logical_table) {
         if (spec == nullptr || shown_chars(*spec) == 0) continue;
         const bool digits = spec->type == 'N' || spec->type == 'D';
         box->setMaximumWidth(box_width_for(box, shown_chars(*spec), digits));
+        if (spec->type == 'C') box->setMaxLength(spec->width);
     }
     for (RefCall* lookup : editor->findChildren<RefCall*>()) {
         const xbase::FieldSpec* name = field_of(lookup->lookup.bd_kls, lookup->lookup.kls_name);

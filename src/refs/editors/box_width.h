@@ -16,8 +16,9 @@ class RefCall;
 int box_width_for(const QLineEdit* box, int chars, bool digits);
 
 // Sizes the controls of an editor whose boxes are named after the fields of `logical_table`:
-// each such box at most its field's width; each lookup field's box at most its register's name
-// width, with the button beside it; each drop-down list at the width of its longest line.
+// each such box at most its field's width (a text box also takes no more characters than its
+// field holds, so nothing typed is cut off unseen); each lookup field's box at most its register's
+// name width, with the button beside it; each drop-down list at the width of its longest line.
 // Boxes of memo fields and controls named after no field keep the width the form gives them.
 void fit_to_fields(QWidget* editor, const std::string& logical_table);
 
