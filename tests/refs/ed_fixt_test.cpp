@@ -9,10 +9,10 @@
 
 #include "app/run_state.h"
 #include "app/velmo.h"
+#include "editor_test_support.h"
 #include "platform/xbase/table.h"
 #include "refs/editors/ed_fixt.h"
 #include "refs/view_kls.h"
-#include "editor_test_support.h"
 #include "refs_test_support.h"
 #include "support/test_support.h"
 
@@ -113,6 +113,11 @@ TEST_F(AgreementEditor, ANewPeriodProposesTheFirstTwoItemsInTheNationalCurrency)
         ASSERT_TRUE(viewer.is_open());
         EdFixt* editor = editor_of(viewer);
         ASSERT_NE(editor, nullptr);
+        const QSet<QString> captions = editor_testing::shown_texts(editor);
+        for (const char* caption : {"M/V", "Date", "Ship's OWNER", "Charterer", "Nationality CUR",
+                                    "Base CUR", "Note", "Salary Items", "OwnExp", "Include"}) {
+            EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
+        }
         EXPECT_EQ(editor->items->headerItem()->text(refs::kItemBase), "USD");
         EXPECT_EQ(editor->items->headerItem()->text(refs::kItemOwn), "OwnExp");
         EXPECT_EQ(editor->items->headerItem()->text(refs::kItemInc), "Include");

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QSet>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <cstdint>
@@ -24,6 +28,17 @@ Editor* editor_of(refs::ViewKls& viewer) {
     auto* editor = dynamic_cast<Editor*>(viewer.editor());
     EXPECT_NE(editor, nullptr);
     return editor;
+}
+
+// The captions an editor shows: its labels, buttons, check boxes and page titles.
+inline QSet<QString> shown_texts(QWidget* editor) {
+    QSet<QString> texts;
+    for (auto* label : editor->findChildren<QLabel*>()) texts.insert(label->text());
+    for (auto* button : editor->findChildren<QAbstractButton*>()) texts.insert(button->text());
+    for (auto* pages : editor->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < pages->count(); ++i) texts.insert(pages->tabText(i));
+    }
+    return texts;
 }
 
 inline std::string trimmed(std::string held) {
