@@ -13,6 +13,7 @@
 #include "platform/xbase/table.h"
 #include "refs/editors/ed_fixt.h"
 #include "refs/view_kls.h"
+#include "storage/record_codes.h"
 #include "refs_test_support.h"
 #include "support/test_support.h"
 
@@ -108,6 +109,9 @@ EdFixt* editor_of(ViewKls& viewer) {
 
 TEST_F(AgreementEditor, ANewPeriodProposesTheFirstTwoItemsInTheNationalCurrency) {
     std::string kod_f;
+    // The item lines' codes come from their own family: they lie between two codes drawn from it
+    // before and after the save.
+    const std::string line_code_before = storage::new_name("TBTP");
     {
         ViewKls viewer(QStringLiteral("V_NFIXT"), 50, 50, "", false);
         ASSERT_TRUE(viewer.is_open());
@@ -163,6 +167,11 @@ TEST_F(AgreementEditor, ANewPeriodProposesTheFirstTwoItemsInTheNationalCurrency)
         ++lines[item.kod_line];
     }
     EXPECT_EQ(lines.size(), 6u);  // every item its own line code
+    const std::string line_code_after = storage::new_name("TBTP");
+    for (const auto& [line, count] : lines) {
+        EXPECT_LT(line_code_before, line);
+        EXPECT_LT(line, line_code_after);
+    }
     const int in_national = static_cast<int>(std::count_if(
         saved.begin(), saved.end(), [](const auto& e) { return !e.second.marks.usd; }));
     EXPECT_EQ(in_national, 2);
