@@ -299,11 +299,12 @@ static bool lock_agreement_item(TableHandle& lines, QTreeWidgetItem* row,
             return storage::rec_lock(0, lines.alias());
         }
     }
-    const std::string code = storage::new_name("TBTP");
     const uint32_t before = lines->record_count();
     storage::add_rec(0, lines.alias());
     // A cancelled append leaves the table where it was: no other record is overwritten.
     if (lines->record_count() == before) return false;
+    // The code is drawn inside the new record's lock, so a cancelled append uses none.
+    const std::string code = storage::new_name("TBTP");
     (void)lines->put("kod_f", xbase::Value::Text(kod_f));
     (void)lines->put("kod_line", xbase::Value::Text(code));
     (void)lines->put("kod_typ", xbase::Value::Text(code_bytes(row->text(kItemCode))));
