@@ -251,6 +251,10 @@ TEST_F(AgreementEditor, TheMarksAreCoupledAndAClearedChartererMakesEveryItemTheO
         editor->own_box->click();
         EXPECT_TRUE(editor->own_box->isChecked());
         EXPECT_EQ(row_marks(*editor, 2), (Marks{false, true, true}));
+        // Back in the base currency the own-expense mark stays until cleared.
+        editor->base_box->click();
+        EXPECT_EQ(row_marks(*editor, 2), (Marks{true, true, true}));
+        editor->base_box->click();
         editor->inc_box->click();
         EXPECT_EQ(row_marks(*editor, 2), (Marks{false, true, false}));
         // Each box acts on the selected row only.
@@ -265,6 +269,14 @@ TEST_F(AgreementEditor, TheMarksAreCoupledAndAClearedChartererMakesEveryItemTheO
         EXPECT_EQ(trimmed(viewer.m.find("bowner")->text()), "");
         EXPECT_FALSE(editor->own_box->isEnabled());
         EXPECT_TRUE(editor->own_box->isChecked());
+        for (int i = 0; i < editor->items->topLevelItemCount(); ++i) {
+            EXPECT_TRUE(row_marks(*editor, i).own) << i;
+        }
+        // A charterer chosen again makes OwnExp usable and leaves the marks as they are.
+        editor->bowner->ref_name->setText(QStringLiteral("NORDIC CHARTERING AS"));
+        editor->bowner->storclas(QStringLiteral("CHECK"));
+        EXPECT_NE(trimmed(viewer.m.find("bowner")->text()), "");
+        EXPECT_TRUE(editor->own_box->isEnabled());
         for (int i = 0; i < editor->items->topLevelItemCount(); ++i) {
             EXPECT_TRUE(row_marks(*editor, i).own) << i;
         }
