@@ -27,10 +27,7 @@ std::string password_form(std::string_view typed) {
     size_t pos = 0;
     while (pos < typed.size() && chars < kPasswordWidth) {
         std::optional<char32_t> ch = util::decode_utf8(typed, pos);
-        if (!ch) {
-            ++pos;  // a stray byte: skipped
-            continue;
-        }
+        if (!ch) continue;  // a stray byte: skipped
         util::append_utf8(out, util::unicode_to_upper(*ch));
         ++chars;
     }

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/password.h"
@@ -27,7 +28,7 @@ std::string upper_utf8(std::string_view text) {
     while (pos < text.size()) {
         std::optional<char32_t> ch = util::decode_utf8(text, pos);
         if (!ch) {
-            out += text[pos++];
+            out += text[pos - 1];  // a byte that is no UTF-8 is kept as it is
             continue;
         }
         util::append_utf8(out, util::unicode_to_upper(*ch));
@@ -39,7 +40,7 @@ std::string upper_utf8(std::string_view text) {
 std::string first_chars(std::string_view text, size_t count) {
     size_t pos = 0;
     for (size_t n = 0; n < count && pos < text.size(); ++n) {
-        if (!util::decode_utf8(text, pos)) ++pos;
+        (void)util::decode_utf8(text, pos);  // a malformed byte counts as one character
     }
     return std::string(text.substr(0, pos));
 }
@@ -159,8 +160,10 @@ bool ok_path(RunState& state) {
     const MemVars& vars = state.vars;
     const std::string soft = trim(vars.text("SPR_SOFT"));
     const std::string back = trim(vars.text("SPR_BACK"));
-    const bool right = exists_nocase(soft + "\\" + std::string(kProgramFileName)) &&
-                       exists_nocase(trim(vars.text("SPR_KLAS")) + "\\shipfile.dbf") &&
+    const bool program = std::any_of(
+        std::begin(kProgramFileNames), std::end(kProgramFileNames),
+        [&soft](std::string_view name) { return exists_nocase(soft + "\\" + std::string(name)); });
+    const bool right = program && exists_nocase(trim(vars.text("SPR_KLAS")) + "\\shipfile.dbf") &&
                        exists_nocase(trim(vars.text("SPR_PICT")) + "\\main.bmp") &&
                        upper_utf8(soft).rfind(upper_utf8(back), 0) != 0;
     if (right) return true;

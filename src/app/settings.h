@@ -11,8 +11,9 @@
 
 namespace app {
 
-// The program file ok_path looks for in the program folder: this platform's name of it.
-inline constexpr std::string_view kProgramFileName = "tidvarn";
+// The program files ok_path looks for in the program folder, either of which will do: this
+// platform's name and the Windows one, which a folder shared with Windows workstations holds.
+inline constexpr std::string_view kProgramFileNames[] = {"tidvarn", "tidvarn.exe"};
 
 // comp_name or user_name from a start parameter: upper-cased, cut to its first 8 characters,
 // then stripped of surrounding blanks; "TIDVARN" when the parameter is missing or empty.

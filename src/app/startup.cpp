@@ -38,7 +38,10 @@ void set_home_folder(RunState& state, const std::string& soft, const std::string
     std::string home;
     const std::string homedir_file = soft + "\\homedir.txt";
     if (stored_exists(homedir_file)) {
-        home = replace_all(util::memoread(homedir_file), "{USER}", state.user_name);
+        home = util::memoread(homedir_file);
+        // The file holds the path alone; a line end that an editor added is not part of it.
+        while (!home.empty() && (home.back() == '\n' || home.back() == '\r')) home.pop_back();
+        home = replace_all(home, "{USER}", state.user_name);
     }
     if (!home.empty()) {
         const std::string mem = with_backslash(home) + "crew_" + abbrev + ".mem";
@@ -78,7 +81,7 @@ void set_resource_table(RunState& state, const std::string& soft, const std::str
 std::string first_letters(const std::string& text, size_t count) {
     size_t pos = 0;
     for (size_t n = 0; n < count && pos < text.size(); ++n) {
-        if (!util::decode_utf8(text, pos)) ++pos;
+        (void)util::decode_utf8(text, pos);  // a malformed byte counts as one character
     }
     return text.substr(0, pos);
 }

@@ -20,7 +20,8 @@ long long write_whole_file(const fs::path& path, std::string_view bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return 0;
     const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    // Buffered bytes reach the disk at close: a full disk shows only there.
+    if (std::fclose(file) != 0) return 0;
     return static_cast<long long>(written);
 }
 

@@ -30,6 +30,10 @@ TEST(StartParameters, CompanyAndUserNames) {
         // The cut to 8 comes before the blanks are stripped.
         {"  North Line", "NORTH"},
         {"иванова анна", "ИВАНОВА"},
+        // Bytes that are no UTF-8 (a name typed in windows-1251) are kept, each as one
+        // character.
+        {"\xD1\xE5\xE2\xE5\xF0", "\xD1\xE5\xE2\xE5\xF0"},
+        {"abcdefg\xE5xyz", "ABCDEFG\xE5"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(app::start_name(c.parameter), c.name) << (c.parameter ? c.parameter : "(none)");
@@ -164,6 +168,10 @@ TEST(Passwords, TenCharacterForm) {
     EXPECT_EQ(app::password_form("abc"), "ABC       ");
     EXPECT_EQ(app::password_form("abcdefghijkl"), "ABCDEFGHIJ");
     EXPECT_EQ(app::password_form("пароль"), "ПАРОЛЬ    ");
+    // A stray byte is skipped alone; the character after it stays.
+    EXPECT_EQ(app::password_form("ab\xFF"
+                                 "cd"),
+              "ABCD      ");
 }
 
 struct OkPathCase {
@@ -227,20 +235,36 @@ TEST(OkPath, FileNamesMatchIgnoringCase) {
     EXPECT_TRUE(app::ok_path(state));
 }
 
-TEST(InitPublic, HomeFolderFromHomedirTxtWithTheUserName) {
+TEST(OkPath, AProgramFolderSharedWithWindowsHoldsTidvarnExe) {
     app_testing::fresh_run();
     TempDir root;
-    TempDir drive_h;
-    util::set_drive_root('H', drive_h.path());
-    fs::create_directories(drive_h.path() / "HOME");  // the folder is made one level deep
     app::RunState& state = app::run_state();
-    app::apply_start_parameters(state, {"North Line", "clerk"}, root.file("none.ini"));
     app_testing::make_installation(root.path(), state);
-    write_file((root.path() / "VLMO" / "homedir.txt").string(), "H:\\HOME\\{USER}");
-    app::init_public(state);
-    EXPECT_EQ(state.home_dir, "H:\\HOME\\CLERK\\");
-    EXPECT_EQ(state.home_mem, "H:\\HOME\\CLERK\\crew_NOR.mem");
-    EXPECT_TRUE(fs::is_directory(drive_h.path() / "HOME" / "CLERK"));
+    fs::rename(root.path() / "VLMO" / "tidvarn", root.path() / "VLMO" / "TIDVARN.EXE");
+    util::ScriptedInteraction ui;
+    util::ScopedInteraction installed(ui);
+    EXPECT_TRUE(app::ok_path(state));
+    EXPECT_TRUE(ui.questions().empty());
+}
+
+TEST(InitPublic, HomeFolderFromHomedirTxtWithTheUserName) {
+    // A line end an editor added after the path is not part of it.
+    for (const char* content : {"H:\\HOME\\{USER}", "H:\\HOME\\{USER}\r\n"}) {
+        SCOPED_TRACE(content);
+        app_testing::fresh_run();
+        TempDir root;
+        TempDir drive_h;
+        util::set_drive_root('H', drive_h.path());
+        fs::create_directories(drive_h.path() / "HOME");  // the folder is made one level deep
+        app::RunState& state = app::run_state();
+        app::apply_start_parameters(state, {"North Line", "clerk"}, root.file("none.ini"));
+        app_testing::make_installation(root.path(), state);
+        write_file((root.path() / "VLMO" / "homedir.txt").string(), content);
+        app::init_public(state);
+        EXPECT_EQ(state.home_dir, "H:\\HOME\\CLERK\\");
+        EXPECT_EQ(state.home_mem, "H:\\HOME\\CLERK\\crew_NOR.mem");
+        EXPECT_TRUE(fs::is_directory(drive_h.path() / "HOME" / "CLERK"));
+    }
 }
 
 TEST(InitPublic, StepsOfTheFirstCallAndNothingLater) {

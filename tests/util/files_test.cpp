@@ -1,6 +1,7 @@
 #include "util/files.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "support/test_support.h"
 #include "util/scripted_interaction.h"
@@ -35,6 +36,8 @@ TEST(Memo, FailuresGiveEmptyAndZero) {
     EXPECT_EQ(memowrit(dir.file("plain") + "/under.txt", "abc"), 0);  // under a regular file
     EXPECT_EQ(memowrit(dir.path().string(), "abc"), 0);
     EXPECT_EQ(memowrit("/proc/tessavo-test.txt", "abc"), 0);
+    // A disk that is full: the write fails only when the file is closed.
+    if (std::filesystem::exists("/dev/full")) EXPECT_EQ(memowrit("/dev/full", "abc"), 0);
 }
 
 TEST(Memo, NamesAreStoredPathsMatchedIgnoringCase) {
