@@ -69,14 +69,26 @@ void remove_scratch(const fs::path& dbf) {
 bool rewrite_in_place(xbase::Table& table) {
     const fs::path path = table.path();
     const fs::path scratch = path.parent_path() / "crewlist_upgrade.dbf";
-    bool ok = copy_records(table, scratch) && overwrite(scratch, path);
+    if (!copy_records(table, scratch)) {
+        remove_scratch(scratch);
+        return false;
+    }
+    bool ok = overwrite(scratch, path);
     if (ok) {
         const fs::path memo = fs::path(scratch).replace_extension(".fpt");
         fs::path old_memo = fs::path(path).replace_extension(".fpt");
         if (auto found = util::find_path_nocase(old_memo)) old_memo = *found;
         if (fs::exists(memo)) ok = overwrite(memo, old_memo);
     }
-    remove_scratch(scratch);
+    if (ok) {
+        remove_scratch(scratch);
+    } else {
+        // The table may have been cut while being overwritten: the upgraded copy is then its
+        // only whole copy, and is kept.
+        util::interaction().ask("Cannot write " + stored_name(path) + ". Its records are kept in " +
+                                    stored_name(scratch) + " and its memo file.",
+                                util::Buttons::kOk, util::Icon::kStop);
+    }
     return ok;
 }
 

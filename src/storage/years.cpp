@@ -50,6 +50,9 @@ bool NEW_YEAR(std::string_view year) {
         util::Answer::kYes) {
         return false;
     }
+    // Another workstation may have made the year while the question was open: its tables, in
+    // use by then, are not overwritten with empty ones.
+    if (year_exists(year)) return true;
     const std::string folder = context().year_folder(year);
     if (!util::dirmake(folder)) {
         report("Cannot create the folder " + folder);

@@ -2,6 +2,8 @@
 #include "storage/years.h"
 #include "storage_fixture.h"
 
+#include <functional>
+
 namespace storage::testing {
 namespace {
 
@@ -55,6 +57,34 @@ TEST_F(YearsTest, AFolderWithoutCrewlistIsOfferedAndOverwritten) {
     EXPECT_EQ(testing_support::read_file((year_dir("2026") / "crewls.dbf").string()),
               "template crewls.dbf");
     EXPECT_EQ(testing_support::read_file((year_dir("2026") / "notes.txt").string()), "keep");
+}
+
+// An interaction during whose question another workstation makes the year.
+class AnotherWorkstationMeanwhile : public util::ScriptedInteraction {
+  public:
+    std::function<void()> while_asked;
+
+  protected:
+    Answer show_question(const util::Question& question) override {
+        if (while_asked) while_asked();
+        return ScriptedInteraction::show_question(question);
+    }
+};
+
+TEST_F(YearsTest, AYearMadeElsewhereWhileAskingIsNotOverwritten) {
+    AnotherWorkstationMeanwhile ui;
+    util::ScopedInteraction installed(ui);
+    ui.while_asked = [this] {
+        fs::create_directories(year_dir("2028"));
+        for (const char* name : {"crewlist.dbf", "crewls.dbf"}) {
+            testing_support::write_file((year_dir("2028") / name).string(), "in use");
+        }
+    };
+    ui.answer(Answer::kYes);
+    EXPECT_TRUE(NEW_YEAR("2028"));
+    for (const char* name : {"crewlist.dbf", "crewls.dbf"}) {
+        EXPECT_EQ(testing_support::read_file((year_dir("2028") / name).string()), "in use");
+    }
 }
 
 TEST_F(YearsTest, NoLeavesEverythingAsItWas) {
