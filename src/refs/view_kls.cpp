@@ -276,6 +276,13 @@ void ViewKls::select_page(Page page) {
         case Page::kEdit:
         case Page::kAdd:
             if (!cur_nrec.empty()) break;
+            // EDIT needs an entry: with none current, SAVE would have written over whichever
+            // record the table stands on.
+            if (page == Page::kEdit && model_->recno_at(list_->currentIndex().row()) == 0) {
+                QApplication::beep();
+                back_to_list();
+                break;
+            }
             if (!password_accepted()) {
                 back_to_list();
                 break;

@@ -243,6 +243,21 @@ TEST(ViewKls, CancelOfAChangedEntryAsksWhetherToSave) {
         entry(demo.class_file("ports.dbf"), "kod_port", "name_port", "BREMENHAVEN").empty());
 }
 
+// A saved entry may leave the list (a currency whose name was cleared is not in the currency
+// tag), leaving no current entry: EDIT is then refused, since its SAVE would write over
+// whichever record the table stands on.
+TEST(ViewKls, EditNeedsACurrentEntry) {
+    refs_testing::DemoInstallation demo;
+    ViewKls viewer(QStringLiteral("V_NPORTS"), 50, 50, "", false);
+    viewer.list()->setCurrentIndex({});
+    viewer.select_page(Page::kEdit);
+    EXPECT_EQ(viewer.page(), Page::kList);
+    EXPECT_TRUE(viewer.cur_nrec.empty());
+    // ADD needs none.
+    viewer.select_page(Page::kAdd);
+    EXPECT_EQ(viewer.page(), Page::kAdd);
+}
+
 TEST(ViewKls, TheRegisterLevelGuardsEditAndAddAtEveryEntry) {
     refs_testing::DemoInstallation demo;
     {
