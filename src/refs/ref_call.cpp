@@ -135,6 +135,9 @@ bool RefCall::storclas(const QString& what_do) {
     }
     std::string text = box_bytes();
     if (!blank(text)) {
+        // Typed into the blanks of an empty box, a name is followed by them: they are no part
+        // of it.
+        text.erase(text.find_last_not_of(' ') + 1);
         if (isuppername) text = cp.upper(text);
         const std::string code = check_ref(text, "cd");
         if (!blank(code)) return store(code, text, true);
@@ -182,7 +185,12 @@ void RefCall::queue_back_to_box() {
 bool RefCall::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ref_name) {
         if (event->type() == QEvent::KeyPress) return box_key(static_cast<QKeyEvent*>(event));
-        if (event->type() == QEvent::FocusOut) valid();
+        // Another window coming up or a context menu does not leave the box: a half-typed
+        // name stays until the user moves on.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) valid();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

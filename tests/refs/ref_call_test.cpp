@@ -2,6 +2,7 @@
 // with its code variable, the picker through the "R" button, the keys of the box.
 #include <gtest/gtest.h>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -157,6 +158,38 @@ TEST(RefCall, TypedNamesAreUpperCasedFoundOrClearTheField) {
     screen.code = "    ";
     screen.field->initname();
     EXPECT_EQ(screen.field->ref_name->text(), QString(30, u' '));
+}
+
+TEST(RefCall, OnlyLeavingTheBoxLooksTheNameUp) {
+    refs_testing::DemoInstallation demo;
+    Screen screen(QStringLiteral("V_NSEAM"));
+    screen.field->ref_name->setFocus();
+    QTest::keyClicks(screen.field->ref_name, "petr");
+    // Another window coming up, or a context menu, takes the focus without leaving the box.
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent away(QEvent::FocusOut, reason);
+        QApplication::sendEvent(screen.field->ref_name, &away);
+        EXPECT_EQ(screen.field->ref_name->text(), "petr") << reason;
+        EXPECT_EQ(screen.code, "") << reason;  // nothing stored
+    }
+    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(screen.field->ref_name, &left);
+    EXPECT_EQ(screen.field->ref_name->text(), "");
+    EXPECT_EQ(screen.code, "    ");
+}
+
+TEST(RefCall, ANameTypedBeforeTheBlanksOfAnEmptyBoxIsFound) {
+    refs_testing::DemoInstallation demo;
+    Screen screen(QStringLiteral("V_NSEAM"));
+    screen.code = "    ";
+    screen.field->initname();  // an empty field's box holds blanks
+    screen.field->ref_name->setFocus();
+    screen.field->ref_name->setCursorPosition(0);
+    QTest::keyClicks(screen.field->ref_name, "ivanov");
+    ASSERT_TRUE(screen.field->ref_name->text().startsWith("ivanov "));
+    QTest::keyClick(screen.field->ref_name, Qt::Key_Tab);
+    EXPECT_EQ(screen.code,
+              code_of(demo.class_file("seamans.dbf"), "kod_man", "fam_name", "IVANOV"));
 }
 
 TEST(RefCall, ThePickerAnswersTheVesselNameTwiceAndCancelKeepsOrClears) {
