@@ -2,9 +2,25 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 #include "util/codepage.h"
 
 namespace refs {
+
+QString number_text(double number) {
+    // Every decimal a number field may hold (rates have eleven), within the fifteen
+    // significant digits a double keeps; no trailing zeros.
+    const double magnitude = std::fabs(number);
+    const int whole_digits = magnitude < 1 ? 1 : static_cast<int>(std::log10(magnitude)) + 1;
+    QString text = QString::number(number, 'f', std::clamp(15 - whole_digits, 0, 11));
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0')) text.chop(1);
+        if (text.endsWith(u'.')) text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
 
 QString display_text(const xbase::ExprValue& value) {
     switch (value.type) {
@@ -23,8 +39,7 @@ QString display_text(const xbase::ExprValue& value) {
             return QString::fromStdString(util::windows1251().to_utf8(shown));
         }
         case xbase::ValueType::kNumeric:
-            return QString::number(value.number, 'f',
-                                   value.number == qRound64(value.number) ? 0 : 4);
+            return number_text(value.number);
         case xbase::ValueType::kDate:
             return QString::fromStdString(value.date.to_dmy());
         case xbase::ValueType::kLogical:

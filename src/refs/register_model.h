@@ -95,8 +95,10 @@ class RegisterModel : public QAbstractTableModel {
     uint64_t generation_ = 0;  // a reload makes scheduled idle walks of the old rows stale
 };
 
+// A number as a list shows it: its decimals without trailing zeros ("0.00006234", "12.5", "7").
+QString number_text(double number);
 // The text of an expression value as the list shows it: characters decoded from windows-1251
-// with each CR LF as one blank; numbers, dates and logicals in their usual form.
+// with each CR LF as one blank; numbers as number_text, dates and logicals in their usual form.
 QString display_text(const xbase::ExprValue& value);
 
 }  // namespace refs

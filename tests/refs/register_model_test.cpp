@@ -88,6 +88,20 @@ TEST(RegisterModel, ShowsLineBreaksAsBlanksAndMemoBeginnings) {
 namespace {
 
 // A register larger than the first chunk: the rows are learnt on demand and in idle time.
+TEST(RegisterModel, NumbersShowEveryDecimalTheyHold) {
+    const std::vector<std::pair<double, const char*>> cases = {
+        {7, "7"},
+        {12.5, "12.5"},
+        {0.918, "0.918"},
+        {0.00006234, "0.00006234"},
+        {0.91234567891, "0.91234567891"},
+        {-3.25, "-3.25"},
+        {1234567.5, "1234567.5"},
+        {-0.0, "0"},
+    };
+    for (const auto& [number, shown] : cases) EXPECT_EQ(refs::number_text(number), shown) << shown;
+}
+
 TEST(RegisterModel, LearnsALargeRegisterInChunks) {
     testing_support::TempDir dir;
     const std::string path = dir.file("big.dbf");
