@@ -277,6 +277,7 @@ TEST(ViewKls, TheRegisterLevelGuardsEditAndAddAtEveryEntry) {
     for (Page page : {Page::kEdit, Page::kAdd}) {
         app_testing::on_next_modal([&](QWidget* modal) {
             ++asked;
+            EXPECT_EQ(modal->parentWidget(), &viewer);  // over the viewer, never behind it
             QTest::keyClick(modal, Qt::Key_Escape);
         });
         viewer.select_page(page);

@@ -1,5 +1,6 @@
 #include "admin/screens/passw.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -86,7 +87,10 @@ bool passw(int nPassw) {
     app::RunState& state = app::oVelmo() ? app::oVelmo()->state() : app::run_state();
     if (nPassw != 1 && nPassw != 2 && nPassw != 4) return false;
     if (!app::password_is_set(state.vars, level_setting(nPassw))) return false;
-    QWidget* parent = app::oVelmo() ? app::oVelmo()->main_window() : nullptr;
+    // Over the modal window that asks (a register viewer stays on top of the main window, and
+    // would hide a form that belongs to the main window).
+    QWidget* parent = QApplication::activeModalWidget();
+    if (parent == nullptr && app::oVelmo()) parent = app::oVelmo()->main_window();
     PasswordForm form(state, nPassw, parent);
     app::ModalScope modal;
     form.exec();
