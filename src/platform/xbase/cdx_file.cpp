@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "coding.h"
 
@@ -12,8 +11,7 @@ namespace xbase::cdx {
 namespace {
 
 // Index updates are short; a descent waits this long for a writer before giving up.
-constexpr auto kLockPatience = std::chrono::seconds(5);
-constexpr auto kLockRetry = std::chrono::microseconds(500);
+constexpr auto kLockPatience = std::chrono::milliseconds(5000);
 // Memory of the decoded pages kept per open index before leaves are dropped. A leaf of short keys
 // decodes to some six times its page: this holds most of the 45 000 leaves of three tags over a
 // million records, so that random inserts rarely decode and encode a leaf again.
@@ -223,21 +221,13 @@ Status PageStore::lock(LockMode mode) {
         return {};
     }
     if (lock_) {
-        const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
-        for (;;) {
-            Status s = lock_->try_lock(kIndexLock, 1, mode);
-            if (s.ok()) break;
-            if (s.kind() != ErrorKind::kRecordInUse ||
-                std::chrono::steady_clock::now() > deadline) {
-                if (s.kind() == ErrorKind::kRecordInUse) {
-                    return {ErrorKind::kRecordInUse,
-                            path() + ": the index is locked by another workstation"};
-                }
-                return s;
-            }
-            std::this_thread::sleep_for(kLockRetry);
+        Status s = lock_->lock_within(kIndexLock, 1, mode, kLockPatience);
+        if (s.kind() == ErrorKind::kRecordInUse) {
+            return {ErrorKind::kRecordInUse,
+                    path() + ": the index is locked by another workstation"};
         }
-        Status s = refresh();
+        if (!s.ok()) return s;
+        s = refresh();
         if (!s.ok()) {
             lock_->unlock(kIndexLock, 1);
             return s;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace xbase {
@@ -89,6 +90,19 @@ FileLock::~FileLock() {
     unlock_all();
     std::lock_guard guard(registry_mutex);
     file_.reset();
+}
+
+Status FileLock::lock_within(uint64_t offset, uint64_t length, LockMode mode,
+                             std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        Status s = try_lock(offset, length, mode);
+        if (s.ok() || s.kind() != ErrorKind::kRecordInUse ||
+            std::chrono::steady_clock::now() > deadline) {
+            return s;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
 }
 
 Status FileLock::try_lock(uint64_t offset, uint64_t length, LockMode mode) {

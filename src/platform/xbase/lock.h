@@ -9,6 +9,7 @@
 // claims and gives them back when it closes. Calls answer at once: waiting belongs to the caller.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -54,6 +55,11 @@ class FileLock {
     // Takes the range at once or fails with kRecordInUse (another process holds it). Taking a
     // range this open already holds in the same or a weaker mode succeeds.
     Status try_lock(uint64_t offset, uint64_t length, LockMode mode);
+    // try_lock repeated while another process holds the range, for at most `patience`: the
+    // short-lived locks of the index and memo files, which a workstation keeps only while it
+    // updates them.
+    Status lock_within(uint64_t offset, uint64_t length, LockMode mode,
+                       std::chrono::milliseconds patience);
     void unlock(uint64_t offset, uint64_t length);
     void unlock_all();
     // Gives back every claim but the one at `offset` (the open itself stays claimed).
