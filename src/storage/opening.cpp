@@ -117,7 +117,10 @@ bool create_if_missing(const CatalogueEntry& entry, std::string_view year) {
     const fs::path path = table_path(entry, year);
     if (file_exists_at(path)) return true;
     if (!entry.created_when_missing) return false;
-    if (!xbase::Table::create(path.string(), layout_of(entry.name)).ok()) return false;
+    // Another workstation may make the same table at this moment: the one that makes it first
+    // owns it, and it is not made again over records added meanwhile.
+    const xbase::Status made = xbase::Table::create_new(path.string(), layout_of(entry.name));
+    if (!made.ok()) return made.kind() == xbase::ErrorKind::kExists;
     if (entry.tags_at_creation && !entry.tags.empty()) {
         auto table = xbase::Table::open(path.string(), {.exclusive = true});
         if (!table || !(*table)->create_index(entry.tags).ok()) return false;

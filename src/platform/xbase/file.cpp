@@ -16,6 +16,7 @@ Status os_error(const std::string& path, std::string_view action) {
     int err = errno;
     ErrorKind kind = (err == EACCES || err == EPERM || err == EROFS) ? ErrorKind::kAccessDenied
                      : err == ENOENT                                 ? ErrorKind::kNotFound
+                     : err == EEXIST                                 ? ErrorKind::kExists
                                                                      : ErrorKind::kIo;
     return {kind, path + ": cannot " + std::string(action) + ": " + std::strerror(err)};
 }
@@ -99,6 +100,9 @@ Result<std::unique_ptr<File>> open_file(const std::string& path, OpenMode mode) 
             break;
         case OpenMode::kCreate:
             flags |= O_RDWR | O_CREAT | O_TRUNC;
+            break;
+        case OpenMode::kCreateNew:
+            flags |= O_RDWR | O_CREAT | O_EXCL;
             break;
     }
     int fd;

@@ -15,7 +15,8 @@ namespace xbase {
 enum class OpenMode {
     kReadOnly,
     kReadWrite,
-    kCreate,  // read-write; creates the file, truncating one that exists
+    kCreate,     // read-write; creates the file, truncating one that exists
+    kCreateNew,  // read-write; creates the file, failing with kExists when it exists
 };
 
 class File {

@@ -20,6 +20,8 @@ const char* error_kind_name(ErrorKind kind) {
             return "input/output error";
         case ErrorKind::kNotFound:
             return "not found";
+        case ErrorKind::kExists:
+            return "exists already";
         case ErrorKind::kInvalidArgument:
             return "invalid argument";
         case ErrorKind::kExpression:

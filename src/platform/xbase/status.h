@@ -18,6 +18,7 @@ enum class ErrorKind {
     kCorrupt,          // a length, offset or count read from disk is impossible
     kIo,               // a read or write failed
     kNotFound,         // a file, field or alias that was named does not exist
+    kExists,           // a file that was to be made anew exists already
     kInvalidArgument,  // the caller asked for something the table cannot do
     kExpression,       // a key or filter expression does not parse or does not type-check
 };

@@ -19,9 +19,18 @@ Table::~Table() {
 // Creating and opening
 
 Status Table::create(const std::string& path, const std::vector<FieldSpec>& layout) {
+    return create_file(path, layout, OpenMode::kCreate);
+}
+
+Status Table::create_new(const std::string& path, const std::vector<FieldSpec>& layout) {
+    return create_file(path, layout, OpenMode::kCreateNew);
+}
+
+Status Table::create_file(const std::string& path, const std::vector<FieldSpec>& layout,
+                          OpenMode mode) {
     auto header = make_dbf_header(layout, path);
     if (!header) return header.status();
-    auto file = open_file(path, OpenMode::kCreate);
+    auto file = open_file(path, mode);
     if (!file) return file.status();
     std::string bytes = encode_dbf_header(*header);
     bytes.push_back(static_cast<char>(kDbfEndOfFile));

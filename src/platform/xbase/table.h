@@ -42,6 +42,9 @@ class Table final : public RecordSource {
     // Creates a table of version 0x30 (and its .fpt when it has memo or picture fields), replacing
     // files of the same names. The table is closed again.
     static Status create(const std::string& path, const std::vector<FieldSpec>& layout);
+    // As create, but a table file that exists already is left alone and gives kExists: of
+    // several workstations making a missing table at once, one makes it.
+    static Status create_new(const std::string& path, const std::vector<FieldSpec>& layout);
     static Result<std::unique_ptr<Table>> open(const std::string& path,
                                                const OpenOptions& options = {});
 
@@ -124,6 +127,8 @@ class Table final : public RecordSource {
     bool found() const { return found_; }
 
   private:
+    static Status create_file(const std::string& path, const std::vector<FieldSpec>& layout,
+                              OpenMode mode);
     Table(std::string path, OpenOptions options);
     Status open_files();
     Status load(uint32_t recno, bool scanning = false);

@@ -138,6 +138,23 @@ TEST(TableTest, SharedWritesNeedTheRecordLock) {
     EXPECT_EQ(name_of(*t), "X");
 }
 
+TEST(TableTest, CreateNewLeavesATableThatExistsAlone) {
+    TempDir dir;
+    std::string path = dir.file("n.dbf");
+    ASSERT_TRUE(Table::create_new(path, {{"kod", 'C', 4}, {"rem", 'M'}}).ok());
+    {
+        auto t = open_or_die(path, {.exclusive = true});
+        ASSERT_TRUE(t->append_blank().ok());
+        ASSERT_TRUE(t->put("rem", text("kept")).ok());
+        ASSERT_TRUE(t->close().ok());
+    }
+    const Status again = Table::create_new(path, {{"kod", 'C', 4}, {"rem", 'M'}});
+    EXPECT_EQ(again.kind(), ErrorKind::kExists);
+    auto t = open_or_die(path);
+    EXPECT_EQ(t->record_count(), 1u);
+    EXPECT_EQ(t->get("rem")->text(), "kept");
+}
+
 TEST(TableTest, MemosGrowAtNextFreeAndShrinkInPlace) {
     TempDir dir;
     std::string path = dir.file("m.dbf");
