@@ -1,5 +1,5 @@
-// The layouts of every table, field by field. Where the data model fixes a width it is used as
-// given; the widths of fields it leaves open are chosen here, in this one place:
+// The layouts of every table, field by field. Widths that the files other offices write fix are
+// used as they are; the widths of the other fields are chosen here, in this one place:
 //
 //   names of people, places, vessels (Russian forms too)   C(20)
 //   names of positions, items, ports, cargo, countries      C(30)
