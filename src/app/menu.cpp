@@ -80,8 +80,9 @@ void build_menu_bar(QMenuBar& bar, Velmo& velmo, const QString& pictures) {
             menu->addSeparator();
             continue;
         }
-        QAction* action =
-            menu->addAction(QCoreApplication::translate("MainMenu", entry.text.toUtf8()));
+        // The captions are shown as written: an "&" in one is a character, not a mnemonic.
+        QString caption = QCoreApplication::translate("MainMenu", entry.text.toUtf8());
+        QAction* action = menu->addAction(caption.replace(u'&', QStringLiteral("&&")));
         const std::optional<std::filesystem::path> picture = util::find_path_nocase(
             std::filesystem::path(pictures.toStdString()) / entry.picture.toStdString());
         if (!pictures.isEmpty() && picture) {

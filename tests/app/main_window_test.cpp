@@ -59,7 +59,9 @@ struct ReadyRun {
         for (QAction* top : velmo->main_window()->menuBar()->actions()) {
             if (top->text() != menu) continue;
             for (QAction* entry : top->menu()->actions()) {
-                if (entry->text() == text) return entry;
+                if (QString(entry->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) ==
+                    text)
+                    return entry;
             }
         }
         return nullptr;
@@ -75,7 +77,11 @@ TEST(MainMenu, MenusAndEntriesInOrderWithShortcutAndPictures) {
     for (QAction* top : bar->actions()) {
         shown.push_back("[" + top->text().toStdString() + "]");
         for (QAction* entry : top->menu()->actions()) {
-            shown.push_back(entry->isSeparator() ? "---" : entry->text().toStdString());
+            // As the menu draws it: "&&" is one "&", and no caption has a mnemonic.
+            QString caption = entry->text();
+            EXPECT_TRUE(QKeySequence::mnemonic(caption).isEmpty()) << caption.toStdString();
+            caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
+            shown.push_back(entry->isSeparator() ? "---" : caption.toStdString());
             if (!entry->isSeparator()) {
                 EXPECT_TRUE(entry->isEnabled());
                 EXPECT_FALSE(entry->icon().isNull()) << entry->text().toStdString();
