@@ -121,7 +121,7 @@ void MemVars::erase(std::string_view name) {
     vars_.erase(upper_name(name));
 }
 
-xbase::Result<bool> read_mem_file(const std::string& path, MemVars& vars) {
+xbase::Result<bool> read_mem_file(const std::string& path, MemVars& vars, std::string_view prefix) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
@@ -138,6 +138,7 @@ xbase::Result<bool> read_mem_file(const std::string& path, MemVars& vars) {
         const char type = line[first + 1];
         std::string value = first + 3 <= line.size() ? line.substr(first + 3) : std::string();
         const std::string name = line.substr(0, first);
+        if (!starts_with_ignoring_case(name, prefix)) continue;
         switch (type) {
             case 'C':
                 vars.set(name, MemVar{'C', unescape_text(value)});

@@ -58,9 +58,11 @@ class MemVars {
 
 std::string upper_name(std::string_view name);
 
-// Reads the variables the file holds into `vars` (the others are kept). A missing file is not an
-// error: the result says whether the file existed. `path` is an operating-system path.
-xbase::Result<bool> read_mem_file(const std::string& path, MemVars& vars);
+// Reads the variables the file holds into `vars` (the others are kept); with a `prefix`, only
+// those whose names begin with it (ignoring case). A missing file is not an error: the result
+// says whether the file existed. `path` is an operating-system path.
+xbase::Result<bool> read_mem_file(const std::string& path, MemVars& vars,
+                                  std::string_view prefix = {});
 // The file's text of every variable whose name begins with `prefix` (ignoring case).
 std::string format_mem_vars(const MemVars& vars, std::string_view prefix);
 // Deletes the file and writes it anew with every variable whose name begins with `prefix`.

@@ -207,10 +207,15 @@ SettingsStart read_settings_at_start(RunState& state) {
     return SettingsStart::kReady;
 }
 
+void read_user_settings(RunState& state) {
+    // The user's own file holds the "USR_" settings only; anything else in it (an access level,
+    // a folder) is not taken over the shared settings.
+    if (state.home_mem.empty()) return;
+    (void)read_mem_file(util::resolve_path(state.home_mem).string(), state.vars, "USR_");
+}
+
 void printers_at_start(RunState& state) {
-    if (!state.home_mem.empty()) {
-        (void)read_mem_file(util::resolve_path(state.home_mem).string(), state.vars);
-    }
+    read_user_settings(state);
     if (!state.vars.is_text("USR_PRN_REP")) {
         state.vars.set_text("USR_PRN_REP", "");
         state.vars.set_text("USR_PRN_INV", "");
@@ -219,8 +224,8 @@ void printers_at_start(RunState& state) {
 
 xbase::Status save_printers(RunState& state, const std::string& reports,
                             const std::string& invoices) {
+    read_user_settings(state);
     const std::string file = util::resolve_path(state.home_mem).string();
-    (void)read_mem_file(file, state.vars);
     state.vars.set_text("USR_PRN_REP", reports);
     state.vars.set_text("USR_PRN_INV", invoices);
     return write_mem_file(file, state.vars, "USR_");

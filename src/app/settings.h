@@ -61,6 +61,8 @@ SettingsStart read_settings_at_start(RunState& state);
 // The printers screen's start: reads the per-user settings file; when USR_PRN_REP is then not a
 // text, both printer names become empty.
 void printers_at_start(RunState& state);
+// Reads the "USR_" settings of the user's own file (home_mem) over the current ones.
+void read_user_settings(RunState& state);
 // Stores the two printer names in the per-user settings file (read again first, so values stored
 // meanwhile are kept).
 xbase::Status save_printers(RunState& state, const std::string& reports,

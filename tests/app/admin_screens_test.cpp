@@ -283,10 +283,14 @@ TEST(PrintersScreen, DefaultFirstAndTheChoiceStoredInThePerUserFile) {
     AdminRun run;
     run.ready_settings();
     run.state.home_mem = util::to_stored_path(run.root.path() / "crew_TID.mem");
-    testing_support::write_file(run.root.file("crew_TID.mem"), "USR_PRN_REP L F\nUSR_OTHER C x\n");
+    // An access level put into the user's own file is not taken: it holds USR_ settings only.
+    run.state.vars.set_number("SPR_P_ADM", 1);
+    testing_support::write_file(run.root.file("crew_TID.mem"),
+                                "USR_PRN_REP L F\nUSR_OTHER C x\nSPR_P_ADM N 3\n");
     app::printers_at_start(run.state);
     EXPECT_EQ(run.state.vars.text("USR_PRN_REP"), "");
     EXPECT_TRUE(run.state.vars.is_text("USR_PRN_INV"));
+    EXPECT_EQ(run.state.vars.number("SPR_P_ADM"), 1);
 
     admin_screens::PrintersScreen screen(run.state, nullptr,
                                          {"DEFAULT", "Office Laser", "Invoice Printer"});

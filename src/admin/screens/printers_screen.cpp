@@ -72,9 +72,7 @@ void PrintersScreen::save() {
 }
 
 void PrintersScreen::cancel() {
-    if (!state_.home_mem.empty()) {
-        (void)app::read_mem_file(util::resolve_path(state_.home_mem).string(), state_.vars);
-    }
+    app::read_user_settings(state_);
     reject();
 }
 
