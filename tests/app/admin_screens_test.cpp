@@ -254,6 +254,24 @@ TEST(OptionsScreen, FromTheMenuAsksTheAdminPasswordOfItsLevel) {
     EXPECT_TRUE(run.ui.questions().empty());
 }
 
+TEST(OptionsScreen, ChangingAMaskedPasswordStartsANewOne) {
+    AdminRun run;
+    run.ready_settings();
+    app::set_password(run.state.vars, "SPR_PASSW", "boss");
+    app::set_password(run.state.vars, "SPR_ANALIS", "right");
+    OptionsScreen screen(run.state, OptionsScreen::Mode::kMenu);
+    screen.pages->setCurrentIndex(3);
+    QLineEdit* admin = screen.passwords[0];
+    EXPECT_EQ(admin->text(), QString(10, u'*'));
+    // Some mask characters rubbed out and new ones typed: only the typed ones count.
+    admin->setFocus();
+    admin->end(false);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(admin, Qt::Key_Backspace);
+    QTest::keyClicks(admin, "new");
+    EXPECT_EQ(admin->text(), "NEW");
+    EXPECT_EQ(screen.passwords[1]->text(), QString(10, u'*'));  // untouched: kept
+}
+
 TEST(OptionsScreen, ModulesListShowsAndSetsTheLevels) {
     AdminRun run;
     run.ready_settings();

@@ -140,8 +140,14 @@ QWidget* OptionsScreen::make_access_page() {
     for (size_t i = 0; i < passwords.size(); ++i) {
         passwords[i] = entry(page, kPasswordNames[i], 10, true);
         passwords[i]->setEchoMode(QLineEdit::Password);
-        connect(passwords[i], &QLineEdit::textEdited, this,
-                [this, i] { password_touched_[i] = true; });
+        connect(passwords[i], &QLineEdit::textEdited, this, [this, i] {
+            // The first change of a field that shows the mask starts a new password: what is
+            // left of the mask is no part of it.
+            if (!password_touched_[i] && password_masked_[i]) {
+                passwords[i]->setText(QString(passwords[i]->text()).remove(QLatin1Char('*')));
+            }
+            password_touched_[i] = true;
+        });
         form->addRow(tr(captions[i]), passwords[i]);
     }
     layout->addLayout(form);
@@ -191,7 +197,8 @@ void OptionsScreen::load() {
     const std::optional<app::MemVar> kep = vars.get("SPR_TCHKEP");
     tchkep->setChecked(kep && kep->type == 'L' && kep->value == "T");
     for (size_t i = 0; i < passwords.size(); ++i) {
-        passwords[i]->setText(app::password_is_set(vars, kPasswordNames[i]) ? kMask : QString());
+        password_masked_[i] = app::password_is_set(vars, kPasswordNames[i]);
+        passwords[i]->setText(password_masked_[i] ? kMask : QString());
         password_touched_[i] = false;
     }
     update_kep();

@@ -67,6 +67,7 @@ class OptionsScreen : public QDialog {
 
     app::RunState& state_;
     std::array<bool, 3> password_touched_{};
+    std::array<bool, 3> password_masked_{};  // the field was filled with the mask
     bool closing_ = false;
 };
 
