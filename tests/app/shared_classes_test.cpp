@@ -13,6 +13,7 @@
 #include "app/velmo.h"
 #include "app_test_support.h"
 #include "util/codepage.h"
+#include "util/scripted_interaction.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ class RecordingStore final : public app::EditStore {
     std::vector<std::string> calls;
     bool open_already = false;
     bool found = true;
+    xbase::Status write_result;
     xbase::MemoryRecord written;
 
     bool is_open(const std::string& alias) override {
@@ -37,26 +39,27 @@ class RecordingStore final : public app::EditStore {
         calls.push_back("append " + alias);
         return true;
     }
-    bool find(const std::string& alias, const std::string& code) override {
-        calls.push_back("find " + alias + " " + code);
+    bool find(const std::string& alias, const std::string& tag, const std::string& code) override {
+        calls.push_back("find " + alias + " " + tag + " " + code);
         return found;
     }
     bool lock(const std::string& alias) override {
         calls.push_back("lock " + alias);
         return true;
     }
-    bool write(const std::string& alias, const xbase::MemoryRecord& m) override {
+    xbase::Status write(const std::string& alias, const xbase::MemoryRecord& m) override {
         calls.push_back("write " + alias);
         written = m;
-        return true;
+        return write_result;
     }
     std::string new_code(const std::string& family) override {
         calls.push_back("new_name " + family);
         return "\x0f\x0f\x0f\x21";
     }
-    bool put(const std::string& alias, const std::string& field, const std::string&) override {
+    xbase::Status put(const std::string& alias, const std::string& field,
+                      const std::string&) override {
         calls.push_back("put " + alias + " " + field);
-        return true;
+        return {};
     }
     void unlock(const std::string& alias) override { calls.push_back("unlock " + alias); }
     void close(const std::string& alias) override { calls.push_back("close " + alias); }
@@ -117,6 +120,8 @@ TEST(EditForm, OkStepOfANewRecordInItsOrder) {
 
 TEST(EditForm, EditOfAnOpenTableKeepsItOpenAndCancelReturnsNothing) {
     app_testing::fresh_run();
+    util::ScriptedInteraction ui;
+    util::ScopedInteraction installed(ui);
     RecordingStore store;
     store.open_already = true;
     app::set_edit_store(&store);
@@ -129,9 +134,9 @@ TEST(EditForm, EditOfAnOpenTableKeepsItOpenAndCancelReturnsNothing) {
             editor.yes_no1->cmdOK->click();
         });
         EXPECT_EQ(editor.run(), "ABCD");
-        EXPECT_EQ(store.calls,
-                  (std::vector<std::string>{"is_open PORTS", "find PORTS ABCD", "lock PORTS",
-                                            "write PORTS", "addreplace", "unlock PORTS"}));
+        EXPECT_EQ(store.calls, (std::vector<std::string>{
+                                   "is_open PORTS", "find PORTS KOD_PORT ABCD", "lock PORTS",
+                                   "write PORTS", "addreplace", "unlock PORTS"}));
     }
     {
         store.calls.clear();
@@ -145,7 +150,32 @@ TEST(EditForm, EditOfAnOpenTableKeepsItOpenAndCancelReturnsNothing) {
             editor.yes_no1->cmdCan->click();
         });
         EXPECT_EQ(editor.run(), "");
-        EXPECT_EQ(store.calls, (std::vector<std::string>{"is_open PORTS", "find PORTS ABCD"}));
+        EXPECT_EQ(store.calls,
+                  (std::vector<std::string>{"is_open PORTS", "find PORTS KOD_PORT ABCD"}));
+        ASSERT_EQ(ui.questions().size(), 1u);
+        EXPECT_EQ(ui.questions()[0].text,
+                  "The entry is no longer in the table: another workstation may have deleted it.");
+    }
+    {
+        // Values the record cannot take: reported, unlocked, and the editor stays open.
+        store.calls.clear();
+        store.found = true;
+        store.write_result = {xbase::ErrorKind::kInvalidArgument, "ports.dbf: a bad value"};
+        PortEditor editor(store);
+        editor.yes_no1->ali_code = "ABCD";
+        editor.m.set("name_port", xbase::Value::Text("RIGA"));
+        QTimer::singleShot(0, [&] {
+            editor.yes_no1->cmdOK->click();
+            EXPECT_TRUE(editor.isVisible());
+            editor.yes_no1->cmdCan->click();
+        });
+        EXPECT_EQ(editor.run(), "");
+        EXPECT_EQ(store.calls,
+                  (std::vector<std::string>{"is_open PORTS", "find PORTS KOD_PORT ABCD",
+                                            "lock PORTS", "write PORTS", "unlock PORTS"}));
+        ASSERT_EQ(ui.questions().size(), 2u);
+        EXPECT_EQ(ui.questions()[1].text, "The entry could not be saved: ports.dbf: a bad value");
+        EXPECT_EQ(ui.questions()[1].icon, util::Icon::kStop);
     }
     app::set_edit_store(nullptr);
 }

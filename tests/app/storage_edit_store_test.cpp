@@ -11,6 +11,8 @@
 #include "app_test_support.h"
 #include "platform/xbase/table.h"
 #include "storage/catalogue.h"
+#include "storage/context.h"
+#include "storage/opening.h"
 #include "util/scripted_interaction.h"
 
 namespace {
@@ -66,6 +68,19 @@ TEST(StorageEditStore, AddsWithANewCodeAndEditsByCode) {
     editing.m.set("name_port", xbase::Value::Text("RIGA"));
     EXPECT_EQ(saved_by(editing, "RIGA FREEPORT"), code);
     EXPECT_TRUE(ui.events().empty());
+
+    // A screen that has the table open in its name order: the code is still sought by code, and
+    // the screen's order is given back.
+    ASSERT_EQ(storage::opn_basa("PORTS"), "PORTS");
+    xbase::Table* screens = storage::context().workspace().table("PORTS");
+    ASSERT_TRUE(screens->set_order("ports2").ok());
+    PortsEditor again;
+    again.yes_no1->ali_code = code;
+    again.m.set("name_port", xbase::Value::Text("RIGA FREEPORT"));
+    EXPECT_EQ(saved_by(again, "RIGA FREEPORT"), code);
+    EXPECT_EQ(screens->order(), "PORTS2");
+    EXPECT_TRUE(ui.events().empty());
+    (void)storage::context().workspace().close_all();
 
     auto table = xbase::Table::open((klas / "ports.dbf").string());
     ASSERT_TRUE(table.ok());

@@ -7,6 +7,7 @@
 #include "app/shared/edit_store.h"
 #include "app/velmo.h"
 #include "util/codepage.h"
+#include "util/interaction.h"
 
 namespace app {
 namespace {
@@ -88,26 +89,40 @@ bool EditForm::ok_step() {
     const bool opened_here = !store->is_open(y.ali);
     if (opened_here && !store->open(y.ali_bas, y.ali_year, y.ali, y.ali_tag)) return false;
     const bool adding = what_do == QStringLiteral("ADD");
-    bool ok = adding ? store->append(y.ali) : store->find(y.ali, y.ali_code);
+    bool ok = adding ? store->append(y.ali) : store->find(y.ali, y.ali_tag, y.ali_code);
+    if (!ok && !adding) {
+        report_failure(
+            "The entry is no longer in the table: another workstation may have "
+            "deleted it.");
+    }
     ok = ok && store->lock(y.ali);
     if (ok) {
         for (const Binding& binding : bindings_) {
             if (binding.store) binding.store(m);
         }
-        store->write(y.ali, m);
+        xbase::Status written = store->write(y.ali, m);
         new_code_.clear();
-        if (adding && !y.ali_add.empty()) {
+        if (written.ok() && adding && !y.ali_add.empty()) {
             new_code_ = store->new_code(y.ali_add);
-            store->put(y.ali, y.ali_add_fld, new_code_);
+            written = store->put(y.ali, y.ali_add_fld, new_code_);
         }
-        addreplace();
+        if (written.ok()) addreplace();
         store->unlock(y.ali);
+        if (!written.ok()) {
+            // The editor stays open with what was typed.
+            report_failure("The entry could not be saved: " + written.message());
+            ok = false;
+        }
     }
     if (opened_here) store->close(y.ali);
     if (!ok) return false;
     waschanged = false;
     ret_back(true);
     return true;
+}
+
+void EditForm::report_failure(const std::string& text) {
+    util::interaction().ask(text, util::Buttons::kOk, util::Icon::kStop);
 }
 
 void EditForm::ret_back(bool ok) {

@@ -70,7 +70,8 @@ class EditForm : public QDialog {
 
     // Enables cmdOK when check_save() allows the entry to be saved.
     void refresh_ok();
-    // The OK step; true when the record was saved and the editor closed.
+    // The OK step; true when the record was saved and the editor closed. A record that is gone
+    // or cannot take the values is reported, and the editor stays open.
     bool ok_step();
     void ret_back(bool ok);
     // Runs the editor modally; the saved code or empty.
@@ -83,6 +84,9 @@ class EditForm : public QDialog {
     virtual void addreplace();
 
   private:
+    // A stop-icon message of an OK step that could not save; the editor stays open.
+    static void report_failure(const std::string& text);
+
     std::vector<Binding> bindings_;
     std::string new_code_;
 };

@@ -16,13 +16,16 @@ class EditStore {
     // opn_basa(ali_bas) for the year `year` (empty: not a year table) under `alias`, order `tag`.
     virtual bool open(const std::string& ali_bas, const std::string& year, const std::string& alias,
                       const std::string& tag) = 0;
-    virtual bool append(const std::string& alias) = 0;                         // add_rec
-    virtual bool find(const std::string& alias, const std::string& code) = 0;  // seek the code
-    virtual bool lock(const std::string& alias) = 0;                           // rec_lock
-    virtual bool write(const std::string& alias, const xbase::MemoryRecord& m) = 0;  // gather
-    virtual std::string new_code(const std::string& family) = 0;                     // new_name
-    virtual bool put(const std::string& alias, const std::string& field,
-                     const std::string& bytes) = 0;
+    virtual bool append(const std::string& alias) = 0;  // add_rec
+    // Seeks the code in the order `tag`; the table keeps the order it had.
+    virtual bool find(const std::string& alias, const std::string& tag,
+                      const std::string& code) = 0;
+    virtual bool lock(const std::string& alias) = 0;  // rec_lock
+    // gather: all values or none.
+    virtual xbase::Status write(const std::string& alias, const xbase::MemoryRecord& m) = 0;
+    virtual std::string new_code(const std::string& family) = 0;  // new_name
+    virtual xbase::Status put(const std::string& alias, const std::string& field,
+                              const std::string& bytes) = 0;
     virtual void unlock(const std::string& alias) = 0;
     virtual void close(const std::string& alias) = 0;
 };

@@ -38,30 +38,39 @@ bool StorageEditStore::append(const std::string& alias) {
     return storage::add_rec(0, alias) && table_of(alias) && !table_of(alias)->eof();
 }
 
-bool StorageEditStore::find(const std::string& alias, const std::string& code) {
+bool StorageEditStore::find(const std::string& alias, const std::string& tag,
+                            const std::string& code) {
     xbase::Table* table = table_of(alias);
     if (!table) return false;
+    // A screen may have the table open in another order: the code is sought in its own tag,
+    // and the screen's order is given back (the record found stays current).
+    const std::string screens_order = table->order();
+    if (!tag.empty() && !table->set_order(tag).ok()) return false;
     xbase::Result<bool> found = table->seek(xbase::ExprValue::Char(code));
-    return found.ok() && *found;
+    const bool here = found.ok() && *found;
+    if (!tag.empty()) (void)table->set_order(screens_order);
+    return here;
 }
 
 bool StorageEditStore::lock(const std::string& alias) {
     return storage::rec_lock(0, alias);
 }
 
-bool StorageEditStore::write(const std::string& alias, const xbase::MemoryRecord& m) {
+xbase::Status StorageEditStore::write(const std::string& alias, const xbase::MemoryRecord& m) {
     xbase::Table* table = table_of(alias);
-    return table && m.gather(*table).ok();
+    if (!table) return {xbase::ErrorKind::kNotFound, alias + ": the table is not open"};
+    return m.gather(*table);
 }
 
 std::string StorageEditStore::new_code(const std::string& family) {
     return storage::new_name(family);
 }
 
-bool StorageEditStore::put(const std::string& alias, const std::string& field,
-                           const std::string& bytes) {
+xbase::Status StorageEditStore::put(const std::string& alias, const std::string& field,
+                                    const std::string& bytes) {
     xbase::Table* table = table_of(alias);
-    return table && table->put(field, xbase::Value::Text(bytes)).ok();
+    if (!table) return {xbase::ErrorKind::kNotFound, alias + ": the table is not open"};
+    return table->put(field, xbase::Value::Text(bytes));
 }
 
 void StorageEditStore::unlock(const std::string& alias) {

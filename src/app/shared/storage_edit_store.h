@@ -12,11 +12,12 @@ class StorageEditStore final : public EditStore {
     bool open(const std::string& ali_bas, const std::string& year, const std::string& alias,
               const std::string& tag) override;
     bool append(const std::string& alias) override;
-    bool find(const std::string& alias, const std::string& code) override;
+    bool find(const std::string& alias, const std::string& tag, const std::string& code) override;
     bool lock(const std::string& alias) override;
-    bool write(const std::string& alias, const xbase::MemoryRecord& m) override;
+    xbase::Status write(const std::string& alias, const xbase::MemoryRecord& m) override;
     std::string new_code(const std::string& family) override;
-    bool put(const std::string& alias, const std::string& field, const std::string& bytes) override;
+    xbase::Status put(const std::string& alias, const std::string& field,
+                      const std::string& bytes) override;
     void unlock(const std::string& alias) override;
     void close(const std::string& alias) override;
 };

@@ -112,6 +112,17 @@ Result<MemoryRecord> MemoryRecord::scatter(Table& table) {
 }
 
 Status MemoryRecord::gather(Table& table) const {
+    // Every value is tried on its field first, so that a value the field cannot take leaves the
+    // record as it was rather than half written.
+    std::string scratch;
+    for (const auto& [name, value] : props_) {
+        auto i = table.field_index(name);
+        if (!i) continue;
+        const FieldDef& field = table.fields()[static_cast<size_t>(*i)];
+        if (field.is_memo()) continue;
+        scratch.assign(static_cast<size_t>(field.width), ' ');
+        XB_RETURN_IF_ERROR(encode_field(field, value, scratch.data(), table.path()));
+    }
     for (const auto& [name, value] : props_) {
         auto i = table.field_index(name);
         if (!i || table.fields()[static_cast<size_t>(*i)].is_memo()) continue;

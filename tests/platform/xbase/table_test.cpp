@@ -365,5 +365,19 @@ TEST(MemoryRecordTest, ScatterAndGatherCopyTheNonMemoFields) {
     EXPECT_EQ(t->record_bytes(), std::string(" AB  20261222T\0\0\0\0", 18));
 }
 
+TEST(MemoryRecordTest, AValueItsFieldCannotHoldLeavesTheRecordAsItWas) {
+    TempDir dir;
+    std::string path = dir.file("g.dbf");
+    ASSERT_TRUE(Table::create(path, {{"kod", 'C', 4}, {"dat", 'D'}}).ok());
+    auto t = open_or_die(path, {.exclusive = true});
+    ASSERT_TRUE(t->append_blank().ok());
+    ASSERT_TRUE(t->put("kod", text("OLD")).ok());
+    MemoryRecord m;
+    m.set("kod", text("NEW"));
+    m.set("dat", Value::Logical(true));  // no date
+    EXPECT_EQ(m.gather(*t).kind(), ErrorKind::kInvalidArgument);
+    EXPECT_EQ(t->get("kod")->text(), "OLD ");
+}
+
 }  // namespace
 }  // namespace xbase
