@@ -118,10 +118,8 @@ TEST(EditForm, OkStepOfANewRecordInItsOrder) {
     app::set_edit_store(nullptr);
 }
 
-TEST(EditForm, EditOfAnOpenTableKeepsItOpenAndCancelReturnsNothing) {
+TEST(EditForm, EditOfAnOpenTableFindsTheRecordByCodeAndKeepsTheTableOpen) {
     app_testing::fresh_run();
-    util::ScriptedInteraction ui;
-    util::ScopedInteraction installed(ui);
     RecordingStore store;
     store.open_already = true;
     app::set_edit_store(&store);
@@ -138,46 +136,56 @@ TEST(EditForm, EditOfAnOpenTableKeepsItOpenAndCancelReturnsNothing) {
                                    "is_open PORTS", "find PORTS KOD_PORT ABCD", "lock PORTS",
                                    "write PORTS", "addreplace", "unlock PORTS"}));
     }
-    {
-        store.calls.clear();
-        store.found = false;  // the record is gone: nothing is written, the editor stays
-        PortEditor editor(store);
-        editor.yes_no1->ali_code = "ABCD";
-        editor.m.set("name_port", xbase::Value::Text("RIGA"));
-        QTimer::singleShot(0, [&] {
-            editor.yes_no1->cmdOK->click();
-            EXPECT_TRUE(editor.isVisible());
-            editor.yes_no1->cmdCan->click();
-        });
-        EXPECT_EQ(editor.run(), "");
-        EXPECT_EQ(store.calls,
-                  (std::vector<std::string>{"is_open PORTS", "find PORTS KOD_PORT ABCD"}));
-        ASSERT_EQ(ui.questions().size(), 1u);
-        EXPECT_EQ(ui.questions()[0].text,
-                  "The entry is no longer in the table: another workstation may have deleted it.");
-    }
-    {
-        // Values the record cannot take: reported, unlocked, and the editor stays open.
-        store.calls.clear();
-        store.found = true;
-        store.write_result = {xbase::ErrorKind::kInvalidArgument, "ports.dbf: a bad value"};
-        PortEditor editor(store);
-        editor.yes_no1->ali_code = "ABCD";
-        editor.m.set("name_port", xbase::Value::Text("RIGA"));
-        QTimer::singleShot(0, [&] {
-            editor.yes_no1->cmdOK->click();
-            EXPECT_TRUE(editor.isVisible());
-            editor.yes_no1->cmdCan->click();
-        });
-        EXPECT_EQ(editor.run(), "");
-        EXPECT_EQ(store.calls,
-                  (std::vector<std::string>{"is_open PORTS", "find PORTS KOD_PORT ABCD",
-                                            "lock PORTS", "write PORTS", "unlock PORTS"}));
-        ASSERT_EQ(ui.questions().size(), 2u);
-        EXPECT_EQ(ui.questions()[1].text, "The entry could not be saved: ports.dbf: a bad value");
-        EXPECT_EQ(ui.questions()[1].icon, util::Icon::kStop);
-    }
     app::set_edit_store(nullptr);
+}
+
+// An OK that cannot save says why and leaves the editor open with what was typed; CANCEL then
+// returns nothing.
+TEST(EditForm, AnOkThatCannotSaveIsReportedAndTheEditorStays) {
+    struct Case {
+        const char* what;
+        bool found;
+        xbase::Status write_result;
+        std::vector<std::string> calls;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"the record is gone",
+         false,
+         {},
+         {"is_open PORTS", "find PORTS KOD_PORT ABCD"},
+         "The entry is no longer in the table: another workstation may have deleted it."},
+        {"a value the record cannot take",
+         true,
+         {xbase::ErrorKind::kInvalidArgument, "ports.dbf: a bad value"},
+         {"is_open PORTS", "find PORTS KOD_PORT ABCD", "lock PORTS", "write PORTS", "unlock PORTS"},
+         "The entry could not be saved: ports.dbf: a bad value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_testing::fresh_run();
+        util::ScriptedInteraction ui;
+        util::ScopedInteraction installed(ui);
+        RecordingStore store;
+        store.open_already = true;
+        store.found = c.found;
+        store.write_result = c.write_result;
+        app::set_edit_store(&store);
+        PortEditor editor(store);
+        editor.yes_no1->ali_code = "ABCD";
+        editor.m.set("name_port", xbase::Value::Text("RIGA"));
+        QTimer::singleShot(0, [&] {
+            editor.yes_no1->cmdOK->click();
+            EXPECT_TRUE(editor.isVisible());
+            editor.yes_no1->cmdCan->click();
+        });
+        EXPECT_EQ(editor.run(), "");
+        EXPECT_EQ(store.calls, c.calls);
+        ASSERT_EQ(ui.questions().size(), 1u);
+        EXPECT_EQ(ui.questions()[0].text, c.message);
+        EXPECT_EQ(ui.questions()[0].icon, util::Icon::kStop);
+        app::set_edit_store(nullptr);
+    }
 }
 
 TEST(SharedFields, TxtMarksChangesByTheUserAndGridCellObeysReadOnly) {
