@@ -60,6 +60,9 @@ Status WordBasic::load(const fs::path& path, bool as_new_document) {
     if (!document.ok()) return document.status();
     document_ = std::move(*document);
     readable_name_ = path.stem().string();
+    // An opened document is the stored file itself until it is changed; a new one is no file.
+    saved_path_ = as_new_document ? fs::path() : path;
+    changed_since_saved_ = as_new_document;
     return Status::Ok();
 }
 
@@ -83,6 +86,7 @@ Status WordBasic::FileSaveAs(const std::string& document_path) {
         target.replace_extension(".docx");
     XB_RETURN_IF_ERROR(write_package(target.string(), document_->to_package()));
     saved_path_ = target;
+    changed_since_saved_ = false;
     return Status::Ok();
 }
 
@@ -91,17 +95,26 @@ void WordBasic::EditBookmark(std::string_view name, int, int, int, int) {
 }
 
 void WordBasic::Insert(std::string_view text) {
-    if (document_) document_->insert(text);
+    if (!document_) return;
+    document_->insert(text);
+    changed_since_saved_ = true;
 }
 
 void WordBasic::NextCell() {
-    if (document_) document_->next_cell();
+    if (!document_) return;
+    document_->next_cell();
+    changed_since_saved_ = true;
 }
 
 Status WordBasic::AppShow() {
     if (!document_) return Status(ErrorKind::kInvalidArgument, "no document is open");
-    fs::path target = free_name(document_temp_folder(), readable_name_);
-    XB_RETURN_IF_ERROR(write_package(target.string(), document_->to_package()));
+    // A document as it was saved or opened is shown as that file, so that what the user saves in
+    // the word processor lands in it; one with changes not saved is shown as a copy.
+    fs::path target = saved_path_;
+    if (target.empty() || changed_since_saved_) {
+        target = free_name(document_temp_folder(), readable_name_);
+        XB_RETURN_IF_ERROR(write_package(target.string(), document_->to_package()));
+    }
     shown_path_ = target;
     const DocumentSettings& settings = document_settings();
     if (settings.show) {

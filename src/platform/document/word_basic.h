@@ -34,8 +34,9 @@ class WordBasic {
     void EditBookmark(std::string_view name, int = 0, int = 0, int = 0, int = 1);
     void Insert(std::string_view text);
     void NextCell();
-    // Writes the document to the temporary folder under a readable name and opens it with the
-    // word processor (or hands it to DocumentSettings::show).
+    // Opens the document with the word processor (or hands it to DocumentSettings::show): the
+    // stored file itself when it has not changed since it was saved or opened, otherwise a copy
+    // written to the temporary folder under a readable name.
     xbase::Status AppShow();
 
     bool has_document() const { return static_cast<bool>(document_); }
@@ -48,8 +49,9 @@ class WordBasic {
     xbase::Status load(const std::filesystem::path& path, bool as_new_document);
 
     std::unique_ptr<WordDocument> document_;
-    std::string readable_name_;  // the stem the shown copy is named after
-    std::filesystem::path saved_path_;
+    std::string readable_name_;         // the stem the shown copy is named after
+    std::filesystem::path saved_path_;  // the file the active document is, when it is one
+    bool changed_since_saved_ = false;
     std::filesystem::path shown_path_;
 };
 

@@ -281,6 +281,17 @@ TEST_F(WordBasicTest, StoredDocumentOpensSavesAsDocxAndShowsUnderAReadableName) 
     // The bookmark stayed where it was: the new text goes in before the earlier one.
     EXPECT_EQ(text->paragraphs.back(), "Day -0201");
 
+    // Unchanged since it was saved or opened, a document is shown as its own file, so that what
+    // the user saves in the word processor is stored there.
+    ASSERT_TRUE(again->FileSaveAs(file("stored.doc")).ok());
+    ASSERT_TRUE(again->AppShow().ok());
+    auto opened = GetComInstance("Word.Basic", file("stored.docx"));
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(opened->AppShow().ok());
+    ASSERT_EQ(shown_.size(), 4u);
+    EXPECT_EQ(shown_[2], fs::path(file("stored.docx")));
+    EXPECT_EQ(shown_[3], fs::path(file("stored.docx")));
+
     EXPECT_FALSE(GetComInstance("Excel.Application", ""));
     // A document that does not exist gives an unbound object; one that cannot be read, none.
     EXPECT_NE(GetComInstance("word.basic", file("missing.docx")), nullptr);
