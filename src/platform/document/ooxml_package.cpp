@@ -72,7 +72,11 @@ Status make_document_of_template(Package& package, const std::string& main_part,
         for (pugi::xml_node rel = root.first_child(); rel;) {
             pugi::xml_node next = rel.next_sibling();
             if (ends_with(rel.attribute("Type").value(), "/vbaProject")) {
-                dropped.push_back(folder_of(main_part) + rel.attribute("Target").value());
+                // A target is relative to the main part's folder, or from the package's root
+                // when it begins with "/".
+                const std::string target = rel.attribute("Target").value();
+                dropped.push_back(target.rfind('/', 0) == 0 ? without_leading_slash(target)
+                                                            : folder_of(main_part) + target);
                 root.remove_child(rel);
             }
             rel = next;

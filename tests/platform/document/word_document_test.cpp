@@ -121,37 +121,42 @@ TEST_F(WordDocumentTest, NextCellReplacesATemplateRowsPlaceholdersAndAddsRowsAft
 }
 
 TEST_F(WordDocumentTest, MacroTemplateBecomesAPlainDocument) {
-    auto package =
-        make_package("<w:p/>", "application/vnd.ms-word.template.macroEnabledTemplate.main+xml");
-    package.put(
-        "word/_rels/document.xml.rels",
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-        "2006/relationships/styles\" Target=\"styles.xml\"/>"
-        "<Relationship Id=\"rId9\" Type=\"http://schemas.microsoft.com/office/2006/"
-        "relationships/vbaProject\" Target=\"vbaProject.bin\"/></Relationships>");
-    package.put("word/vbaProject.bin", "macro bytes");
-    std::string types = package.find("[Content_Types].xml")->bytes;
-    types.insert(types.find("</Types>"),
-                 "<Override PartName=\"/word/vbaProject.bin\" "
-                 "ContentType=\"application/vnd.ms-office.vbaProject\"/>");
-    package.put("[Content_Types].xml", types);
+    // The macro project named relative to the main part, or from the package's root.
+    for (const char* target : {"vbaProject.bin", "/word/vbaProject.bin"}) {
+        SCOPED_TRACE(target);
+        auto package = make_package(
+            "<w:p/>", "application/vnd.ms-word.template.macroEnabledTemplate.main+xml");
+        package.put(
+            "word/_rels/document.xml.rels",
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+            "2006/relationships/styles\" Target=\"styles.xml\"/>"
+            "<Relationship Id=\"rId9\" Type=\"http://schemas.microsoft.com/office/2006/"
+            "relationships/vbaProject\" Target=\"" +
+                std::string(target) + "\"/></Relationships>");
+        package.put("word/vbaProject.bin", "macro bytes");
+        std::string types = package.find("[Content_Types].xml")->bytes;
+        types.insert(types.find("</Types>"),
+                     "<Override PartName=\"/word/vbaProject.bin\" "
+                     "ContentType=\"application/vnd.ms-office.vbaProject\"/>");
+        package.put("[Content_Types].xml", types);
 
-    auto doc = open_package(std::move(package));
-    document::Package out = doc->to_package();
-    EXPECT_FALSE(out.find("word/vbaProject.bin"));
-    std::string rels = out.find("word/_rels/document.xml.rels")->bytes;
-    EXPECT_EQ(rels.find("vbaProject"), std::string::npos);
-    EXPECT_NE(rels.find("styles.xml"), std::string::npos);
-    std::string out_types = out.find("[Content_Types].xml")->bytes;
-    EXPECT_EQ(out_types.find("vbaProject"), std::string::npos);
-    EXPECT_EQ(out_types.find("macroEnabled"), std::string::npos);
-    EXPECT_NE(out_types.find(document::kDocumentMainType), std::string::npos);
+        auto doc = open_package(std::move(package));
+        document::Package out = doc->to_package();
+        EXPECT_FALSE(out.find("word/vbaProject.bin"));
+        std::string rels = out.find("word/_rels/document.xml.rels")->bytes;
+        EXPECT_EQ(rels.find("vbaProject"), std::string::npos);
+        EXPECT_NE(rels.find("styles.xml"), std::string::npos);
+        std::string out_types = out.find("[Content_Types].xml")->bytes;
+        EXPECT_EQ(out_types.find("vbaProject"), std::string::npos);
+        EXPECT_EQ(out_types.find("macroEnabled"), std::string::npos);
+        EXPECT_NE(out_types.find(document::kDocumentMainType), std::string::npos);
 
-    // A stored document opened for editing keeps its content types.
-    auto stored = open_package(make_package("<w:p/>"), /*as_new=*/false);
-    EXPECT_NE(stored->to_package().find("[Content_Types].xml")->bytes.find(kTemplateType),
-              std::string::npos);
+        // A stored document opened for editing keeps its content types.
+        auto stored = open_package(make_package("<w:p/>"), /*as_new=*/false);
+        EXPECT_NE(stored->to_package().find("[Content_Types].xml")->bytes.find(kTemplateType),
+                  std::string::npos);
+    }
 }
 
 TEST_F(WordDocumentTest, AnyPrefixOfTheMainNamespaceWorks) {
