@@ -8,6 +8,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/report/preview_dialog.h"
 #include "platform/report/render.h"
 #include "platform/report/report_job.h"
@@ -23,6 +26,16 @@ void stop_message(const std::string& text) {
 }  // namespace
 
 bool print_model(const PageModel& model, int first, int last) {
+    // Pages asked for beyond the report's end print nothing, which is said rather than sent to
+    // the printer as an empty job.
+    const int pages = int(model.pages.size());
+    first = std::max(first, 1);
+    last = std::min(last, pages);
+    if (first > last) {
+        stop_message("The report has " + std::to_string(pages) + " pages: page " +
+                     std::to_string(first) + " is not among them.");
+        return false;
+    }
     const ReportSettings& settings = report_settings();
     if (!settings.print_to_pdf.isEmpty()) {
         auto status = write_pdf(model, settings.print_to_pdf, first, last);

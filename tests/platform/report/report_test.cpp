@@ -264,6 +264,17 @@ TEST_F(ReportTest, PageRangePrintsExactlyThosePages) {
         EXPECT_EQ(text.find("Page " + std::to_string(p) + " of "), std::string::npos);
     EXPECT_EQ(text.find("Allotments of"), std::string::npos);
 
+    // Pages beyond the report's end: said, and nothing printed.
+    com.spFrom->setValue(90);
+    com.spTo->setValue(99);
+    print_to(file("none.pdf"));
+    script_.answer(util::Answer::kOk);
+    com.do_rep("PRINT");
+    EXPECT_FALSE(fs::exists(file("none.pdf")));
+    ASSERT_EQ(script_.questions().size(), 1u);
+    EXPECT_EQ(script_.questions()[0].text,
+              "The report has " + total + " pages: page 90 is not among them.");
+
     // Back to all pages.
     com.OpAll->click();
     print_to(file("again.pdf"));
