@@ -37,6 +37,13 @@ fs::path free_name(const fs::path& folder, const std::string& stem) {
     return candidate;
 }
 
+// The program that shows a finished document: the settings' word processor, or the system's
+// opener.
+std::string opener_program() {
+    const DocumentSettings& settings = document_settings();
+    return settings.opener.empty() ? "xdg-open" : settings.opener;
+}
+
 }  // namespace
 
 Status WordBasic::load(const fs::path& path, bool as_new_document) {
@@ -121,7 +128,7 @@ Status WordBasic::AppShow() {
         settings.show(target);
         return Status::Ok();
     }
-    std::string opener = settings.opener.empty() ? "xdg-open" : settings.opener;
+    const std::string opener = opener_program();
     if (!spawn_detached({opener, target.string()}))
         return Status(ErrorKind::kNotFound, "cannot start " + opener + " for " + target.string());
     return Status::Ok();
@@ -129,6 +136,8 @@ Status WordBasic::AppShow() {
 
 std::unique_ptr<WordBasic> GetComInstance(std::string_view class_name, std::string_view document) {
     if (!equal_ignoring_ascii_case(class_name, "word.basic")) return nullptr;
+    // Without a program to show the finished document there is no word processor to fill it for.
+    if (!document_settings().show && !find_program(opener_program())) return nullptr;
     auto instance = std::make_unique<WordBasic>();
     if (!document.empty() && find_document_file(std::string(document))) {
         if (!instance->FileOpen(std::string(document)).ok()) return nullptr;

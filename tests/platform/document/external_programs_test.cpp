@@ -111,6 +111,11 @@ TEST_F(ExternalProgramsTest, AppShowStartsTheWordProcessorOfTheSettings) {
     settings.opener = file("no-such-program");
     document::set_document_settings(settings);
     EXPECT_FALSE(word->AppShow().ok());
+    // With no word processor to show it, no document is begun.
+    script_.answer(util::Answer::kOk);
+    EXPECT_FALSE(document::begin_document(file("letter.dotx")));
+    ASSERT_EQ(script_.questions().size(), 1u);
+    EXPECT_EQ(script_.questions()[0].text, "Microsoft Word Required ...");
 }
 
 }  // namespace
