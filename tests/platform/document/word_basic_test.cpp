@@ -275,6 +275,8 @@ TEST_F(WordBasicTest, StoredDocumentOpensSavesAsDocxAndShowsUnderAReadableName) 
     ASSERT_TRUE(again->AppShow().ok());
     ASSERT_EQ(shown_.size(), 2u);
     EXPECT_EQ(shown_[0], dir_.path() / "tmp" / "stored.docx");
+    EXPECT_EQ(fs::status(shown_[0]).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(shown_[1], dir_.path() / "tmp" / "stored-2.docx");
     auto text = extract_document_text(shown_[0].string());
     ASSERT_TRUE(text.ok());
