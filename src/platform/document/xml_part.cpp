@@ -30,6 +30,12 @@ Result<std::unique_ptr<pugi::xml_document>> parse_xml_part(const std::string& by
         }
     }
     if (!xml->document_element()) return Status(ErrorKind::kCorrupt, where + ": no root element");
+    // Parts are written back in UTF-8 whatever they were read in (UTF-16 too): their declaration
+    // says so.
+    pugi::xml_node declaration = xml->first_child();
+    if (declaration.type() == pugi::node_declaration && declaration.attribute("encoding")) {
+        declaration.attribute("encoding").set_value("UTF-8");
+    }
     return xml;
 }
 

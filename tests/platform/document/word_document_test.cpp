@@ -120,6 +120,24 @@ TEST_F(WordDocumentTest, NextCellReplacesATemplateRowsPlaceholdersAndAddsRowsAft
         << "the added row keeps the run formatting";
 }
 
+TEST_F(WordDocumentTest, AUtf16PartIsWrittenBackAsUtf8UnderAUtf8Declaration) {
+    document::Package package = make_package("<w:p><w:r><w:t>Crew list</w:t></w:r></w:p>");
+    std::string utf8 = package.find("word/document.xml")->bytes;
+    const std::string declared = "encoding=\"UTF-8\"";
+    if (utf8.find(declared) != std::string::npos) {
+        utf8.replace(utf8.find(declared), declared.size(), "encoding=\"UTF-16\"");
+    }
+    std::string utf16 = "\xFF\xFE";  // little-endian, with its byte order mark
+    for (char c : utf8) utf16 += std::string{c, '\0'};
+    package.put("word/document.xml", utf16);
+    auto doc = open_package(std::move(package));
+    ASSERT_NE(doc, nullptr);
+    const std::string written = doc->to_package().find("word/document.xml")->bytes;
+    EXPECT_EQ(written.find('\0'), std::string::npos);
+    EXPECT_EQ(written.find("UTF-16"), std::string::npos);
+    EXPECT_NE(text_of(*doc).paragraphs.back().find("Crew list"), std::string::npos);
+}
+
 TEST_F(WordDocumentTest, MacroTemplateBecomesAPlainDocument) {
     // The macro project named relative to the main part, or from the package's root.
     for (const char* target : {"vbaProject.bin", "/word/vbaProject.bin"}) {
