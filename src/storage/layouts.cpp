@@ -1,5 +1,6 @@
-// The layouts of every table, field by field. Widths that the files other offices write fix are
-// used as they are; the widths of the other fields are chosen here, in this one place:
+// The layouts of every table, field by field. Widths fixed by the files that the other offices'
+// programs write are used as they are; the widths of the other fields are chosen here, in this
+// one place:
 //
 //   names of people, places, vessels (Russian forms too)   C(20)
 //   names of positions, items, ports, cargo, countries      C(30)
