@@ -18,6 +18,7 @@ class QWidget;
 
 namespace app {
 
+class VesselLookup;
 class VesselToolBar;
 
 class Velmo : public QObject {
@@ -77,6 +78,9 @@ class Velmo : public QObject {
     // Chooses the vessel (the toolbar's button); installed by the register viewer. Without one
     // the button shows the "Under Construction" notice.
     std::function<void(Velmo&)> choose_vessel;
+    // Gives the toolbar's vessel field its lookup field on the vessel register, when the
+    // toolbar is made; installed by the register viewer.
+    std::function<void(VesselLookup&)> make_vessel_field;
     // Sets the current vessel and tells the open vessel screens.
     void set_vessel(const QString& name, const QString& name_r, const QString& owner,
                     const QString& kod_f, const QString& wage_cur);

@@ -28,6 +28,14 @@ VesselLookup::VesselLookup(QWidget* parent) : QWidget(parent) {
     layout->addWidget(ref_comm);
 }
 
+void VesselLookup::adopt(QWidget* field, QLineEdit* box, QToolButton* button) {
+    delete name;
+    delete ref_comm;
+    name = box;
+    ref_comm = button;
+    layout()->addWidget(field);
+}
+
 VesselChoice::VesselChoice(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("men_ves1"));
     auto* layout = new QHBoxLayout(this);
@@ -53,6 +61,7 @@ VesselToolBar::VesselToolBar(Velmo& velmo, QWidget* parent)
             }
         });
     });
+    if (velmo_.make_vessel_field) velmo_.make_vessel_field(*men_ves1->ref_calltyp);
     connect(&velmo_, &Velmo::vessel_changed, this, &VesselToolBar::show_vessel);
     show_vessel();
 }

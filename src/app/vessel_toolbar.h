@@ -11,11 +11,15 @@ namespace app {
 
 class Velmo;
 
-// The vessel lookup field: the current vessel's name and the button that opens the choice.
+// The vessel lookup field: the current vessel's name and the button that opens the choice. Until
+// the register layer gives it its lookup field (adopt), the name is shown read-only and the button
+// runs the application object's choose_vessel.
 class VesselLookup : public QWidget {
     Q_OBJECT
   public:
     explicit VesselLookup(QWidget* parent = nullptr);
+    // Puts `field` in place of the plain box and button; `box` and `button` are its own.
+    void adopt(QWidget* field, QLineEdit* box, QToolButton* button);
     QLineEdit* name = nullptr;
     QToolButton* ref_comm = nullptr;
 };

@@ -3,6 +3,8 @@
 #include <QTimer>
 
 #include "app/velmo.h"
+#include "app/vessel_toolbar.h"
+#include "refs/editors/box_width.h"
 #include "refs/editors/editor_form.h"
 #include "refs/ref_list.h"
 #include "refs/vessel_choice.h"
@@ -28,6 +30,12 @@ void register_refs_screens() {
 
 void install_vessel_choice(app::Velmo& velmo) {
     velmo.choose_vessel = choose_vessel;
+    velmo.make_vessel_field = [&velmo](app::VesselLookup& lookup) {
+        auto* field = new VesselField(velmo, &lookup);
+        fit_lookup(field, 20);  // a vessel's name has 20 characters
+        lookup.adopt(field, field->ref_name, field->ref_comm);
+    };
+    if (velmo.oToolBar) velmo.make_vessel_field(*velmo.oToolBar->men_ves1->ref_calltyp);
 }
 
 }  // namespace refs

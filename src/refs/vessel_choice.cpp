@@ -74,4 +74,29 @@ void choose_vessel(app::Velmo& velmo) {
                      members.wage_cur);
 }
 
+VesselField::VesselField(app::Velmo& velmo, QWidget* parent)
+    : RefCall(QStringLiteral("V_NSHIP"), parent), velmo_(velmo) {
+    iscode_name = true;
+    var_code = bind_variable(code_);
+    connect(&velmo_, &app::Velmo::vessel_changed, this, &VesselField::show_current);
+    show_current();
+}
+
+void VesselField::show_current() {
+    code_ = util::windows1251().from_utf8(velmo_.mVessel.toStdString());
+    code_.resize(static_cast<size_t>(len_code), ' ');
+    initname();
+}
+
+bool VesselField::storclas(const QString& what_do) {
+    const bool result = RefCall::storclas(what_do);
+    // Only another vessel makes the vessel screens rebuild.
+    const VesselMembers members = vessel_members(code_);
+    if (members.vessel != velmo_.mVessel) {
+        velmo_.set_vessel(members.vessel, members.vessel_r, members.owner, members.kod_f,
+                          members.wage_cur);
+    }
+    return result;
+}
+
 }  // namespace refs

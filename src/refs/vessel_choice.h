@@ -8,6 +8,8 @@
 #include <QString>
 #include <string>
 
+#include "refs/ref_call.h"
+
 namespace app {
 class Velmo;
 }
@@ -25,5 +27,19 @@ VesselMembers vessel_members(const std::string& shipname);
 
 // Opens the vessel picker on the current vessel and sets the members from the answer.
 void choose_vessel(app::Velmo& velmo);
+
+// The toolbar's vessel field: a lookup field on the vessel register whose store sets the current
+// vessel; a name typed into it is looked up when it is left, and its button opens the picker.
+class VesselField : public RefCall {
+    Q_OBJECT
+  public:
+    VesselField(app::Velmo& velmo, QWidget* parent);
+    bool storclas(const QString& what_do) override;
+
+  private:
+    void show_current();
+    app::Velmo& velmo_;
+    std::string code_;  // the vessel's name, as the register holds it (20 bytes)
+};
 
 }  // namespace refs

@@ -9,6 +9,7 @@
 
 #include "app/run_state.h"
 #include "app/velmo.h"
+#include "app/vessel_toolbar.h"
 #include "platform/xbase/table.h"
 #include "refs/register.h"
 #include "refs/register_model.h"
@@ -97,6 +98,45 @@ TEST(VesselChoice, RegistrationSetsTheToolbarsChoiceOnceTheApplicationObjectExis
     EXPECT_FALSE(velmo.choose_vessel);
     QApplication::processEvents();
     EXPECT_TRUE(velmo.choose_vessel);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VesselChoice, TheToolbarsFieldLooksUpATypedVesselOrPicksOne) {
+    refs_testing::DemoInstallation demo;
+    app::Velmo velmo(app::run_state());
+    refs::install_vessel_choice(velmo);
+    app::VesselToolBar toolbar(velmo);
+    toolbar.show();
+    QApplication::setActiveWindow(&toolbar);
+    app::VesselLookup* field = toolbar.men_ves1->ref_calltyp;
+    EXPECT_EQ(field->ref_comm->text(), "R");
+    EXPECT_EQ(field->ref_comm->toolTip(), "Call Reference ");
+
+    // A name typed and the box left: that vessel becomes the current one.
+    QSignalSpy changed(&velmo, &app::Velmo::vessel_changed);
+    field->name->setFocus();
+    field->name->selectAll();
+    QTest::keyClicks(field->name, "arctic star");
+    QTest::keyClick(field->name, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(velmo.mVessel, "ARCTIC STAR");
+    EXPECT_EQ(changed.count(), 1);
+
+    // The button opens the vessel register as a picker.
+    app_testing::on_next_modal([](QWidget* modal) {
+        auto* viewer = qobject_cast<refs::ViewKls*>(modal);
+        ASSERT_NE(viewer, nullptr);
+        QTest::keyClicks(viewer->list(), "n");
+        viewer->ok_button()->click();
+    });
+    field->ref_comm->click();
+    QApplication::processEvents();
+    EXPECT_EQ(velmo.mVessel, "NORTHERN LIGHT");
+    EXPECT_EQ(field->name->text().trimmed(), "NORTHERN LIGHT");
+    EXPECT_EQ(changed.count(), 2);
 }
 
 }  // namespace
