@@ -10,8 +10,6 @@
 namespace xbase::cdx {
 namespace {
 
-// Index updates are short; a descent waits this long for a writer before giving up.
-constexpr auto kLockPatience = std::chrono::milliseconds(5000);
 // Memory of the decoded pages kept per open index before leaves are dropped. A leaf of short keys
 // decodes to some six times its page: this holds most of the 45 000 leaves of three tags over a
 // million records, so that random inserts rarely decode and encode a leaf again.
@@ -221,7 +219,7 @@ Status PageStore::lock(LockMode mode) {
         return {};
     }
     if (lock_) {
-        Status s = lock_->lock_within(kIndexLock, 1, mode, kLockPatience);
+        Status s = lock_->lock_within(kIndexLock, 1, mode, kBriefLockPatience);
         if (s.kind() == ErrorKind::kRecordInUse) {
             return {ErrorKind::kRecordInUse,
                     path() + ": the index is locked by another workstation"};

@@ -1,15 +1,8 @@
 #include "fpt.h"
 
-#include <chrono>
-
 #include "coding.h"
 
 namespace xbase {
-namespace {
-
-constexpr auto kMemoLockPatience = std::chrono::milliseconds(5000);
-
-}  // namespace
 
 MemoFile::MemoFile(std::unique_ptr<File> file, std::unique_ptr<FileLock> lock, uint16_t block_size)
     : file_(std::move(file)), lock_(std::move(lock)), block_size_(block_size) {}
@@ -79,7 +72,7 @@ Result<uint32_t> MemoFile::allocate(uint64_t blocks) {
     // Another workstation holds the memo lock only while it places a memo: wait for it, as for
     // the index lock, rather than fail the write.
     if (lock_) {
-        Status locked = lock_->lock_within(kMemoLock, 1, LockMode::kExclusive, kMemoLockPatience);
+        Status locked = lock_->lock_within(kMemoLock, 1, LockMode::kExclusive, kBriefLockPatience);
         if (locked.kind() == ErrorKind::kRecordInUse) {
             return Status{ErrorKind::kRecordInUse,
                           path() + ": the memo file is locked by another workstation"};

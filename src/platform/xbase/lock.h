@@ -35,6 +35,9 @@ inline constexpr uint64_t kPlainTableLockLength = 0x3FFFFFFF;
 inline constexpr uint64_t kIndexLock = 0x7FFFFFFE;
 // In the .fpt: 1 byte while a memo block is allocated.
 inline constexpr uint64_t kMemoLock = 0;
+// How long the index and memo locks are waited for: another workstation holds them only while
+// it updates the file.
+inline constexpr std::chrono::milliseconds kBriefLockPatience{5000};
 // In the .dbf, one byte above the header lock that no other scheme uses: every open of the table
 // holds it shared, an exclusive open holds it exclusively, so exclusive use excludes every other.
 inline constexpr uint64_t kOpenLock = 0x7FFFFFFF;
