@@ -26,9 +26,11 @@ long hundredths_now() {
     return (local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec) * 100 + centis;
 }
 
+// The table file goes last: it holds the name, and once it is gone another workstation may take
+// the name and make its own memo and index files.
 void remove_files(const fs::path& dbf) {
     std::error_code ec;
-    for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
+    for (const char* ext : {".cdx", ".fpt", ".dbf"}) {
         fs::path p = dbf;
         p.replace_extension(ext);
         fs::remove(p, ec);
@@ -58,17 +60,19 @@ xbase::Result<ScratchTable> ScratchTable::create(char letter,
     long stamp = hundredths_now();
     std::string name;
     fs::path path;
+    // The folder is shared by every workstation: a name is ours only when our create made its
+    // table file (O_EXCL), so two screens started at the same hundredth never share a table.
     for (int tries = 0;; ++tries, ++stamp) {
         name = std::string(1, letter) + NAME_TMP(stamp);
         path = folder / (name + ".dbf");
-        std::error_code ec;
-        if (!fs::exists(path, ec)) break;
+        const xbase::Status made = xbase::Table::create_new(path.string(), layout);
+        if (made.ok()) break;
+        if (made.kind() != xbase::ErrorKind::kExists) return made;
         if (tries > 1000) {
             return xbase::Status{xbase::ErrorKind::kIo,
                                  folder.string() + ": no free scratch table name"};
         }
     }
-    XB_RETURN_IF_ERROR(xbase::Table::create(path.string(), layout));
     ScratchTable scratch(name, path);
     if (!tags.empty()) {
         auto table = xbase::Table::open(path.string(), {.exclusive = true});
