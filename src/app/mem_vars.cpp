@@ -1,5 +1,9 @@
 #include "app/mem_vars.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -171,13 +175,56 @@ std::string format_mem_vars(const MemVars& vars, std::string_view prefix) {
 
 xbase::Status write_mem_file(const std::string& path, const MemVars& vars,
                              std::string_view prefix) {
+    // The new text goes into a file of its own beside the old one, reaches the disk, and then
+    // takes the old one's name in one rename: a crash or a full disk midway leaves the old file
+    // or the new one, never none (which would start the next run with blank passwords).
+    const std::string text = format_mem_vars(vars, prefix);
+    auto failed = [&path](int err, const std::string& temporary) {
+        if (!temporary.empty()) ::unlink(temporary.c_str());
+        return xbase::Status(xbase::ErrorKind::kAccessDenied,
+                             path + ": cannot write the settings (" + std::strerror(err) + ")");
+    };
+    std::string target = path;
     std::error_code ec;
-    std::filesystem::remove(path, ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out << format_mem_vars(vars, prefix);
-    out.close();
-    if (!out) {
-        return xbase::Status(xbase::ErrorKind::kAccessDenied, path + ": cannot write the settings");
+    if (std::filesystem::is_symlink(target, ec)) {
+        target = std::filesystem::canonical(path, ec).string();
+        if (ec) return failed(ec.value(), {});
+    }
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    std::string temporary;
+    int fd = -1;
+    for (int n = 0; fd < 0 && n < 100; ++n) {
+        temporary = target + ".new" + std::to_string(::getpid()) + "-" + std::to_string(n);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST && errno != EINTR) return failed(errno, {});
+    }
+    if (fd < 0) return failed(EEXIST, {});
+    // The settings file is shared by every user of the company: the new one keeps the old one's
+    // permissions.
+    if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return failed(err, temporary);
+        }
+        done += static_cast<size_t>(n);
+    }
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    const int closed = ::close(fd) == 0 ? 0 : errno;
+    if (synced != 0 || closed != 0) return failed(synced != 0 ? synced : closed, temporary);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return failed(errno, temporary);
+    // The rename itself is on disk once the folder is; a file system that cannot sync a folder
+    // has the rename as safe as it makes it.
+    const std::string folder = std::filesystem::path(target).parent_path().string();
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
     }
     return xbase::Status::Ok();
 }

@@ -65,7 +65,8 @@ xbase::Result<bool> read_mem_file(const std::string& path, MemVars& vars,
                                   std::string_view prefix = {});
 // The file's text of every variable whose name begins with `prefix` (ignoring case).
 std::string format_mem_vars(const MemVars& vars, std::string_view prefix);
-// Deletes the file and writes it anew with every variable whose name begins with `prefix`.
+// Writes the file anew with every variable whose name begins with `prefix`: into a new file beside
+// it, synced, then renamed over it, so that a failure or a crash midway keeps the old file whole.
 xbase::Status write_mem_file(const std::string& path, const MemVars& vars, std::string_view prefix);
 
 }  // namespace app

@@ -3,6 +3,11 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include "app/password.h"
 #include "app/program.h"
@@ -119,6 +124,57 @@ TEST(SettingsFile, KeepsEveryVariableWithTypeAndReadsOnlyWhatItHolds) {
     ASSERT_TRUE(app::read_mem_file(dir.file("y.mem"), damaged).ok());
     EXPECT_EQ(damaged.all().size(), 1u);
     EXPECT_EQ(damaged.number("SPR_P_AN2"), 4);
+}
+
+// A save that fails midway, reported (the disk full) or not (the program killed): the settings
+// file that was there is still there, whole.
+TEST(SettingsFile, SaveThatFailsMidwayKeepsTheOldFile) {
+    TempDir dir;
+    const std::string file = dir.file("TIDVARN7.mem");
+    app::MemVars old_vars;
+    old_vars.set_text("SPR_SOFT", "C:\\VLMO");
+    old_vars.set("SPR_PASSW", app::MemVar{'P', "$argon2id$old"});
+    ASSERT_TRUE(app::write_mem_file(file, old_vars, "SPR_").ok());
+    ::chmod(file.c_str(), 0664);
+    const std::string before = read_file(file);
+    app::MemVars new_vars = old_vars;
+    new_vars.set_text("SPR_COMP", std::string(20000, 'N'));  // past the size a file may grow to
+
+    for (const bool killed : {false, true}) {
+        const pid_t child = testing_support::spawn([&] {
+            // A file may grow to 4 KB: the write beyond fails with EFBIG, or, with SIGXFSZ left
+            // as it is, the process is killed in the middle of the save.
+            ::signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+            rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const xbase::Status status = app::write_mem_file(file, new_vars, "SPR_");
+            return status.ok()
+                       ? 1
+                       : (status.message().find(file + ": cannot write the settings") == 0 ? 0 : 2);
+        });
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (killed) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure is reported";
+        }
+        EXPECT_EQ(read_file(file), before) << (killed ? "killed" : "reported");
+    }
+    // The reported failure leaves nothing beside it; the next save works and keeps the mode.
+    ASSERT_TRUE(app::write_mem_file(file, new_vars, "SPR_").ok());
+    app::MemVars back;
+    ASSERT_TRUE(app::read_mem_file(file, back).ok());
+    EXPECT_EQ(back.text("SPR_COMP"), std::string(20000, 'N'));
+    EXPECT_EQ(back.get("SPR_PASSW")->value, "$argon2id$old");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::group_write | fs::perms::others_read);
+    int others = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        others += entry.path().filename() != "TIDVARN7.mem";
+    }
+    EXPECT_EQ(others, 1) << "only the killed save's new file is left";
 }
 
 TEST(SettingsFile, OlderFileWithoutNewSettingsGetsTheirDefaults) {
