@@ -71,6 +71,7 @@ int run_program(const std::vector<std::string>& parameters,
     util::ScopedInteraction installed(ui);
     RunState& state = run_state();
     apply_start_parameters(state, parameters);
+    if (!start_names_allowed(state)) return 1;
     SetPath();
     install_storage_steps(state);
     if (register_screens) register_screens();

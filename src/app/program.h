@@ -27,8 +27,9 @@ void apply_start_parameters(RunState& state, const std::vector<std::string>& par
 // Makes the folder of the running program file the current folder; true.
 bool SetPath();
 
-// The whole run: parameters, start-up file, SetPath, the storage steps, `register_screens`, the
-// application object's do(). Returns the exit code. Needs the Application to exist.
+// The whole run: parameters (a company or user name that would name a path is refused, exit code
+// 1), start-up file, SetPath, the storage steps, `register_screens`, the application object's
+// do(). Returns the exit code. Needs the Application to exist.
 int run_program(const std::vector<std::string>& parameters,
                 const std::function<void()>& register_screens);
 

@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "app/storage_steps.h"
 #include "util/codepage.h"
+#include "util/constants.h"
 #include "util/files.h"
 #include "util/interaction.h"
 #include "util/paths.h"
@@ -62,6 +63,23 @@ constexpr std::string_view kAllSettings[] = {
 std::string start_name(const char* parameter) {
     if (parameter == nullptr || *parameter == '\0') return "TIDVARN";
     return trim(first_chars(upper_utf8(parameter), 8));
+}
+
+bool start_names_allowed(const RunState& state) {
+    const std::pair<const char*, const std::string*> names[] = {{"Company", &state.comp_name},
+                                                                {"User", &state.user_name}};
+    for (const auto& [what, name] : names) {
+        if (name->find_first_of("\\/") == std::string::npos &&
+            name->find("..") == std::string::npos) {
+            continue;
+        }
+        util::interaction().ask(std::string("The ") + what + " Name \"" + *name +
+                                    "\" Is Not Correct ..." + std::string(util::strend) +
+                                    "A company or user name may not hold \"\\\", \"/\" or \"..\".",
+                                util::Buttons::kOk, util::Icon::kStop);
+        return false;
+    }
+    return true;
 }
 
 bool folder_holds_file(std::string_view stored_folder) {

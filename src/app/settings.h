@@ -19,6 +19,11 @@ inline constexpr std::string_view kProgramFileNames[] = {"tidvarn", "tidvarn.exe
 // then stripped of surrounding blanks; "TIDVARN" when the parameter is missing or empty.
 std::string start_name(const char* parameter);
 
+// The company and user names become parts of file names (comp_name + "7.mem", "{USER}" in the
+// home folder): one that holds "\", "/" or ".." would name a file outside its folder. True when
+// both are fine; otherwise shows why (OK, stop icon) and gives false, and the program ends.
+bool start_names_allowed(const RunState& state);
+
 // The start folder from the start-up file: the folder of its last "MAINDIR … = …" line, upper
 // case, with a trailing "\", when that folder holds a file; else empty. A missing or unreadable
 // file gives empty.

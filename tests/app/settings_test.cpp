@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <csignal>
 
 #include "app/password.h"
@@ -43,6 +45,62 @@ TEST(StartParameters, CompanyAndUserNames) {
     for (const Case& c : cases) {
         EXPECT_EQ(app::start_name(c.parameter), c.name) << (c.parameter ? c.parameter : "(none)");
     }
+}
+
+// A company or user name becomes a part of file names; one that would climb out of its folder or
+// name another is refused with a message, before anything is read or made.
+TEST(StartParameters, NamesThatWouldNameAPathAreRefused) {
+    struct Case {
+        std::vector<std::string> parameters;
+        std::string refused;  // the message, empty when the names are fine
+    };
+    const std::string rule = "\r\nA company or user name may not hold \"\\\", \"/\" or \"..\".";
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{"North Line", "clerk"}, ""},
+        {{"A.B", "j.smith"}, ""},
+        {{"..\\evil"}, "The Company Name \"..\\EVIL\" Is Not Correct ..." + rule},
+        {{"../x"}, "The Company Name \"../X\" Is Not Correct ..." + rule},
+        {{"a\\b"}, "The Company Name \"A\\B\" Is Not Correct ..." + rule},
+        {{"..", "clerk"}, "The Company Name \"..\" Is Not Correct ..." + rule},
+        {{"North", "..\\..\\x"}, "The User Name \"..\\..\\X\" Is Not Correct ..." + rule},
+        {{"North", "clerk/b"}, "The User Name \"CLERK/B\" Is Not Correct ..." + rule},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        app_testing::fresh_run();
+        util::ScriptedInteraction ui;
+        util::ScopedInteraction scoped(ui);
+        app::RunState& state = app::run_state();
+        app::apply_start_parameters(state, c.parameters, dir.file("tidvarn.ini"));
+        EXPECT_EQ(app::start_names_allowed(state), c.refused.empty()) << c.refused;
+        if (c.refused.empty()) {
+            EXPECT_TRUE(ui.questions().empty());
+            continue;
+        }
+        ASSERT_EQ(ui.questions().size(), 1u);
+        EXPECT_EQ(ui.questions()[0].text, c.refused);
+        EXPECT_EQ(ui.questions()[0].buttons, util::Buttons::kOk);
+        EXPECT_EQ(ui.questions()[0].icon, util::Icon::kStop);
+        EXPECT_EQ(ui.questions()[0].resolved_title(), "Tessavo");
+    }
+
+    // The program itself stops there, with its message box.
+    app_testing::fresh_run();
+    const fs::path current = fs::current_path();
+    QString shown;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        shown = box->windowTitle() + "|" + box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    bool screens_registered = false;
+    EXPECT_EQ(app::run_program({"..\\evil"}, [&] { screens_registered = true; }), 1);
+    EXPECT_EQ(shown.toStdString(),
+              "Tessavo|The Company Name \"..\\EVIL\" Is Not Correct ..." + rule);
+    EXPECT_FALSE(screens_registered);
+    EXPECT_EQ(fs::current_path(), current);
 }
 
 TEST(StartParameters, SettingsFileAndPerUserFileNames) {
