@@ -216,6 +216,61 @@ TEST(OptionsScreen, WrongFoldersOfASavedFileOpenItForCorrectionAfterNo) {
               std::string::npos);
 }
 
+// Wrong folders at start (a share not mounted) open the screen for correction, but only after the
+// password of the module ADMIN when one is set: refused, only the folders can be changed.
+TEST(OptionsScreen, WrongFoldersAtStartAskTheAdminPasswordBeforeMoreThanTheFolders) {
+    for (const bool right_password : {false, true}) {
+        AdminRun run;
+        run.ready_settings();
+        const std::string back = run.state.vars.text("SPR_BACK");
+        run.state.vars.set_number("SPR_P_ADM", 2);
+        app::set_password(run.state.vars, "SPR_PASSW", "boss");
+        run.state.vars.set_text("SPR_BACK", "");
+        ASSERT_TRUE(app::save_settings(run.state).ok());
+        const std::string digest = run.state.vars.get("SPR_PASSW")->value;
+        run.state.vars.clear();
+        run.ui.answer(util::Answer::kNo);
+        QString asked;
+        std::vector<bool> enabled;
+        // Corrects the folder and saves, after trying the other fields.
+        auto correct = [&](QWidget* next) {
+            auto* screen = qobject_cast<OptionsScreen*>(next);
+            ASSERT_NE(screen, nullptr);
+            for (int page = 0; page < screen->pages->count(); ++page) {
+                enabled.push_back(screen->pages->isTabEnabled(page));
+            }
+            // Whatever reaches the other fields is not taken without the password.
+            screen->rek->setText("EVIL");
+            screen->passwords[0]->setText("");
+            emit screen->passwords[0]->textEdited("");
+            screen->back->setText(QString::fromStdString(back));
+            screen->save_button->click();
+        };
+        app_testing::on_next_modal([&](QWidget* modal) {
+            asked = modal->windowTitle();
+            auto* form = qobject_cast<PasswordForm*>(modal);
+            if (!form) return correct(modal);
+            app_testing::on_next_modal(correct);
+            if (right_password) {
+                QTest::keyClicks(form->entry(), "boss");
+                QTest::keyClick(form->entry(), Qt::Key_Return);
+            } else {
+                QTest::keyClick(form, Qt::Key_Escape);
+            }
+        });
+        ASSERT_TRUE(run.velmo->start());
+        EXPECT_EQ(asked, "Enter Admin Password, Please ...");
+        const std::vector<bool> expected = right_password
+                                               ? std::vector<bool>{true, true, true, true}
+                                               : std::vector<bool>{true, false, false, false};
+        EXPECT_EQ(enabled, expected) << "PROGRAM, COMPANY, GENERAL, ACCESS";
+        const std::string file = read_file(run.root.file("TIDVARN7.mem"));
+        EXPECT_NE(file.find("SPR_BACK C " + back + "\n"), std::string::npos);
+        EXPECT_EQ(file.find("SPR_PASSW P " + digest + "\n") != std::string::npos, !right_password);
+        EXPECT_EQ(file.find("SPR_REK C EVIL") == std::string::npos, !right_password);
+    }
+}
+
 TEST(OptionsScreen, FromTheMenuAsksTheAdminPasswordOfItsLevel) {
     AdminRun run;
     run.ready_settings();

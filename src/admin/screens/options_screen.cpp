@@ -49,7 +49,6 @@ OptionsScreen::OptionsScreen(app::RunState& state, Mode mode, QWidget* parent)
     setObjectName(QStringLiteral("admin"));
     setWindowTitle(tr("Programm & Data Options"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
-    Q_UNUSED(mode);  // both modes show the same screen; the menu mode asked its password before
     auto* layout = new QVBoxLayout(this);
     pages = new QTabWidget(this);
     pages->addTab(make_program_page(), tr("PROGRAM"));
@@ -72,6 +71,11 @@ OptionsScreen::OptionsScreen(app::RunState& state, Mode mode, QWidget* parent)
         if (pages->tabText(index) == tr("ACCESS")) rebuild_modules();
     });
     load();
+    // Without the password only the folders of the PROGRAM page stay open to change.
+    folders_only_ = mode == Mode::kStartFoldersOnly;
+    for (int page = 1; folders_only_ && page < pages->count(); ++page) {
+        pages->setTabEnabled(page, false);
+    }
 }
 
 QWidget* OptionsScreen::make_program_page() {
@@ -211,6 +215,7 @@ void OptionsScreen::store() {
     vars.set_text("SPR_SOFT", soft->text().toStdString());
     vars.set_text("SPR_PICT", pict->text().toStdString());
     vars.set_text("SPR_BACK", back->text().toStdString());
+    if (folders_only_) return;
     vars.set_text("SPR_REK", padded(rek->text(), 4).toStdString());
     vars.set_text("SPR_COMP", padded(comp->text(), 45).toStdString());
     vars.set_text("SPR_CITY", padded(city->text(), 20).toStdString());

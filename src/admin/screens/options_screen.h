@@ -1,7 +1,9 @@
 // The options screen admin: folders, company, currencies, access passwords and the password level
-// of each module. Its start mode ("STOR") opens it for correction at start without a password;
-// from the menu it asks for the password of the module ADMIN first (register.cpp). It closes only
-// by SAVE or CANCEL, and only when the folders are right afterwards.
+// of each module. Its start mode ("STOR") opens it for correction at start; from the menu it asks
+// for the password of the module ADMIN first (register.cpp). The start mode asks that password
+// too, since wrong folders (a share not mounted) must not open the passwords and levels to
+// anyone: refused, only the folders can be changed. It closes only by SAVE or CANCEL, and only
+// when the folders are right afterwards.
 #pragma once
 
 #include <QButtonGroup>
@@ -20,7 +22,8 @@ namespace admin_screens {
 class OptionsScreen : public QDialog {
     Q_OBJECT
   public:
-    enum class Mode { kStart, kMenu };
+    // kStartFoldersOnly: the start mode after the password of the module ADMIN was refused.
+    enum class Mode { kStart, kMenu, kStartFoldersOnly };
     OptionsScreen(app::RunState& state, Mode mode, QWidget* parent = nullptr);
 
     QTabWidget* pages = nullptr;
@@ -69,6 +72,7 @@ class OptionsScreen : public QDialog {
     std::array<bool, 3> password_touched_{};
     std::array<bool, 3> password_masked_{};  // the field was filled with the mask
     bool closing_ = false;
+    bool folders_only_ = false;
 };
 
 }  // namespace admin_screens

@@ -9,11 +9,15 @@ namespace admin_screens {
 void register_screens() {
     app::Velmo::register_screen(
         QStringLiteral("admin"), [](app::Velmo& velmo, const QVariant& param) -> QWidget* {
+            const int level = static_cast<int>(velmo.state().vars.number("SPR_P_ADM", 3));
             if (param.toString() == QStringLiteral("STOR")) {
-                return new OptionsScreen(velmo.state(), OptionsScreen::Mode::kStart,
-                                         velmo.main_window());
+                const bool refused = passw(level);
+                return new OptionsScreen(
+                    velmo.state(),
+                    refused ? OptionsScreen::Mode::kStartFoldersOnly : OptionsScreen::Mode::kStart,
+                    velmo.main_window());
             }
-            if (passw(static_cast<int>(velmo.state().vars.number("SPR_P_ADM", 3)))) return nullptr;
+            if (passw(level)) return nullptr;
             return new OptionsScreen(velmo.state(), OptionsScreen::Mode::kMenu,
                                      velmo.main_window());
         });
