@@ -120,10 +120,10 @@ Status WordBasic::AppShow() {
     fs::path target = saved_path_;
     if (target.empty() || changed_since_saved_) {
         target = free_name(document_temp_folder(), readable_name_);
-        XB_RETURN_IF_ERROR(write_package(target.string(), document_->to_package()));
-        // The copy holds a seaman's personal data and lies in a shared folder: for its user only.
-        std::error_code ec;
-        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, ec);
+        // The copy holds a seaman's personal data and lies in a shared folder: for its user only,
+        // from its first byte on.
+        XB_RETURN_IF_ERROR(
+            write_package(target.string(), document_->to_package(), /*owner_only=*/true));
     }
     shown_path_ = target;
     const DocumentSettings& settings = document_settings();

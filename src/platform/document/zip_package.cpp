@@ -1,5 +1,7 @@
 #include "platform/document/zip_package.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -147,12 +149,24 @@ Result<Package> read_package(const std::string& path, const ZipLimits& limits) {
     return package;
 }
 
-Status write_package(const std::string& path, const Package& package) {
-    std::string temporary = path + ".part";
-    std::remove(temporary.c_str());
-    int code = 0;
-    zip_t* archive = zip_open(temporary.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive) return Status(ErrorKind::kIo, path + ": cannot create: " + zip_error_text(code));
+Status write_package(const std::string& path, const Package& package, bool owner_only) {
+    // The archive is built in memory and written into a file of its own beside the target, made
+    // with the mode it keeps (owner_only: 0600 from the first byte, for a document in a folder
+    // that others share), synced and renamed over the target once it is complete.
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* archive =
+        buffer ? zip_open_from_source(buffer, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
+    if (!archive) {
+        std::string why = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        if (buffer) zip_source_free(buffer);
+        return Status(ErrorKind::kIo, path + ": cannot create: " + why);
+    }
+    zip_error_fini(&error);
+    zip_source_keep(buffer);  // the bytes are read from it after the archive is closed
+    std::unique_ptr<zip_source_t, void (*)(zip_source_t*)> bytes_source(buffer, zip_source_free);
     for (const auto& part : package.parts()) {
         zip_source_t* source = zip_source_buffer(archive, part.bytes.data(), part.bytes.size(), 0);
         zip_int64_t index = source ? zip_file_add(archive, part.name.c_str(), source,
@@ -162,7 +176,6 @@ Status write_package(const std::string& path, const Package& package) {
             if (source) zip_source_free(source);
             std::string why = zip_strerror(archive);
             zip_discard(archive);
-            std::remove(temporary.c_str());
             return Status(ErrorKind::kIo, path + ": cannot add " + part.name + ": " + why);
         }
         zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
@@ -170,13 +183,44 @@ Status write_package(const std::string& path, const Package& package) {
     if (zip_close(archive) != 0) {
         std::string why = zip_strerror(archive);
         zip_discard(archive);
-        std::remove(temporary.c_str());
         return Status(ErrorKind::kIo, path + ": cannot write: " + why);
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        std::remove(temporary.c_str());
-        return Status(ErrorKind::kIo, path + ": cannot replace: " + std::strerror(err));
+    std::string bytes;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(buffer, &st) != 0 || zip_source_open(buffer) != 0) {
+        return Status(ErrorKind::kIo,
+                      path + ": cannot write: " + zip_error_strerror(zip_source_error(buffer)));
+    }
+    bytes.resize(size_t(st.size));
+    zip_int64_t got = zip_source_read(buffer, bytes.data(), bytes.size());
+    zip_source_close(buffer);
+    if (got != zip_int64_t(bytes.size())) return Status(ErrorKind::kIo, path + ": cannot write");
+
+    auto failed = [&path](const char* action, int err) {
+        return Status(ErrorKind::kIo, path + ": cannot " + action + ": " + std::strerror(err));
+    };
+    std::string temporary;
+    int fd = -1;
+    for (int n = 0; fd < 0 && n < 100; ++n) {
+        temporary = path + ".part" + std::to_string(::getpid()) + "-" + std::to_string(n);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    owner_only ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST && errno != EINTR) return failed("create", errno);
+    }
+    if (fd < 0) return failed("create", EEXIST);
+    int err = 0;
+    for (size_t done = 0; done < bytes.size() && err == 0;) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR) err = errno;
+        if (n > 0) done += size_t(n);
+    }
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
+        ::unlink(temporary.c_str());
+        return failed("write", err);
     }
     return Status::Ok();
 }

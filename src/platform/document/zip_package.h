@@ -48,7 +48,9 @@ class Package {
 xbase::Result<Package> read_package(const std::string& path, const ZipLimits& limits = {});
 
 // Writes the parts, in order, as a new archive (deflated), replacing the file only once the
-// archive is complete.
-xbase::Status write_package(const std::string& path, const Package& package);
+// archive is complete and on disk. With `owner_only` the file is readable and writable by its
+// owner alone from its creation on (a document in a folder that others share).
+xbase::Status write_package(const std::string& path, const Package& package,
+                            bool owner_only = false);
 
 }  // namespace document

@@ -1,6 +1,9 @@
 // The command set as the document makers drive it: a salary list filled at bookmarks and through
 // a table, the two messages of a failed start, and stored documents.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <pugixml.hpp>
 
 #include <filesystem>
@@ -239,6 +242,44 @@ TEST_F(WordBasicTest, TemplatesOfTheProgramFolderAndShownCopiesInItsTemporaryFol
 
 std::string ole_bytes() {
     return std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0');
+}
+
+// A shown copy in the shared temporary folder is its user's alone from the moment it is made: no
+// file there ever has its mode changed (made wider first and narrowed after), and the copy ends
+// as 0600 even under a umask that lets everyone read.
+TEST_F(WordBasicTest, ShownCopyIsPrivateFromItsFirstByte) {
+    save_package(file("letter.dotx"), make_package(salary_body()));
+    const fs::path tmp = document::document_temp_folder();
+    const mode_t umask_before = ::umask(0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, tmp.c_str(), IN_ATTRIB | IN_CREATE | IN_MOVED_TO), 0);
+    auto word = begin_document(file("letter.dotx"));
+    ASSERT_TRUE(word);
+    word->EditBookmark("Vessel_e");
+    word->Insert("Волна");
+    ASSERT_TRUE(word->AppShow().ok());
+    ::umask(umask_before);
+    std::vector<std::string> changed;
+    int made = 0;
+    alignas(inotify_event) char events[8192];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->mask & IN_ATTRIB) changed.push_back(event->len ? event->name : "");
+            made += (event->mask & (IN_CREATE | IN_MOVED_TO)) != 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_GT(made, 0);
+    EXPECT_TRUE(changed.empty()) << "mode changed after it was made: " << changed.front();
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(fs::status(shown_[0]).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(tmp)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1) << "nothing but the copy is left";
 }
 
 TEST_F(WordBasicTest, BinaryTemplateWithoutLibreOfficeNeedsWord) {
