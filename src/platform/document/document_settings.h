@@ -8,9 +8,10 @@
 namespace document {
 
 struct DocumentSettings {
-    // Where converted templates and documents shown to the user are written; empty means the
-    // storage layer's temporary folder (dir_tmp), or <system temporary folder>/tessavo when no
-    // program folder is set.
+    // Where documents shown to the user are written; empty means the storage layer's temporary
+    // folder (dir_tmp), or a private folder of the process (private_temp_folder) when no program
+    // folder is set. Converted templates are kept in the user's own cache folder
+    // (template_source.h).
     std::filesystem::path temp_folder;
     // The LibreOffice program (a name searched in PATH, or a path); empty means none.
     std::string converter = "soffice";
@@ -26,5 +27,9 @@ const DocumentSettings& document_settings();
 void set_document_settings(DocumentSettings settings);
 // The temporary folder in force, made when missing.
 std::filesystem::path document_temp_folder();
+// A folder of this process alone: made with mkdtemp (0700) in the system's temporary folder on
+// the first call, the same one after while it is there. It is left behind at the end, as a shown
+// document may still be open in the word processor. Empty when none can be made.
+std::filesystem::path private_temp_folder();
 
 }  // namespace document

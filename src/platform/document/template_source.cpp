@@ -1,7 +1,13 @@
 #include "platform/document/template_source.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -23,6 +29,42 @@ std::string lowered(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return s;
+}
+
+// The folder of converted templates and of the converter's own files: the user's cache folder
+// ($XDG_CACHE_HOME, else ~/.cache) + "tessavo", made 0700 and used only while it is a folder of
+// this user that nobody else can reach. A conversion is reused from there without a second look,
+// so it must not lie where others can write (the shared temporary folder); without such a
+// folder the process's private folder serves, for this run only.
+fs::path conversion_cache() {
+    fs::path root;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') {
+        root = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
+        root = fs::path(home) / ".cache";
+    }
+    if (!root.empty()) {
+        std::error_code ec;
+        fs::create_directories(root, ec);
+        const fs::path cache = root / "tessavo";
+        (void)::mkdir(cache.c_str(), 0700);
+        struct stat st {};
+        if (::lstat(cache.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+            ((st.st_mode & 077) == 0 || ::chmod(cache.c_str(), 0700) == 0)) {
+            return cache;
+        }
+    }
+    fs::path own = private_temp_folder();
+    return own.empty() ? own : own / "cache";
+}
+
+// 64-bit FNV-1a, in hexadecimal.
+std::string name_hash(std::string_view text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(hash));
+    return out;
 }
 
 }  // namespace
@@ -72,9 +114,14 @@ xbase::Result<fs::path> converted_copy(const fs::path& binary) {
     if (ec) return Status(ErrorKind::kIo, binary.string() + ": " + ec.message());
     long long ticks = time.time_since_epoch().count();
 
-    fs::path base = document_temp_folder() / "converted";
-    std::string key =
-        binary.stem().string() + "-" + std::to_string(ticks) + "-" + std::to_string(size);
+    const fs::path cache = conversion_cache();
+    if (cache.empty()) {
+        return Status(ErrorKind::kIo, binary.string() + ": no private folder to convert it in");
+    }
+    fs::path base = cache / "converted";
+    // One cache serves every installation of the user: the source's full name is part of the key.
+    std::string key = binary.stem().string() + "-" + std::to_string(ticks) + "-" +
+                      std::to_string(size) + "-" + name_hash(fs::absolute(binary, ec).string());
     fs::path folder = base / key;
     fs::path result = folder / (binary.stem().string() + ".docx");
     if (fs::is_regular_file(result, ec)) return result;

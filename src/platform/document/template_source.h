@@ -3,7 +3,8 @@
 // The bytes decide the format, not the name: a zip package (first bytes "PK\3\4") is OOXML; an
 // OLE compound file (D0 CF 11 E0 A1 B1 1A E1) is the binary word-processor format, which is
 // converted once to .docx by LibreOffice (`soffice --headless --convert-to docx`) and kept in
-// the temporary folder under a name keyed by the source's modification time and size.
+// the user's own cache folder (0700; not the shared temporary folder, where anyone could plant a
+// "conversion") under a name keyed by the source's full name, modification time and size.
 #pragma once
 
 #include <filesystem>

@@ -119,7 +119,9 @@ Status WordBasic::AppShow() {
     // the word processor lands in it; one with changes not saved is shown as a copy.
     fs::path target = saved_path_;
     if (target.empty() || changed_since_saved_) {
-        target = free_name(document_temp_folder(), readable_name_);
+        const fs::path folder = document_temp_folder();
+        if (folder.empty()) return Status(ErrorKind::kIo, "no temporary folder for the document");
+        target = free_name(folder, readable_name_);
         // The copy holds a seaman's personal data and lies in a shared folder: for its user only,
         // from its first byte on.
         XB_RETURN_IF_ERROR(

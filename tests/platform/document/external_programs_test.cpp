@@ -77,6 +77,52 @@ TEST_F(ExternalProgramsTest, BinaryTemplateIsConvertedOnceUntilItChanges) {
     EXPECT_EQ(lines_in(file("calls")), 2) << "a changed template is converted again";
 }
 
+// A conversion is reused without a second look, so it is kept where only its user can write:
+// one planted under the shared temporary folder's old cache name is never used, and the cache
+// folder is the user's own, 0700.
+TEST_F(ExternalProgramsTest, ConversionsAreKeptInTheUsersOwnCacheNotTheSharedFolder) {
+    save_package(file("converted.docx"), make_package(salary_body()));
+    use_converter(script("soffice", "echo \"$@\" >> '" + file("calls") +
+                                        "'\n"
+                                        "for a; do last=\"$a\"; done\n"
+                                        "while [ \"$1\" != --outdir ]; do shift; done\n"
+                                        "cp '" +
+                                        file("converted.docx") + "' \"$2/salary.docx\"\n"));
+    testing_support::write_file(file("salary.dot"), ole_bytes('a'));
+    const std::string key =
+        "salary-" +
+        std::to_string(fs::last_write_time(file("salary.dot")).time_since_epoch().count()) + "-" +
+        std::to_string(fs::file_size(file("salary.dot")));
+    const fs::path planted = document::document_temp_folder() / "converted" / key / "salary.docx";
+    fs::create_directories(planted.parent_path());
+    save_package(planted.string(),
+                 make_package("<w:p><w:r><w:t>planted by another user</w:t></w:r></w:p>"));
+
+    auto word = document::begin_document(file("salary.dot"));
+    ASSERT_TRUE(word);
+    ASSERT_TRUE(word->AppShow().ok());
+    EXPECT_EQ(lines_in(file("calls")), 1) << "converted, not taken from the shared folder";
+    ASSERT_EQ(shown_.size(), 1u);
+    auto text = document::extract_document_text(shown_[0].string());
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(text->paragraphs.at(0), "Vessel:  (flag)");
+    const fs::path cache = dir_.path() / "cache" / "tessavo";
+    EXPECT_EQ(fs::status(cache).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(fs::exists(cache / "converted"));
+
+    // A cache folder that is no folder of this user's own (here a link into a shared one) is not
+    // used: the conversion is made in the process's private folder instead.
+    fs::create_directories(dir_.path() / "system-tmp");
+    ::setenv("TMPDIR", (dir_.path() / "system-tmp").c_str(), 1);
+    fs::remove_all(cache);
+    fs::create_directories(dir_.path() / "shared");
+    fs::create_directory_symlink(dir_.path() / "shared", cache);
+    testing_support::write_file(file("salary.dot"), ole_bytes('b'));
+    ASSERT_TRUE(document::begin_document(file("salary.dot")));
+    EXPECT_EQ(lines_in(file("calls")), 2);
+    EXPECT_TRUE(fs::is_empty(dir_.path() / "shared"));
+}
+
 TEST_F(ExternalProgramsTest, ConverterThatHangsOrFailsGivesAMessage) {
     testing_support::write_file(file("salary.dot"), ole_bytes('a'));
     use_converter(script("hang", "exec sleep 60\n"), /*timeout_ms=*/300);

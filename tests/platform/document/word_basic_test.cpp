@@ -282,6 +282,31 @@ TEST_F(WordBasicTest, ShownCopyIsPrivateFromItsFirstByte) {
     EXPECT_EQ(files, 1) << "nothing but the copy is left";
 }
 
+// Without storage settings the documents go to a folder of the process alone, made new (never a
+// fixed name in the system's temporary folder that another user could have made first).
+TEST_F(WordBasicTest, WithoutAProgramFolderShownCopiesGoToAPrivateFolder) {
+    fs::create_directories(dir_.path() / "system-tmp");
+    ::setenv("TMPDIR", (dir_.path() / "system-tmp").c_str(), 1);
+    document::DocumentSettings settings = document::document_settings();
+    settings.temp_folder.clear();
+    document::set_document_settings(settings);
+    storage::StorageContext storage;
+    storage::ScopedContext scoped(storage);
+
+    const fs::path folder = document::document_temp_folder();
+    EXPECT_EQ(folder.parent_path(), dir_.path() / "system-tmp");
+    EXPECT_EQ(folder.filename().string().rfind("tessavo-", 0), 0u) << folder;
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(document::document_temp_folder(), folder) << "one folder for the run";
+
+    save_package(file("letter.dotx"), make_package(salary_body()));
+    auto word = begin_document(file("letter.dotx"));
+    ASSERT_TRUE(word);
+    ASSERT_TRUE(word->AppShow().ok());
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0], folder / "letter.docx");
+}
+
 TEST_F(WordBasicTest, BinaryTemplateWithoutLibreOfficeNeedsWord) {
     testing_support::write_file(file("salary.dot"), ole_bytes());
     script_.answer(util::Answer::kOk);
