@@ -28,11 +28,12 @@ void stop_message(const std::string& text) {
     util::interaction().ask(text, util::Buttons::kOk, util::Icon::kStop);
 }
 
-// "<stem>.docx", or "<stem>-2.docx" ... when taken, in the folder.
+// "<stem>.docx", or "<stem>-2.docx" ... when taken (by anything, a dangling link too), in the
+// folder.
 fs::path free_name(const fs::path& folder, const std::string& stem) {
     std::error_code ec;
     fs::path candidate = folder / (stem + ".docx");
-    for (int n = 2; fs::exists(candidate, ec); ++n)
+    for (int n = 2; fs::exists(fs::symlink_status(candidate, ec)); ++n)
         candidate = folder / (stem + "-" + std::to_string(n) + ".docx");
     return candidate;
 }
@@ -121,11 +122,15 @@ Status WordBasic::AppShow() {
     if (target.empty() || changed_since_saved_) {
         const fs::path folder = document_temp_folder();
         if (folder.empty()) return Status(ErrorKind::kIo, "no temporary folder for the document");
-        target = free_name(folder, readable_name_);
         // The copy holds a seaman's personal data and lies in a shared folder: for its user only,
-        // from its first byte on.
-        XB_RETURN_IF_ERROR(
-            write_package(target.string(), document_->to_package(), /*owner_only=*/true));
+        // from its first byte on, under a name no other workstation took meanwhile.
+        for (int tries = 0;; ++tries) {
+            target = free_name(folder, readable_name_);
+            Status written =
+                write_package(target.string(), document_->to_package(), PackageFile::kNewPrivate);
+            if (written.ok()) break;
+            if (written.kind() != ErrorKind::kExists || tries >= 100) return written;
+        }
     }
     shown_path_ = target;
     const DocumentSettings& settings = document_settings();

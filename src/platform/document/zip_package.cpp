@@ -149,10 +149,10 @@ Result<Package> read_package(const std::string& path, const ZipLimits& limits) {
     return package;
 }
 
-Status write_package(const std::string& path, const Package& package, bool owner_only) {
-    // The archive is built in memory and written into a file of its own beside the target, made
-    // with the mode it keeps (owner_only: 0600 from the first byte, for a document in a folder
-    // that others share), synced and renamed over the target once it is complete.
+Status write_package(const std::string& path, const Package& package, PackageFile mode) {
+    // The archive is built in memory, then written: a new private file is made under its own name
+    // with O_EXCL and 0600, so no one else's file is replaced and no one else can open it; a file
+    // to replace is written beside the target, synced and renamed over it once complete.
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -198,15 +198,21 @@ Status write_package(const std::string& path, const Package& package, bool owner
     if (got != zip_int64_t(bytes.size())) return Status(ErrorKind::kIo, path + ": cannot write");
 
     auto failed = [&path](const char* action, int err) {
-        return Status(ErrorKind::kIo, path + ": cannot " + action + ": " + std::strerror(err));
+        return Status(err == EEXIST ? ErrorKind::kExists : ErrorKind::kIo,
+                      path + ": cannot " + action + ": " + std::strerror(err));
     };
+    const bool new_private = mode == PackageFile::kNewPrivate;
     std::string temporary;
     int fd = -1;
     for (int n = 0; fd < 0 && n < 100; ++n) {
-        temporary = path + ".part" + std::to_string(::getpid()) + "-" + std::to_string(n);
+        temporary = new_private
+                        ? path
+                        : path + ".part" + std::to_string(::getpid()) + "-" + std::to_string(n);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    owner_only ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST && errno != EINTR) return failed("create", errno);
+                    new_private ? 0600 : 0666);
+        if (fd < 0 && (new_private || (errno != EEXIST && errno != EINTR))) {
+            return failed("create", errno);
+        }
     }
     if (fd < 0) return failed("create", EEXIST);
     int err = 0;
@@ -217,7 +223,7 @@ Status write_package(const std::string& path, const Package& package, bool owner
     }
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) err = errno;
+    if (err == 0 && !new_private && ::rename(temporary.c_str(), path.c_str()) != 0) err = errno;
     if (err != 0) {
         ::unlink(temporary.c_str());
         return failed("write", err);

@@ -47,10 +47,15 @@ class Package {
 // or the whole too large when uncompressed, an encrypted or damaged entry, duplicate names.
 xbase::Result<Package> read_package(const std::string& path, const ZipLimits& limits = {});
 
-// Writes the parts, in order, as a new archive (deflated), replacing the file only once the
-// archive is complete and on disk. With `owner_only` the file is readable and writable by its
-// owner alone from its creation on (a document in a folder that others share).
+// How write_package treats the file it writes.
+enum class PackageFile {
+    kReplace,     // a file of that name is replaced, once the new archive is complete and on disk
+    kNewPrivate,  // the file must be new (else kExists, and the file there is left alone) and is
+                  // its owner's alone (0600) from its creation on: a copy in a shared folder
+};
+
+// Writes the parts, in order, as a new archive (deflated).
 xbase::Status write_package(const std::string& path, const Package& package,
-                            bool owner_only = false);
+                            PackageFile mode = PackageFile::kReplace);
 
 }  // namespace document

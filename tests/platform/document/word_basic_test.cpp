@@ -282,6 +282,49 @@ TEST_F(WordBasicTest, ShownCopyIsPrivateFromItsFirstByte) {
     EXPECT_EQ(files, 1) << "nothing but the copy is left";
 }
 
+// Eight workstations show a document of one template at the same moment in the folder they share:
+// each gets a copy of its own under a free name, and none finds its copy replaced by another's.
+TEST_F(WordBasicTest, CopiesShownAtOnceByEightProcessesAreEachTheirOwn) {
+    save_package(file("letter.dotx"), make_package(salary_body()));
+    const fs::path tmp = document::document_temp_folder();
+    for (int round = 0; round < 3; ++round) {
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < 8; ++i) {
+            children.push_back(testing_support::spawn([&, i] {
+                ::close(start[1]);
+                char c;
+                (void)::read(start[0], &c, 1);  // all go when the parent closes the pipe
+                auto word = begin_document(file("letter.dotx"));
+                if (!word) return 2;
+                const std::string mine =
+                    "vessel " + std::to_string(round) + "-" + std::to_string(i);
+                word->EditBookmark("Vessel_e");
+                word->Insert(mine);
+                if (!word->AppShow().ok() || shown_.size() != 1) return 3;
+                ::usleep(100000);  // the others finish theirs meanwhile
+                auto text = extract_document_text(shown_[0].string());
+                return text.ok() && text->paragraphs.at(0) == "Vessel: " + mine + " (flag)" ? 0 : 4;
+            }));
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (pid_t child : children) EXPECT_EQ(testing_support::wait_for(child), 0) << round;
+    }
+    int copies = 0;
+    for (const auto& entry : fs::directory_iterator(tmp)) copies += entry.is_regular_file();
+    EXPECT_EQ(copies, 24);
+
+    // A name held by a link that leads nowhere counts as taken: the next free name is used.
+    fs::create_symlink(dir_.path() / "elsewhere.docx", tmp / "letter-25.docx");
+    auto word = begin_document(file("letter.dotx"));
+    ASSERT_TRUE(word);
+    ASSERT_TRUE(word->AppShow().ok());
+    EXPECT_EQ(shown_.back(), tmp / "letter-26.docx");
+    EXPECT_FALSE(fs::exists(dir_.path() / "elsewhere.docx"));
+}
+
 // Without storage settings the documents go to a folder of the process alone, made new (never a
 // fixed name in the system's temporary folder that another user could have made first).
 TEST_F(WordBasicTest, WithoutAProgramFolderShownCopiesGoToAPrivateFolder) {
