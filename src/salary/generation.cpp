@@ -219,6 +219,11 @@ std::string latest_charter_period(const std::string& vessel) {
     return latest_period_in(*periods.table(), padded(vessel, kVesselWidth));
 }
 
+bool upgrade_lines_table(const std::string& year) {
+    OpenTable lines("CREWLIST", year, "");
+    return lines && storage::upgrade_crewlist(lines.alias(), year);
+}
+
 bool list_has_lines(const std::string& kod_crls, const std::string& year) {
     OpenTable lines("CREWLIST", year, "kod_crls");
     return lines && seek(*lines.table(), kod_crls);
@@ -227,15 +232,15 @@ bool list_has_lines(const std::string& kod_crls, const std::string& year) {
 GenerationResult generate_list(const ListHeader& list, const std::string& current_period,
                                const PricingSettings& settings) {
     GenerationResult result;
+    if (!upgrade_lines_table(list.year)) {
+        result.error = "CREWLIST of " + list.year + " cannot be upgraded.";
+        return result;
+    }
     OpenTable lines("CREWLIST", list.year, "kod_crls");
     OpenTable salary("SALARY", list.year, "kod_crew2");
     Sources s;
     if (!lines || !salary || !s.ok()) {
         result.error = "The tables of the salary list cannot be opened.";
-        return result;
-    }
-    if (!lines->field_index("work")) {
-        result.error = "CREWLIST of " + list.year + " has an older layout.";
         return result;
     }
     if (seek(*lines.table(), list.kod_crls)) return result;  // a list is generated once

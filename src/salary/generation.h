@@ -115,6 +115,11 @@ struct GenerationResult {
 GenerationResult generate_list(const ListHeader& list, const std::string& current_period,
                                const PricingSettings& settings);
 
+// The one layout upgrade of CREWLIST of `year` (the fields PERIOD and WORK added, with the
+// wait window "UPGRADE TABLE CREWLIST /" + year), made before lines are read or generated.
+// True when the table has the fields afterwards.
+bool upgrade_lines_table(const std::string& year);
+
 // True when the list has at least one line (CREWLIST of its year, tag kod_crls).
 bool list_has_lines(const std::string& kod_crls, const std::string& year);
 

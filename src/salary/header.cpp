@@ -28,8 +28,8 @@ Period calc_period(int nyear, int nmonth) {
     return {*first, next ? next->plus_days(-1) : Date{}};
 }
 
-YearMonth propose_next_month(const std::string& vessel, char own_chrs,
-                             const std::string& list_year, YearMonth today) {
+YearMonth propose_next_month(const std::string& vessel, char own_chrs, const std::string& list_year,
+                             YearMonth today) {
     YearMonth proposal = today;
     OpenTable lists("CREWLS", list_year, "vessel");
     if (!lists) return proposal;
@@ -71,7 +71,9 @@ std::string no_ledger_message(int year) {
     return "There Is No Structure for " + std::to_string(year) + " year ...";
 }
 
-bool may_save(Date acc_date) { return acc_date.empty() || ledger_exists(acc_date.year()); }
+bool may_save(Date acc_date) {
+    return acc_date.empty() || ledger_exists(acc_date.year());
+}
 
 std::string payment_type(char own_chrs) {
     OpenTable types("MTYPCREW", "", "");
@@ -132,19 +134,18 @@ std::string add_list(const NewList& list, const std::string& year) {
     if (t.record_count() == before) return {};
     const std::string code = storage::new_name("CRLS");
     auto number = [](int n) { return Value::Number(Decimal(n)); };
-    const bool ok = t.put("kod_crls", Value::Text(code)).ok() &&
-                    t.put("vessel", Value::Text(list.vessel)).ok() &&
-                    t.put("own_chrs", Value::Text(std::string(1, list.own_chrs))).ok() &&
-                    t.put("type_list", number(list.type_list)).ok() &&
-                    t.put("nYear", number(list.nyear)).ok() &&
-                    t.put("nmonth", number(list.nmonth)).ok() &&
-                    t.put("dat_from", Value::OfDate(list.dat_from)).ok() &&
-                    t.put("dat_till", Value::OfDate(list.dat_till)).ok() &&
-                    t.put("date_ls", Value::OfDate(list.date_ls)).ok() &&
-                    t.put("nvoy", number(list.nvoy)).ok() &&
-                    t.put("ndaily", number(list.ndaily)).ok() &&
-                    t.put("acc_cur", Value::Text(list.acc_cur)).ok() &&
-                    t.put("acc_roe", Value::Number(list.acc_roe)).ok();
+    const bool ok =
+        t.put("kod_crls", Value::Text(code)).ok() &&
+        t.put("vessel", Value::Text(list.vessel)).ok() &&
+        t.put("own_chrs", Value::Text(std::string(1, list.own_chrs))).ok() &&
+        t.put("type_list", number(list.type_list)).ok() &&
+        t.put("nYear", number(list.nyear)).ok() && t.put("nmonth", number(list.nmonth)).ok() &&
+        t.put("dat_from", Value::OfDate(list.dat_from)).ok() &&
+        t.put("dat_till", Value::OfDate(list.dat_till)).ok() &&
+        t.put("date_ls", Value::OfDate(list.date_ls)).ok() &&
+        t.put("nvoy", number(list.nvoy)).ok() && t.put("ndaily", number(list.ndaily)).ok() &&
+        t.put("acc_cur", Value::Text(list.acc_cur)).ok() &&
+        t.put("acc_roe", Value::Number(list.acc_roe)).ok();
     const bool unlocked = storage::rec_unlock(lists.alias());
     return ok && unlocked ? code : std::string();
 }

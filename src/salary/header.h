@@ -28,8 +28,8 @@ struct YearMonth {
 // The month after the vessel's latest calendar list of this type in `list_year`'s CREWLS (by the
 // order vessel + type + start date; period lists, whose year and month are 0, do not count);
 // `today` when the vessel has none.
-YearMonth propose_next_month(const std::string& vessel, char own_chrs,
-                             const std::string& list_year, YearMonth today);
+YearMonth propose_next_month(const std::string& vessel, char own_chrs, const std::string& list_year,
+                             YearMonth today);
 
 // The currencies of a list: SPR_cur for "O" and "F" lists, SPR_rub for "D" lists.
 struct Currencies {

@@ -131,8 +131,8 @@ void LineEdit::leave_count(size_t i, int count) {
     } else {
         return;  // the count box is disabled for types 1 and 2
     }
-    item.mult_text = multiplier_text(item, CountOrigin::kStoredOrTyped,
-                                     item.typ_typ == kPerDayServed);
+    item.mult_text =
+        multiplier_text(item, CountOrigin::kStoredOrTyped, item.typ_typ == kPerDayServed);
     calc_amo(i);
     calc_sum();
 }
@@ -175,7 +175,9 @@ void LineEdit::set_days_not_served(const Decimal& value) {
     calc_sum();
 }
 
-void LineEdit::add_item() { items.emplace_back(); }
+void LineEdit::add_item() {
+    items.emplace_back();
+}
 
 void LineEdit::remove_item(size_t i) {
     if (i >= items.size()) return;

@@ -13,12 +13,12 @@ namespace salary {
 
 // One row of the line's item list.
 struct LineItem {
-    std::string kod_sal;   // empty for an item not yet stored
-    std::string kod_typ;   // empty: no type chosen
-    std::string name_typ;  // the type's name as stored (padded bytes)
-    Decimal rate;          // mamount
-    std::string unit;      // "/ month    " ...
-    std::string mult_text; // "* 0.30000", "*  20 ds", "* 2 voy" ...
+    std::string kod_sal;    // empty for an item not yet stored
+    std::string kod_typ;    // empty: no type chosen
+    std::string name_typ;   // the type's name as stored (padded bytes)
+    Decimal rate;           // mamount
+    std::string unit;       // "/ month    " ...
+    std::string mult_text;  // "* 0.30000", "*  20 ds", "* 2 voy" ...
     Decimal amount;
     int typ_typ = 0;  // 0: no type, or a type no longer in SALTYP
     Decimal numb;     // the type's table number
@@ -26,7 +26,9 @@ struct LineItem {
     int nds = 0;
     int nvoy = 0;
 
-    bool has_type() const { return !name_typ.empty() && name_typ.find_first_not_of(' ') != std::string::npos; }
+    bool has_type() const {
+        return !name_typ.empty() && name_typ.find_first_not_of(' ') != std::string::npos;
+    }
 };
 
 // The unit text of a type number (11 characters); empty for an unknown one.
@@ -79,7 +81,6 @@ std::optional<std::pair<ItemType, std::string>> find_item_type(const std::string
 // addreplace: writes the items that have a type over the line's item records in their order
 // (reusing them, appending new ones with fresh "SALR" codes), and deletes the records left over.
 // False when a record could not be written.
-bool save_items(const std::string& kod_crew, const std::string& year,
-                std::vector<LineItem>& items);
+bool save_items(const std::string& kod_crew, const std::string& year, std::vector<LineItem>& items);
 
 }  // namespace salary

@@ -196,3 +196,25 @@ TEST(PriceLine, AnItemTypeOutsideTheFiveGivesZero) {
 
 }  // namespace
 }  // namespace salary::testing
+
+namespace salary::testing {
+namespace {
+
+TEST_F(SalaryTest, AnOlderLinesTableIsUpgradedOnFirstUseAndKeepsItsLines) {
+    std::vector<xbase::FieldSpec> older;
+    for (const xbase::FieldSpec& f : storage::layout_of("CREWLIST")) {
+        if (f.name != "period" && f.name != "work") older.push_back(f);
+    }
+    write_rows(
+        year_dir("2026") / "crewlist.dbf", older,
+        {{{"kod_crls", text("OLD1")}, {"kod_crew", text("OLDL")}, {"kod_man", text("KEPT")}}});
+    sign_on({{"JOIN", day(2026, 3, 10), {}}});
+    ASSERT_TRUE(generate_list(march_list(), kPeriod, PricingSettings{}).generated);
+    EXPECT_EQ(storage::testing::count_text(texts(), "UPGRADE TABLE CREWLIST /2026"), 1);
+    EXPECT_EQ(stored_lines("OLD1").size(), 1u);
+    EXPECT_EQ(stored_lines().size(), 1u);
+    EXPECT_EQ(stored_lines()[0].period, "10.03-31.03");
+}
+
+}  // namespace
+}  // namespace salary::testing

@@ -8,7 +8,9 @@
 namespace salary::testing {
 namespace {
 
-std::string dmy(const Period& p) { return p.from.to_dmy() + "-" + p.till.to_dmy(); }
+std::string dmy(const Period& p) {
+    return p.from.to_dmy() + "-" + p.till.to_dmy();
+}
 
 TEST(CalcPeriod, AMonthRunsFromItsFirstToItsLastDay) {
     EXPECT_EQ(dmy(calc_period(2006, 1)), "01.01.2006-31.01.2006");
@@ -39,18 +41,22 @@ TEST(CalcAmo, TheRateOrTheBaseAmountIsDerivedFromTheOtherTwo) {
 class HeaderTest : public SalaryTest {
   protected:
     static Row list_row(const char* code, char type, int year, int month, xbase::Date from) {
-        return {{"kod_crls", text(code)},         {"vessel", text(kVessel)},
-                {"own_chrs", text(std::string(1, type))}, {"nYear", number(year)},
-                {"nmonth", number(month)},        {"type_list", number(month ? 1 : 2)},
+        return {{"kod_crls", text(code)},
+                {"vessel", text(kVessel)},
+                {"own_chrs", text(std::string(1, type))},
+                {"nYear", number(year)},
+                {"nmonth", number(month)},
+                {"type_list", number(month ? 1 : 2)},
                 {"dat_from", Value::OfDate(from)}};
     }
 };
 
 TEST_F(HeaderTest, TheNextMonthFollowsTheLatestCalendarListOfTheVesselAndType) {
-    make_table("CREWLS", {list_row("L001", 'O', 2005, 11, day(2005, 11, 1)),
-                          list_row("L002", 'O', 2005, 12, day(2005, 12, 1)),
-                          list_row("L003", 'O', 0, 0, day(2005, 12, 20)),  // a period list
-                          list_row("L004", 'F', 2006, 5, day(2006, 5, 1))},
+    make_table("CREWLS",
+               {list_row("L001", 'O', 2005, 11, day(2005, 11, 1)),
+                list_row("L002", 'O', 2005, 12, day(2005, 12, 1)),
+                list_row("L003", 'O', 0, 0, day(2005, 12, 20)),  // a period list
+                list_row("L004", 'F', 2006, 5, day(2006, 5, 1))},
                "2026");
     EXPECT_EQ(propose_next_month(kVessel, 'O', "2026", {2026, 12}), (YearMonth{2006, 1}));
     EXPECT_EQ(propose_next_month(kVessel, 'F', "2026", {2026, 12}), (YearMonth{2006, 6}));
@@ -67,23 +73,30 @@ TEST_F(HeaderTest, AnAcceptanceDateNeedsALedgerInItsYear) {
 }
 
 TEST_F(HeaderTest, AcceptingPostsAnEntryOnceAndASecondSaveUpdatesIt) {
-    make_table("MTYPCREW", {{{"typ", text("CRD1")}, {"kuda", text("C")}, {"r_kod", text("F")},
-                             {"razdel", text("P")}},
-                            {{"typ", text("OWD1")}, {"kuda", text("D")}, {"r_kod", text("O")},
-                             {"razdel", text("P")}},
-                            {{"typ", text("CHD1")}, {"kuda", text("D")}, {"r_kod", text("F")},
-                             {"razdel", text("P")}},
-                            {{"typ", text("CHD2")}, {"kuda", text("D")}, {"r_kod", text("F")},
-                             {"razdel", text("P")}},
-                            {{"typ", text("NAD1")}, {"kuda", text("D")}, {"r_kod", text("O")},
-                             {"razdel", text("D")}}});
+    make_table(
+        "MTYPCREW",
+        {{{"typ", text("CRD1")}, {"kuda", text("C")}, {"r_kod", text("F")}, {"razdel", text("P")}},
+         {{"typ", text("OWD1")}, {"kuda", text("D")}, {"r_kod", text("O")}, {"razdel", text("P")}},
+         {{"typ", text("CHD1")}, {"kuda", text("D")}, {"r_kod", text("F")}, {"razdel", text("P")}},
+         {{"typ", text("CHD2")}, {"kuda", text("D")}, {"r_kod", text("F")}, {"razdel", text("P")}},
+         {{"typ", text("NAD1")},
+          {"kuda", text("D")},
+          {"r_kod", text("O")},
+          {"razdel", text("D")}}});
     EXPECT_EQ(payment_type('F'), "CHD1");
     EXPECT_EQ(payment_type('O'), "OWD1");
     EXPECT_EQ(payment_type('D'), "NAD1");
 
-    ListAcceptance list{"LS01", padded(kVessel, 20), 'F', "", "first notes", "USD",
-                        day(2026, 4, 2), *xbase::Decimal::parse("1850.00"),
-                        *xbase::Decimal::parse("1850.00"), 1};
+    ListAcceptance list{"LS01",
+                        padded(kVessel, 20),
+                        'F',
+                        "",
+                        "first notes",
+                        "USD",
+                        day(2026, 4, 2),
+                        *xbase::Decimal::parse("1850.00"),
+                        *xbase::Decimal::parse("1850.00"),
+                        1};
     const std::string p_kod = post_acceptance(list);
     ASSERT_EQ(p_kod.size(), 4u);
 
@@ -93,8 +106,8 @@ TEST_F(HeaderTest, AcceptingPostsAnEntryOnceAndASecondSaveUpdatesIt) {
     list.acc_amodm = list.acc_amo;
     EXPECT_EQ(post_acceptance(list), p_kod);
 
-    auto ledger = xbase::Table::open((year_dir("2026") / "exp_crew.dbf").string(),
-                                     {.read_only = true});
+    auto ledger =
+        xbase::Table::open((year_dir("2026") / "exp_crew.dbf").string(), {.read_only = true});
     ASSERT_TRUE(ledger.ok());
     ASSERT_EQ((*ledger)->record_count(), 1u);
     ASSERT_TRUE((*ledger)->go_top().ok());

@@ -7,7 +7,9 @@
 namespace salary::testing {
 namespace {
 
-xbase::Decimal d(const char* s) { return *xbase::Decimal::parse(s); }
+xbase::Decimal d(const char* s) {
+    return *xbase::Decimal::parse(s);
+}
 
 LineItem item_of(int typ_typ, const char* rate, int count = 0, const char* mult = "0") {
     LineItem item;
@@ -17,7 +19,10 @@ LineItem item_of(int typ_typ, const char* rate, int count = 0, const char* mult 
     item.rate = d(rate);
     item.mult = d(mult);
     item.unit = unit_text(typ_typ);
-    if (typ_typ == kPerVoyage) item.nvoy = count; else item.nds = count;
+    if (typ_typ == kPerVoyage)
+        item.nvoy = count;
+    else
+        item.nds = count;
     item.mult_text = multiplier_text(item, CountOrigin::kStoredOrTyped);
     return item;
 }
@@ -100,8 +105,8 @@ TEST(LineEdit, ATypeOfTheSameNumberKeepsTheAmountAnotherRepricesIt) {
 TEST_F(SalaryTest, SavingTheItemsReusesTheRecordsAndDeletesWhatIsLeft) {
     sign_on({{"JOIN", day(2026, 3, 10), {}}});
     ASSERT_TRUE(generate_list(march_list(), kPeriod, PricingSettings{}).generated);
-    auto lines = xbase::Table::open((year_dir("2026") / "crewlist.dbf").string(),
-                                    {.read_only = true});
+    auto lines =
+        xbase::Table::open((year_dir("2026") / "crewlist.dbf").string(), {.read_only = true});
     ASSERT_TRUE(lines.ok());
     ASSERT_TRUE((*lines)->go_top().ok());
     const std::string kod_crew = (*lines)->get("kod_crew")->text();
