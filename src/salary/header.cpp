@@ -125,6 +125,35 @@ std::string post_acceptance(const ListAcceptance& list) {
     return ok && unlocked ? p_kod : std::string();
 }
 
+bool accept_list(const std::string& kod_crls, const std::string& year, Date acc_date,
+                 const Decimal& acc_amo, const Decimal& acc_roe, const Currencies& currencies) {
+    if (acc_date.empty() || !ledger_exists(acc_date.year())) return false;
+    OpenTable lists("CREWLS", year, "kod_crls");
+    if (!lists || !seek(*lists.table(), kod_crls)) return false;
+    xbase::Table& t = *lists.table();
+    if (text_of(t, "kod_crls") != kod_crls || !storage::rec_lock(0, lists.alias())) return false;
+    ListAcceptance a;
+    a.kod_crls = kod_crls;
+    a.vessel = text_of(t, "vessel");
+    const std::string type = text_of(t, "own_chrs");
+    a.own_chrs = type.empty() ? kOwnersList : type[0];
+    a.acc_pkod = text_of(t, "acc_pkod");
+    a.notes = text_of(t, "rem");
+    a.acc_cur = list_currency(a.own_chrs, currencies);
+    a.acc_date = acc_date;
+    a.acc_amo = acc_amo;
+    a.acc_roe = acc_roe;
+    a.acc_amodm = calc_amo({acc_amo, acc_roe, std::nullopt}, false).amount_base.value_or(acc_amo);
+    a.acc_pkod = post_acceptance(a);
+    const bool ok = !a.acc_pkod.empty() && t.put("acc_date", Value::OfDate(acc_date)).ok() &&
+                    t.put("acc_amo", Value::Number(a.acc_amo)).ok() &&
+                    t.put("acc_cur", Value::Text(a.acc_cur)).ok() &&
+                    t.put("acc_roe", Value::Number(a.acc_roe)).ok() &&
+                    t.put("acc_amodm", Value::Number(a.acc_amodm)).ok() &&
+                    t.put("acc_pkod", Value::Text(a.acc_pkod)).ok();
+    return storage::rec_unlock(lists.alias()) && ok;
+}
+
 std::string add_list(const NewList& list, const std::string& year) {
     OpenTable lists("CREWLS", year, "kod_crls");
     if (!lists) return {};

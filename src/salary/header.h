@@ -83,6 +83,13 @@ struct ListAcceptance {
 // the list has no acceptance date or the ledger cannot be written.
 std::string post_acceptance(const ListAcceptance& list);
 
+// Accepts the stored list `kod_crls` of `year` as the header editor's save does: writes the
+// acceptance date, amount, currency, rate and base amount into the header and posts the entry
+// (post_acceptance), keeping its code in the header's acc_pkod. False when the list is not found,
+// its year has no ledger, or a record cannot be written.
+bool accept_list(const std::string& kod_crls, const std::string& year, Date acc_date,
+                 const Decimal& acc_amo, const Decimal& acc_roe, const Currencies& currencies);
+
 // A new header as the editor's ADD proposes it (calendar list of the proposed month, today's
 // date, currency by type with ROE 1 for base-currency lists).
 struct NewList {

@@ -164,3 +164,34 @@ TEST_F(SalaryLists, BadInputIsOneLineAndChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SalaryLists, TheDemoHasListsOfTheLastThreeMonthsTheOlderTwoAccepted) {
+    const xbase::Date now = admin::today();
+    int accepted = 0, open = 0;
+    for (int back = 1; back <= 3; ++back) {
+        int year = now.year(), month = now.month() - back;
+        if (month < 1) month += 12, --year;
+        auto lists = xbase::Table::open((dir_ / std::to_string(year) / "crewls.dbf").string(),
+                                        {.read_only = true});
+        ASSERT_TRUE(lists.ok()) << year;
+        for (auto st = (*lists)->go_top(); st.ok() && !(*lists)->eof(); st = (*lists)->skip()) {
+            xbase::Table& t = **lists;
+            if (t.get("nmonth")->number()->to_double() != month) continue;
+            EXPECT_FALSE(t.get("amount")->number()->is_zero());
+            if (t.get("acc_date")->date().empty()) {
+                ++open;
+                EXPECT_EQ(back, 1);
+            } else {
+                ++accepted;
+                EXPECT_EQ(t.get("acc_amo")->number(), t.get("amount")->number());
+                EXPECT_EQ(t.get("acc_pkod")->text().size(), 4u);
+            }
+        }
+    }
+    EXPECT_EQ(open, 3);  // one list per demo vessel
+    EXPECT_EQ(accepted, 6);
+}
+
+}  // namespace
