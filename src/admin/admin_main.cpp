@@ -6,6 +6,7 @@
 
 #include "admin/dump.h"
 #include "admin/init.h"
+#include "admin/salary_lists_command.h"
 #include "admin/verify.h"
 
 namespace {
@@ -13,7 +14,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: tidvarn-admin dump FILE [--tag NAME] [--codepage NAME]\n"
     "       tidvarn-admin verify FILE\n"
-    "       tidvarn-admin init [--demo] [--program FILE] [--resources DIR] DIR\n";
+    "       tidvarn-admin init [--demo] [--program FILE] [--resources DIR] DIR\n"
+    "       tidvarn-admin salary-lists DIR --year Y (--month M | --from D --till D) [--vessel NAME]\n"
+    "                    [--type O|F|D] [--nvoy N] [--ndaily N]\n";
 
 int run_dump(const std::vector<std::string>& args) {
     admin::DumpOptions options;
@@ -54,6 +57,7 @@ int main(int argc, char* argv[]) {
     std::string command = argv[1];
     if (command == "dump") return run_dump(args);
     if (command == "init") return admin::run_init(args, std::cout, std::cerr);
+    if (command == "salary-lists") return admin::run_salary_lists(args, std::cout, std::cerr);
     if (command == "verify") {
         if (args.size() != 1 || args[0].rfind("--", 0) == 0) {
             std::cerr << kUsage;

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "admin/demo_data.h"
+#include "admin/demo_salary.h"
 #include "app/mem_vars.h"
 #include "platform/xbase/table.h"
 #include "storage/catalogue.h"
@@ -165,7 +166,10 @@ xbase::Status init_installation(const fs::path& given_dir, const InitOptions& op
     }
     XB_RETURN_IF_ERROR(make_tables(dir, year));
     XB_RETURN_IF_ERROR(write_settings(dir));
-    if (options.demo) XB_RETURN_IF_ERROR(write_demo_company(dir, year));
+    if (options.demo) {
+        XB_RETURN_IF_ERROR(write_demo_company(dir, year));
+        XB_RETURN_IF_ERROR(write_demo_salary_lists(dir, year));
+    }
     out << "tidvarn-admin: " << (options.demo ? "demo installation" : "installation") << " made in "
         << dir.string() << "\n";
     return xbase::Status::Ok();

@@ -25,4 +25,10 @@ std::optional<std::string> next_record_code(std::string_view current);
 // " Counter <SCRW> Overflow !!!! " and ends the program. The selected work area is kept.
 std::string new_name(std::string_view typ_info);
 
+// A code as an administrator reads and types it: the hex of its bytes, two lower-case digits a
+// byte ("0f0f0f1c"). code_from_hex gives the bytes back; nullopt unless the text is an even
+// number of hex digits.
+std::string code_hex(std::string_view code);
+std::optional<std::string> code_from_hex(std::string_view hex);
+
 }  // namespace storage

@@ -27,6 +27,16 @@ constexpr std::array<std::string_view, 12> kMonths = {
     "июля",   "августа", "сентября", "октября", "ноября", "декабря",
 };
 
+constexpr std::array<std::string_view, 12> kMonthsCapitalised = {
+    "Января", "Февраля", "Марта",    "Апреля",  "Мая",    "Июня",
+    "Июля",   "Августа", "Сентября", "Октября", "Ноября", "Декабря",
+};
+
+constexpr std::array<std::string_view, 12> kEnglishMonths = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December",
+};
+
 // The first `count` letters of a UTF-8 word.
 std::string first_letters(std::string_view word, size_t count) {
     size_t pos = 0;
@@ -91,6 +101,18 @@ std::string DAYTORUS(xbase::Date mdat) {
     if (mdat.empty()) return {};
     return day_words(mdat.day()) + " " + std::string(kMonths[mdat.month() - 1]) + " " +
            year_words(mdat.year()) + " года";
+}
+
+std::string_view genitive_month_capitalised(int month) {
+    return month >= 1 && month <= 12 ? kMonthsCapitalised[month - 1] : std::string_view();
+}
+
+std::string_view genitive_month(int month) {
+    return month >= 1 && month <= 12 ? kMonths[month - 1] : std::string_view();
+}
+
+std::string_view english_month(int month) {
+    return month >= 1 && month <= 12 ? kEnglishMonths[month - 1] : std::string_view();
 }
 
 }  // namespace util

@@ -31,4 +31,11 @@ int32_t MINUS_DD(xbase::Date dfrom, xbase::Date dto);
 // for the empty date. Years from 1990 to 2019 are written in words, others in 4 digits.
 std::string DAYTORUS(xbase::Date mdat);
 
+// Month names for documents, month 1 to 12, as UTF-8: the Russian genitive capitalised as crew
+// and salary lists write it ("Января" ... "Декабря"), in lower case as dates in words write it
+// ("января"), and the English name ("January"). Empty for a month outside 1..12.
+std::string_view genitive_month_capitalised(int month);
+std::string_view genitive_month(int month);
+std::string_view english_month(int month);
+
 }  // namespace util

@@ -1,0 +1,46 @@
+#include "admin/installation.h"
+
+#include <chrono>
+
+#include "util/paths.h"
+
+namespace admin {
+
+namespace fs = std::filesystem;
+
+xbase::Result<std::unique_ptr<Installation>> Installation::open(const fs::path& dir,
+                                                                const std::string& year,
+                                                                const std::string& company) {
+    const std::string name = company + "7.mem";
+    const std::optional<fs::path> file = util::find_path_nocase(dir / name);
+    if (!file) {
+        return xbase::Status(xbase::ErrorKind::kNotFound,
+                             (dir / name).string() + " not found: not an installation");
+    }
+    std::unique_ptr<Installation> installation(new Installation());
+    auto read = app::read_mem_file(file->string(), installation->vars_, "SPR_");
+    if (!read.ok()) return read.status();
+    const std::string soft = installation->vars_.text("SPR_SOFT");
+    const std::string klas = installation->vars_.text("SPR_KLAS");
+    if (soft.empty() || klas.empty()) {
+        return xbase::Status(xbase::ErrorKind::kCorrupt,
+                             file->string() + " names no program or reference folder");
+    }
+    installation->context_.set_settings({klas, soft, year, ""});
+    installation->previous_ = storage::set_context(&installation->context_);
+    return installation;
+}
+
+Installation::~Installation() {
+    (void)context_.workspace().close_all();
+    storage::set_context(previous_);
+}
+
+xbase::Date today() {
+    const auto ymd = std::chrono::year_month_day{
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    return *xbase::Date::from_ymd(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                                  static_cast<unsigned>(ymd.day()));
+}
+
+}  // namespace admin

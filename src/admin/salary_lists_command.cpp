@@ -1,0 +1,135 @@
+#include "admin/salary_lists_command.h"
+
+#include <charconv>
+#include <optional>
+
+#include "admin/installation.h"
+#include "salary/month_end.h"
+#include "storage/record_codes.h"
+#include "util/codepage.h"
+
+namespace admin {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tidvarn-admin salary-lists DIR --year Y (--month M | --from YYYY-MM-DD --till "
+    "YYYY-MM-DD) [--vessel NAME] [--type O|F|D] [--nvoy N] [--ndaily N]\n";
+
+std::optional<int> whole(const std::string& text, int low, int high) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+// YYYY-MM-DD.
+std::optional<xbase::Date> iso_date(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const auto y = whole(text.substr(0, 4), 1, 9999);
+    const auto m = whole(text.substr(5, 2), 1, 12);
+    const auto d = whole(text.substr(8, 2), 1, 31);
+    if (!y || !m || !d) return std::nullopt;
+    return xbase::Date::from_ymd(*y, *m, *d);
+}
+
+struct Options {
+    std::string dir;
+    std::optional<int> year, month, nvoy, ndaily;
+    std::optional<xbase::Date> from, till;
+    std::optional<std::string> vessel;
+    char type = salary::kOwnersList;
+};
+
+// The options, or an error text for the usage line.
+std::optional<Options> parse(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) != 0) {
+            if (!o.dir.empty()) return error = "one folder only", std::nullopt;
+            o.dir = a;
+            continue;
+        }
+        if (i + 1 >= args.size()) return error = a + " needs a value", std::nullopt;
+        const std::string& v = args[++i];
+        bool ok = true;
+        if (a == "--year")
+            ok = (o.year = whole(v, 1999, 9999)).has_value();
+        else if (a == "--month")
+            ok = (o.month = whole(v, 1, 12)).has_value();
+        else if (a == "--nvoy")
+            ok = (o.nvoy = whole(v, 0, 99)).has_value();
+        else if (a == "--ndaily")
+            ok = (o.ndaily = whole(v, 0, 999)).has_value();
+        else if (a == "--from")
+            ok = (o.from = iso_date(v)).has_value();
+        else if (a == "--till")
+            ok = (o.till = iso_date(v)).has_value();
+        else if (a == "--vessel")
+            o.vessel = v;
+        else if (a == "--type") {
+            ok = v == "O" || v == "F" || v == "D";
+            if (ok) o.type = v[0];
+        } else {
+            return error = "unknown option " + a, std::nullopt;
+        }
+        if (!ok) return error = "not a value of " + a + ": " + v, std::nullopt;
+    }
+    if (o.dir.empty() || !o.year) return error = "a folder and --year are needed", std::nullopt;
+    if (o.month.has_value() == (o.from.has_value() || o.till.has_value()) ||
+        o.from.has_value() != o.till.has_value()) {
+        return error = "give --month, or --from and --till", std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace
+
+int run_salary_lists(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::optional<Options> o = parse(args, error);
+    if (!o) {
+        err << "tidvarn-admin: " << error << "\n" << kUsage;
+        return 2;
+    }
+    auto installation = Installation::open(o->dir, std::to_string(*o->year));
+    if (!installation.ok()) {
+        err << "tidvarn-admin: " << installation.status().message() << "\n";
+        return 1;
+    }
+    const app::MemVars& settings = (*installation)->settings();
+    const util::CodePage& page = util::windows1251();
+
+    salary::MonthEndRequest request;
+    request.year = *o->year;
+    request.month = o->month;
+    if (o->from) request.period = salary::Period{*o->from, *o->till};
+    if (o->vessel) request.vessel = page.upper(page.from_utf8(*o->vessel));
+    request.own_chrs = o->type;
+    request.nvoy = o->nvoy.value_or(0);
+    request.ndaily = o->ndaily.value_or(0);
+    // As the program prices after its start-up: the period's own length, the bonus "BONU".
+    request.pricing = salary::PricingSettings{2, "BONU"};
+    if (settings.is_text("SPR_CUR")) request.currencies.base = settings.text("SPR_CUR");
+    if (settings.is_text("SPR_RUB")) request.currencies.national = settings.text("SPR_RUB");
+    request.today = today();
+
+    const salary::MonthEndResult result = salary::run_month_end(request);
+    if (result.year_made) {
+        out << "made the year folder " << *o->year << " from the template\n";
+    }
+    for (const salary::MonthEndLine& line : result.lists) {
+        out << page.to_utf8(line.vessel) << '\t' << storage::code_hex(line.kod_crls) << '\t'
+            << (line.created ? "created" : "exists") << '\t' << line.lines << '\t'
+            << line.amount.to_string(2) << '\n';
+    }
+    if (!result.error.empty()) {
+        err << "tidvarn-admin: " << page.to_utf8(result.error) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace admin

@@ -1,0 +1,355 @@
+#include "salary/generation.h"
+
+#include "salary/tables.h"
+#include "storage/storage.h"
+
+namespace salary {
+
+namespace {
+
+constexpr size_t kVesselWidth = 20;
+constexpr size_t kCodeWidth = 4;
+
+using xbase::Value;
+
+}  // namespace
+
+ListTerms terms_of(const ListHeader& list, const PricingSettings& settings) {
+    ListTerms terms;
+    terms.type_list = list.type_list;
+    terms.dat_from = list.dat_from;
+    terms.dat_till = list.dat_till;
+    terms.nvoy = list.nvoy;
+    terms.ndaily = list.ndaily;
+    terms.month_days = month_days(settings.method, list.dat_from, list.dat_till);
+    return terms;
+}
+
+bool assignment_taken(const Assignment& a, const ListHeader& list) {
+    if (a.dat_from > list.dat_till) return false;
+    return a.dat_till.empty() || a.dat_till > list.dat_from;
+}
+
+bool line_matches(const ItemLine& line, char own_chrs) {
+    return line.isinc && line.isown == owners_list(own_chrs) &&
+           line.isusd == base_currency_list(own_chrs);
+}
+
+namespace {
+
+GeneratedItem priced(const ItemType& type, const Decimal& mamount, const ListTerms& terms,
+                     const LineDays& days) {
+    GeneratedItem item;
+    item.kod_typ = type.kod_typ;
+    item.numb = type.numb;
+    item.mamount = mamount;
+    item.priced = price_item(type.typ_typ, mamount, type.mult, terms, days.ds, days.ds_dis);
+    return item;
+}
+
+}  // namespace
+
+GeneratedLine price_line(const Assignment& a, const std::vector<WageItem>& wage_items,
+                         const BonusItem& bonus, const ListHeader& list,
+                         const PricingSettings& settings) {
+    const ListTerms terms = terms_of(list, settings);
+    GeneratedLine line;
+    line.days = line_days(terms, a.dat_from, a.dat_till, a.factor);
+    const bool scaled = a.factor != Decimal(1);
+    for (const WageItem& w : wage_items) {
+        if (!w.line || !w.type || !line_matches(*w.line, list.own_chrs)) continue;
+        if (!item_applies(w.type->typ_typ, terms)) continue;
+        const Decimal rate = stored_amount(scaled ? w.amount * a.factor : w.amount);
+        line.items.push_back(priced(*w.type, rate, terms, line.days));
+    }
+    if (!a.bonus.is_zero() && bonus.line && bonus.type &&
+        line_matches(*bonus.line, list.own_chrs) && item_applies(bonus.type->typ_typ, terms) &&
+        (bonus.type->typ_typ != kPerDayServed || line.days.work > 0)) {
+        line.items.push_back(priced(*bonus.type, stored_amount(a.bonus), terms, line.days));
+    }
+    for (const GeneratedItem& item : line.items) line.amount += item.priced.amount;
+    return line;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the inputs
+
+namespace {
+
+// The tables generation reads, each open once for the whole list.
+struct Sources {
+    OpenTable periods{"CREWFIXT", "", "vessel"};
+    OpenTable tables{"TABS", "", "kod_f"};
+    OpenTable rates{"TABLIST", "", "kod_t"};
+    OpenTable lines_by_code{"TABTYP", "", "kod_line"};
+    OpenTable lines_by_type{"TABTYP", "", "kod_f"};
+    OpenTable types{"SALTYP", "", "kod_typ"};
+    OpenTable ranks{"POSITION", "", "kod"};
+    OpenTable crew{"SHIPCREW", "", "vessel"};
+
+    bool ok() const {
+        return periods && tables && rates && lines_by_code && lines_by_type && types && ranks &&
+               crew;
+    }
+};
+
+// Walks the records of the table's order from the first whose key begins with `key` while
+// `same(t)` holds, calling `visit(t)` on each.
+template <class Same, class Visit>
+void walk(xbase::Table& t, const std::string& key, Same same, Visit visit) {
+    if (!seek(t, key)) return;
+    for (; !t.eof() && same(t);) {
+        visit(t);
+        if (!t.skip().ok()) return;
+    }
+}
+
+std::optional<ItemType> item_type(xbase::Table& types, const std::string& kod_typ) {
+    if (!seek(types, kod_typ) || text_of(types, "kod_typ") != kod_typ) return std::nullopt;
+    ItemType type;
+    type.kod_typ = kod_typ;
+    type.typ_typ = whole_of(types, "typ_typ");
+    type.numb = number_of(types, "numb");
+    type.mult = number_of(types, "mult");
+    return type;
+}
+
+ItemLine item_line_here(xbase::Table& t) {
+    return {mark_of(t, "isinc"), mark_of(t, "isown"), mark_of(t, "isusd")};
+}
+
+// The latest wage table of the charter period: the last in the order kod_f + date.
+std::string latest_wage_table(xbase::Table& tables, const std::string& kod_f) {
+    std::string kod_t;
+    walk(
+        tables, kod_f, [&](xbase::Table& t) { return text_of(t, "kod_f") == kod_f; },
+        [&](xbase::Table& t) { kod_t = text_of(t, "kod_t"); });
+    return kod_t;
+}
+
+std::string latest_period_in(xbase::Table& periods, const std::string& vessel) {
+    std::string kod_f;
+    walk(
+        periods, vessel, [&](xbase::Table& t) { return text_of(t, "vessel") == vessel; },
+        [&](xbase::Table& t) { kod_f = text_of(t, "kod_f"); });
+    return kod_f;
+}
+
+std::vector<WageItem> wage_items(Sources& s, const std::string& kod_t,
+                                 const std::string& position) {
+    std::vector<WageItem> items;
+    if (kod_t.empty()) return items;
+    walk(
+        *s.rates.table(), kod_t + position,
+        [&](xbase::Table& t) {
+            return text_of(t, "kod_t") == kod_t && text_of(t, "position") == position;
+        },
+        [&](xbase::Table& t) {
+            WageItem w;
+            w.amount = number_of(t, "amount");
+            const std::string kod_line = text_of(t, "kod_line");
+            xbase::Table& lines = *s.lines_by_code.table();
+            if (seek(lines, kod_line) && text_of(lines, "kod_line") == kod_line) {
+                w.line = item_line_here(lines);
+                w.type = item_type(*s.types.table(), text_of(lines, "kod_typ"));
+            }
+            items.push_back(std::move(w));
+        });
+    return items;
+}
+
+BonusItem bonus_item(Sources& s, const std::string& kod_f, const std::string& bonus_type) {
+    BonusItem bonus;
+    const std::string kod_typ = padded(bonus_type, kCodeWidth);
+    xbase::Table& lines = *s.lines_by_type.table();
+    if (kod_f.empty() || !seek(lines, kod_f + kod_typ)) return bonus;
+    if (text_of(lines, "kod_f") != kod_f || text_of(lines, "kod_typ") != kod_typ) return bonus;
+    bonus.line = item_line_here(lines);
+    bonus.type = item_type(*s.types.table(), kod_typ);
+    return bonus;
+}
+
+std::string rank_number(xbase::Table& ranks, const std::string& position) {
+    if (!seek(ranks, position) || text_of(ranks, "kod") != position) return std::string(3, ' ');
+    return text_of(ranks, "numb");
+}
+
+Assignment assignment_here(xbase::Table& t) {
+    Assignment a;
+    a.kod_man = text_of(t, "kod_man");
+    a.position = text_of(t, "position");
+    a.dat_from = date_of(t, "dat_from");
+    a.dat_till = date_of(t, "dat_till");
+    a.bonus = number_of(t, "bonus");
+    a.factor = number_of(t, "factor");
+    return a;
+}
+
+// Appends a blank record to `table` and makes it current and locked; false when the append was
+// cancelled (the table stays where it was).
+bool append_locked(OpenTable& table) {
+    const uint32_t before = table->record_count();
+    storage::add_rec(0, table.alias());
+    return table->record_count() != before;
+}
+
+Value number_value(const Decimal& d) {
+    return Value::Number(d);
+}
+
+bool write_item(OpenTable& salary, const std::string& kod_crew, const GeneratedItem& item) {
+    if (!append_locked(salary)) return false;
+    xbase::Table& t = *salary.table();
+    const bool ok = t.put("kod_sal", Value::Text(storage::new_name("SALR"))).ok() &&
+                    t.put("kod_crew", Value::Text(kod_crew)).ok() &&
+                    t.put("kod_typ", Value::Text(item.kod_typ)).ok() &&
+                    t.put("numb", number_value(item.numb)).ok() &&
+                    t.put("mamount", number_value(item.mamount)).ok() &&
+                    t.put("amount", number_value(item.priced.amount)).ok() &&
+                    t.put("nds", number_value(item.priced.nds)).ok() &&
+                    t.put("nvoy", number_value(item.priced.nvoy)).ok();
+    return storage::rec_unlock(salary.alias()) && ok;
+}
+
+}  // namespace
+
+std::string latest_charter_period(const std::string& vessel) {
+    OpenTable periods("CREWFIXT", "", "vessel");
+    if (!periods) return {};
+    return latest_period_in(*periods.table(), padded(vessel, kVesselWidth));
+}
+
+bool upgrade_lines_table(const std::string& year) {
+    OpenTable lines("CREWLIST", year, "");
+    return lines && storage::upgrade_crewlist(lines.alias(), year);
+}
+
+bool list_has_lines(const std::string& kod_crls, const std::string& year) {
+    OpenTable lines("CREWLIST", year, "kod_crls");
+    return lines && seek(*lines.table(), kod_crls);
+}
+
+GenerationResult generate_list(const ListHeader& list, const std::string& current_period,
+                               const PricingSettings& settings) {
+    GenerationResult result;
+    if (!upgrade_lines_table(list.year)) {
+        result.error = "CREWLIST of " + list.year + " cannot be upgraded.";
+        return result;
+    }
+    OpenTable lines("CREWLIST", list.year, "kod_crls");
+    OpenTable salary("SALARY", list.year, "kod_crew2");
+    Sources s;
+    if (!lines || !salary || !s.ok()) {
+        result.error = "The tables of the salary list cannot be opened.";
+        return result;
+    }
+    if (seek(*lines.table(), list.kod_crls)) return result;  // a list is generated once
+
+    const std::string vessel = padded(list.vessel, kVesselWidth);
+    const std::string kod_f = latest_period_in(*s.periods.table(), vessel);
+    const std::string kod_t =
+        kod_f.empty() ? std::string() : latest_wage_table(*s.tables.table(), kod_f);
+    const BonusItem bonus = bonus_item(s, current_period, settings.bonus_type);
+
+    std::vector<Assignment> taken;
+    walk(
+        *s.crew.table(), vessel, [&](xbase::Table& t) { return text_of(t, "vessel") == vessel; },
+        [&](xbase::Table& t) {
+            Assignment a = assignment_here(t);
+            if (assignment_taken(a, list)) taken.push_back(std::move(a));
+        });
+
+    result.generated = true;
+    for (const Assignment& a : taken) {
+        const GeneratedLine line =
+            price_line(a, wage_items(s, kod_t, a.position), bonus, list, settings);
+        if (!append_locked(lines)) continue;
+        xbase::Table& t = *lines.table();
+        const uint32_t recno = t.recno();
+        const std::string kod_crew = storage::new_name("CRLI");
+        (void)t.put("kod_crls", Value::Text(list.kod_crls));
+        (void)t.put("kod_crew", Value::Text(kod_crew));
+        (void)t.put("kod_man", Value::Text(a.kod_man));
+        (void)t.put("position", Value::Text(a.position));
+        (void)t.put("numb", Value::Text(rank_number(*s.ranks.table(), a.position)));
+        (void)t.put("ds_dis", number_value(line.days.ds_dis));
+        (void)t.put("period", Value::Text(line.days.period));
+        (void)t.put("ds", number_value(line.days.ds));
+        (void)t.put("work", number_value(line.days.work));
+        storage::rec_unlock(lines.alias());
+        ++result.lines;
+        Decimal sum;
+        for (const GeneratedItem& item : line.items) {
+            if (!write_item(salary, kod_crew, item)) continue;
+            sum += item.priced.amount;
+            ++result.items;
+        }
+        if (!sum.is_zero() && t.go_to(recno).ok() && storage::rec_lock(0, lines.alias())) {
+            (void)t.put("amount", number_value(sum));
+            storage::rec_unlock(lines.alias());
+        }
+        result.amount += sum;
+    }
+    return result;
+}
+
+Decimal lines_total(const std::string& kod_crls, const std::string& year) {
+    Decimal total;
+    OpenTable lines("CREWLIST", year, "kod_crls");
+    if (!lines) return total;
+    walk(
+        *lines.table(), kod_crls,
+        [&](xbase::Table& t) { return text_of(t, "kod_crls") == kod_crls; },
+        [&](xbase::Table& t) { total += number_of(t, "amount"); });
+    return total;
+}
+
+bool store_list_amount(const std::string& kod_crls, const std::string& year,
+                       const Decimal& amount) {
+    OpenTable lists("CREWLS", year, "kod_crls");
+    if (!lists || !seek(*lists.table(), kod_crls) ||
+        text_of(*lists.table(), "kod_crls") != kod_crls) {
+        return false;
+    }
+    if (!storage::rec_lock(0, lists.alias())) return false;
+    const bool ok = lists->put("amount", number_value(amount)).ok();
+    return storage::rec_unlock(lists.alias()) && ok;
+}
+
+namespace {
+
+// Deletes, each under its lock, every record that the table's order finds for `code` (its field
+// `field` equal to it); the number deleted. `deleted_codes` collects their `code_field`.
+int delete_records(OpenTable& table, const std::string& code, const char* field,
+                   std::vector<std::string>* deleted_codes = nullptr,
+                   const char* code_field = nullptr) {
+    int deleted = 0;
+    xbase::Table& t = *table.table();
+    while (seek(t, code) && text_of(t, field) == code) {
+        if (!storage::rec_lock(0, table.alias())) break;
+        if (deleted_codes) deleted_codes->push_back(text_of(t, code_field));
+        const bool ok = t.mark_deleted().ok();
+        storage::rec_unlock(table.alias());
+        if (!ok) break;
+        ++deleted;
+    }
+    return deleted;
+}
+
+}  // namespace
+
+int clear_list(const std::string& kod_crls, const std::string& year) {
+    OpenTable lines("CREWLIST", year, "kod_crls");
+    OpenTable salary("SALARY", year, "kod_crew2");
+    if (!lines || !salary) return 0;
+    std::vector<std::string> line_codes;
+    const int deleted = delete_records(lines, kod_crls, "kod_crls", &line_codes, "kod_crew");
+    for (const std::string& kod_crew : line_codes) delete_records(salary, kod_crew, "kod_crew");
+    if (deleted > 0) {
+        storage::D_REC("CREWLIST");
+        storage::D_REC("SALARY");
+    }
+    return deleted;
+}
+
+}  // namespace salary

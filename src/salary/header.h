@@ -1,0 +1,117 @@
+// The rules of a salary list's header (a CREWLS record): the period of a calendar month, the
+// next month proposed for a new list, the accepted amounts in both currencies, whether the list
+// may be saved, and the posting of an accepted list into the payments ledger (EXP_CREW) of its
+// acceptance year. The header editor shows these; the month-end batch uses them without a window.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "salary/generation.h"
+
+namespace salary {
+
+struct Period {
+    Date from;
+    Date till;
+};
+
+// The first and last day of the month; both empty when year or month is 0.
+Period calc_period(int nyear, int nmonth);
+
+struct YearMonth {
+    int year = 0;
+    int month = 0;
+    friend bool operator==(const YearMonth&, const YearMonth&) = default;
+};
+
+// The month after the vessel's latest calendar list of this type in `list_year`'s CREWLS (by the
+// order vessel + type + start date; period lists, whose year and month are 0, do not count);
+// `today` when the vessel has none.
+YearMonth propose_next_month(const std::string& vessel, char own_chrs, const std::string& list_year,
+                             YearMonth today);
+
+// The currencies of a list: SPR_cur for "O" and "F" lists, SPR_rub for "D" lists.
+struct Currencies {
+    std::string base = "USD";      // SPR_cur
+    std::string national = "RUB";  // SPR_rub
+};
+std::string list_currency(char own_chrs, const Currencies& currencies);
+
+// The accepted amount in the list's currency, the rate (units of the list's currency per unit of
+// base currency) and the amount in base currency; an empty box is nullopt.
+struct Acceptance {
+    std::optional<Decimal> amount;
+    std::optional<Decimal> roe;
+    std::optional<Decimal> amount_base;
+};
+
+// After the amount or the rate changed: an empty rate is derived from the two amounts (10
+// decimals), an empty or disabled base amount from the amount and the rate (2 decimals).
+Acceptance calc_amo(Acceptance a, bool base_amount_enabled);
+
+// True when the year folder of `year` holds a payments ledger (exp_crew.dbf).
+bool ledger_exists(int year);
+
+// The stop message shown when an acceptance date falls in a year without a ledger.
+std::string no_ledger_message(int year);
+
+// The OK rule: no acceptance date, or a ledger in the acceptance date's year.
+bool may_save(Date acc_date);
+
+// The payment type an accepted list posts: the first MTYPCREW record of a debit ("D") in section
+// "D" for a "D" list, else "P", for charterers ("F") or owners ("O"); empty when none.
+std::string payment_type(char own_chrs);
+
+// What the posting writes, from the header being saved.
+struct ListAcceptance {
+    std::string kod_crls;
+    std::string vessel;
+    char own_chrs = kOwnersList;
+    std::string acc_pkod;  // the entry posted before, or empty
+    std::string notes;     // the header's notes, written to a new entry only
+    std::string acc_cur;
+    Date acc_date;
+    Decimal acc_amo;
+    Decimal acc_amodm;
+    Decimal acc_roe;
+};
+
+// Posts the accepted list into EXP_CREW of the acceptance date's year: updates the entry
+// `acc_pkod` names when it is there (its notes and type stay as first written), else appends
+// one with a fresh "EXPC" code. Returns the entry's code (for the header's acc_pkod); empty when
+// the list has no acceptance date or the ledger cannot be written.
+std::string post_acceptance(const ListAcceptance& list);
+
+// Accepts the stored list `kod_crls` of `year` as the header editor's save does: writes the
+// acceptance date, amount, currency, rate and base amount into the header and posts the entry
+// (post_acceptance), keeping its code in the header's acc_pkod. False when the list is not found,
+// its year has no ledger, or a record cannot be written.
+bool accept_list(const std::string& kod_crls, const std::string& year, Date acc_date,
+                 const Decimal& acc_amo, const Decimal& acc_roe, const Currencies& currencies);
+
+// A new header as the editor's ADD proposes it (calendar list of the proposed month, today's
+// date, currency by type with ROE 1 for base-currency lists).
+struct NewList {
+    std::string vessel;
+    char own_chrs = kOwnersList;
+    int type_list = kCalendarList;
+    int nyear = 0;
+    int nmonth = 0;
+    Date dat_from;
+    Date dat_till;
+    Date date_ls;
+    int nvoy = 0;
+    int ndaily = 0;
+    std::string acc_cur;
+    std::optional<Decimal> acc_roe;
+};
+
+// Appends the header to CREWLS of `year` with a fresh "CRLS" code; the code, or empty when the
+// record could not be written.
+std::string add_list(const NewList& list, const std::string& year);
+
+// The ListHeader of a stored list, as generation reads it; nullopt when it is not found.
+std::optional<ListHeader> read_list(const std::string& kod_crls, const std::string& year);
+
+}  // namespace salary

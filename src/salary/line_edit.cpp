@@ -1,0 +1,282 @@
+#include "salary/line_edit.h"
+
+#include "salary/tables.h"
+#include "storage/storage.h"
+
+namespace salary {
+
+namespace {
+
+using xbase::Value;
+
+std::string right_aligned(int n, size_t width) {
+    std::string s = std::to_string(n);
+    if (s.size() < width) s.insert(0, width - s.size(), ' ');
+    return s;
+}
+
+}  // namespace
+
+std::string unit_text(int typ_typ) {
+    switch (typ_typ) {
+        case kPerMonth:
+        case kPerMonthTimesMult:
+            return "/ month    ";
+        case kPerDay:
+            return "/ day      ";
+        case kPerVoyage:
+            return "/ voy      ";
+        case kPerDayServed:
+            return "/ day(m)   ";
+        default:
+            return {};
+    }
+}
+
+std::string multiplier_text(const LineItem& item, CountOrigin origin, bool typed_per_day_served) {
+    const bool filled = origin == CountOrigin::kFilled;
+    switch (item.typ_typ) {
+        case kPerMonthTimesMult:
+            return "* " + item.mult.to_string(5);
+        case kPerDay:
+            return "* " + (filled ? right_aligned(item.nds, 3) : std::to_string(item.nds)) + " ds";
+        case kPerDayServed:
+            return "* " + (filled ? right_aligned(item.nds, 3) : std::to_string(item.nds)) +
+                   (typed_per_day_served ? " ds/month" : " ds");
+        case kPerVoyage:
+            return "* " + (filled ? right_aligned(item.nvoy, 2) : std::to_string(item.nvoy)) +
+                   " voy";
+        default:
+            return {};
+    }
+}
+
+LineEdit LineEdit::new_line(const ListTerms& list) {
+    LineEdit line;
+    line.list = list;
+    line.ds = list.type_list == kCalendarList ? 30 : (list.dat_till - list.dat_from) + 1;
+    line.work = list.month_days;
+    line.items.emplace_back();
+    return line;
+}
+
+void LineEdit::calc_amo(size_t i, bool disabled_changed) {
+    work = static_cast<int>((Decimal(list.month_days) - ds_dis).truncated().to_double());
+    if (i >= items.size()) return;
+    LineItem& item = items[i];
+    Decimal m = 1;
+    bool proportional = false;
+    switch (item.typ_typ) {
+        case kPerMonth:
+            proportional = true;
+            break;
+        case kPerMonthTimesMult:
+            m = item.mult;
+            proportional = true;
+            break;
+        case kPerDay:
+            if (item.nds == 0) {
+                item.nds = list.ndaily;
+                item.mult_text = multiplier_text(item, CountOrigin::kFilled);
+            }
+            m = item.nds;
+            break;
+        case kPerVoyage:
+            if (item.nvoy == 0) {
+                item.nvoy = list.nvoy;
+                item.mult_text = multiplier_text(item, CountOrigin::kFilled);
+            }
+            m = item.nvoy;
+            break;
+        default:  // per day served, and an item without a (known) type
+            if (item.nds == 0 || disabled_changed) {
+                item.nds = work;
+                item.mult_text = item.typ_typ == kPerDayServed
+                                     ? multiplier_text(item, CountOrigin::kFilled)
+                                     : "* " + right_aligned(item.nds, 3) + " ds";
+            }
+            m = item.nds;
+            break;
+    }
+    Decimal value = item.rate * m;
+    if (proportional) value = value * month_share(list, ds, ds_dis);
+    item.amount = stored_amount(value);
+}
+
+void LineEdit::calc_sum() {
+    amount = 0;
+    for (const LineItem& item : items) amount += item.amount;
+}
+
+void LineEdit::set_rate(size_t i, const Decimal& rate) {
+    if (i >= items.size()) return;
+    items[i].rate = stored_amount(rate);
+    calc_amo(i);
+    calc_sum();
+}
+
+void LineEdit::set_amount(size_t i, const Decimal& value) {
+    if (i >= items.size()) return;
+    items[i].amount = stored_amount(value);
+    calc_sum();
+}
+
+void LineEdit::leave_count(size_t i, int count) {
+    if (i >= items.size()) return;
+    LineItem& item = items[i];
+    if (item.typ_typ == kPerVoyage) {
+        item.nvoy = count;
+    } else if (item.typ_typ == kPerDay || item.typ_typ == kPerDayServed) {
+        item.nds = count;
+    } else {
+        return;  // the count box is disabled for types 1 and 2
+    }
+    item.mult_text =
+        multiplier_text(item, CountOrigin::kStoredOrTyped, item.typ_typ == kPerDayServed);
+    calc_amo(i);
+    calc_sum();
+}
+
+void LineEdit::set_type(size_t i, const std::optional<ItemType>& type,
+                        const std::string& name_typ) {
+    if (i >= items.size()) return;
+    LineItem& item = items[i];
+    const int previous = item.typ_typ;
+    if (!type) {
+        item.kod_typ.clear();
+        item.name_typ.clear();
+        item.unit.clear();
+        item.mult_text.clear();
+        item.amount = 0;
+        item.typ_typ = 0;
+        item.numb = 0;
+        item.mult = 0;
+        calc_amo(i);
+        calc_sum();
+        return;
+    }
+    item.kod_typ = type->kod_typ;
+    item.name_typ = name_typ;
+    item.typ_typ = type->typ_typ;
+    item.numb = type->numb;
+    item.mult = type->mult;
+    item.unit = unit_text(item.typ_typ);
+    item.mult_text = multiplier_text(item, CountOrigin::kStoredOrTyped);
+    if (item.typ_typ != previous) {
+        calc_amo(i);
+        calc_sum();
+    }
+}
+
+void LineEdit::set_days_not_served(const Decimal& value) {
+    ds_dis = value;
+    for (size_t i = 0; i < items.size(); ++i) calc_amo(i, true);
+    if (items.empty()) calc_amo(0, true);
+    calc_sum();
+}
+
+void LineEdit::add_item() {
+    items.emplace_back();
+}
+
+void LineEdit::remove_item(size_t i) {
+    if (i >= items.size()) return;
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+    calc_sum();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading and writing the items
+
+std::optional<std::pair<ItemType, std::string>> find_item_type(const std::string& kod_typ) {
+    OpenTable types("SALTYP", "", "kod_typ");
+    if (!types || !seek(*types.table(), kod_typ)) return std::nullopt;
+    xbase::Table& t = *types.table();
+    if (text_of(t, "kod_typ") != kod_typ) return std::nullopt;
+    ItemType type{kod_typ, whole_of(t, "typ_typ"), number_of(t, "numb"), number_of(t, "mult")};
+    return std::make_pair(type, text_of(t, "name_typ"));
+}
+
+std::vector<LineItem> load_items(const std::string& kod_crew, const std::string& year) {
+    std::vector<LineItem> items;
+    OpenTable salary("SALARY", year, "kod_crew");
+    if (salary && seek(*salary.table(), kod_crew)) {
+        xbase::Table& t = *salary.table();
+        for (; !t.eof() && text_of(t, "kod_crew") == kod_crew; (void)t.skip()) {
+            LineItem item;
+            item.kod_sal = text_of(t, "kod_sal");
+            item.kod_typ = text_of(t, "kod_typ");
+            item.rate = number_of(t, "mamount");
+            item.amount = number_of(t, "amount");
+            item.nds = whole_of(t, "nds");
+            item.nvoy = whole_of(t, "nvoy");
+            item.numb = number_of(t, "numb");
+            if (auto type = find_item_type(item.kod_typ)) {
+                item.name_typ = type->second;
+                item.typ_typ = type->first.typ_typ;
+                item.numb = type->first.numb;
+                item.mult = type->first.mult;
+                item.unit = unit_text(item.typ_typ);
+                item.mult_text = multiplier_text(item, CountOrigin::kStoredOrTyped);
+            }
+            items.push_back(std::move(item));
+        }
+    }
+    if (items.empty()) items.emplace_back();
+    return items;
+}
+
+bool save_items(const std::string& kod_crew, const std::string& year,
+                std::vector<LineItem>& items) {
+    OpenTable salary("SALARY", year, "kod_crew2");
+    if (!salary) return false;
+    xbase::Table& t = *salary.table();
+    std::vector<uint32_t> records;  // the line's item records, in their order
+    if (seek(t, kod_crew)) {
+        for (; !t.eof() && text_of(t, "kod_crew") == kod_crew; (void)t.skip()) {
+            records.push_back(t.recno());
+        }
+    }
+    bool ok = true;
+    size_t used = 0;
+    for (LineItem& item : items) {
+        if (!item.has_type()) continue;
+        if (used < records.size()) {
+            if (!t.go_to(records[used++]).ok() || !storage::rec_lock(0, salary.alias())) {
+                ok = false;
+                continue;
+            }
+        } else {
+            const uint32_t before = t.record_count();
+            storage::add_rec(0, salary.alias());
+            if (t.record_count() == before) {
+                ok = false;
+                continue;
+            }
+            item.kod_sal = storage::new_name("SALR");
+            (void)t.put("kod_sal", Value::Text(item.kod_sal));
+            (void)t.put("kod_crew", Value::Text(kod_crew));
+        }
+        const bool written = t.put("kod_typ", Value::Text(item.kod_typ)).ok() &&
+                             t.put("numb", Value::Number(item.numb)).ok() &&
+                             t.put("mamount", Value::Number(item.rate)).ok() &&
+                             t.put("amount", Value::Number(item.amount)).ok() &&
+                             t.put("nds", Value::Number(Decimal(item.nds))).ok() &&
+                             t.put("nvoy", Value::Number(Decimal(item.nvoy))).ok();
+        ok = storage::rec_unlock(salary.alias()) && written && ok;
+    }
+    bool deleted_any = false;
+    for (; used < records.size(); ++used) {
+        if (!t.go_to(records[used]).ok() || !storage::rec_lock(0, salary.alias())) {
+            ok = false;
+            continue;
+        }
+        ok = t.mark_deleted().ok() && ok;
+        ok = storage::rec_unlock(salary.alias()) && ok;
+        deleted_any = true;
+    }
+    if (deleted_any) storage::D_REC("SALARY");
+    return ok;
+}
+
+}  // namespace salary

@@ -1,0 +1,86 @@
+// One salary list line being corrected by hand: its days and its salary items, each change
+// repricing what it concerns by the rules generation prices with, and the writing back of the
+// items. The line editor shows a LineEdit and calls these; nothing here knows a widget.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "salary/generation.h"
+
+namespace salary {
+
+// One row of the line's item list.
+struct LineItem {
+    std::string kod_sal;    // empty for an item not yet stored
+    std::string kod_typ;    // empty: no type chosen
+    std::string name_typ;   // the type's name as stored (padded bytes)
+    Decimal rate;           // mamount
+    std::string unit;       // "/ month    " ...
+    std::string mult_text;  // "* 0.30000", "*  20 ds", "* 2 voy" ...
+    Decimal amount;
+    int typ_typ = 0;  // 0: no type, or a type no longer in SALTYP
+    Decimal numb;     // the type's table number
+    Decimal mult;     // the type's multiplier
+    int nds = 0;
+    int nvoy = 0;
+
+    bool has_type() const {
+        return !name_typ.empty() && name_typ.find_first_not_of(' ') != std::string::npos;
+    }
+};
+
+// The unit text of a type number (11 characters); empty for an unknown one.
+std::string unit_text(int typ_typ);
+
+// How a count in a multiplier text came to be: read from the tables or typed by the user (written
+// without leading blanks), or filled in by the editor (in its fixed width).
+enum class CountOrigin { kStoredOrTyped, kFilled };
+
+// The multiplier text of an item: "" for type 1, "* " + multiplier for type 2, "* " + count +
+// " ds" / " voy" for types 3, 5 and 4. `typed_per_day_served` ends a type 5 text in " ds/month".
+std::string multiplier_text(const LineItem& item, CountOrigin origin,
+                            bool typed_per_day_served = false);
+
+struct LineEdit {
+    ListTerms list;  // the list's kind, dates, counts and month days
+    Decimal ds;      // period days
+    Decimal ds_dis;  // days not served
+    int work = 0;
+    std::vector<LineItem> items;
+    Decimal amount;  // the line total
+
+    // A line added by hand: the list's period days as generation gives them (30 for a calendar
+    // list, the period's length for a period list), nothing disabled, one empty item.
+    static LineEdit new_line(const ListTerms& list);
+
+    // calc_amo(i): reprices item i. `disabled_changed`: the days not served were just changed, so
+    // a type 5 item takes the new work days as its count.
+    void calc_amo(size_t i, bool disabled_changed = false);
+    // calc_sum: the line total is the sum of the items' amounts.
+    void calc_sum();
+
+    // The reactions of the editor's boxes.
+    void set_rate(size_t i, const Decimal& rate);
+    void set_amount(size_t i, const Decimal& amount);  // stands until the item is repriced
+    void leave_count(size_t i, int count);
+    void set_type(size_t i, const std::optional<ItemType>& type, const std::string& name_typ);
+    void set_days_not_served(const Decimal& ds_dis);
+    void add_item();
+    void remove_item(size_t i);
+};
+
+// refresh_exp: the items of the line `kod_crew` in the order of table number, with their types'
+// numbers, table numbers and multipliers from SALTYP; one empty item when it has none.
+std::vector<LineItem> load_items(const std::string& kod_crew, const std::string& year);
+
+// The item type `kod_typ` of SALTYP with its name; nullopt when it does not exist.
+std::optional<std::pair<ItemType, std::string>> find_item_type(const std::string& kod_typ);
+
+// addreplace: writes the items that have a type over the line's item records in their order
+// (reusing them, appending new ones with fresh "SALR" codes), and deletes the records left over.
+// False when a record could not be written.
+bool save_items(const std::string& kod_crew, const std::string& year, std::vector<LineItem>& items);
+
+}  // namespace salary

@@ -1,0 +1,146 @@
+#include "salary/month_end.h"
+
+#include "salary/tables.h"
+#include "storage/storage.h"
+
+namespace salary {
+
+namespace {
+
+constexpr size_t kVesselWidth = 20;
+
+std::string without_trailing_blanks(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// The stored vessels' names in the order of the vessel register.
+std::vector<std::string> vessels() {
+    std::vector<std::string> names;
+    OpenTable ships("VESSEL", "", "shipfile");
+    if (!ships) return names;
+    xbase::Table& t = *ships.table();
+    for (auto st = t.go_top(); st.ok() && !t.eof(); st = t.skip()) {
+        const std::string name = text_of(t, "shipname");
+        if (!without_trailing_blanks(name).empty()) names.push_back(padded(name, kVesselWidth));
+    }
+    return names;
+}
+
+// The vessel's list of this type that the request would make: a calendar list of the same year
+// and month, or any list of the same dates; its code and lines, when there is one.
+std::optional<MonthEndLine> existing_list(const std::string& vessel, const MonthEndRequest& r,
+                                          const std::string& year, const Period& period) {
+    OpenTable lists("CREWLS", year, "vessel");
+    if (!lists) return std::nullopt;
+    xbase::Table& t = *lists.table();
+    const std::string key = vessel + std::string(1, r.own_chrs);
+    if (!seek(t, key)) return std::nullopt;
+    for (; !t.eof() && text_of(t, "vessel") + text_of(t, "own_chrs") == key; (void)t.skip()) {
+        const bool same =
+            r.month
+                ? whole_of(t, "type_list") == kCalendarList && whole_of(t, "nYear") == r.year &&
+                      whole_of(t, "nmonth") == *r.month
+                : date_of(t, "dat_from") == period.from && date_of(t, "dat_till") == period.till;
+        if (!same) continue;
+        MonthEndLine line;
+        line.kod_crls = text_of(t, "kod_crls");
+        line.amount = number_of(t, "amount");
+        return line;
+    }
+    return std::nullopt;
+}
+
+int line_count(const std::string& kod_crls, const std::string& year) {
+    int n = 0;
+    OpenTable lines("CREWLIST", year, "kod_crls");
+    if (!lines || !seek(*lines.table(), kod_crls)) return 0;
+    xbase::Table& t = *lines.table();
+    for (; !t.eof() && text_of(t, "kod_crls") == kod_crls; (void)t.skip()) ++n;
+    return n;
+}
+
+}  // namespace
+
+MonthEndResult run_month_end(const MonthEndRequest& r) {
+    MonthEndResult result;
+    const std::string year = std::to_string(r.year);
+    if (!r.month == !r.period) {
+        result.error = "Give either a month or a period.";
+        return result;
+    }
+    const Period period = r.month ? calc_period(r.year, *r.month) : *r.period;
+    if (period.from.empty() || period.till.empty() || period.till < period.from) {
+        result.error = "The period of the lists is not a period.";
+        return result;
+    }
+    std::vector<std::string> names = vessels();
+    if (r.vessel) {
+        const std::string wanted = padded(*r.vessel, kVesselWidth);
+        std::erase_if(names, [&](const std::string& n) { return n != wanted; });
+        if (names.empty()) {
+            result.error = "There is no vessel " + without_trailing_blanks(*r.vessel) + ".";
+            return result;
+        }
+    }
+    if (!storage::year_exists(year)) {
+        if (!storage::NEW_YEAR(year)) {
+            result.error = "The folder of the year " + year + " cannot be made.";
+            return result;
+        }
+        result.year_made = true;
+    }
+    if (!upgrade_lines_table(year)) {
+        result.error = "CREWLIST of " + year + " cannot be upgraded.";
+        return result;
+    }
+
+    for (const std::string& vessel : names) {
+        MonthEndLine line;
+        if (std::optional<MonthEndLine> found = existing_list(vessel, r, year, period)) {
+            line = *found;
+            line.lines = line_count(line.kod_crls, year);
+        } else {
+            NewList added;
+            added.vessel = vessel;
+            added.own_chrs = r.own_chrs;
+            added.type_list = r.month ? kCalendarList : kPeriodList;
+            added.nyear = r.month ? r.year : 0;
+            added.nmonth = r.month.value_or(0);
+            added.dat_from = period.from;
+            added.dat_till = period.till;
+            added.date_ls = r.today;
+            added.nvoy = r.nvoy;
+            added.ndaily = r.ndaily;
+            added.acc_cur = list_currency(r.own_chrs, r.currencies);
+            if (base_currency_list(r.own_chrs)) added.acc_roe = Decimal(1);
+            line.kod_crls = add_list(added, year);
+            if (line.kod_crls.empty()) {
+                result.error =
+                    "The list of " + without_trailing_blanks(vessel) + " cannot be written.";
+                return result;
+            }
+            const std::optional<ListHeader> header = read_list(line.kod_crls, year);
+            if (!header) {
+                result.error =
+                    "The list of " + without_trailing_blanks(vessel) + " cannot be read back.";
+                return result;
+            }
+            const GenerationResult generated =
+                generate_list(*header, latest_charter_period(vessel), r.pricing);
+            if (!generated.error.empty()) {
+                result.error = generated.error;
+                return result;
+            }
+            line.created = true;
+            line.lines = generated.lines;
+            line.amount = lines_total(line.kod_crls, year);
+            (void)store_list_amount(line.kod_crls, year, line.amount);
+        }
+        line.vessel = without_trailing_blanks(vessel);
+        result.lists.push_back(std::move(line));
+    }
+    return result;
+}
+
+}  // namespace salary
