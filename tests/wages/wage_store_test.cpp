@@ -2,7 +2,9 @@
 // table, the removal of personal bonus lines, deleting a rank and Generate.
 #include <gtest/gtest.h>
 
+#include "storage/scratch.h"
 #include "wages/wages_fixture.h"
+#include "wages/working_table.h"
 
 namespace wages::testing {
 namespace {
@@ -177,6 +179,38 @@ TEST_F(WageStoreTest, GenerateOnTheFirstPeriodChangesNothing) {
     const std::string kod_t = find_or_create_table("F002");
     EXPECT_EQ(generate_table("KAMA RIVER", "F002", kod_t), 0);
     EXPECT_TRUE(lines_of(kod_t).empty());
+}
+
+TEST_F(WageStoreTest, WorkingTableHoldsARecordPerRankInRankOrder) {
+    auto scratch = storage::ScratchTable::create(kWorkingTableLetter, working_table_layout(),
+                                                 working_table_tags());
+    ASSERT_TRUE(scratch.ok()) << scratch.status().message();
+    EXPECT_EQ(scratch->name().front(), 'T');
+    ASSERT_TRUE(scratch->open("c_tabl").ok());
+    xbase::Table* c_tabl = ctx_.workspace().table("c_tabl");
+    ASSERT_NE(c_tabl, nullptr);
+    const WageTable t = find_tabs("KAMA RIVER", "F001", {}, settings_);
+    for (int twice = 0; twice < 2; ++twice) {  // filled again, it holds the ranks once
+        ASSERT_TRUE(fill_working_table(*c_tabl, t).ok());
+        EXPECT_EQ(column("c_tabl", "posit_nam"),
+                  (std::vector<std::string>{"MASTER", "ABLE SEAMAN"}));
+    }
+    auto numbers = [&](const char* field) {
+        std::vector<std::string> out;
+        for (auto st = c_tabl->go_top(); st.ok() && !c_tabl->eof(); st = c_tabl->skip(1)) {
+            out.push_back(c_tabl->get(field)->number()->to_string(2));
+        }
+        return out;
+    };
+    EXPECT_EQ(numbers("QUAN"), (std::vector<std::string>{"1.00", "3.00"}));
+    EXPECT_EQ(numbers("ttRUB"), (std::vector<std::string>{"6500.00", "1550.00"}));
+    EXPECT_EQ(numbers("ttUSD"), (std::vector<std::string>{"150.00", "0.00"}));
+    ASSERT_TRUE(c_tabl->go_top().ok());
+    EXPECT_EQ(c_tabl->get("rem")->text(), rows_text(t.ranks[0].owner_rows));
+    EXPECT_EQ(c_tabl->get("rem2")->text().size(), kItemRowWidth);
+    const std::filesystem::path file = scratch->path();
+    scratch->remove();
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace
