@@ -22,11 +22,15 @@ Decimal dec(const char* digits) {
 
 class DemoWagesTest : public ::testing::Test {
   protected:
-    DemoWagesTest() {
+    void SetUp() override {
+        // A stand-in for the desktop program, which builds without screens lack.
+        const fs::path program = scratch_.file("tidvarn");
+        testing_support::write_file(program.string(), "#!/bin/sh\n");
         const fs::path dir = scratch_.path() / "demo";
-        const std::string command =
-            std::string(TESSAVO_ADMIN_BIN) + " init --demo '" + dir.string() + "' > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        const std::string command = std::string(TESSAVO_ADMIN_BIN) + " init --demo --program '" +
+                                    program.string() + "' --resources '" + TESSAVO_SOURCE_DIR +
+                                    "/resources' '" + dir.string() + "' > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
         ctx_.set_settings(
             {util::to_stored_path(dir / "CLASS"), util::to_stored_path(dir), "2026", ""});
     }
