@@ -4,6 +4,7 @@
 
 #include "storage/locking.h"
 #include "storage/record_codes.h"
+#include "util/constants.h"
 #include "wages/tables.h"
 
 namespace wages {
@@ -263,6 +264,37 @@ int generate_table(const std::string& vessel, const std::string& kod_f, const st
         }
     }
     return written;
+}
+
+util::Question delete_rank_question(std::string_view rank_name, const util::CodePage& page) {
+    util::Question q;
+    q.text = "Delete " + page.to_utf8(alltrim(rank_name)) + " ?";
+    q.buttons = util::Buttons::kYesNo;
+    q.icon = util::Icon::kQuestion;
+    q.title = std::string(util::prg_name) + "** Delete **";
+    return q;
+}
+
+util::Question generate_question() {
+    util::Question q;
+    q.text = "Do You Want To Generate Table ?";
+    q.buttons = util::Buttons::kYesNo;
+    q.icon = util::Icon::kQuestion;
+    return q;
+}
+
+int delete_selected_rank(const WageTable& table, const util::CodePage& page) {
+    const Rank* rank = table.selected_rank();
+    if (!rank) return 0;
+    if (util::interaction().ask(delete_rank_question(rank->name, page)) != util::Answer::kYes) {
+        return 0;
+    }
+    return del_exp(table.kod_t, rank->position);
+}
+
+int generate_asked(const WageTable& table) {
+    if (util::interaction().ask(generate_question()) != util::Answer::kYes) return 0;
+    return generate_table(table.period.vessel, table.period.kod_f, table.kod_t);
 }
 
 }  // namespace wages

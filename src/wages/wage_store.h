@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/xbase/date.h"
+#include "util/codepage.h"
+#include "util/interaction.h"
 #include "wages/wage_table.h"
 
 namespace wages {
@@ -64,5 +66,19 @@ int del_exp(const std::string& kod_t, const std::string& position);
 // written when the period is the vessel's first, the source has no wage table, or `kod_t` already
 // has lines. Returns the number of lines written.
 int generate_table(const std::string& vessel, const std::string& kod_f, const std::string& kod_t);
+
+// The screen's two questions, with Yes and No and a question icon: "Delete " + the rank's name
+// (trimmed, converted from `page`) + " ?" titled with the product's name immediately followed by
+// "** Delete **", and "Do You Want To Generate Table ?".
+util::Question delete_rank_question(std::string_view rank_name,
+                                    const util::CodePage& page = util::windows1251());
+util::Question generate_question();
+
+// The Delete key in the grid: asks about the selected rank through the current Interaction and on
+// Yes deletes it (del_exp). Returns the number of lines deleted; 0 without a rank or on No.
+int delete_selected_rank(const WageTable& table, const util::CodePage& page = util::windows1251());
+// The Generate button: asks, and on Yes generates the shown period's table from the previous
+// period's (generate_table). Returns the number of lines written; 0 on No.
+int generate_asked(const WageTable& table);
 
 }  // namespace wages

@@ -132,7 +132,15 @@ TEST_F(WageStoreTest, DeletingTheOnlyRankLeavesAnEmptyTable) {
     lines({{"TB01", "PMAS", "A101", "6500", 1}, {"TB01", "PMAS", "A102", "100", 1}});
     WageTable t = find_tabs("KAMA RIVER", "F001", {}, settings_);
     ASSERT_EQ(t.ranks.size(), 1u);
-    EXPECT_EQ(del_exp(t.kod_t, "PMAS"), 2);
+    script_.answer(util::Answer::kNo).answer(util::Answer::kYes);
+    EXPECT_EQ(delete_selected_rank(t), 0);
+    EXPECT_EQ(lines_of("TB01").size(), 2u);
+    EXPECT_EQ(delete_selected_rank(t), 2);
+    const util::Question asked = script_.questions().back();
+    EXPECT_EQ(asked.text, "Delete MASTER ?");
+    EXPECT_EQ(asked.title, "Tessavo** Delete **");
+    EXPECT_EQ(asked.buttons, util::Buttons::kYesNo);
+    EXPECT_EQ(asked.icon, util::Icon::kQuestion);
     t = refresh_exp(t, t.options, settings_, false);
     EXPECT_TRUE(t.ranks.empty());
     EXPECT_FALSE(t.edit_enabled());
@@ -151,7 +159,12 @@ TEST_F(WageStoreTest, DeletingARankKeepsTheOthers) {
 TEST_F(WageStoreTest, GenerateCopiesThePreviousPeriodsRatesAndGivesNewItemsZeroLines) {
     const WageTable shown = find_tabs("KAMA RIVER", "F002", {}, settings_);
     ASSERT_TRUE(shown.generate_enabled());
-    EXPECT_EQ(generate_table("KAMA RIVER", "F002", shown.kod_t), 6);
+    script_.answer(util::Answer::kNo).answer(util::Answer::kYes);
+    EXPECT_EQ(generate_asked(shown), 0);
+    EXPECT_TRUE(lines_of(shown.kod_t).empty());
+    EXPECT_EQ(generate_asked(shown), 6);
+    EXPECT_EQ(script_.questions().back().text, "Do You Want To Generate Table ?");
+    EXPECT_EQ(script_.questions().back().buttons, util::Buttons::kYesNo);
     // Ranks in rank code order, items of the shown period in item type order; the voyage bonus
     // no longer included gets no line. The daily allowance, excluded before, keeps the able
     // seaman's earlier rate; the master, who had no line for it, gets rate 0 and his seats.
