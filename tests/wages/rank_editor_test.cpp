@@ -118,5 +118,39 @@ TEST_F(RankEditorTest, SaveIsRefusedOutsideWhatTheFieldsHold) {
     EXPECT_EQ(lines_of("TB01").size(), 3u);
 }
 
+// Another workstation holds the lock of the rank's first line: the save waits for it and then
+// writes the line, losing none of the rank's lines.
+TEST_F(RankEditorTest, SaveWaitsForALineAnotherWorkstationHolds) {
+    ASSERT_FALSE(storage::opn_basa("?TABLIST").empty());  // the index, before the holder opens
+    storage::testing::Pipe ready, release;
+    const std::string path = (klas() / "tablist.dbf").string();
+    const pid_t holder = testing_support::spawn([&] {
+        auto t = xbase::Table::open(path);
+        if (!t.ok() || !(*t)->lock_record(1).ok()) return 1;
+        ready.send();
+        release.receive();
+        return (*t)->unlock_all().ok() ? 0 : 2;
+    });
+    ASSERT_EQ(ready.receive(), 'x');
+    RankEdit edit = open_rank_editor(EditMode::kEdit, "TB01", "PABS", "F001", "RUB", settings_);
+    edit.set_rate("A101", dec("1600"));
+    storage::testing::SignallingInteraction waiting;
+    util::ScopedInteraction installed(waiting);
+    bool released = false;
+    waiting.on_wait = [&](int n) {
+        if (n == 2 && !released) {
+            released = true;
+            release.send();
+            EXPECT_EQ(testing_support::wait_for(holder), 0);
+        }
+    };
+    ASSERT_TRUE(save_rank(edit, settings_).ok());
+    EXPECT_TRUE(released);
+    EXPECT_EQ(lines_of("TB01"), (std::vector<Line>{{"PABS", "A101", "1600.00", 3},
+                                                   {"PABS", "A102", "10.50", 3},
+                                                   {"PABS", "A104", "0.00", 3},
+                                                   {"PABS", "A105", "7.00", 3}}));
+}
+
 }  // namespace
 }  // namespace wages::testing
