@@ -33,11 +33,13 @@ xbase::Table* OpenTable::table() const {
 }
 
 bool OpenTable::seek(const std::string& key) {
+    if (!*this) return false;
     auto found = table()->seek(xbase::ExprValue::Char(key));
     return found.ok() && *found;
 }
 
 bool OpenTable::append() {
+    if (!*this) return false;
     const uint32_t before = table()->record_count();
     storage::add_rec(0, alias_);
     // A cancelled append leaves the table where it was: no other record may be overwritten.
@@ -45,7 +47,7 @@ bool OpenTable::append() {
 }
 
 bool OpenTable::lock() {
-    return storage::rec_lock(0, alias_);
+    return *this && storage::rec_lock(0, alias_);
 }
 
 void OpenTable::unlock() {

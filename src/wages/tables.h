@@ -26,7 +26,8 @@ class OpenTable {
     const std::string& alias() const { return alias_; }
     const std::string& logical_name() const { return logical_; }
 
-    // Seeks `key` (a leading part of the order's key is enough); true when found.
+    // Seeks `key` (a leading part of the order's key is enough); true when found. These three
+    // are false when the table could not be opened.
     bool seek(const std::string& key);
     // Appends a blank record, locked and current (add_rec). False when the append was cancelled.
     bool append();

@@ -106,6 +106,67 @@ std::string find_or_create_table(const std::string& kod_f) {
     return written ? kod_t : std::string{};
 }
 
+namespace {
+
+// The records a line is priced by, each read once: its agreement item, the item's type and the
+// rank's position.
+class Lookups {
+  public:
+    explicit Lookups(WageData& data) : data_(data) {}
+
+    const AgreementItem* item(const std::string& kod_line) {
+        if (items_ && !data_.items.count(kod_line) && items_.seek(kod_line)) {
+            xbase::Table& i = *items_.table();
+            data_.items[kod_line] = {kod_line, field_text(i, "kod_typ"), field_mark(i, "isusd"),
+                                     field_mark(i, "isown"), field_mark(i, "isinc")};
+        }
+        auto found = data_.items.find(kod_line);
+        return found == data_.items.end() ? nullptr : &found->second;
+    }
+    void type(const std::string& kod_typ) {
+        if (!types_ || data_.types.count(kod_typ) || !types_.seek(kod_typ)) return;
+        xbase::Table& y = *types_.table();
+        data_.types[kod_typ] = {kod_typ, field_text(y, "name_typ"), field_int(y, "typ_typ"),
+                                field_int(y, "numb"), field_number(y, "mult")};
+    }
+    void position(const std::string& code) {
+        if (!positions_ || data_.positions.count(code) || !positions_.seek(code)) return;
+        xbase::Table& p = *positions_.table();
+        data_.positions[code] = {field_text(p, "name"), field_text(p, "numb")};
+    }
+
+  private:
+    WageData& data_;
+    OpenTable items_{"TABTYP", "kod_line"};
+    OpenTable types_{"SALTYP", "kod_typ"};
+    OpenTable positions_{"POSITION", "kod"};
+};
+
+// Reads the lines of the table `kod_t` with what prices them; deletes the personal bonus lines.
+void read_lines(const std::string& kod_t, const WageSettings& settings, WageData& data) {
+    OpenTable lines("TABLIST", "kod_t");
+    Lookups lookups(data);
+    if (!lines) return;
+    std::vector<uint32_t> bonus_lines;
+    for (uint32_t recno : lines_under(lines, kod_t)) {
+        xbase::Table& t = *lines.table();
+        if (!t.go_to(recno).ok()) continue;
+        TableLine line{field_text(t, "position"), field_text(t, "kod_line"),
+                       field_number(t, "amount"), field_int(t, "quan")};
+        if (const AgreementItem* item = lookups.item(line.kod_line)) {
+            line.personal_bonus = rtrim(item->kod_typ) == rtrim(settings.bonus_type);
+            if (line.personal_bonus) bonus_lines.push_back(recno);
+            lookups.type(item->kod_typ);
+        }
+        lookups.position(line.position);
+        data.lines.push_back(std::move(line));
+    }
+    // The personal bonus is priced per seaman, never in a wage table.
+    delete_lines(lines, bonus_lines, kod_t);
+}
+
+}  // namespace
+
 WageTable read_wage_table(const PeriodView& period, const std::string& kod_t,
                           const ViewOptions& options, const WageSettings& settings) {
     WageTable table;
@@ -114,47 +175,7 @@ WageTable read_wage_table(const PeriodView& period, const std::string& kod_t,
     table.base_currency = settings.base_currency;
     table.options = options;
     WageData data;
-    if (!kod_t.empty()) {
-        OpenTable lines("TABLIST", "kod_t");
-        OpenTable items("TABTYP", "kod_line");
-        OpenTable types("SALTYP", "kod_typ");
-        OpenTable positions("POSITION", "kod");
-        std::vector<uint32_t> bonus_lines;
-        if (lines) {
-            for (uint32_t recno : lines_under(lines, kod_t)) {
-                xbase::Table& t = *lines.table();
-                if (!t.go_to(recno).ok()) continue;
-                TableLine line{field_text(t, "position"), field_text(t, "kod_line"),
-                               field_number(t, "amount"), field_int(t, "quan")};
-                if (!data.items.count(line.kod_line) && items && items.seek(line.kod_line)) {
-                    xbase::Table& i = *items.table();
-                    data.items[line.kod_line] = {line.kod_line, field_text(i, "kod_typ"),
-                                                 field_mark(i, "isusd"), field_mark(i, "isown"),
-                                                 field_mark(i, "isinc")};
-                }
-                auto item = data.items.find(line.kod_line);
-                if (item != data.items.end()) {
-                    const std::string& kod_typ = item->second.kod_typ;
-                    line.personal_bonus = rtrim(kod_typ) == rtrim(settings.bonus_type);
-                    if (line.personal_bonus) bonus_lines.push_back(recno);
-                    if (!data.types.count(kod_typ) && types && types.seek(kod_typ)) {
-                        xbase::Table& y = *types.table();
-                        data.types[kod_typ] = {kod_typ, field_text(y, "name_typ"),
-                                               field_int(y, "typ_typ"), field_int(y, "numb"),
-                                               field_number(y, "mult")};
-                    }
-                }
-                if (!data.positions.count(line.position) && positions &&
-                    positions.seek(line.position)) {
-                    xbase::Table& p = *positions.table();
-                    data.positions[line.position] = {field_text(p, "name"), field_text(p, "numb")};
-                }
-                data.lines.push_back(std::move(line));
-            }
-            // The personal bonus is priced per seaman, never in a wage table.
-            delete_lines(lines, bonus_lines, kod_t);
-        }
-    }
+    if (!kod_t.empty()) read_lines(kod_t, settings, data);
     build_ranks(table, data);
     return table;
 }
@@ -182,6 +203,63 @@ int del_exp(const std::string& kod_t, const std::string& position) {
     return delete_lines(lines, lines_under(lines, key), key);
 }
 
+namespace {
+
+// The lines of a wage table by rank, ranks in rank code order.
+struct SourceLine {
+    Decimal amount;
+    int quan = 0;
+};
+struct SourceTable {
+    std::vector<std::string> ranks;
+    std::map<std::string, int> rank_quan;     // the quantity of the rank's first line
+    std::map<std::string, SourceLine> lines;  // by position + kod_line
+};
+
+SourceTable read_source(OpenTable& lines, const std::string& kod_t) {
+    SourceTable source;
+    for (uint32_t recno : lines_under(lines, kod_t)) {
+        xbase::Table& t = *lines.table();
+        if (!t.go_to(recno).ok()) continue;
+        const std::string position = field_text(t, "position");
+        const int quan = field_int(t, "quan");
+        if (source.ranks.empty() || source.ranks.back() != position) {
+            source.ranks.push_back(position);
+            source.rank_quan[position] = quan;
+        }
+        source.lines[position + field_text(t, "kod_line")] = {field_number(t, "amount"), quan};
+    }
+    return source;
+}
+
+// An included item of the shown period with the source period's agreement item of its type.
+struct ShownItem {
+    std::string kod_line;
+    std::string source_line;  // empty when the source period lacks the type
+};
+
+std::vector<ShownItem> shown_items(OpenTable& agreement, const std::string& kod_f,
+                                   const std::string& source_f) {
+    std::vector<ShownItem> items;
+    std::vector<std::string> types;
+    if (agreement.seek(kod_f)) {
+        xbase::Table& a = *agreement.table();
+        for (; !a.eof() && field_text(a, "kod_f") == kod_f; (void)a.skip(1)) {
+            if (!field_mark(a, "isinc")) continue;
+            items.push_back({field_text(a, "kod_line"), {}});
+            types.push_back(field_text(a, "kod_typ"));
+        }
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (agreement.seek(source_f + types[i])) {
+            items[i].source_line = field_text(*agreement.table(), "kod_line");
+        }
+    }
+    return items;
+}
+
+}  // namespace
+
 int generate_table(const std::string& vessel, const std::string& kod_f, const std::string& kod_t) {
     if (kod_f.empty() || kod_t.empty()) return 0;
     const std::vector<CharterPeriod> periods = vessel_periods(vessel);
@@ -200,58 +278,18 @@ int generate_table(const std::string& vessel, const std::string& kod_f, const st
     OpenTable agreement("TABTYP", "kod_f");
     if (!lines || !agreement) return 0;
     if (lines.seek(kod_t)) return 0;  // only an empty table is generated
-
-    // The source's lines by rank, ranks in rank code order.
-    struct SourceLine {
-        Decimal amount;
-        int quan = 0;
-    };
-    std::vector<std::string> ranks;
-    std::map<std::string, int> rank_quan;      // the quantity of the rank's first line
-    std::map<std::string, SourceLine> source;  // by position + kod_line
-    for (uint32_t recno : lines_under(lines, source_t)) {
-        xbase::Table& t = *lines.table();
-        if (!t.go_to(recno).ok()) continue;
-        const std::string position = field_text(t, "position");
-        const int quan = field_int(t, "quan");
-        if (ranks.empty() || ranks.back() != position) {
-            ranks.push_back(position);
-            rank_quan[position] = quan;
-        }
-        source[position + field_text(t, "kod_line")] = {field_number(t, "amount"), quan};
-    }
-
-    // The shown period's included items in item type order, each with the source period's
-    // agreement item of the same type.
-    struct Item {
-        std::string kod_line;
-        std::string source_line;  // empty when the source period lacks the type
-    };
-    std::vector<Item> items;
-    std::vector<std::string> types;
-    if (agreement.seek(kod_f)) {
-        xbase::Table& a = *agreement.table();
-        for (; !a.eof() && field_text(a, "kod_f") == kod_f; (void)a.skip(1)) {
-            if (!field_mark(a, "isinc")) continue;
-            items.push_back({field_text(a, "kod_line"), {}});
-            types.push_back(field_text(a, "kod_typ"));
-        }
-    }
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (agreement.seek(source_f + types[i])) {
-            items[i].source_line = field_text(*agreement.table(), "kod_line");
-        }
-    }
+    const SourceTable source = read_source(lines, source_t);
+    const std::vector<ShownItem> items = shown_items(agreement, kod_f, source_f);
 
     int written = 0;
-    for (const std::string& position : ranks) {
-        for (const Item& item : items) {
-            auto copied =
-                item.source_line.empty() ? source.end() : source.find(position + item.source_line);
+    for (const std::string& position : source.ranks) {
+        for (const ShownItem& item : items) {
+            auto copied = item.source_line.empty() ? source.lines.end()
+                                                   : source.lines.find(position + item.source_line);
             // A rank keeps one quantity on all its lines, so a new item's line gets it too.
-            const SourceLine line = copied != source.end()
+            const SourceLine line = copied != source.lines.end()
                                         ? copied->second
-                                        : SourceLine{Decimal{}, rank_quan[position]};
+                                        : SourceLine{Decimal{}, source.rank_quan.at(position)};
             if (!lines.append()) return written;
             xbase::Table& t = *lines.table();
             (void)t.put("kod_t", xbase::Value::Text(kod_t));
