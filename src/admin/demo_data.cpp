@@ -1,4 +1,5 @@
 #include "admin/demo_data.h"
+#include "admin/demo_wages.h"
 
 #include <chrono>
 #include <map>
@@ -208,6 +209,7 @@ class DemoWriter {
         XB_RETURN_IF_ERROR(seamen());
         XB_RETURN_IF_ERROR(charters());
         XB_RETURN_IF_ERROR(crews());
+        XB_RETURN_IF_ERROR(write_demo_wages(dir_));
         return xbase::Status::Ok();
     }
 

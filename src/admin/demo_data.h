@@ -3,7 +3,8 @@
 // (basic wage, overtime, voyage bonus, subsistence, daily allowance and the personal bonus BONU),
 // payment and deposit item types for owner, charterer and captain, 30 seamen with documents and
 // certificates (some expiring within a month), a charter period per vessel with its agreement
-// items and a wage table for its ranks, and crew assignments on board and archived.
+// items and a wage table for its ranks, and crew assignments on board and archived; and the
+// vessels of the wage agreements' cases (demo_wages.h).
 //
 // Record codes come from new_name, so the counters of ACC_INF continue after the demo's codes.
 #pragma once

@@ -1,0 +1,338 @@
+#include "wages/wage_store.h"
+
+#include <map>
+
+#include "storage/locking.h"
+#include "storage/record_codes.h"
+#include "util/constants.h"
+#include "wages/tables.h"
+
+namespace wages {
+namespace {
+
+constexpr size_t kVesselWidth = 20;  // CREWFIXT.vessel, the key's leading part
+
+std::string firm_name(OpenTable& firms, const std::string& fkey) {
+    if (rtrim(fkey).empty() || !firms || !firms.seek(fkey)) return {};
+    return alltrim(field_text(*firms.table(), "name"));
+}
+
+// The record numbers of the lines of `lines` whose key begins with `key`, the leading part of
+// kod_t + position + kod_line.
+std::vector<uint32_t> lines_under(OpenTable& lines, const std::string& key) {
+    std::vector<uint32_t> out;
+    if (!lines.seek(key)) return out;
+    xbase::Table& t = *lines.table();
+    for (; !t.eof(); (void)t.skip(1)) {
+        const std::string held =
+            field_text(t, "kod_t") + field_text(t, "position") + field_text(t, "kod_line");
+        if (held.compare(0, key.size(), key) != 0) break;
+        out.push_back(t.recno());
+    }
+    return out;
+}
+
+// Deletes the lines at `recnos` whose table and rank still begin with `key` (kod_t, or kod_t +
+// position), each under its lock; notes the
+// deletions for the next pack. Returns how many were deleted.
+int delete_lines(OpenTable& lines, const std::vector<uint32_t>& recnos, const std::string& key) {
+    int deleted = 0;
+    xbase::Table& t = *lines.table();
+    for (uint32_t recno : recnos) {
+        if (!t.go_to(recno).ok() || !lines.lock()) continue;
+        // The lock read the record afresh: another workstation may have changed it meanwhile.
+        const std::string held = field_text(t, "kod_t") + field_text(t, "position");
+        if (!t.deleted() && std::string_view(held).starts_with(key) && t.mark_deleted().ok()) {
+            ++deleted;
+        }
+        lines.unlock();
+    }
+    if (deleted > 0) storage::D_REC("TABLIST");
+    return deleted;
+}
+
+}  // namespace
+
+std::vector<CharterPeriod> vessel_periods(const std::string& vessel) {
+    std::vector<CharterPeriod> out;
+    OpenTable periods("CREWFIXT", "vessel");
+    const std::string key = fit(vessel, kVesselWidth);
+    if (!periods || rtrim(vessel).empty() || !periods.seek(key)) return out;
+    xbase::Table& t = *periods.table();
+    for (; !t.eof() && fit(field_text(t, "vessel"), kVesselWidth) == key; (void)t.skip(1)) {
+        auto date = t.get("date_f");
+        out.push_back({field_text(t, "kod_f"), date.ok() ? date->date() : xbase::Date{}});
+    }
+    return out;
+}
+
+PeriodView choose_period(const std::string& vessel, const std::string& kod_f) {
+    PeriodView view;
+    view.vessel = rtrim(vessel);
+    if (kod_f.empty()) return view;
+    view.kod_f = kod_f;
+    {
+        OpenTable periods("CREWFIXT", "kod_f");
+        if (periods && periods.seek(kod_f)) {
+            xbase::Table& t = *periods.table();
+            auto date = t.get("date_f");
+            if (date.ok()) view.date_f = date->date();
+            view.wage_currency = rtrim(field_text(t, "wagecur"));
+            const std::string sowner = field_text(t, "sowner");
+            view.charterer = rtrim(field_text(t, "bowner"));
+            OpenTable firms("FIRM", "fkey");
+            view.owner_name = firm_name(firms, sowner);
+            if (view.has_charterer()) view.charterer_name = firm_name(firms, view.charterer);
+        }
+    }
+    const std::vector<CharterPeriod> all = vessel_periods(vessel);
+    if (!all.empty()) view.last_kod_f = all.back().kod_f;
+    view.was_last_fixt = all.size() > 1;
+    return view;
+}
+
+std::string find_or_create_table(const std::string& kod_f) {
+    if (kod_f.empty()) return {};
+    OpenTable tabs("TABS", "kod_f");
+    if (!tabs) return {};
+    if (tabs.seek(kod_f)) return field_text(*tabs.table(), "kod_t");
+    if (!tabs.append()) return {};
+    // The code is drawn inside the new record's lock, so a cancelled append uses none.
+    const std::string kod_t = storage::new_name("TABS");
+    xbase::Table& t = *tabs.table();
+    const bool written = t.put("kod_t", xbase::Value::Text(kod_t)).ok() &&
+                         t.put("kod_f", xbase::Value::Text(kod_f)).ok();
+    tabs.unlock();
+    return written ? kod_t : std::string{};
+}
+
+namespace {
+
+// The records a line is priced by, each read once: its agreement item, the item's type and the
+// rank's position.
+class Lookups {
+  public:
+    explicit Lookups(WageData& data) : data_(data) {}
+
+    const AgreementItem* item(const std::string& kod_line) {
+        if (items_ && !data_.items.count(kod_line) && items_.seek(kod_line)) {
+            xbase::Table& i = *items_.table();
+            data_.items[kod_line] = {kod_line, field_text(i, "kod_typ"), field_mark(i, "isusd"),
+                                     field_mark(i, "isown"), field_mark(i, "isinc")};
+        }
+        auto found = data_.items.find(kod_line);
+        return found == data_.items.end() ? nullptr : &found->second;
+    }
+    void type(const std::string& kod_typ) {
+        if (!types_ || data_.types.count(kod_typ) || !types_.seek(kod_typ)) return;
+        xbase::Table& y = *types_.table();
+        data_.types[kod_typ] = {kod_typ, field_text(y, "name_typ"), field_int(y, "typ_typ"),
+                                field_int(y, "numb"), field_number(y, "mult")};
+    }
+    void position(const std::string& code) {
+        if (!positions_ || data_.positions.count(code) || !positions_.seek(code)) return;
+        xbase::Table& p = *positions_.table();
+        data_.positions[code] = {field_text(p, "name"), field_text(p, "numb")};
+    }
+
+  private:
+    WageData& data_;
+    OpenTable items_{"TABTYP", "kod_line"};
+    OpenTable types_{"SALTYP", "kod_typ"};
+    OpenTable positions_{"POSITION", "kod"};
+};
+
+// Reads the lines of the table `kod_t` with what prices them; deletes the personal bonus lines.
+void read_lines(const std::string& kod_t, const WageSettings& settings, WageData& data) {
+    OpenTable lines("TABLIST", "kod_t");
+    Lookups lookups(data);
+    if (!lines) return;
+    std::vector<uint32_t> bonus_lines;
+    for (uint32_t recno : lines_under(lines, kod_t)) {
+        xbase::Table& t = *lines.table();
+        if (!t.go_to(recno).ok()) continue;
+        TableLine line{field_text(t, "position"), field_text(t, "kod_line"),
+                       field_number(t, "amount"), field_int(t, "quan")};
+        if (const AgreementItem* item = lookups.item(line.kod_line)) {
+            line.personal_bonus = rtrim(item->kod_typ) == rtrim(settings.bonus_type);
+            if (line.personal_bonus) bonus_lines.push_back(recno);
+            lookups.type(item->kod_typ);
+        }
+        lookups.position(line.position);
+        data.lines.push_back(std::move(line));
+    }
+    // The personal bonus is priced per seaman, never in a wage table.
+    delete_lines(lines, bonus_lines, kod_t);
+}
+
+}  // namespace
+
+WageTable read_wage_table(const PeriodView& period, const std::string& kod_t,
+                          const ViewOptions& options, const WageSettings& settings) {
+    WageTable table;
+    table.period = period;
+    table.kod_t = kod_t;
+    table.base_currency = settings.base_currency;
+    table.options = options;
+    WageData data;
+    if (!kod_t.empty()) read_lines(kod_t, settings, data);
+    build_ranks(table, data);
+    return table;
+}
+
+WageTable find_tabs(const std::string& vessel, const std::string& kod_f, const ViewOptions& options,
+                    const WageSettings& settings) {
+    const PeriodView period = choose_period(vessel, kod_f);
+    return read_wage_table(period, find_or_create_table(period.kod_f), options, settings);
+}
+
+WageTable refresh_exp(const WageTable& shown, ViewOptions options, const WageSettings& settings,
+                      bool is_find) {
+    if (is_find) {
+        const Rank* rank = shown.selected_rank();
+        options.selected_rank = rank ? rank->position : std::string{};
+    }
+    return read_wage_table(shown.period, shown.kod_t, options, settings);
+}
+
+int del_exp(const std::string& kod_t, const std::string& position) {
+    if (kod_t.empty() || position.empty()) return 0;
+    OpenTable lines("TABLIST", "kod_t");
+    if (!lines) return 0;
+    const std::string key = kod_t + position;
+    return delete_lines(lines, lines_under(lines, key), key);
+}
+
+namespace {
+
+// The lines of a wage table by rank, ranks in rank code order.
+struct SourceLine {
+    Decimal amount;
+    int quan = 0;
+};
+struct SourceTable {
+    std::vector<std::string> ranks;
+    std::map<std::string, int> rank_quan;     // the quantity of the rank's first line
+    std::map<std::string, SourceLine> lines;  // by position + kod_line
+};
+
+SourceTable read_source(OpenTable& lines, const std::string& kod_t) {
+    SourceTable source;
+    for (uint32_t recno : lines_under(lines, kod_t)) {
+        xbase::Table& t = *lines.table();
+        if (!t.go_to(recno).ok()) continue;
+        const std::string position = field_text(t, "position");
+        const int quan = field_int(t, "quan");
+        if (source.ranks.empty() || source.ranks.back() != position) {
+            source.ranks.push_back(position);
+            source.rank_quan[position] = quan;
+        }
+        source.lines[position + field_text(t, "kod_line")] = {field_number(t, "amount"), quan};
+    }
+    return source;
+}
+
+// An included item of the shown period with the source period's agreement item of its type.
+struct ShownItem {
+    std::string kod_line;
+    std::string source_line;  // empty when the source period lacks the type
+};
+
+std::vector<ShownItem> shown_items(OpenTable& agreement, const std::string& kod_f,
+                                   const std::string& source_f) {
+    std::vector<ShownItem> items;
+    std::vector<std::string> types;
+    if (agreement.seek(kod_f)) {
+        xbase::Table& a = *agreement.table();
+        for (; !a.eof() && field_text(a, "kod_f") == kod_f; (void)a.skip(1)) {
+            if (!field_mark(a, "isinc")) continue;
+            items.push_back({field_text(a, "kod_line"), {}});
+            types.push_back(field_text(a, "kod_typ"));
+        }
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (agreement.seek(source_f + types[i])) {
+            items[i].source_line = field_text(*agreement.table(), "kod_line");
+        }
+    }
+    return items;
+}
+
+}  // namespace
+
+int generate_table(const std::string& vessel, const std::string& kod_f, const std::string& kod_t) {
+    if (kod_f.empty() || kod_t.empty()) return 0;
+    const std::vector<CharterPeriod> periods = vessel_periods(vessel);
+    size_t shown = 0;
+    while (shown < periods.size() && periods[shown].kod_f != kod_f) ++shown;
+    if (shown == 0 || shown == periods.size()) return 0;  // the first period has no source
+    const std::string& source_f = periods[shown - 1].kod_f;
+
+    std::string source_t;
+    {
+        OpenTable tabs("TABS", "kod_f");
+        if (!tabs || !tabs.seek(source_f)) return 0;
+        source_t = field_text(*tabs.table(), "kod_t");
+    }
+    OpenTable lines("TABLIST", "kod_t");
+    OpenTable agreement("TABTYP", "kod_f");
+    if (!lines || !agreement) return 0;
+    if (lines.seek(kod_t)) return 0;  // only an empty table is generated
+    const SourceTable source = read_source(lines, source_t);
+    const std::vector<ShownItem> items = shown_items(agreement, kod_f, source_f);
+
+    int written = 0;
+    for (const std::string& position : source.ranks) {
+        for (const ShownItem& item : items) {
+            auto copied = item.source_line.empty() ? source.lines.end()
+                                                   : source.lines.find(position + item.source_line);
+            // A rank keeps one quantity on all its lines, so a new item's line gets it too.
+            const SourceLine line = copied != source.lines.end()
+                                        ? copied->second
+                                        : SourceLine{Decimal{}, source.rank_quan.at(position)};
+            if (!lines.append()) return written;
+            xbase::Table& t = *lines.table();
+            (void)t.put("kod_t", xbase::Value::Text(kod_t));
+            (void)t.put("position", xbase::Value::Text(position));
+            (void)t.put("kod_line", xbase::Value::Text(item.kod_line));
+            (void)t.put("amount", xbase::Value::Number(line.amount));
+            (void)t.put("quan", xbase::Value::Number(Decimal(line.quan)));
+            lines.unlock();
+            ++written;
+        }
+    }
+    return written;
+}
+
+util::Question delete_rank_question(std::string_view rank_name, const util::CodePage& page) {
+    util::Question q;
+    q.text = "Delete " + page.to_utf8(alltrim(rank_name)) + " ?";
+    q.buttons = util::Buttons::kYesNo;
+    q.icon = util::Icon::kQuestion;
+    q.title = std::string(util::prg_name) + "** Delete **";
+    return q;
+}
+
+util::Question generate_question() {
+    util::Question q;
+    q.text = "Do You Want To Generate Table ?";
+    q.buttons = util::Buttons::kYesNo;
+    q.icon = util::Icon::kQuestion;
+    return q;
+}
+
+int delete_selected_rank(const WageTable& table, const util::CodePage& page) {
+    const Rank* rank = table.selected_rank();
+    if (!rank) return 0;
+    if (util::interaction().ask(delete_rank_question(rank->name, page)) != util::Answer::kYes) {
+        return 0;
+    }
+    return del_exp(table.kod_t, rank->position);
+}
+
+int generate_asked(const WageTable& table) {
+    if (util::interaction().ask(generate_question()) != util::Answer::kYes) return 0;
+    return generate_table(table.period.vessel, table.period.kod_f, table.kod_t);
+}
+
+}  // namespace wages
