@@ -1,5 +1,7 @@
 #include "admin/demo_data.h"
 
+#include "admin/demo_crew.h"
+
 #include <chrono>
 #include <map>
 #include <memory>
@@ -208,6 +210,7 @@ class DemoWriter {
         XB_RETURN_IF_ERROR(seamen());
         XB_RETURN_IF_ERROR(charters());
         XB_RETURN_IF_ERROR(crews());
+        XB_RETURN_IF_ERROR(write_demo_crew(dir_, year_));
         return xbase::Status::Ok();
     }
 
