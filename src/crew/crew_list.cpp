@@ -11,8 +11,6 @@ namespace {
 
 using xbase::Value;
 
-constexpr size_t kVesselWidth = 20;
-
 Value text_value(const std::string& bytes) {
     return Value::Text(bytes);
 }
@@ -194,9 +192,11 @@ xbase::Status CrewList::refresh_exp(bool noclear, xbase::Date date_list) {
 
     CrewTotals totals;
     const bool russian = chrl_ == Language::kRussian;
-    const std::string vessel = pad(context_.mVessel, kVesselWidth);
-    if (shipcrew && !alltrim(context_.mVessel).empty() && seek(*shipcrew, vessel)) {
-        for (; !shipcrew->eof() && field_text(*shipcrew, "vessel") == vessel;) {
+    // The vessel's records follow each other in the tag vessel; the name is compared without its
+    // padding, so a table written with a wider field lists the same crew.
+    const std::string vessel = rtrim(context_.mVessel);
+    if (shipcrew && !vessel.empty() && seek(*shipcrew, vessel)) {
+        for (; !shipcrew->eof() && rtrim(field_text(*shipcrew, "vessel")) == vessel;) {
             const xbase::Date from = field_date(*shipcrew, "dat_from");
             const xbase::Date till = field_date(*shipcrew, "dat_till");
             if (assignment_listed(from, till, status_, date_list)) {

@@ -6,8 +6,6 @@
 namespace crew {
 namespace {
 
-constexpr size_t kVesselWidth = 20;
-
 // A firm's English and Russian names; empty for no firm.
 std::pair<std::string, std::string> firm_names(xbase::Table* firm, const std::string& fkey) {
     if (!firm || alltrim(fkey).empty() || !seek(*firm, fkey)) return {};
@@ -45,7 +43,7 @@ OverviewHeading read_heading(const CrewContext& context) {
     h.vessel = alltrim(context.mVessel);
     if (!h.vessel.empty()) {
         OpenTable ship("VESSEL", "shipfile");
-        if (ship && seek(*ship, pad(context.mVessel, kVesselWidth))) {
+        if (ship && seek(*ship, h.vessel) && alltrim(field_text(*ship, "shipname")) == h.vessel) {
             h.vessel_r = alltrim(field_text(*ship, "shipnamer"));
             const std::string flag = field_text(*ship, "flag");
             const std::string port = field_text(*ship, "homeport");

@@ -1,7 +1,7 @@
 // A small company for the crew logic: one vessel with a charterer and two wage tables (the later
 // one prices), a vessel without a charterer, a charter period without a wage table; four
 // assignments of the first vessel (two on board, one ended, one with an end date in the future)
-// and one of another vessel.
+// and one each of two other vessels, one of them named like the first plus " 2".
 //
 //   seaman   rank (number)   period                    factor  bonus   base      national
 //   SMIRNOV  MASTER (001)    01.02.2026-               0.5     0        500.00   3000.00
@@ -116,7 +116,8 @@ class CrewTest : public storage::testing::StorageTest {
                         "1", 0),
              assignment("S004", "TEST VESSEL", "M004", "P002", day(2026, 3, 1), day(2099, 6, 30),
                         "1", 0),
-             assignment("S005", "OTHER VESSEL", "M003", "P001", day(2026, 1, 1), {}, "1", 0)});
+             assignment("S005", "OTHER VESSEL", "M003", "P001", day(2026, 1, 1), {}, "1", 0),
+             assignment("S006", "TEST VESSEL 2", "M004", "P001", day(2026, 1, 1), {}, "1", 0)});
     }
 
     // The context of the vessel with a charterer, or of another vessel / period.
