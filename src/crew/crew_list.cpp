@@ -77,6 +77,19 @@ std::string period_text(const CrewRow& row) {
     return date_text(row.dat_from) + "-" + date_text(row.dat_till);
 }
 
+std::array<HeaderButton, 5> screw_header_buttons(const CrewContext& context) {
+    return {{{"FAMILY, GIVEN Name", true, true, CrewOrder::kName},
+             {"RANK", true, true, CrewOrder::kRank},
+             {context.SPR_cur, false, true, std::nullopt},
+             {context.SPR_rub, false, true, std::nullopt},
+             {"PERIOD", false, true, std::nullopt}}};
+}
+
+std::array<std::string, 5> screw_cells(const CrewRow& row) {
+    return {names_text(row), row.posit_nam, row.rating.to_string(2), row.bonus.to_string(2),
+            period_text(row)};
+}
+
 bool assignment_listed(xbase::Date dat_from, xbase::Date dat_till, CrewStatus status,
                        xbase::Date date_list) {
     if (!date_list.empty()) {

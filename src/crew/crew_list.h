@@ -9,6 +9,7 @@
 // Texts in the rows are table bytes in the code page; the screen converts them when it shows them.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,20 @@ std::string names_text(const CrewRow& row);
 std::string period_text(const CrewRow& row);
 // day.month.year, or empty for the empty date.
 std::string date_text(xbase::Date date);
+
+// One header button over a grid.
+struct HeaderButton {
+    std::string caption;
+    bool enabled = true;
+    bool visible = true;
+    std::optional<CrewOrder> order;  // what it sorts by; none for a disabled one
+};
+
+// The crew screen's header buttons: "FAMILY, GIVEN Name" (name order), "RANK" (rank number), and
+// the SPR_cur code, the SPR_rub code and "PERIOD", shown disabled.
+std::array<HeaderButton, 5> screw_header_buttons(const CrewContext& context);
+// The crew screen's grid row: names, rank name, the two wages with 2 decimals, the period.
+std::array<std::string, 5> screw_cells(const CrewRow& row);
 
 // Whether an assignment is listed: with a date, when it is on board on that date (start on or
 // before it, end empty or on or after it); without one, by the status.

@@ -12,11 +12,6 @@ std::pair<std::string, std::string> firm_names(xbase::Table* firm, const std::st
     return {field_trimmed(*firm, "name"), alltrim(field_text(*firm, "namer"))};
 }
 
-// STR(n, 4): the amount rounded to a whole number, right-aligned in 4 characters.
-std::string whole4(const Decimal& amount) {
-    return amount.to_field(4, 0);
-}
-
 std::string right2(int n) {
     std::string s = std::to_string(n);
     return s.size() < 2 ? std::string(2 - s.size(), ' ') + s : s;
@@ -123,6 +118,12 @@ OverviewRow overview_row(const CrewRow& row, OverviewView view) {
     }
     r.cells[5] = one_line(row.rem);
     return r;
+}
+
+std::string word_amount(const Decimal& amount) {
+    std::string s = amount.to_string(0);
+    if (s.size() < 4) s.insert(0, 4 - s.size(), ' ');
+    return s;
 }
 
 std::string word_template(OverviewView view, bool has_charterer) {
@@ -276,8 +277,8 @@ WordList Overview::word_list(xbase::Date today) {
         std::vector<std::string> cells = {std::to_string(++n), utf8(names_text(r))};
         if (view_ == OverviewView::kWage) {
             cells.push_back(utf8(r.posit_nam));
-            cells.push_back(whole4(r.rating));
-            cells.push_back(whole4(r.bonus));
+            cells.push_back(word_amount(r.rating));
+            cells.push_back(word_amount(r.bonus));
         } else {
             cells.push_back(date_text(r.birthday));
             cells.push_back(utf8(r.birthplace));

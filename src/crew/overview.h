@@ -36,13 +36,6 @@ struct OverviewHeading {
 // owner's and the charterer's names are empty. Every name trimmed.
 OverviewHeading read_heading(const CrewContext& context);
 
-// One header button over the grid.
-struct HeaderButton {
-    std::string caption;
-    bool enabled = true;
-    bool visible = true;
-    std::optional<CrewOrder> order;  // what it sorts by; none for a disabled one
-};
 using HeaderButtons = std::array<HeaderButton, 6>;
 // The header buttons of a view. Before the view is first switched the second and third read
 // "PERIOD" and "RANK".
@@ -103,6 +96,10 @@ struct WordList {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::pair<std::string, std::string>> date_bookmarks;
 };
+
+// A wage in a Word list's cell: rounded to a whole number, right-aligned in 4 characters, and
+// wider when it needs more digits (a monthly wage in roubles does).
+std::string word_amount(const Decimal& amount);
 
 // The template of a view: "…lis2.dot" without a charterer, "…list.dot" with one.
 std::string word_template(OverviewView view, bool has_charterer);

@@ -66,6 +66,16 @@ TEST_F(CrewListTest, OperatingListsTheCrewOnBoardWithTheirWagesAndTotals) {
     EXPECT_EQ(names_text(rows[1]), "SMIRNOV OLEG");
     EXPECT_EQ(period_text(rows[1]), "01.02.2026-");
     EXPECT_EQ(rows[1].passport, "PS M001");
+    EXPECT_EQ(screw_cells(rows[1]), (std::array<std::string, 5>{"SMIRNOV OLEG", "MASTER", "500.00",
+                                                                "3000.00", "01.02.2026-"}));
+    const auto headers = screw_header_buttons(context());
+    EXPECT_EQ(headers[0].caption, "FAMILY, GIVEN Name");
+    EXPECT_EQ(headers[1].order, CrewOrder::kRank);
+    EXPECT_EQ(headers[2].caption, "USD");
+    EXPECT_FALSE(headers[2].enabled);
+    EXPECT_EQ(headers[3].caption, "RUB");
+    EXPECT_EQ(headers[4].caption, "PERIOD");
+    EXPECT_FALSE(headers[4].enabled);
     EXPECT_EQ(list->totals().count, 2);
     EXPECT_EQ(list->totals().sum_rating.to_string(2), "1980.00");
     EXPECT_EQ(list->totals().sum_bonus.to_string(2), "3240.00");

@@ -105,8 +105,12 @@ TEST_F(DemoCrewTest, KandalakshaShowsTheCasesOfTheCrewScreen) {
 
     EXPECT_TRUE(bonus_box(list.context()).enabled);
     EXPECT_EQ(bonus_box(list.context()).currency, "USD");
+    ASSERT_TRUE(list.set_status(CrewStatus::kOperating).ok());
     Overview o(list);
-    EXPECT_EQ(o.word_list(today()).template_file, "wagelis2.dot");
+    const WordList w = o.word_list(today());
+    EXPECT_EQ(w.template_file, "wagelis2.dot");
+    ASSERT_EQ(w.rows.size(), 3u);
+    EXPECT_EQ(w.rows[2], (Strings{"3", "ZAKHAROV LEONID", "MASTER", "6800", "27000"}));
 }
 
 TEST_F(DemoCrewTest, TheOtherVesselsHaveACharterer) {

@@ -226,6 +226,13 @@ TEST(MonthNames, CapitalisedGenitiveAndEnglish) {
     EXPECT_TRUE(russian_genitive_month(13).empty());
 }
 
+TEST(WordAmount, WholeUnitsInFourCharactersOrMore) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"500.00", " 500"}, {"3000.00", "3000"}, {"1479.50", "1480"},
+        {"0.49", "   0"},   {"0", "   0"},       {"27000.00", "27000"}};
+    for (const auto& [amount, cell] : cases) EXPECT_EQ(word_amount(D(amount)), cell) << amount;
+}
+
 TEST(OneLine, LineBreaksBecomeBlanks) {
     EXPECT_EQ(one_line("a\r\nb\nc\rd"), "a b c d");
 }
