@@ -136,7 +136,7 @@ class CrewList {
     const std::string& mkod_t() const { return wage_table_.kod_t; }
     const WageTable& wage_table() const { return wage_table_; }
 
-    // Every row in the current order.
+    // Every row in the current order; C_screw is left on its first row.
     std::vector<CrewRow> rows();
     // The row of an assignment, if listed.
     std::optional<CrewRow> row(const std::string& kod_scr);

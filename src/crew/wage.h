@@ -107,7 +107,7 @@ struct WagePanel {
     Decimal total_base;             // = MonthlyWage::rating
     Decimal total_national;         // = MonthlyWage::bonus
     std::string base_currency;      // SPR_cur
-    std::string national_currency;  // SPR_rub
+    std::string national_currency;  // the period's wage currency, SPR_rub when it has none
 };
 
 // The panel of an assignment priced with `table`. The rows are in the item types' table order
