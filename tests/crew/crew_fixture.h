@@ -11,7 +11,8 @@
 //
 // Wage table TB02 of F001: MASTER 1000.00 basic (base) + 200.00 per day (national) + 500.00
 // overtime not included; COOK 1700.00 basic + 10.00 per day. The personal bonus line of F001 is
-// included and in the base currency.
+// included and in the base currency. COOK has two more lines that price nothing: one of an item
+// type that is not in SALTYP, one whose item line is not in TABTYP.
 #pragma once
 
 #include "crew/crew_context.h"
@@ -97,7 +98,8 @@ class CrewTest : public storage::testing::StorageTest {
                               line("F001", "T003", "L003", true, true, false),
                               line("F001", "BONU", "L004", true, true, true),
                               line("F003", "T001", "L005", true, true, true),
-                              line("F003", "BONU", "L006", true, true, false)});
+                              line("F003", "BONU", "L006", true, true, false),
+                              line("F001", "GONE", "L007", true, true, true)});
         make_table(
             "TABS",
             {{{"kod_t", text("TB02")}, {"kod_f", text("F001")}, {"date_t", date(2026, 3, 1)}},
@@ -107,7 +109,8 @@ class CrewTest : public storage::testing::StorageTest {
                    {rate("TB02", "P001", "L001", "1000.00"), rate("TB02", "P001", "L002", "200.00"),
                     rate("TB02", "P001", "L003", "500.00"), rate("TB02", "P002", "L001", "1700.00"),
                     rate("TB02", "P002", "L002", "10.00"), rate("TB01", "P001", "L001", "9999.00"),
-                    rate("TB03", "P001", "L005", "800.00")});
+                    rate("TB03", "P001", "L005", "800.00"), rate("TB02", "P002", "L007", "999.00"),
+                    rate("TB02", "P002", "L999", "888.00")});
         make_table(
             "SHIPCREW",
             {assignment("S001", "TEST VESSEL", "M001", "P001", day(2026, 2, 1), {}, "0.5", 0),
