@@ -1,4 +1,6 @@
 #include "admin/demo_data.h"
+
+#include "admin/demo_crew.h"
 #include "admin/demo_wages.h"
 
 #include <chrono>
@@ -210,6 +212,7 @@ class DemoWriter {
         XB_RETURN_IF_ERROR(charters());
         XB_RETURN_IF_ERROR(crews());
         XB_RETURN_IF_ERROR(write_demo_wages(dir_));
+        XB_RETURN_IF_ERROR(write_demo_crew(dir_, year_));
         return xbase::Status::Ok();
     }
 

@@ -28,6 +28,7 @@ xbase::Status write_demo_salary_lists(const std::filesystem::path& dir, const st
         if (back == 1) continue;  // the latest month's lists stay open
         const xbase::Date accepted = request.today.plus_days(9);
         for (const salary::MonthEndLine& list : made.lists) {
+            if (list.amount.is_zero()) continue;  // a vessel without crew: nothing to accept
             if (!salary::accept_list(list.kod_crls, std::to_string(list_year), accepted,
                                      list.amount, 1, request.currencies)) {
                 return xbase::Status(xbase::ErrorKind::kIo,

@@ -1,6 +1,6 @@
 // The demo company's salary lists: for every vessel, the owner's lists of the three months before
-// this one, generated from its crew and wage table; the two older ones accepted and posted into
-// the payments ledger, the latest still open.
+// this one, generated from its crew and wage table; the two older ones accepted (where they hold
+// lines) and posted into the payments ledger, the latest still open.
 #pragma once
 
 #include <filesystem>

@@ -62,13 +62,13 @@ TEST(Init, DemoCompanyFillsTheRegisters) {
     const fs::path dir = scratch.path() / "demo";
     std::ostringstream out;
     ASSERT_TRUE(admin::init_installation(dir, options(scratch, true), out).ok());
-    for (auto [file, count] : {std::pair{"shipfile.dbf", 5u},
+    for (auto [file, count] : {std::pair{"shipfile.dbf", 6u},
                                {"seamans.dbf", 30u},
                                {"ports.dbf", 10u},
                                {"klasval.dbf", 6u},
                                {"position.dbf", 12u},
                                {"mtypcrew.dbf", 7u},
-                               {"tablist.dbf", 225u}}) {
+                               {"tablist.dbf", 240u}}) {
         auto table = xbase::Table::open((dir / "CLASS" / file).string());
         ASSERT_TRUE(table.ok()) << file;
         EXPECT_EQ((*table)->record_count(), count) << file;

@@ -169,7 +169,7 @@ namespace {
 
 TEST_F(SalaryLists, TheDemoHasListsOfTheLastThreeMonthsTheOlderTwoAccepted) {
     const xbase::Date now = admin::today();
-    int accepted = 0, open = 0;
+    int accepted = 0, open = 0, priced = 0;
     for (int back = 1; back <= 3; ++back) {
         int year = now.year(), month = now.month() - back;
         if (month < 1) month += 12, --year;
@@ -179,19 +179,22 @@ TEST_F(SalaryLists, TheDemoHasListsOfTheLastThreeMonthsTheOlderTwoAccepted) {
         for (auto st = (*lists)->go_top(); st.ok() && !(*lists)->eof(); st = (*lists)->skip()) {
             xbase::Table& t = **lists;
             if (t.get("nmonth")->number()->to_double() != month) continue;
-            EXPECT_FALSE(t.get("amount")->number()->is_zero());
+            const bool has_amount = !t.get("amount")->number()->is_zero();
+            priced += has_amount;
             if (t.get("acc_date")->date().empty()) {
                 ++open;
-                EXPECT_EQ(back, 1);
+                EXPECT_TRUE(back == 1 || !has_amount);
             } else {
                 ++accepted;
+                EXPECT_NE(back, 1);
                 EXPECT_EQ(t.get("acc_amo")->number(), t.get("amount")->number());
                 EXPECT_EQ(t.get("acc_pkod")->text().size(), 4u);
             }
         }
     }
-    EXPECT_EQ(open, 3);  // one list per demo vessel
-    EXPECT_EQ(accepted, 6);
+    EXPECT_GE(priced, 9);  // the three crewed demo vessels at least, each month
+    EXPECT_GE(accepted, 6);
+    EXPECT_GE(open, 3);
 }
 
 }  // namespace

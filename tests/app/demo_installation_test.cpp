@@ -79,10 +79,10 @@ TEST(DemoInstallation, ProgramStartsOnItWithoutAQuestionAndEveryTableVerifies) {
         const char* file;
         uint32_t records;
     };
-    for (const Count& c : {Count{"CLASS/shipfile.dbf", 5}, Count{"CLASS/seamans.dbf", 30},
+    for (const Count& c : {Count{"CLASS/shipfile.dbf", 6}, Count{"CLASS/seamans.dbf", 30},
                            Count{"CLASS/ports.dbf", 10}, Count{"CLASS/position.dbf", 12},
                            Count{"CLASS/firm.dbf", 2}, Count{"CLASS/saltyp.dbf", 6},
-                           Count{"CLASS/crewfixt.dbf", 6}, Count{"CLASS/shipcrew.dbf", 30}}) {
+                           Count{"CLASS/crewfixt.dbf", 7}, Count{"CLASS/shipcrew.dbf", 36}}) {
         auto table = xbase::Table::open((dir / c.file).string());
         ASSERT_TRUE(table.ok()) << c.file;
         EXPECT_EQ((*table)->record_count(), c.records) << c.file;

@@ -1,0 +1,143 @@
+#include "crew/assignment.h"
+
+#include "crew/tables.h"
+#include "storage/locking.h"
+#include "storage/record_codes.h"
+
+namespace crew {
+namespace {
+
+using xbase::Value;
+
+constexpr char kFamily[] = "SCRE";
+
+Assignment read_assignment(xbase::Table& t) {
+    Assignment a;
+    a.kod_scr = field_text(t, "kod_scr");
+    a.vessel = field_text(t, "vessel");
+    a.kod_man = field_text(t, "kod_man");
+    a.position = field_text(t, "position");
+    a.dat_from = field_date(t, "dat_from");
+    a.dat_till = field_date(t, "dat_till");
+    a.bonus = field_number(t, "bonus");
+    a.factor = field_number(t, "factor");
+    a.rating = field_number(t, "rating");
+    a.archives = field_logical(t, "archives");
+    a.rem = field_text(t, "rem");
+    return a;
+}
+
+xbase::Status write_fields(xbase::Table& t, const Assignment& a) {
+    XB_RETURN_IF_ERROR(t.put("vessel", Value::Text(a.vessel)));
+    XB_RETURN_IF_ERROR(t.put("kod_man", Value::Text(a.kod_man)));
+    XB_RETURN_IF_ERROR(t.put("position", Value::Text(a.position)));
+    XB_RETURN_IF_ERROR(t.put("dat_from", Value::OfDate(a.dat_from)));
+    XB_RETURN_IF_ERROR(t.put("dat_till", Value::OfDate(a.dat_till)));
+    XB_RETURN_IF_ERROR(t.put("bonus", Value::Number(a.bonus)));
+    XB_RETURN_IF_ERROR(t.put("factor", Value::Number(a.factor)));
+    XB_RETURN_IF_ERROR(t.put("rating", Value::Number(a.rating)));
+    return t.put("archives", Value::Logical(a.archives));
+}
+
+bool blank(const std::string& bytes) {
+    return alltrim(bytes).empty();
+}
+
+}  // namespace
+
+const char* mode_name(EditMode mode) {
+    return mode == EditMode::kAdd ? "ADD" : "EDIT";
+}
+
+BonusBox bonus_box(const CrewContext& context) {
+    BonusBox box;
+    if (blank(context.mKod_f)) return box;
+    OpenTable tabtyp("TABTYP", "kod_f");
+    if (!tabtyp || !seek(*tabtyp, context.mKod_f + context.SPR_kodbon)) return box;
+    if (!field_logical(*tabtyp, "isinc")) return box;
+    box.enabled = true;
+    box.currency = field_logical(*tabtyp, "isusd") ? context.SPR_cur : context.SPR_rub;
+    return box;
+}
+
+SeamanNames seaman_names(const std::string& kod_man) {
+    SeamanNames names;
+    if (blank(kod_man)) return names;
+    OpenTable seamans("SEAMANS", "kod_man");
+    if (!seamans || !seek(*seamans, kod_man)) return names;
+    names.family = field_trimmed(*seamans, "fam_name");
+    names.given = field_trimmed(*seamans, "giv_name");
+    return names;
+}
+
+std::string rank_name(const std::string& position) {
+    if (blank(position)) return {};
+    OpenTable ranks("POSITION", "kod");
+    if (!ranks || !seek(*ranks, position)) return {};
+    return field_trimmed(*ranks, "NAME");
+}
+
+EditorOpening open_assignment(EditMode mode, const std::string& vessel, const std::string& kod_scr,
+                              const CrewContext& context) {
+    EditorOpening o;
+    o.caption = std::string(" << ") + mode_name(mode) + " >>";
+    if (mode == EditMode::kEdit) {
+        OpenTable shipcrew("SHIPCREW", "kod_scr");
+        o.found = shipcrew && !blank(kod_scr) && seek(*shipcrew, kod_scr);
+        if (o.found) o.record = read_assignment(*shipcrew);
+    } else {
+        o.record.vessel = vessel;
+        o.record.factor = xbase::Decimal(1);
+    }
+    o.rank_name = rank_name(o.record.position);
+    o.seaman = seaman_names(o.record.kod_man);
+    o.bonus = bonus_box(context);
+    o.can_save = o.found && check_save(o.record);
+    return o;
+}
+
+bool seaman_entry_accepted(const std::string& kod_man, const std::string& typed_family,
+                           const std::string& given_shown) {
+    if (blank(kod_man)) return false;
+    const SeamanNames names = seaman_names(kod_man);
+    return !names.family.empty() && names.family == alltrim(typed_family) &&
+           names.given == alltrim(given_shown);
+}
+
+bool check_save(const Assignment& record) {
+    return !blank(record.kod_man) && !blank(record.position) && !record.dat_from.empty();
+}
+
+xbase::Result<std::string> addreplace(xbase::Table& shipcrew, const std::string& rem) {
+    XB_RETURN_IF_ERROR(shipcrew.put("rem", Value::Text(rem)));
+    return field_text(shipcrew, "kod_scr");
+}
+
+xbase::Result<std::string> save_assignment(EditMode mode, const Assignment& record) {
+    OpenTable shipcrew("SHIPCREW", "kod_scr");
+    if (!shipcrew) return xbase::Status(xbase::ErrorKind::kNotFound, "SHIPCREW cannot be opened");
+    if (mode == EditMode::kAdd) {
+        if (!storage::add_rec(0, shipcrew.alias()) || shipcrew->eof()) {
+            return xbase::Status(xbase::ErrorKind::kRecordInUse,
+                                 "SHIPCREW: no record could be added");
+        }
+    } else if (blank(record.kod_scr) || !seek(*shipcrew, record.kod_scr)) {
+        return xbase::Status(xbase::ErrorKind::kNotFound,
+                             "SHIPCREW: the assignment is no longer there");
+    }
+    if (!storage::rec_lock(0, shipcrew.alias())) {
+        return xbase::Status(xbase::ErrorKind::kRecordInUse, "SHIPCREW: the record is locked");
+    }
+    xbase::Status written = write_fields(*shipcrew, record);
+    if (written.ok() && mode == EditMode::kAdd) {
+        written = shipcrew->put("kod_scr", Value::Text(storage::new_name(kFamily)));
+    }
+    xbase::Result<std::string> code =
+        written.ok() ? addreplace(*shipcrew, record.rem) : xbase::Result<std::string>(written);
+    // A new record that could not take the values is not left behind as a blank assignment.
+    if (!code.ok() && mode == EditMode::kAdd) (void)shipcrew->mark_deleted();
+    storage::rec_unlock(shipcrew.alias());
+    return code;
+}
+
+}  // namespace crew

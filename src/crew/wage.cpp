@@ -1,0 +1,213 @@
+#include "crew/wage.h"
+
+#include <algorithm>
+
+#include "crew/tables.h"
+
+namespace crew {
+namespace {
+
+constexpr int kDaysOfMonth = 30;
+
+struct ItemType {
+    int typ_typ = 0;
+    Decimal mult;
+    int numb = 0;
+    std::string name_typ;
+    std::string namer_typ;
+};
+
+std::optional<ItemType> item_type(xbase::Table& saltyp, const std::string& kod_typ) {
+    if (!seek(saltyp, kod_typ)) return std::nullopt;
+    ItemType t;
+    t.typ_typ = static_cast<int>(field_number(saltyp, "typ_typ").truncated().to_double());
+    t.mult = field_number(saltyp, "mult");
+    t.numb = static_cast<int>(field_number(saltyp, "numb").truncated().to_double());
+    t.name_typ = field_trimmed(saltyp, "name_typ");
+    t.namer_typ = field_trimmed(saltyp, "namer_typ");
+    return t;
+}
+
+// The last wage table of the period in the tag kod_f (kod_f + date), which is the latest.
+std::string latest_wage_table(const std::string& kod_f) {
+    OpenTable tabs("TABS", "kod_f");
+    if (!tabs || !seek(*tabs, kod_f)) return {};
+    std::string kod_t;
+    while (!tabs->eof() && field_text(*tabs, "kod_f") == kod_f) {
+        kod_t = field_text(*tabs, "kod_t");
+        if (!tabs->skip().ok()) break;
+    }
+    return kod_t;
+}
+
+}  // namespace
+
+const std::vector<WageLine>* WageTable::lines_of(const std::string& position) const {
+    auto it = by_rank.find(position);
+    return it == by_rank.end() ? nullptr : &it->second;
+}
+
+Decimal monthly_value(const Decimal& amount, int typ_typ, const Decimal& mult) {
+    switch (typ_typ) {
+        case 2:
+            return amount * mult;
+        case 3:
+        case 5:
+            return amount * kDaysOfMonth;
+        default:
+            return amount;
+    }
+}
+
+Decimal bonus_monthly_value(const Decimal& bonus, int typ_typ, const Decimal& mult) {
+    switch (typ_typ) {
+        case 2:
+            return bonus * mult;
+        case 3:
+            return bonus * kDaysOfMonth;
+        default:
+            return bonus;
+    }
+}
+
+namespace {
+
+struct ExactWage {
+    Decimal base;
+    Decimal national;
+};
+
+ExactWage exact_wage(const WageTable& table, const std::string& position, const Decimal& bonus) {
+    ExactWage w;
+    if (!table.found()) return w;
+    if (const auto* lines = table.lines_of(position)) {
+        for (const WageLine& line : *lines) {
+            (line.isusd ? w.base : w.national) +=
+                monthly_value(line.amount, line.typ_typ, line.mult);
+        }
+    }
+    if (!bonus.is_zero() && table.bonus_line) {
+        const BonusLine& b = *table.bonus_line;
+        (b.isusd ? w.base : w.national) += bonus_monthly_value(bonus, b.typ_typ, b.mult);
+    }
+    return w;
+}
+
+}  // namespace
+
+MonthlyWage assignment_wage(const WageTable& table, const std::string& position,
+                            const Decimal& bonus, const Decimal& factor) {
+    const ExactWage w = exact_wage(table, position, bonus);
+    return {(w.base * factor).rounded(2), (w.national * factor).rounded(2)};
+}
+
+WageTable load_wage_table(const std::string& kod_f, const std::string& kodbon) {
+    WageTable table;
+    if (alltrim(kod_f).empty()) return table;
+    table.kod_t = latest_wage_table(kod_f);
+    if (!table.found()) return table;
+
+    OpenTable tablist("TABLIST", "kod_t");
+    OpenTable tabtyp("TABTYP", "kod_line");
+    OpenTable saltyp("SALTYP", "kod_typ");
+    if (!tablist || !tabtyp || !saltyp) return table;
+
+    std::map<std::string, std::optional<ItemType>> types;  // read each item type once
+    auto type_of = [&](const std::string& kod_typ) -> const std::optional<ItemType>& {
+        auto it = types.find(kod_typ);
+        if (it == types.end()) it = types.emplace(kod_typ, item_type(*saltyp, kod_typ)).first;
+        return it->second;
+    };
+
+    if (seek(*tablist, table.kod_t)) {
+        while (!tablist->eof() && field_text(*tablist, "kod_t") == table.kod_t) {
+            const std::string kod_line = field_text(*tablist, "kod_line");
+            if (seek(*tabtyp, kod_line) && field_logical(*tabtyp, "isinc")) {
+                const std::string kod_typ = field_text(*tabtyp, "kod_typ");
+                if (const auto& type = type_of(kod_typ)) {
+                    WageLine line;
+                    line.kod_line = kod_line;
+                    line.kod_typ = kod_typ;
+                    line.amount = field_number(*tablist, "amount");
+                    line.typ_typ = type->typ_typ;
+                    line.mult = type->mult;
+                    line.isusd = field_logical(*tabtyp, "isusd");
+                    line.isown = field_logical(*tabtyp, "isown");
+                    line.numb = type->numb;
+                    line.name_typ = type->name_typ;
+                    line.namer_typ = type->namer_typ;
+                    table.by_rank[field_text(*tablist, "position")].push_back(std::move(line));
+                }
+            }
+            if (!tablist->skip().ok()) break;
+        }
+    }
+
+    // The personal bonus line of the period: tag kod_f, key period + item type.
+    if (tabtyp->set_order("kod_f").ok() && seek(*tabtyp, kod_f + kodbon) &&
+        field_logical(*tabtyp, "isinc")) {
+        BonusLine b;
+        b.isusd = field_logical(*tabtyp, "isusd");
+        if (const auto& type = type_of(kodbon)) {
+            b.typ_typ = type->typ_typ;
+            b.mult = type->mult;
+            b.name_typ = type->name_typ;
+            b.namer_typ = type->namer_typ;
+        }
+        table.bonus_line = b;
+    }
+    return table;
+}
+
+WagePanel wage_panel(const WageTable& table, const std::string& position, const Decimal& bonus,
+                     const Decimal& factor, const std::string& family_name, Language language,
+                     const CrewContext& context) {
+    WagePanel panel;
+    panel.mKod_t = table.kod_t;
+    panel.mPosition = position;
+    panel.mbonus = bonus;
+    panel.mfactor = factor;
+    panel.family_name = family_name;
+    panel.base_currency = context.SPR_cur;
+    panel.national_currency =
+        alltrim(context.mWageCur).empty() ? context.SPR_rub : alltrim(context.mWageCur);
+    const bool russian = language == Language::kRussian;
+    if (table.found()) {
+        if (const auto* lines = table.lines_of(position)) {
+            std::vector<const WageLine*> ordered;
+            for (const WageLine& line : *lines) ordered.push_back(&line);
+            std::stable_sort(
+                ordered.begin(), ordered.end(),
+                [](const WageLine* a, const WageLine* b) { return a->numb < b->numb; });
+            for (const WageLine* line : ordered) {
+                WagePanelRow row;
+                row.name = russian ? line->namer_typ : line->name_typ;
+                row.rate = line->amount;
+                row.typ_typ = line->typ_typ;
+                row.monthly =
+                    (monthly_value(line->amount, line->typ_typ, line->mult) * factor).rounded(2);
+                row.base = line->isusd;
+                row.currency = line->isusd ? panel.base_currency : panel.national_currency;
+                panel.rows.push_back(std::move(row));
+            }
+        }
+        if (!bonus.is_zero() && table.bonus_line) {
+            const BonusLine& b = *table.bonus_line;
+            WagePanelRow row;
+            row.name = russian ? b.namer_typ : b.name_typ;
+            row.rate = bonus;
+            row.typ_typ = b.typ_typ;
+            row.monthly = (bonus_monthly_value(bonus, b.typ_typ, b.mult) * factor).rounded(2);
+            row.base = b.isusd;
+            row.currency = b.isusd ? panel.base_currency : panel.national_currency;
+            row.personal_bonus = true;
+            panel.rows.push_back(std::move(row));
+        }
+    }
+    const MonthlyWage wage = assignment_wage(table, position, bonus, factor);
+    panel.total_base = wage.rating;
+    panel.total_national = wage.bonus;
+    return panel;
+}
+
+}  // namespace crew
