@@ -1,6 +1,6 @@
 #include "app/storage_steps.h"
 
-#include "app/shared/storage_edit_store.h"
+#include "app/storage_edit_store.h"
 #include "platform/xbase/workspace.h"
 #include "storage/context.h"
 #include "storage/locking.h"

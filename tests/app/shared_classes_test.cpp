@@ -7,10 +7,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/edit_store.h"
+#include "app/screens/velmo.h"
 #include "app/shared/edit_form.h"
-#include "app/shared/edit_store.h"
 #include "app/shared/fields.h"
-#include "app/velmo.h"
 #include "app_test_support.h"
 #include "util/codepage.h"
 #include "util/scripted_interaction.h"
@@ -41,6 +41,10 @@ class RecordingStore final : public app::EditStore {
     }
     bool find(const std::string& alias, const std::string& tag, const std::string& code) override {
         calls.push_back("find " + alias + " " + tag + " " + code);
+        return found;
+    }
+    bool go_to(const std::string& alias, const std::string& position) override {
+        calls.push_back("go_to " + alias + " " + position);
         return found;
     }
     bool lock(const std::string& alias) override {

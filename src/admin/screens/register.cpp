@@ -1,8 +1,8 @@
 #include "admin/screens/register.h"
 
 #include "admin/screens/options_screen.h"
-#include "admin/screens/passw.h"
-#include "app/velmo.h"
+#include "app/screens/velmo.h"
+#include "app/shared/passw.h"
 
 namespace admin_screens {
 
@@ -13,7 +13,8 @@ void register_screens() {
                 return new OptionsScreen(velmo.state(), OptionsScreen::Mode::kStart,
                                          velmo.main_window());
             }
-            if (passw(static_cast<int>(velmo.state().vars.number("SPR_P_ADM", 3)))) return nullptr;
+            if (app::passw(static_cast<int>(velmo.state().vars.number("SPR_P_ADM", 3))))
+                return nullptr;
             return new OptionsScreen(velmo.state(), OptionsScreen::Mode::kMenu,
                                      velmo.main_window());
         });
