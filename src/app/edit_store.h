@@ -28,6 +28,9 @@ class EditStore {
     virtual std::string new_code(const std::string& family) = 0;  // new_name
     virtual xbase::Status put(const std::string& alias, const std::string& field,
                               const std::string& bytes) = 0;
+    // Marks the current, locked record deleted and notes the deletion for the table `ali_bas`: an
+    // appended record that could not take its values leaves no half-written entry behind.
+    virtual void discard(const std::string& alias, const std::string& ali_bas) = 0;
     virtual void unlock(const std::string& alias) = 0;
     virtual void close(const std::string& alias) = 0;
 };

@@ -52,6 +52,7 @@ SaveResult save_record(EditStore& store, const SaveTarget& target, const xbase::
             written = store.put(target.alias, target.family_field, result.new_code);
         }
         if (written.ok() && addreplace) addreplace(result.new_code);
+        if (!written.ok() && target.adding) store.discard(target.alias, target.table);
         store.unlock(target.alias);
         if (!written.ok()) {
             report_failure("The entry could not be saved: " + written.message());

@@ -8,7 +8,8 @@
 //
 // A record that is gone, a lock or an append refused, or values the record cannot take end the
 // step unsaved; a record that is gone and values that cannot be written are reported with a stop
-// icon. The editor then stays open with what was typed.
+// icon, and a record appended for them is marked deleted again. The editor then stays open with
+// what was typed.
 #pragma once
 
 #include <functional>

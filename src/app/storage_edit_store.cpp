@@ -77,6 +77,12 @@ xbase::Status StorageEditStore::put(const std::string& alias, const std::string&
     return table->put(field, xbase::Value::Text(bytes));
 }
 
+void StorageEditStore::discard(const std::string& alias, const std::string& ali_bas) {
+    xbase::Table* table = table_of(alias);
+    if (!table || !table->mark_deleted().ok()) return;
+    if (!ali_bas.empty()) storage::D_REC(ali_bas);
+}
+
 void StorageEditStore::unlock(const std::string& alias) {
     storage::rec_unlock(alias);
 }

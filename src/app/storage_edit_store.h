@@ -19,6 +19,7 @@ class StorageEditStore final : public EditStore {
     std::string new_code(const std::string& family) override;
     xbase::Status put(const std::string& alias, const std::string& field,
                       const std::string& bytes) override;
+    void discard(const std::string& alias, const std::string& ali_bas) override;
     void unlock(const std::string& alias) override;
     void close(const std::string& alias) override;
 };

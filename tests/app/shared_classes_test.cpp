@@ -65,6 +65,9 @@ class RecordingStore final : public app::EditStore {
         calls.push_back("put " + alias + " " + field);
         return {};
     }
+    void discard(const std::string& alias, const std::string& bas) override {
+        calls.push_back("discard " + alias + " " + bas);
+    }
     void unlock(const std::string& alias) override { calls.push_back("unlock " + alias); }
     void close(const std::string& alias) override { calls.push_back("close " + alias); }
 };
@@ -190,6 +193,33 @@ TEST(EditForm, AnOkThatCannotSaveIsReportedAndTheEditorStays) {
         EXPECT_EQ(ui.questions()[0].icon, util::Icon::kStop);
         app::set_edit_store(nullptr);
     }
+}
+
+// An ADD that cannot take its values leaves no half-written record: the appended one is marked
+// deleted again before it is unlocked, and no code comes back.
+TEST(EditForm, AnAddThatCannotSaveDiscardsTheAppendedRecord) {
+    app_testing::fresh_run();
+    util::ScriptedInteraction ui;
+    util::ScopedInteraction installed(ui);
+    RecordingStore store;
+    store.open_already = true;
+    store.write_result = {xbase::ErrorKind::kInvalidArgument, "ports.dbf: a bad value"};
+    app::set_edit_store(&store);
+    PortEditor editor(store);
+    editor.what_do = "ADD";
+    editor.m.set("name_port", xbase::Value::Text("RIGA"));
+    QTimer::singleShot(0, [&] {
+        editor.yes_no1->cmdOK->click();
+        EXPECT_TRUE(editor.isVisible());
+        editor.yes_no1->cmdCan->click();
+    });
+    EXPECT_EQ(editor.run(), "");
+    EXPECT_EQ(store.calls,
+              (std::vector<std::string>{"is_open PORTS", "append PORTS", "lock PORTS",
+                                        "write PORTS", "discard PORTS PORTS", "unlock PORTS"}));
+    ASSERT_EQ(ui.questions().size(), 1u);
+    EXPECT_EQ(ui.questions()[0].text, "The entry could not be saved: ports.dbf: a bad value");
+    app::set_edit_store(nullptr);
 }
 
 TEST(SharedFields, TxtMarksChangesByTheUserAndGridCellObeysReadOnly) {

@@ -5,45 +5,25 @@
 #include <algorithm>
 
 #include "app/screens/velmo.h"
+#include "app/shared/text.h"
 #include "refs/screens/editors/box_width.h"
 #include "refs/screens/view_kls.h"
-#include "storage/locking.h"
 #include "storage/opening.h"
-#include "storage/record_codes.h"
-#include "storage/table_handle.h"
-#include "util/codepage.h"
+#include "util/interaction.h"
+#include "util/text.h"
 
 namespace refs {
 namespace {
 
 const QString kMark = QStringLiteral("X");
 
-std::string trimmed(std::string bytes) {
-    while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-    return bytes;
-}
-
 QString text_of(const std::string& bytes) {
-    return QString::fromStdString(util::windows1251().to_utf8(trimmed(bytes)));
-}
-
-// Codes are raw bytes: kept in the list as Latin-1 so that every byte comes back unchanged.
-QString code_text(const std::string& bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string code_bytes(const QString& text) {
-    return text.toLatin1().toStdString();
+    return app::shown(util::trim_right(bytes));
 }
 
 std::string field_text(xbase::Table& table, const char* field) {
     auto value = table.get(field);
     return value.ok() ? value->text() : std::string{};
-}
-
-bool field_mark(xbase::Table& table, const char* field) {
-    auto value = table.get(field);
-    return value.ok() && value->logical().value_or(false);
 }
 
 std::string setting(const char* name) {
@@ -53,10 +33,6 @@ std::string setting(const char* name) {
 
 void set_mark(QTreeWidgetItem* row, int column, bool on) {
     row->setText(column, on ? kMark : "");
-}
-
-bool has_mark(const QTreeWidgetItem* row, int column) {
-    return !row->text(column).isEmpty();
 }
 
 }  // namespace
@@ -73,7 +49,9 @@ bool ChartererCall::storclas(const QString& what_do) {
 EdFixt::EdFixt(ViewKls& viewer) : EditorForm(viewer) {
     add_period_fields();
     add_item_list();
-    load_item_types();
+    StorageAgreementStore store;
+    agreement_.items = store.item_types();
+    show_items();
     fit_to_fields(this, viewer.config.nam_bd);
     base_cur->setMaximumWidth(wagecur->maximumWidth());
     fit_item_list();
@@ -117,7 +95,7 @@ void EdFixt::add_period_fields() {
 
     wagecur = add_box(QStringLiteral("Nationality CUR"), "wagecur", "wagecur");
     wagecur->setEnabled(false);
-    base_cur = new QLineEdit(QString::fromStdString(trimmed(setting("SPR_cur"))), this);
+    base_cur = new QLineEdit(QString::fromStdString(util::trim_right(setting("SPR_cur"))), this);
     base_cur->setObjectName(QStringLiteral("base_cur"));
     base_cur->setEnabled(false);
     add_row(QStringLiteral("Base CUR"), base_cur);
@@ -161,18 +139,31 @@ void EdFixt::add_item_list() {
     connect(inc_box, &QCheckBox::clicked, this, &EdFixt::inc_clicked);
 }
 
-void EdFixt::load_item_types() {
-    storage::TableHandle types("SALTYP");
-    if (!types || !types->set_order("name_typ").ok()) return;
-    for (auto s = types->go_top(); s.ok() && !types->eof(); s = types->skip(1)) {
-        auto* row = new QTreeWidgetItem(items);
-        row->setText(kItemCode, code_text(field_text(*types.table(), "kod_typ")));
-        row->setText(kItemName, text_of(field_text(*types.table(), "name_typ")));
+void EdFixt::show_items() {
+    if (items->topLevelItemCount() != static_cast<int>(agreement_.items.size())) {
+        items->clear();
+        for (size_t i = 0; i < agreement_.items.size(); ++i) new QTreeWidgetItem(items);
+    }
+    for (size_t i = 0; i < agreement_.items.size(); ++i) {
+        const AgreementItem& item = agreement_.items[i];
+        QTreeWidgetItem* row = items->topLevelItem(static_cast<int>(i));
+        row->setData(kItemCode, Qt::UserRole, app::code(item.kod_typ));
+        row->setData(kItemLine, Qt::UserRole, app::code(item.kod_line));
+        row->setText(kItemName, text_of(item.name));
+        set_mark(row, kItemBase, item.base);
+        set_mark(row, kItemOwn, item.own);
+        set_mark(row, kItemInc, item.inc);
     }
 }
 
+std::optional<size_t> EdFixt::current_index() const {
+    const int index = items->indexOfTopLevelItem(items->currentItem());
+    if (index < 0) return std::nullopt;
+    return static_cast<size_t>(index);
+}
+
 QString EdFixt::national_currency() const {
-    return QString::fromStdString(util::windows1251().to_utf8(setting("SPR_rub")));
+    return app::shown(setting("SPR_rub"));
 }
 
 void EdFixt::refresh_edit(const QString& what_do) {
@@ -180,13 +171,11 @@ void EdFixt::refresh_edit(const QString& what_do) {
     if (what_do == QLatin1String("ADD")) {
         note->setValue(QString());
         if (app::Velmo* velmo = app::oVelmo()) {
-            viewer_.m.set(
-                "vessel",
-                xbase::Value::Text(util::windows1251().from_utf8(velmo->mVessel.toStdString())));
+            viewer_.m.set("vessel", xbase::Value::Text(app::stored(velmo->mVessel)));
             viewer_.m.set("sowner", xbase::Value::Text(velmo->mOwn));
         }
-        propose_items();
-        own_box->setEnabled(false);
+        agreement_.chartered = false;
+        propose_items(agreement_);
     } else {
         std::string kod_f;
         if (xbase::Table* table = viewer_.table()) {
@@ -195,9 +184,11 @@ void EdFixt::refresh_edit(const QString& what_do) {
             note->setValue(text_of(field_text(*table, "rem")));
         }
         if (const xbase::Value* code = viewer_.m.find("kod_f")) kod_f = code->text();
-        load_agreement_items(kod_f);
-        own_box->setEnabled(has_charterer());
+        StorageAgreementStore store;
+        agreement_ = load_agreement(store, kod_f, has_charterer());
     }
+    own_box->setEnabled(agreement_.chartered);
+    show_items();
     binder_->load();
     vessel->initname();
     sowner->initname();
@@ -206,78 +197,46 @@ void EdFixt::refresh_edit(const QString& what_do) {
     show_marks();
 }
 
-void EdFixt::load_agreement_items(const std::string& kod_f) {
-    storage::TableHandle lines("TABTYP");
-    const bool ordered = lines && lines->set_order("kod_f").ok();
-    for (int i = 0; i < items->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = items->topLevelItem(i);
-        const std::string kod_typ = code_bytes(row->text(kItemCode));
-        bool found = false;
-        if (ordered) {
-            auto sought = lines->seek(xbase::ExprValue::Char(kod_f + kod_typ));
-            found = sought.ok() && *sought && field_text(*lines.table(), "kod_f") == kod_f &&
-                    field_text(*lines.table(), "kod_typ") == kod_typ;
-        }
-        row->setText(kItemLine, found ? code_text(field_text(*lines.table(), "kod_line")) : "");
-        set_mark(row, kItemBase, found && field_mark(*lines.table(), "isusd"));
-        set_mark(row, kItemOwn, found && field_mark(*lines.table(), "isown"));
-        set_mark(row, kItemInc, found && field_mark(*lines.table(), "isinc"));
-    }
-}
-
-void EdFixt::propose_items() {
-    for (int i = 0; i < items->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = items->topLevelItem(i);
-        row->setText(kItemLine, QString());
-        set_mark(row, kItemBase, i >= 2);  // the first two items in the national currency
-        set_mark(row, kItemOwn, true);
-        set_mark(row, kItemInc, true);
-    }
-}
-
 void EdFixt::show_marks() {
-    const QTreeWidgetItem* row = items->currentItem();
-    base_box->setChecked(row && has_mark(row, kItemBase));
-    own_box->setChecked(row && has_mark(row, kItemOwn));
-    inc_box->setChecked(row && has_mark(row, kItemInc));
+    const std::optional<size_t> index = current_index();
+    const AgreementItem* item = index ? &agreement_.items[*index] : nullptr;
+    base_box->setChecked(item && item->base);
+    own_box->setChecked(item && item->own);
+    inc_box->setChecked(item && item->inc);
 }
 
 bool EdFixt::has_charterer() const {
     const xbase::Value* code = viewer_.m.find("bowner");
-    return code && !trimmed(code->text()).empty();
+    return code && !util::blank(code->text());
 }
 
 void EdFixt::base_clicked(bool checked) {
-    QTreeWidgetItem* row = items->currentItem();
-    if (!row) return;
-    set_mark(row, kItemBase, checked);
-    if (!checked) {  // an item paid in the national currency is always the owner's expense
-        set_mark(row, kItemOwn, true);
-        own_box->setChecked(true);
-    }
+    const std::optional<size_t> index = current_index();
+    if (!index) return;
+    set_base(agreement_, *index, checked);
+    show_items();
+    show_marks();
 }
 
 void EdFixt::own_clicked(bool checked) {
-    QTreeWidgetItem* row = items->currentItem();
-    if (!row) return;
-    if (!has_mark(row, kItemBase)) {
-        own_box->setChecked(true);
-        return;
-    }
-    set_mark(row, kItemOwn, checked);
+    const std::optional<size_t> index = current_index();
+    if (!index) return;
+    set_own(agreement_, *index, checked);
+    show_items();
+    show_marks();
 }
 
 void EdFixt::inc_clicked(bool checked) {
-    if (QTreeWidgetItem* row = items->currentItem()) set_mark(row, kItemInc, checked);
+    const std::optional<size_t> index = current_index();
+    if (!index) return;
+    set_included(agreement_, *index, checked);
+    show_items();
 }
 
 void EdFixt::charterer_changed() {
-    const bool chartered = has_charterer();
-    own_box->setEnabled(chartered);
-    if (chartered) return;
-    for (int i = 0; i < items->topLevelItemCount(); ++i) {
-        set_mark(items->topLevelItem(i), kItemOwn, true);
-    }
+    apply_charterer_rule(agreement_, has_charterer());
+    own_box->setEnabled(agreement_.chartered);
+    show_items();
     show_marks();
 }
 
@@ -285,48 +244,21 @@ bool EdFixt::check_save() {
     viewer_.waschanged = true;
     const xbase::Value* ship = viewer_.m.find("vessel");
     const xbase::Value* date = viewer_.m.find("date_f");
-    return ship && !trimmed(ship->text()).empty() && date && !date->date().empty();
-}
-
-// Makes the agreement item of `row` the current, locked record of `lines`: the one its line code
-// names, or a new one of the period `kod_f` with a new code. False when it cannot be had.
-static bool lock_agreement_item(storage::TableHandle& lines, QTreeWidgetItem* row,
-                                const std::string& kod_f) {
-    const std::string kod_line = code_bytes(row->text(kItemLine));
-    if (!trimmed(kod_line).empty()) {
-        auto sought = lines->seek(xbase::ExprValue::Char(kod_line));
-        if (sought.ok() && *sought && field_text(*lines.table(), "kod_line") == kod_line) {
-            return storage::rec_lock(0, lines.alias());
-        }
-    }
-    const uint32_t before = lines->record_count();
-    storage::add_rec(0, lines.alias());
-    // A cancelled append leaves the table where it was: no other record is overwritten.
-    if (lines->record_count() == before) return false;
-    // The code is drawn inside the new record's lock, so a cancelled append uses none.
-    const std::string code = storage::new_name("TBTP");
-    (void)lines->put("kod_f", xbase::Value::Text(kod_f));
-    (void)lines->put("kod_line", xbase::Value::Text(code));
-    (void)lines->put("kod_typ", xbase::Value::Text(code_bytes(row->text(kItemCode))));
-    row->setText(kItemLine, code_text(code));
-    return true;
+    return ship && !util::blank(ship->text()) && date && !date->date().empty();
 }
 
 void EdFixt::addreplace() {
     xbase::Table* period = viewer_.table();
     if (!period) return;
-    (void)period->put(
-        "rem", xbase::Value::Text(util::windows1251().from_utf8(note->value().toStdString())));
+    xbase::Status written = period->put("rem", xbase::Value::Text(app::stored(note->value())));
     const std::string kod_f = field_text(*period, "kod_f");
-    storage::TableHandle lines("TABTYP");
-    if (!lines || !lines->set_order("kod_line").ok()) return;
-    for (int i = 0; i < items->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = items->topLevelItem(i);
-        if (!lock_agreement_item(lines, row, kod_f)) continue;
-        (void)lines->put("isusd", xbase::Value::Logical(has_mark(row, kItemBase)));
-        (void)lines->put("isown", xbase::Value::Logical(has_mark(row, kItemOwn)));
-        (void)lines->put("isinc", xbase::Value::Logical(has_mark(row, kItemInc)));
-        storage::rec_unlock(lines.alias());
+    StorageAgreementStore store;
+    const xbase::Status lines = save_agreement(store, agreement_, kod_f);
+    show_items();
+    if (written.ok()) written = lines;
+    if (!written.ok()) {
+        util::interaction().ask("The agreement could not be saved in full: " + written.message(),
+                                util::Buttons::kOk, util::Icon::kStop);
     }
 }
 

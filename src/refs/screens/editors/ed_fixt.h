@@ -1,6 +1,7 @@
 // The agreement editor ed_fixt of the charter periods: the period's vessel, date, owner,
-// charterer and currencies, its note, and one agreement item per salary item type with three
-// marks (paid in the base currency, the owner's expense, included), kept in TABTYP.
+// charterer and currencies, its note, and its agreement (refs/agreement.h): one item per salary
+// item type with three marks, kept in TABTYP. The editor shows the Agreement and hands every
+// click to its rules.
 #pragma once
 
 #include <QCheckBox>
@@ -8,14 +9,15 @@
 
 #include "app/shared/fields.h"
 #include "app/shared/ref_call.h"
+#include "refs/agreement.h"
 #include "refs/screens/editors/editor_form.h"
 
 namespace refs {
 
 // The columns of the salary-item list; the first two are hidden.
 enum FixtColumn {
-    kItemCode = 0,  // the salary item type's code (bytes as Latin-1)
-    kItemLine = 1,  // the agreement item's kod_line; empty while there is none
+    kItemCode = 0,  // the salary item type's code (bytes, as QByteArray in Qt::UserRole)
+    kItemLine = 1,  // the agreement item's kod_line (likewise); empty while there is none
     kItemName = 2,
     kItemBase = 3,  // "X": paid in the base currency
     kItemOwn = 4,   // "X": the owner's expense
@@ -41,8 +43,9 @@ class EdFixt : public EditorForm {
     void refresh_edit(const QString& what_do) override;
     // SAVE needs the vessel and the date.
     bool check_save() override;
-    // The note into rem and one TABTYP record per list row, each written under its lock.
+    // The note into rem and the agreement's lines (save_agreement).
     void addreplace() override;
+    const Agreement& agreement() const { return agreement_; }
 
     // The marks of the selected row into the check boxes (cleared without a selection).
     void show_marks();
@@ -65,15 +68,18 @@ class EdFixt : public EditorForm {
   private:
     void add_period_fields();
     void add_item_list();
-    void load_item_types();
     void fit_item_list();
-    void load_agreement_items(const std::string& kod_f);
-    void propose_items();
+    // The rows of the list from the agreement.
+    void show_items();
+    // The position of the selected row; nullopt without one.
+    std::optional<size_t> current_index() const;
     bool has_charterer() const;
     void base_clicked(bool checked);
     void own_clicked(bool checked);
     void inc_clicked(bool checked);
     QString national_currency() const;
+
+    Agreement agreement_;
 };
 
 }  // namespace refs
