@@ -11,6 +11,7 @@
 #include "app/screens/velmo.h"
 #include "app/shared/edit_form.h"
 #include "app/shared/fields.h"
+#include "app/shared/text.h"
 #include "app_test_support.h"
 #include "util/codepage.h"
 #include "util/scripted_interaction.h"
@@ -243,6 +244,30 @@ TEST(SharedFields, TxtMarksChangesByTheUserAndGridCellObeysReadOnly) {
     EXPECT_EQ(label.LabOrig->text(), "USD");
     EXPECT_EQ(label.LabShade->text(), "USD");
     EXPECT_TRUE(label.LabOrig->font().bold());
+}
+
+}  // namespace
+
+namespace {
+
+// The screens' text boundary converts in the one code page setting; codes keep every byte.
+TEST(TextBoundary, ShownAndStoredFollowTheTablesCodePageAndCodesKeepTheirBytes) {
+    const std::string cyrillic = util::windows1251().from_utf8("Гамбург");
+    EXPECT_EQ(&util::tables_code_page(), &util::windows1251());
+    EXPECT_EQ(app::shown(cyrillic), QStringLiteral("Гамбург"));
+    EXPECT_EQ(app::stored(QStringLiteral("Гамбург")), cyrillic);
+    EXPECT_EQ(app::stored(QStringLiteral("€✓")), "\x88?");  // a character windows-1251 lacks
+
+    util::set_tables_code_page(util::cp866());
+    EXPECT_EQ(app::stored(QStringLiteral("Гамбург")), util::cp866().from_utf8("Гамбург"));
+    EXPECT_EQ(app::shown(util::cp866().from_utf8("Рига")), QStringLiteral("Рига"));
+    util::set_tables_code_page(util::windows1251());
+
+    std::string every_byte;
+    for (int b = 0; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
+    const QByteArray held = app::code(every_byte);
+    EXPECT_EQ(held.size(), 256);
+    EXPECT_EQ(app::code_bytes(held), every_byte);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ void RefCall::initname() {
 }
 
 bool RefCall::storclas(const QString& what_do) {
-    const util::CodePage& cp = tables_code_page();
+    const util::CodePage& cp = util::tables_code_page();
     if (what_do == QLatin1String("CALL")) {
         if (isinedform && host) host->set_call_ref(true);
         std::string start = box_bytes();
@@ -135,7 +135,7 @@ bool RefCall::storclas(const QString& what_do) {
     if (!blank(text)) {
         // Typed into the blanks of an empty box, a name is followed by them: they are no part
         // of it.
-        text.erase(text.find_last_not_of(' ') + 1);
+        text = util::trim_right(text);
         if (isuppername) text = cp.upper(text);
         const std::string code = check_ref(text, "cd");
         if (!blank(code)) return store(code, text, true);

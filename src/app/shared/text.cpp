@@ -1,24 +1,13 @@
 #include "app/shared/text.h"
 
 namespace app {
-namespace {
-const util::CodePage* current_code_page = nullptr;
-}  // namespace
-
-const util::CodePage& tables_code_page() {
-    return current_code_page ? *current_code_page : util::windows1251();
-}
-
-void set_tables_code_page(const util::CodePage& code_page) {
-    current_code_page = &code_page;
-}
 
 QString shown(std::string_view bytes) {
-    return QString::fromStdString(tables_code_page().to_utf8(bytes));
+    return QString::fromStdString(util::tables_code_page().to_utf8(bytes));
 }
 
 std::string stored(const QString& text) {
-    return tables_code_page().from_utf8(text.toStdString());
+    return util::tables_code_page().from_utf8(text.toStdString());
 }
 
 QByteArray code(std::string_view bytes) {

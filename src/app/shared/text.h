@@ -1,6 +1,6 @@
 // The text boundary of the screens: table bytes become shown text and back here, in the code page
-// of the tables (one setting for every screen), and record codes, which are keys and not text,
-// travel as their bytes (QByteArray in the widgets, std::string below them).
+// of the tables (util::tables_code_page(), one setting for the program), and record codes, which
+// are keys and not text, travel as their bytes (QByteArray in the widgets, std::string below them).
 #pragma once
 
 #include <QByteArray>
@@ -14,11 +14,7 @@
 
 namespace app {
 
-// The code page of the tables' character fields: windows-1251 unless the program sets another.
-const util::CodePage& tables_code_page();
-void set_tables_code_page(const util::CodePage& code_page);
-
-// Table bytes as shown text.
+// Table bytes as shown text (in util::tables_code_page()).
 QString shown(std::string_view bytes);
 // Shown text as table bytes; a character the code page lacks becomes '?'.
 std::string stored(const QString& text);

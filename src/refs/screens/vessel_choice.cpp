@@ -34,7 +34,7 @@ class ReadTable {
 VesselMembers vessel_members(const std::string& shipname) {
     VesselMembers members;
     std::string name = shipname.substr(0, 20);
-    if (name.find_first_not_of(' ') == std::string::npos) return members;
+    if (util::blank(name)) return members;
     name.resize(20, ' ');
     members.vessel = text_of(name);
     if (ReadTable vessels("VESSEL"); vessels && vessels->set_order("shipfile").ok()) {

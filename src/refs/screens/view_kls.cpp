@@ -23,6 +23,7 @@
 #include "storage/storage.h"
 #include "storage/table_handle.h"
 #include "util/interaction.h"
+#include "util/text.h"
 
 namespace refs {
 namespace {
@@ -221,9 +222,9 @@ std::string ViewKls::findstart(std::string start_name) {
     if (start_name.size() < static_cast<size_t>(width)) start_name.resize(width, ' ');
     bool found = false;
     app::Velmo* velmo = app::oVelmo();
-    const bool by_period = config.nkl.rfind("V_NFIXT", 0) == 0 && velmo &&
+    const bool by_period = config.nkl.starts_with("V_NFIXT") && velmo &&
                            velmo->form(QStringLiteral("tabs")) != nullptr &&
-                           start_name.find_first_not_of(' ') != std::string::npos;
+                           !util::blank(start_name);
     if (by_period) {
         (void)t->set_order("kod_f");
         auto sought = t->seek(xbase::ExprValue::Char(velmo->mKod_f));
@@ -233,7 +234,7 @@ std::string ViewKls::findstart(std::string start_name) {
             go_record(recno);
             found = true;
         }
-    } else if (start_name.find_first_not_of(' ') != std::string::npos) {
+    } else if (!util::blank(start_name)) {
         found = search(start_name);
     }
     if (found) {

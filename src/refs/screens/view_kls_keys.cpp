@@ -21,7 +21,7 @@ bool ViewKls::list_key(QKeyEvent* event) {
     if (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) {
         return false;
     }
-    const util::CodePage& cp = util::windows1251();
+    const util::CodePage& cp = util::tables_code_page();
     const int key = event->key();
     const QString typed = event->text();
     const bool searchable = typed.size() == 1 && (typed[0].isLetterOrNumber() || typed[0] == u'.');

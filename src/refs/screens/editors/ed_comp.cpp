@@ -4,6 +4,7 @@
 #include "platform/xbase/table.h"
 #include "refs/screens/editors/box_width.h"
 #include "refs/screens/view_kls.h"
+#include "util/text.h"
 
 namespace refs {
 
@@ -60,7 +61,7 @@ void EdComp::refresh_edit(const QString& what_do) {
 bool EdComp::check_save() {
     viewer_.waschanged = true;
     const xbase::Value* code = viewer_.m.find("country");
-    return filled(Text1) && code != nullptr && !app::value_text(*code).trimmed().isEmpty();
+    return filled(Text1) && code != nullptr && !util::blank(code->text());
 }
 
 void EdComp::addreplace() {

@@ -4,7 +4,7 @@
 #include "platform/xbase/date.h"
 #include "refs/screens/editors/box_width.h"
 #include "refs/screens/view_kls.h"
-#include "util/codepage.h"
+#include "util/text.h"
 
 namespace refs {
 
@@ -40,7 +40,7 @@ void EdCurv::refresh_edit(const QString&) {
 bool EdCurv::check_save() {
     viewer_.waschanged = true;
     const xbase::Value* code = viewer_.m.find("val_name");
-    const bool has_currency = code && !app::value_text(*code).trimmed().isEmpty();
+    const bool has_currency = code && !util::blank(code->text());
     const auto date = xbase::Date::parse_dmy(val_date->text().trimmed().toStdString());
     const bool has_date = date && !date->empty();
     const bool has_rate = val_cur->text().contains(QRegularExpression(QStringLiteral("\\d")));

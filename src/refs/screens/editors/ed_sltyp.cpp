@@ -1,8 +1,8 @@
 #include "refs/screens/editors/ed_sltyp.h"
 
-#include "app/shared/text.h"
 #include "refs/screens/editors/box_width.h"
 #include "refs/screens/view_kls.h"
+#include "util/text.h"
 
 namespace refs {
 
@@ -26,8 +26,7 @@ EdSltyp::EdSltyp(ViewKls& viewer) : EditorForm(viewer) {
 void EdSltyp::refresh_edit(const QString&) {
     binder_->load();
     const xbase::Value* code = viewer_.m.find("kod_typ");
-    const bool bonus =
-        code && app::value_text(*code).trimmed() == QLatin1String(kPersonalBonusCode);
+    const bool bonus = code && util::trim(code->text()) == kPersonalBonusCode;
     for (QWidget* control : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(namer_typ),
                              static_cast<QWidget*>(typ_typ), static_cast<QWidget*>(mult)}) {
         control->setEnabled(!bonus);
