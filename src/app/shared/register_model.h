@@ -6,7 +6,7 @@
 // without copying its records.
 //
 // Column 0 is hidden by the viewer and holds the record's code field as bytes (QByteArray); the
-// following columns show their expressions' values as text (windows-1251 decoded).
+// following columns show their expressions' values as text (decoded in the tables' code page).
 #pragma once
 
 #include <QAbstractTableModel>
@@ -97,8 +97,9 @@ class RegisterModel : public QAbstractTableModel {
 
 // A number as a list shows it: its decimals without trailing zeros ("0.00006234", "12.5", "7").
 QString number_text(double number);
-// The text of an expression value as the list shows it: characters decoded from windows-1251
-// with each CR LF as one blank; numbers as number_text, dates and logicals in their usual form.
+// The text of an expression value as the list shows it: characters decoded from the tables' code
+// page with each CR LF as one blank; numbers as number_text, dates and logicals in their usual
+// form.
 QString display_text(const xbase::ExprValue& value);
 
 }  // namespace app
