@@ -12,9 +12,9 @@
 #include <random>
 #include <string>
 
+#include "app/shared/register_model.h"
 #include "platform/xbase/table.h"
-#include "refs/register_model.h"
-#include "refs/view_kls.h"
+#include "refs/screens/view_kls.h"
 #include "storage/storage.h"
 #include "util/paths.h"
 
@@ -82,7 +82,7 @@ void BM_ModelOpen(benchmark::State& state) {
     xbase::Table* table = storage::context().workspace().table(alias);
     (void)table->set_order("fam_name");
     for (auto _ : state) {
-        refs::RegisterModel model(*table, "kod_man", {{"Family Name", "fam_name"}});
+        app::RegisterModel model(*table, "kod_man", {{"Family Name", "fam_name"}});
         benchmark::DoNotOptimize(model.rowCount());
     }
     (void)storage::context().workspace().close(*storage::context().workspace().area_of(alias));
@@ -96,7 +96,7 @@ void BM_ModelWalkAll(benchmark::State& state) {
     xbase::Table* table = storage::context().workspace().table(alias);
     (void)table->set_order("fam_name");
     for (auto _ : state) {
-        refs::RegisterModel model(*table, "kod_man", {{"Family Name", "fam_name"}});
+        app::RegisterModel model(*table, "kod_man", {{"Family Name", "fam_name"}});
         model.fetch_all();
         benchmark::DoNotOptimize(model.rowCount());
     }

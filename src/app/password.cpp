@@ -4,15 +4,14 @@
 
 #include "app/mem_vars.h"
 #include "util/codepage.h"
+#include "util/text.h"
 
 namespace app {
 namespace {
 
 constexpr size_t kPasswordWidth = 10;
 
-bool is_blank(std::string_view text) {
-    return text.find_first_not_of(' ') == std::string_view::npos;
-}
+using util::blank;
 
 bool sodium_ready() {
     static const bool ready = sodium_init() >= 0;
@@ -50,12 +49,12 @@ bool password_is_set(const MemVars& vars, std::string_view name) {
     std::optional<MemVar> var = vars.get(name);
     if (!var) return false;
     if (var->type == 'P') return !var->value.empty();
-    return var->type == 'C' && !is_blank(var->value);
+    return var->type == 'C' && !blank(var->value);
 }
 
 bool password_matches(const MemVars& vars, std::string_view name, std::string_view typed) {
     const std::string form = password_form(typed);
-    if (!password_is_set(vars, name)) return is_blank(form);
+    if (!password_is_set(vars, name)) return blank(form);
     const MemVar var = *vars.get(name);
     if (var.type == 'C') return password_form(var.value) == form;
     if (!sodium_ready()) return false;
@@ -63,7 +62,7 @@ bool password_matches(const MemVars& vars, std::string_view name, std::string_vi
 }
 
 void set_password(MemVars& vars, std::string_view name, std::string_view typed) {
-    if (is_blank(password_form(typed))) {
+    if (blank(password_form(typed))) {
         vars.set_text(name, std::string(kPasswordWidth, ' '));
         return;
     }

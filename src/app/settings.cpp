@@ -11,17 +11,13 @@
 #include "util/files.h"
 #include "util/interaction.h"
 #include "util/paths.h"
+#include "util/text.h"
 
 namespace app {
 namespace fs = std::filesystem;
 namespace {
 
-std::string trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
+using util::trim;
 
 std::string upper_utf8(std::string_view text) {
     std::string out;

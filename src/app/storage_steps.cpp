@@ -1,6 +1,6 @@
 #include "app/storage_steps.h"
 
-#include "app/shared/storage_edit_store.h"
+#include "app/storage_edit_store.h"
 #include "platform/xbase/workspace.h"
 #include "storage/context.h"
 #include "storage/locking.h"
@@ -44,7 +44,7 @@ bool ensure_bonus_type() {
     if (saltyp && !present) {
         storage::add_rec(0, alias);
         if (storage::rec_lock(0, alias)) {
-            const util::CodePage& page = util::windows1251();
+            const util::CodePage& page = util::tables_code_page();
             (void)saltyp->put("kod_typ", xbase::Value::Text("BONU"));
             (void)saltyp->put("name_typ", xbase::Value::Text("Pers. Bonus"));
             (void)saltyp->put("namer_typ", xbase::Value::Text(page.from_utf8("Перс. премия")));

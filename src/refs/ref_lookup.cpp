@@ -1,61 +1,9 @@
 #include "refs/ref_lookup.h"
 
-#include "refs/table_handle.h"
+#include "storage/table_handle.h"
+#include "util/text.h"
 
 namespace refs {
-namespace {
-
-RefLookup row(const char* table, const char* by_code, const char* by_name, const char* code,
-              const char* name, int len_code) {
-    RefLookup r;
-    r.bd_kls = table;
-    r.ali_kls = table;
-    r.ordc_kls = by_code;
-    r.ordn_kls = by_name;
-    r.kls_code = code;
-    r.kls_name = name;
-    r.len_code = len_code;
-    return r;
-}
-
-bool starts_with(const std::string& id, const char* prefix) {
-    return id.rfind(prefix, 0) == 0;
-}
-
-bool blank(const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
-}
-
-}  // namespace
-
-std::optional<RefLookup> ref_case_nkl(const std::string& id) {
-    if (starts_with(id, "V_NSEAM"))
-        return row("SEAMANS", "KOD_MAN", "FAM_NAME", "kod_man", "fam_name", 4);
-    if (starts_with(id, "V_NPOSIT")) return row("POSITION", "KOD", "NAME", "kod", "name", 4);
-    if (starts_with(id, "V_NSL")) return row("SALTYP", "kod_typ", "name", "kod_typ", "name_typ", 4);
-    if (starts_with(id, "V_NTYP")) {
-        RefLookup r = row("MTYPCREW", "typ", "acc_name", "typ", "acc_name", 4);
-        const char last = id.back();
-        if (last == 'P' || last == 'D') r.filter = std::string("'") + last + "'$razdel";
-        return r;
-    }
-    if (starts_with(id, "V_NSHIP")) {
-        RefLookup r = row("VESSEL", "SHIPFILE", "SHIPFILE", "shipname", "shipname", 20);
-        r.ali_kls = "SHIPFILE";
-        return r;
-    }
-    if (starts_with(id, "V_NFIRM")) return row("FIRM", "FKEY", "NAME", "fkey", "name", 4);
-    if (starts_with(id, "V_NPORTS"))
-        return row("PORTS", "PORTS", "PORTS2", "kod_port", "name_port", 4);
-    if (starts_with(id, "V_NSTRAN")) {
-        return row("KLASVAL", "KOD_COUNT", "NAME_COUNT", "kod_count", "name_count", 2);
-    }
-    if (starts_with(id, "V_NVAL"))
-        return row("KLASVAL", "KOD_VAL", "KOD_VAL", "kod_val", "kod_val", 3);
-    if (starts_with(id, "V_NFIXT")) return row("CREWFIXT", "kod_f", "vessel", "kod_f", "vessel", 4);
-    if (starts_with(id, "V_NOILTYPE")) return row("OILTYPE", "", "", "kod", "kod", 4);
-    return std::nullopt;
-}
 
 std::string unknown_lookup_message(const std::string& id) {
     return "<ref_call.init> ERROR!! reference id not founded! " + id;
@@ -63,10 +11,10 @@ std::string unknown_lookup_message(const std::string& id) {
 
 std::string check_ref(const RefLookup& lookup, std::string value, const std::string& what) {
     const bool by_name = what == "cd";
-    if (by_name && blank(value)) return "    ";
+    if (by_name && util::blank(value)) return "    ";
     // A handle of the lookup's own: an open table of the screen keeps its order, filter and
     // position.
-    TableHandle handle(lookup.bd_kls, TableHandle::Mode::kOwnHandle);
+    storage::TableHandle handle(lookup.bd_kls, storage::TableHandle::Mode::kOwnHandle);
     if (!handle) return {};
     xbase::Table& table = *handle.table();
     const std::string& searched = by_name ? lookup.kls_name : lookup.kls_code;

@@ -19,8 +19,8 @@ struct RefLookup {
     int len_code = 4;
 };
 
-// The lookup configuration of `id` (upper case; ids match as prefixes); nullopt for an id the
-// table does not hold.
+// The lookup configuration of `id` from its row of the register table (register_table.h; upper
+// case; ids match as prefixes); nullopt for an id the table does not hold.
 std::optional<RefLookup> ref_case_nkl(const std::string& id);
 
 // The message of an unknown id.

@@ -258,4 +258,16 @@ std::optional<char32_t> decode_utf8(std::string_view text, size_t& pos) {
     return ch;
 }
 
+namespace {
+const CodePage* tables_page = nullptr;
+}  // namespace
+
+const CodePage& tables_code_page() {
+    return tables_page ? *tables_page : windows1251();
+}
+
+void set_tables_code_page(const CodePage& code_page) {
+    tables_page = &code_page;
+}
+
 }  // namespace util

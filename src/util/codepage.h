@@ -58,6 +58,11 @@ const CodePage& windows1251();
 const CodePage& cp866();
 const CodePage& windows1252();
 
+// The code page of the tables' character fields, one setting for the whole program: windows-1251
+// unless the program sets another. The screens' text boundary (app/shared/text.h) converts in it.
+const CodePage& tables_code_page();
+void set_tables_code_page(const CodePage& code_page);
+
 // Looks a code page up by name, ignoring case: "windows-1251"/"cp1251", "cp866"/"ibm866",
 // "windows-1252"/"cp1252". An unknown name is an error of kind kNotFound naming it.
 xbase::Result<const CodePage*> find_code_page(std::string_view name);

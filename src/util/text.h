@@ -58,4 +58,10 @@ using TextWidth = std::function<double(std::string_view text, const std::string&
 std::string PADFNT(std::string_view strn, double npic, const std::string& fnt, double szf,
                    const TextWidth& width);
 
+// Whether `text` holds nothing but blanks (or nothing).
+bool blank(std::string_view text);
+// `text` without its leading and trailing blanks; trim_right: without its trailing blanks.
+std::string trim(std::string_view text);
+std::string trim_right(std::string_view text);
+
 }  // namespace util

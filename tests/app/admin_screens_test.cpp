@@ -7,13 +7,13 @@
 #include <QTimer>
 
 #include "admin/screens/options_screen.h"
-#include "admin/screens/passw.h"
 #include "admin/screens/printers_screen.h"
 #include "admin/screens/register.h"
 #include "app/password.h"
-#include "app/program_end.h"
+#include "app/screens/program_end.h"
+#include "app/screens/velmo.h"
 #include "app/settings.h"
-#include "app/velmo.h"
+#include "app/shared/passw.h"
 #include "app_test_support.h"
 #include "util/paths.h"
 #include "util/scripted_interaction.h"
@@ -21,7 +21,7 @@
 namespace {
 namespace fs = std::filesystem;
 using admin_screens::OptionsScreen;
-using admin_screens::PasswordForm;
+using app::PasswordForm;
 using testing_support::read_file;
 using testing_support::TempDir;
 
@@ -65,7 +65,7 @@ TEST(PasswordForm, RightPasswordInLowerCaseGrants) {
         EXPECT_EQ(form->entry()->text(), "SECRET");
         QTest::keyClick(form->entry(), Qt::Key_Return);
     });
-    EXPECT_TRUE(admin_screens::access_granted(2));
+    EXPECT_TRUE(app::access_granted(2));
     EXPECT_FALSE(closable_while_open);
     EXPECT_TRUE(run.velmo->main_closable());
     EXPECT_TRUE(run.ui.events().empty());
@@ -92,14 +92,14 @@ TEST(PasswordForm, WrongPasswordShowsTheNoticeInTheCaptionForTwoSecondsAndRefuse
         QTest::keyClicks(modal->findChild<QLineEdit*>("entry"), "wrong");
         QTest::keyClick(modal->findChild<QLineEdit*>("entry"), Qt::Key_Return);
     });
-    EXPECT_TRUE(admin_screens::passw(1));
+    EXPECT_TRUE(app::passw(1));
 }
 
 TEST(PasswordForm, EscRefusesAndLevelsWithoutPasswordAskNothing) {
     AdminRun run;
     app::set_password(run.state.vars, "SPR_PASSWE", "ext");
     app_testing::on_next_modal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
-    EXPECT_TRUE(admin_screens::passw(4));
+    EXPECT_TRUE(app::passw(4));
 
     // No form opens for these: a modal window would stay up and block the test.
     bool opened = false;
@@ -107,15 +107,15 @@ TEST(PasswordForm, EscRefusesAndLevelsWithoutPasswordAskNothing) {
         opened = true;
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    EXPECT_FALSE(admin_screens::passw(3));
-    EXPECT_FALSE(admin_screens::passw(2));  // the admin password is empty
-    EXPECT_FALSE(admin_screens::passw(0));
+    EXPECT_FALSE(app::passw(3));
+    EXPECT_FALSE(app::passw(2));  // the admin password is empty
+    EXPECT_FALSE(app::passw(0));
     QApplication::processEvents();
     EXPECT_FALSE(opened);
-    EXPECT_EQ(admin_screens::level_letter(1), 'F');
-    EXPECT_EQ(admin_screens::level_letter(2), 'A');
-    EXPECT_EQ(admin_screens::level_letter(3), ' ');
-    EXPECT_EQ(admin_screens::level_letter(4), 'E');
+    EXPECT_EQ(app::level_letter(1), 'F');
+    EXPECT_EQ(app::level_letter(2), 'A');
+    EXPECT_EQ(app::level_letter(3), ' ');
+    EXPECT_EQ(app::level_letter(4), 'E');
 }
 
 TEST(OptionsScreen, NoSettingsFileOpensItWithTheDefaultsAndCancelLeadsToTheQuitQuestion) {

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/program.h"
-#include "app/program_end.h"
+#include "app/screens/program.h"
+#include "app/screens/program_end.h"
 #include "app/startup.h"
 #include "util/paths.h"
 

@@ -3,11 +3,11 @@
 #include <QApplication>
 
 #include "admin/screens/register.h"
-#include "app/main_window.h"
-#include "app/program.h"
+#include "app/screens/main_window.h"
+#include "app/screens/program.h"
+#include "app/screens/velmo.h"
 #include "app/settings.h"
 #include "app/storage_steps.h"
-#include "app/velmo.h"
 #include "app_test_support.h"
 #include "platform/xbase/table.h"
 #include "util/scripted_interaction.h"

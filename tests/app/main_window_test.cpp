@@ -1,6 +1,6 @@
 // The main window through the real application object: the menu bar, pictures, the screens kept
 // once, the end of the run, help, and a screenshot.
-#include "app/main_window.h"
+#include "app/screens/main_window.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -10,10 +10,10 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include "app/menu.h"
+#include "app/screens/menu.h"
+#include "app/screens/velmo.h"
+#include "app/screens/vessel_toolbar.h"
 #include "app/settings.h"
-#include "app/velmo.h"
-#include "app/vessel_toolbar.h"
 #include "app_test_support.h"
 #include "util/paths.h"
 #include "util/scripted_interaction.h"

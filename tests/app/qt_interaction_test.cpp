@@ -1,6 +1,6 @@
 // The Qt Interaction: message boxes as the questions ask them, the wait window, waiting for keys,
 // and the end of the run through ProgramEnd.
-#include "app/qt_interaction.h"
+#include "app/screens/qt_interaction.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/program_end.h"
+#include "app/screens/program_end.h"
 #include "app_test_support.h"
 
 namespace {

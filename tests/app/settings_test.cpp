@@ -12,7 +12,7 @@
 #include <csignal>
 
 #include "app/password.h"
-#include "app/program.h"
+#include "app/screens/program.h"
 #include "app/startup.h"
 #include "app_test_support.h"
 #include "util/paths.h"

@@ -7,10 +7,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/edit_store.h"
+#include "app/screens/velmo.h"
 #include "app/shared/edit_form.h"
-#include "app/shared/edit_store.h"
 #include "app/shared/fields.h"
-#include "app/velmo.h"
+#include "app/shared/text.h"
 #include "app_test_support.h"
 #include "util/codepage.h"
 #include "util/scripted_interaction.h"
@@ -43,6 +44,10 @@ class RecordingStore final : public app::EditStore {
         calls.push_back("find " + alias + " " + tag + " " + code);
         return found;
     }
+    bool go_to(const std::string& alias, const std::string& position) override {
+        calls.push_back("go_to " + alias + " " + position);
+        return found;
+    }
     bool lock(const std::string& alias) override {
         calls.push_back("lock " + alias);
         return true;
@@ -60,6 +65,9 @@ class RecordingStore final : public app::EditStore {
                       const std::string&) override {
         calls.push_back("put " + alias + " " + field);
         return {};
+    }
+    void discard(const std::string& alias, const std::string& bas) override {
+        calls.push_back("discard " + alias + " " + bas);
     }
     void unlock(const std::string& alias) override { calls.push_back("unlock " + alias); }
     void close(const std::string& alias) override { calls.push_back("close " + alias); }
@@ -188,6 +196,33 @@ TEST(EditForm, AnOkThatCannotSaveIsReportedAndTheEditorStays) {
     }
 }
 
+// An ADD that cannot take its values leaves no half-written record: the appended one is marked
+// deleted again before it is unlocked, and no code comes back.
+TEST(EditForm, AnAddThatCannotSaveDiscardsTheAppendedRecord) {
+    app_testing::fresh_run();
+    util::ScriptedInteraction ui;
+    util::ScopedInteraction installed(ui);
+    RecordingStore store;
+    store.open_already = true;
+    store.write_result = {xbase::ErrorKind::kInvalidArgument, "ports.dbf: a bad value"};
+    app::set_edit_store(&store);
+    PortEditor editor(store);
+    editor.what_do = "ADD";
+    editor.m.set("name_port", xbase::Value::Text("RIGA"));
+    QTimer::singleShot(0, [&] {
+        editor.yes_no1->cmdOK->click();
+        EXPECT_TRUE(editor.isVisible());
+        editor.yes_no1->cmdCan->click();
+    });
+    EXPECT_EQ(editor.run(), "");
+    EXPECT_EQ(store.calls,
+              (std::vector<std::string>{"is_open PORTS", "append PORTS", "lock PORTS",
+                                        "write PORTS", "discard PORTS PORTS", "unlock PORTS"}));
+    ASSERT_EQ(ui.questions().size(), 1u);
+    EXPECT_EQ(ui.questions()[0].text, "The entry could not be saved: ports.dbf: a bad value");
+    app::set_edit_store(nullptr);
+}
+
 TEST(SharedFields, TxtMarksChangesByTheUserAndGridCellObeysReadOnly) {
     app_testing::fresh_run();
     app::Txt txt;
@@ -209,6 +244,30 @@ TEST(SharedFields, TxtMarksChangesByTheUserAndGridCellObeysReadOnly) {
     EXPECT_EQ(label.LabOrig->text(), "USD");
     EXPECT_EQ(label.LabShade->text(), "USD");
     EXPECT_TRUE(label.LabOrig->font().bold());
+}
+
+}  // namespace
+
+namespace {
+
+// The screens' text boundary converts in the one code page setting; codes keep every byte.
+TEST(TextBoundary, ShownAndStoredFollowTheTablesCodePageAndCodesKeepTheirBytes) {
+    const std::string cyrillic = util::windows1251().from_utf8("Гамбург");
+    EXPECT_EQ(&util::tables_code_page(), &util::windows1251());
+    EXPECT_EQ(app::shown(cyrillic), QStringLiteral("Гамбург"));
+    EXPECT_EQ(app::stored(QStringLiteral("Гамбург")), cyrillic);
+    EXPECT_EQ(app::stored(QStringLiteral("€✓")), "\x88?");  // a character windows-1251 lacks
+
+    util::set_tables_code_page(util::cp866());
+    EXPECT_EQ(app::stored(QStringLiteral("Гамбург")), util::cp866().from_utf8("Гамбург"));
+    EXPECT_EQ(app::shown(util::cp866().from_utf8("Рига")), QStringLiteral("Рига"));
+    util::set_tables_code_page(util::windows1251());
+
+    std::string every_byte;
+    for (int b = 0; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
+    const QByteArray held = app::code(every_byte);
+    EXPECT_EQ(held.size(), 256);
+    EXPECT_EQ(app::code_bytes(held), every_byte);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "app/edit_store.h"
 #include "app/settings.h"
 #include "app/shared/edit_form.h"
-#include "app/shared/edit_store.h"
 #include "app/storage_steps.h"
 #include "app_test_support.h"
 #include "platform/xbase/table.h"

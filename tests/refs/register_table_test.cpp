@@ -31,7 +31,7 @@ TEST(RegisterTable, ConfiguresEachRegisterFromItsId) {
          "vessel='ARCTIC STAR         '"},
     };
     for (const Case& c : cases) {
-        auto config = refs::case_nkl(c.id, "ARCTIC STAR", QStringLiteral("USD"));
+        auto config = refs::case_nkl(c.id, "ARCTIC STAR", "USD");
         ASSERT_TRUE(config.has_value()) << c.id;
         EXPECT_EQ(config->caption, c.caption) << c.id;
         EXPECT_EQ(config->nam_bd, c.table) << c.id;

@@ -9,14 +9,20 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "admin/screens/passw.h"
 #include "admin/screens/printers_screen.h"
-#include "admin/screens/upper_entry.h"
 #include "app/password.h"
-#include "app/program_end.h"
+#include "app/screens/program_end.h"
 #include "app/settings.h"
+#include "app/shared/passw.h"
+#include "app/shared/upper_entry.h"
 
 namespace admin_screens {
+
+// The screen kit's upper-case entry and password levels.
+using app::force_upper_case;
+using app::level_letter;
+using app::padded;
+
 namespace {
 
 // The settings of the modules, in the list's order.

@@ -6,7 +6,7 @@
 #include <QPrinterInfo>
 #include <QVBoxLayout>
 
-#include "app/program_end.h"
+#include "app/screens/program_end.h"
 #include "app/settings.h"
 #include "util/interaction.h"
 #include "util/paths.h"

@@ -3,26 +3,12 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
-#include "app/program_end.h"
-#include "app/shared/edit_store.h"
-#include "app/velmo.h"
-#include "util/codepage.h"
-#include "util/interaction.h"
+#include "app/save_step.h"
+#include "app/screens/program_end.h"
+#include "app/screens/velmo.h"
+#include "app/shared/field_binder.h"
 
 namespace app {
-namespace {
-EditStore* current_store = nullptr;
-}  // namespace
-
-EditStore* edit_store() {
-    return current_store;
-}
-
-EditStore* set_edit_store(EditStore* store) {
-    EditStore* previous = current_store;
-    current_store = store;
-    return previous;
-}
 
 YesNo1::YesNo1(EditForm& form) : QWidget(&form) {
     setObjectName(QStringLiteral("yes_no1"));
@@ -41,35 +27,21 @@ YesNo1::YesNo1(EditForm& form) : QWidget(&form) {
 
 EditForm::EditForm(QWidget* parent) : QDialog(parent) {
     yes_no1 = new YesNo1(*this);
+    binder_ = new FieldBinder(
+        m, [this] { refresh_ok(); }, this);
 }
 
 void EditForm::bind_text(const std::string& field, QLineEdit* edit) {
-    bind(Binding{
-        field,
-        [field, edit](const xbase::MemoryRecord& record) {
-            const xbase::Value* value = record.find(field);
-            edit->setText(
-                value ? QString::fromStdString(util::windows1251().to_utf8(value->text())).trimmed()
-                      : QString());
-        },
-        [field, edit](xbase::MemoryRecord& record) {
-            record.set(field, xbase::Value::Text(
-                                  util::windows1251().from_utf8(edit->text().toStdString())));
-        }});
+    binder_->bind_text(edit, field);
+    // Any change of the text, typed or set by the program, marks the entry changed.
     connect(edit, &QLineEdit::textChanged, this, [this] {
         waschanged = true;
         refresh_ok();
     });
 }
 
-void EditForm::bind(Binding binding) {
-    bindings_.push_back(std::move(binding));
-}
-
 void EditForm::load_bindings() {
-    for (const Binding& binding : bindings_) {
-        if (binding.load) binding.load(m);
-    }
+    binder_->load();
     waschanged = false;
     refresh_ok();
 }
@@ -83,46 +55,28 @@ void EditForm::addreplace() {
 }
 
 bool EditForm::ok_step() {
-    EditStore* store = edit_store();
-    if (!store || !check_save()) return false;
+    if (!check_save()) return false;
+    // A text the program set without an edit is taken as well.
+    binder_->store_all();
     const YesNo1& y = *yes_no1;
-    const bool opened_here = !store->is_open(y.ali);
-    if (opened_here && !store->open(y.ali_bas, y.ali_year, y.ali, y.ali_tag)) return false;
-    const bool adding = what_do == QStringLiteral("ADD");
-    bool ok = adding ? store->append(y.ali) : store->find(y.ali, y.ali_tag, y.ali_code);
-    if (!ok && !adding) {
-        report_failure(
-            "The entry is no longer in the table: another workstation may have "
-            "deleted it.");
-    }
-    ok = ok && store->lock(y.ali);
-    if (ok) {
-        for (const Binding& binding : bindings_) {
-            if (binding.store) binding.store(m);
-        }
-        xbase::Status written = store->write(y.ali, m);
-        new_code_.clear();
-        if (written.ok() && adding && !y.ali_add.empty()) {
-            new_code_ = store->new_code(y.ali_add);
-            written = store->put(y.ali, y.ali_add_fld, new_code_);
-        }
-        if (written.ok()) addreplace();
-        store->unlock(y.ali);
-        if (!written.ok()) {
-            // The editor stays open with what was typed.
-            report_failure("The entry could not be saved: " + written.message());
-            ok = false;
-        }
-    }
-    if (opened_here) store->close(y.ali);
-    if (!ok) return false;
+    SaveTarget target;
+    target.alias = y.ali;
+    target.table = y.ali_bas;
+    target.year = y.ali_year;
+    target.tag = y.ali_tag;
+    target.adding = what_do == QStringLiteral("ADD");
+    target.code = y.ali_code;
+    target.family = y.ali_add;
+    target.family_field = y.ali_add_fld;
+    const SaveResult result = save_record(edit_store(), target, m, [this](const std::string& code) {
+        new_code_ = code;
+        addreplace();
+    });
+    new_code_.clear();
+    if (!result.saved) return false;
     waschanged = false;
     ret_back(true);
     return true;
-}
-
-void EditForm::report_failure(const std::string& text) {
-    util::interaction().ask(text, util::Buttons::kOk, util::Icon::kStop);
 }
 
 void EditForm::ret_back(bool ok) {

@@ -1,11 +1,10 @@
-// The modal editor of one record. The editor sets ali, ali_bas, tt_year and what_do ("EDIT" or
-// "ADD"), fills the memory record m (one property per field) from the record or with defaults,
-// binds its controls to it, and overrides check_save() and addreplace(). OK runs the OK step:
-//
-//   open ali_bas under ali (unless open) in the order ali_tag; ADD: append a record, EDIT: find
-//   ali_code; lock it; write the memory record; ADD with ali_add: new_name(ali_add) into
-//   ali_add_fld; addreplace(); unlock; close the table if it was opened here; clear waschanged;
-//   ret_back(true).
+// The modal editor of one record, a host of an editor (editor_host.h). The editor sets ali,
+// ali_bas, tt_year and what_do ("EDIT" or "ADD"), fills the memory record m (one property per
+// field) from the record or with defaults, binds its controls to it through the binder, and
+// overrides check_save() and addreplace(). OK takes the boxes' texts into the memory record and
+// runs the save step (save_step.h) on yes_no1's description of the record (EDIT: found by
+// ali_code in ali_tag; ADD with ali_add: a new code into ali_add_fld); when it saved, it clears
+// waschanged and closes with ret_back(true).
 //
 // run() returns mP_kod, the saved record's code, or empty when the editor was cancelled.
 #pragma once
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shared/editor_host.h"
 #include "platform/xbase/workspace.h"
 
 class QLineEdit;
@@ -23,6 +23,7 @@ class QLineEdit;
 namespace app {
 
 class EditForm;
+class FieldBinder;
 
 // The button container of an edit form with the description of the record being saved.
 class YesNo1 : public QWidget {
@@ -40,14 +41,7 @@ class YesNo1 : public QWidget {
     QPushButton* cmdCan = nullptr;
 };
 
-// Binds a control to a property of the memory record: load shows the value, store takes it back.
-struct Binding {
-    std::string field;
-    std::function<void(const xbase::MemoryRecord&)> load;
-    std::function<void(xbase::MemoryRecord&)> store;
-};
-
-class EditForm : public QDialog {
+class EditForm : public QDialog, public EditorHost {
     Q_OBJECT
   public:
     explicit EditForm(QWidget* parent = nullptr);
@@ -62,11 +56,18 @@ class EditForm : public QDialog {
     std::string mP_kod;      // the saved record's code, set by addreplace()
     YesNo1* yes_no1 = nullptr;
 
-    // Binds a text control to a C field (the field's bytes in windows-1251).
+    // Binds a text control to a field of the memory record (FieldBinder::bind_text).
     void bind_text(const std::string& field, QLineEdit* edit);
-    void bind(Binding binding);
+    FieldBinder& binder() { return *binder_; }
     // Shows the memory record in the bound controls.
     void load_bindings();
+
+    // The editor host.
+    xbase::MemoryRecord& memory() override { return m; }
+    void mark_changed() override { waschanged = true; }
+    bool is_changed() const override { return waschanged; }
+    void refresh_save() override { refresh_ok(); }
+    void set_call_ref(bool open) override { IsCallRef = open; }
 
     // Enables cmdOK when check_save() allows the entry to be saved.
     void refresh_ok();
@@ -84,10 +85,7 @@ class EditForm : public QDialog {
     virtual void addreplace();
 
   private:
-    // A stop-icon message of an OK step that could not save; the editor stays open.
-    static void report_failure(const std::string& text);
-
-    std::vector<Binding> bindings_;
+    FieldBinder* binder_ = nullptr;
     std::string new_code_;
 };
 

@@ -1,0 +1,73 @@
+// The keys of the viewer's list: the incremental search on the order's key, the moves, Enter.
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "app/shared/register_model.h"
+#include "refs/screens/view_kls.h"
+#include "util/codepage.h"
+
+namespace refs {
+
+bool ViewKls::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        return list_key(static_cast<QKeyEvent*>(event));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool ViewKls::list_key(QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) {
+        return false;
+    }
+    const util::CodePage& cp = util::tables_code_page();
+    const int key = event->key();
+    const QString typed = event->text();
+    const bool searchable = typed.size() == 1 && (typed[0].isLetterOrNumber() || typed[0] == u'.');
+    if (searchable || key == Qt::Key_Backspace) {
+        QString text = find_->text();
+        while (text.endsWith(u' ')) text.chop(1);
+        if (key == Qt::Key_Backspace) {
+            text.chop(1);
+        } else {
+            text += typed;
+        }
+        text = QString::fromStdString(cp.to_utf8(cp.upper(cp.from_utf8(text.toStdString()))));
+        if (text.isEmpty()) {
+            if (model_->rowCount() > 0) list_->setCurrentIndex(model_->index(0, 1));
+            find_->clear();
+        } else if (search(cp.from_utf8(text.toStdString()))) {
+            find_->setText(text);
+        }
+        return true;
+    }
+    switch (key) {
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            find_->clear();
+            if (key == Qt::Key_End) model_->fetch_all();
+            if (model_->rowCount() > 0) {
+                const int row = key == Qt::Key_Home ? 0 : model_->rowCount() - 1;
+                list_->setCurrentIndex(model_->index(row, 1));
+                list_->scrollTo(model_->index(row, 1));
+            }
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            find_->clear();
+            return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (page_ == Page::kList && ok_->isEnabled()) ok_clicked();
+            return true;
+        case Qt::Key_Escape:
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace refs

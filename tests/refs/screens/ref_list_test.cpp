@@ -1,0 +1,125 @@
+// The References List on the demo company: its rows in REFLIST, password mode, the levels that
+// the viewer reads at its next opening, and opening a register in show-only mode.
+#include <gtest/gtest.h>
+#include <QAbstractItemModelTester>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "app/run_state.h"
+#include "platform/xbase/table.h"
+#include "refs/screens/ref_list.h"
+#include "refs/screens/view_kls.h"
+#include "refs_test_support.h"
+
+namespace {
+using refs::RefList;
+using refs::ViewKls;
+
+int stored_level(const refs_testing::DemoInstallation& demo, const std::string& id) {
+    auto table = xbase::Table::open(demo.class_file("reflist.dbf"));
+    if (!table.ok()) return -1;
+    for (auto s = (*table)->go_top(); s.ok() && !(*table)->eof(); s = (*table)->skip(1)) {
+        std::string kod = (*table)->get("kod")->text();
+        kod.erase(kod.find_last_not_of(' ') + 1);
+        if (kod == id) return static_cast<int>((*table)->get("pass")->number()->to_double());
+    }
+    return 0;
+}
+
+int viewer_level(const char* id) {
+    ViewKls viewer(QString::fromLatin1(id), 50, 50, "", false);
+    return viewer.config.passw;
+}
+
+TEST(RefList, FirstUseStoresTheTenRegistersUnguarded) {
+    refs_testing::DemoInstallation demo;
+    RefList screen;
+    QAbstractItemModelTester tester(screen.list()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(screen.windowTitle(), "References List");
+    ASSERT_EQ(screen.list()->rowCount(), 10);
+    EXPECT_EQ(screen.list()->item(0, 0)->text(), "   Seamen");
+    EXPECT_EQ(screen.list()->item(2, 0)->text(), "   ITEM Salary Types");
+    EXPECT_EQ(screen.list()->item(9, 0)->text(), "   Bunker Types");
+    for (const RefList::Row& row : RefList::rows())
+        EXPECT_EQ(stored_level(demo, row.id), 3) << row.id;
+    auto reflist = xbase::Table::open(demo.class_file("reflist.dbf"));
+    ASSERT_TRUE(reflist.ok());
+    EXPECT_EQ((*reflist)->record_count(), 10u);
+    { RefList again; }  // a second opening adds nothing
+    EXPECT_EQ((*reflist)->record_count(), 10u);
+    EXPECT_FALSE(screen.level_button(1)->isVisibleTo(&screen));
+    EXPECT_EQ(screen.view_button()->text(), "VIEW");
+    EXPECT_EQ(screen.close_button()->text(), "CLOSE");
+    EXPECT_EQ(screen.password_button()->text(), "PASSWORD");
+    EXPECT_EQ(screen.level_button(3)->text(), "No");
+    EXPECT_EQ(RefList::level_letter(1), u'F');
+    EXPECT_EQ(RefList::level_letter(2), u'A');
+    EXPECT_EQ(RefList::level_letter(3), u' ');
+    EXPECT_EQ(RefList::level_letter(4), u'E');
+}
+
+TEST(RefList, ALevelSetHereAppliesAtTheViewersNextOpening) {
+    refs_testing::DemoInstallation demo;
+    app::run_state().vars.set_text("SPR_PASSW", "secret");
+    app::run_state().vars.set_number("SPR_P_ADM", 2);
+    RefList screen;
+    screen.show();
+    // The administration password refused: the levels stay out of reach.
+    app_testing::on_next_modal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    screen.password_button()->click();
+    EXPECT_FALSE(screen.password_button()->isChecked());
+    EXPECT_FALSE(screen.level_button(1)->isVisibleTo(&screen));
+    screen.list()->selectRow(6);  // Ports
+    screen.choose_level(2);
+    EXPECT_EQ(stored_level(demo, "V_NPORTS"), 3);
+
+    app::run_state().vars.set_number("SPR_P_ADM", 3);  // no password for the administration
+    screen.password_button()->click();
+    ASSERT_TRUE(screen.password_button()->isChecked());
+    EXPECT_TRUE(screen.level_button(1)->isVisibleTo(&screen));
+    EXPECT_FALSE(screen.list()->isColumnHidden(1));
+    EXPECT_TRUE(screen.level_button(3)->isChecked());  // the row's level
+
+    ViewKls open_before(QStringLiteral("V_NPORTS"), 50, 50, "", false);
+    screen.level_button(2)->click();
+    EXPECT_EQ(stored_level(demo, "V_NPORTS"), 2);
+    EXPECT_EQ(screen.list()->item(6, 1)->text(), "A");
+    EXPECT_EQ(open_before.config.passw, 3);  // an open viewer keeps the level it read
+    EXPECT_EQ(viewer_level("V_NPORTS"), 2);
+
+    screen.list()->selectRow(3);  // Payments: Deposit and the registers without a row stay free
+    screen.level_button(1)->click();
+    EXPECT_EQ(stored_level(demo, "V_NTYPP"), 1);
+    EXPECT_EQ(viewer_level("V_NTYPP"), 1);
+    for (const char* free : {"V_NTYPD", "V_NFIXT", "V_NCURV"})
+        EXPECT_EQ(viewer_level(free), 3) << free;
+
+    screen.password_button()->click();  // off: the options are hidden again
+    EXPECT_FALSE(screen.level_button(1)->isVisibleTo(&screen));
+    EXPECT_TRUE(screen.list()->isColumnHidden(1));
+}
+
+TEST(RefList, ViewOpensTheSelectedRegisterShowOnly) {
+    refs_testing::DemoInstallation demo;
+    RefList screen;
+    screen.show();
+    bool opened = false;
+    screen.view_selected();  // no row selected: nothing opens
+    screen.list()->selectRow(4);
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* viewer = qobject_cast<ViewKls*>(modal);
+        ASSERT_NE(viewer, nullptr);
+        opened = true;
+        EXPECT_EQ(viewer->windowTitle(), "Vessels");
+        EXPECT_TRUE(viewer->only_show);
+        EXPECT_FALSE(viewer->ok_button()->isEnabled());
+        viewer->cancel_button()->click();
+    });
+    screen.view_button()->click();
+    EXPECT_TRUE(opened);
+}
+
+}  // namespace

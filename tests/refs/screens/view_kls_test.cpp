@@ -1,0 +1,314 @@
+// The register viewer on the demo company: start entries and results, the incremental search,
+// the pages and their buttons, SAVE and CANCEL, the password rule.
+#include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+
+#include "app/run_state.h"
+#include "app/shared/register_model.h"
+#include "platform/xbase/table.h"
+#include "refs/screens/ed_kls.h"
+#include "refs/screens/view_kls.h"
+#include "refs_test_support.h"
+#include "storage/storage.h"
+
+namespace {
+using refs::ViewKls;
+using refs_testing::bytes;
+using Page = ViewKls::Page;
+
+QString current_name(const ViewKls& viewer) {
+    const QModelIndex current = viewer.list()->currentIndex();
+    return viewer.model()->data(viewer.model()->index(current.row(), 1)).toString().trimmed();
+}
+
+void type_keys(ViewKls& viewer, const char* keys) {
+    QTest::keyClicks(viewer.list(), keys);
+}
+
+// The record of `table_file` whose `field` holds `value` (padded), as code + name bytes.
+std::string entry(const std::string& file, const char* code_field, const char* name_field,
+                  const std::string& name) {
+    auto table = xbase::Table::open(file);
+    if (!table.ok()) return {};
+    for (auto s = (*table)->go_top(); !(*table)->eof(); s = (*table)->skip(1)) {
+        const std::string value = (*table)->get(name_field)->text();
+        if (value.substr(0, name.size()) == name &&
+            value.find_first_not_of(' ', name.size()) == std::string::npos) {
+            return (*table)->get(code_field)->text() + value;
+        }
+    }
+    return {};
+}
+
+TEST(ViewKls, PickerStartsOnTheNamedEntryAndCancelReturnsIt) {
+    refs_testing::DemoInstallation demo;
+    ViewKls viewer(QStringLiteral("v_nports"), 50, 50, bytes("LONDON"), true);
+    ASSERT_TRUE(viewer.is_open());
+    EXPECT_EQ(viewer.windowTitle(), "Ports");
+    EXPECT_EQ(current_name(viewer), "LONDON");
+    const std::string london =
+        entry(demo.class_file("ports.dbf"), "kod_port", "name_port", "LONDON");
+    ASSERT_EQ(london.size(), 4u + 30u);
+    EXPECT_EQ(viewer.ret_ot, london);
+    EXPECT_FALSE(viewer.doselect);  // found: no choice required
+    EXPECT_TRUE(viewer.cancel_button()->isEnabled());
+    EXPECT_EQ(viewer.ok_button()->text(), "&OK");
+    EXPECT_EQ(viewer.cancel_button()->text(), "&CANCEL");
+    viewer.cancel_clicked();
+    EXPECT_EQ(viewer.ret_ot, london);
+}
+
+TEST(ViewKls, PickerOnANameOfNoEntryStartsOnTheFirstAndCancelReturnsEmpty) {
+    refs_testing::DemoInstallation demo;
+    {
+        ViewKls viewer(QStringLiteral("V_NPORTS"), 50, 50, bytes("LOND"), false);
+        EXPECT_EQ(current_name(viewer), "BERGEN");  // a partial name is no entry
+        EXPECT_EQ(viewer.ret_ot, "");
+        viewer.cancel_clicked();
+        EXPECT_EQ(viewer.ret_ot, "");
+    }
+    // With a choice required, CANCEL stays disabled; OK answers the current entry.
+    ViewKls viewer(QStringLiteral("V_NPORTS"), 50, 50, bytes("NOWHERE"), true);
+    EXPECT_TRUE(viewer.doselect);
+    EXPECT_FALSE(viewer.cancel_button()->isEnabled());
+    QTest::keyClick(viewer.list(), Qt::Key_Down);
+    viewer.ok_button()->click();
+    EXPECT_EQ(viewer.ret_ot,
+              entry(demo.class_file("ports.dbf"), "kod_port", "name_port", "BREMEN"));
+}
+
+TEST(ViewKls, IncrementalSearchUpperCasesAndBackspacesToTheFirstEntry) {
+    refs_testing::DemoInstallation demo;
+    ViewKls viewer(QStringLiteral("V_NPORTS"), 50, 50, "", false);
+    type_keys(viewer, "li");
+    EXPECT_EQ(viewer.find_box()->text(), "LI");
+    EXPECT_EQ(current_name(viewer), "LIMASSOL");
+    type_keys(viewer, "x");  // no match: stays put, the Find box keeps its text
+    EXPECT_EQ(viewer.find_box()->text(), "LI");
+    EXPECT_EQ(current_name(viewer), "LIMASSOL");
+    QTest::keyClick(viewer.list(), Qt::Key_Backspace);
+    type_keys(viewer, "o");
+    EXPECT_EQ(current_name(viewer), "LONDON");
+    EXPECT_EQ(viewer.find_box()->text(), "LO");
+    QTest::keyClick(viewer.list(), Qt::Key_Backspace);
+    EXPECT_EQ(viewer.find_box()->text(), "L");
+    EXPECT_EQ(current_name(viewer), "LIMASSOL");
+    QTest::keyClick(viewer.list(), Qt::Key_Backspace);
+    EXPECT_EQ(viewer.find_box()->text(), "");
+    EXPECT_EQ(current_name(viewer), "BERGEN");
+    // The moves clear the Find box; End goes to the last entry, Home to the first.
+    type_keys(viewer, "s");
+    EXPECT_EQ(current_name(viewer), "SOUTHAMPTON");
+    QTest::keyClick(viewer.list(), Qt::Key_End);
+    EXPECT_EQ(viewer.find_box()->text(), "");
+    EXPECT_EQ(current_name(viewer), "ST.PETERSBURG");
+    QTest::keyClick(viewer.list(), Qt::Key_Home);
+    EXPECT_EQ(current_name(viewer), "BERGEN");
+    // A double-click chooses too.
+    {
+        ViewKls picker(QStringLiteral("V_NPORTS"), 50, 50, "", false);
+        picker.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        const QModelIndex cell = picker.model()->index(2, 1);
+        const QRect place = picker.list()->visualRect(cell);
+        ASSERT_FALSE(place.isEmpty());
+        QTest::mouseClick(picker.list()->viewport(), Qt::LeftButton, {}, place.center());
+        QTest::mouseDClick(picker.list()->viewport(), Qt::LeftButton, {}, place.center());
+        EXPECT_EQ(picker.ret_ot,
+                  entry(demo.class_file("ports.dbf"), "kod_port", "name_port", "HAMBURG"));
+    }
+    // Other keys do nothing; Enter chooses.
+    QTest::keyClick(viewer.list(), Qt::Key_Minus);
+    EXPECT_EQ(viewer.find_box()->text(), "");
+    QTest::keyClick(viewer.list(), Qt::Key_Return);
+    EXPECT_EQ(viewer.ret_ot,
+              entry(demo.class_file("ports.dbf"), "kod_port", "name_port", "BERGEN"));
+}
+
+TEST(ViewKls, SearchRunsOverTheKeyOfTheListOrder) {
+    refs_testing::DemoInstallation demo;
+    {
+        // Salary Items: the key begins with the table number in three places; the names are in
+        // mixed case, so neither a short number nor a letter matches.
+        ViewKls viewer(QStringLiteral("V_NSL"), 50, 50, "", false);
+        const QString first = current_name(viewer);
+        QTest::keyClick(viewer.list(), Qt::Key_Down);
+        const QString second = current_name(viewer);
+        for (const char* keys : {"1", "b", "o"}) {
+            type_keys(viewer, keys);
+            EXPECT_EQ(viewer.find_box()->text(), "") << keys;
+            EXPECT_EQ(current_name(viewer), second) << keys;
+        }
+        EXPECT_NE(first, second);
+    }
+    // Seamen: family name, then into the given name; the first in family/given order.
+    ViewKls seamen(QStringLiteral("V_NSEAM"), 50, 50, bytes("PAVLOV"), false);
+    EXPECT_EQ(current_name(seamen), "PAVLOV");
+    type_keys(seamen, "p");
+    EXPECT_EQ(current_name(seamen), "PAVLOV");
+    type_keys(seamen, "e");
+    EXPECT_EQ(current_name(seamen), "PETROV");
+}
+
+TEST(ViewKls, AnUnknownIdShowsTheWaitWindowAndAnIdThatIsNoTextOpensNothing) {
+    refs_testing::DemoInstallation demo;
+    EXPECT_FALSE(refs::view_kls(QStringLiteral("v_nwhat"), 0, 0, "", false).has_value());
+    ASSERT_EQ(demo.ui().events().size(), 1u);
+    EXPECT_EQ(demo.ui().events()[0].kind, util::ScriptedInteraction::EventKind::kWaitWindow);
+    EXPECT_EQ(demo.ui().events()[0].text,
+              "<formclas.init> ERROR!! reference id not founded! V_NWHAT");
+    EXPECT_FALSE(refs::view_kls(QVariant(12), 0, 0, "", false).has_value());
+}
+
+TEST(ViewKls, PagesSetTheButtonsAndTabs) {
+    refs_testing::DemoInstallation demo;
+    ViewKls viewer(QStringLiteral("V_NVAL<SHOW>"), 50, 50, "", false);
+    EXPECT_TRUE(viewer.only_show);
+    EXPECT_EQ(viewer.windowTitle(), "Currencies");
+    EXPECT_FALSE(viewer.ok_button()->isEnabled());  // show-only: nothing to choose
+    EXPECT_EQ(viewer.model()->rowCount(), 5);       // the rows with a currency name
+    EXPECT_TRUE(viewer.tabs()->isTabEnabled(1));
+    EXPECT_FALSE(viewer.tabs()->isTabEnabled(2));  // no ADD of currencies
+    EXPECT_FALSE(viewer.tabs()->isTabEnabled(3));  // no register deletes
+    EXPECT_EQ(viewer.tabs()->tabText(0), "&LIST");
+    QTest::keyClick(viewer.list(), Qt::Key_Return);  // Enter chooses nothing
+    EXPECT_EQ(viewer.ret_ot, "");
+
+    viewer.select_page(Page::kEdit);
+    EXPECT_EQ(viewer.page(), Page::kEdit);
+    EXPECT_EQ(viewer.ok_button()->text(), "&SAVE");
+    EXPECT_TRUE(viewer.ok_button()->isEnabled());
+    EXPECT_FALSE(viewer.tabs()->isTabEnabled(0));
+    EXPECT_FALSE(viewer.list()->isVisibleTo(&viewer));
+    EXPECT_TRUE(viewer.editor()->isVisibleTo(&viewer));
+    EXPECT_FALSE(viewer.cur_nrec.empty());
+    const std::string under_edit = viewer.cur_nrec;
+    viewer.select_page(Page::kAdd);  // no second entry while an edit is under way
+    EXPECT_EQ(viewer.page(), Page::kEdit);
+    EXPECT_EQ(viewer.cur_nrec, under_edit);
+    viewer.cancel_clicked();  // unchanged: no question
+    EXPECT_EQ(viewer.page(), Page::kList);
+    EXPECT_TRUE(viewer.cur_nrec.empty());
+    EXPECT_TRUE(demo.ui().events().empty());
+}
+
+TEST(ViewKls, AnAddInACodeFamilyReturnsTheNewCodeAloneOnCancel) {
+    refs_testing::DemoInstallation demo;
+    ViewKls viewer(QStringLiteral("V_NPORTS"), 50, 50, bytes("LONDON"), false);
+    viewer.select_page(Page::kAdd);
+    ASSERT_EQ(viewer.page(), Page::kAdd);
+    EXPECT_FALSE(viewer.ok_button()->isEnabled());  // nothing typed yet
+    auto* name = viewer.editor()->findChild<QLineEdit*>("name_port");
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name, "ODESSA");
+    EXPECT_TRUE(viewer.ok_button()->isEnabled());
+    viewer.ok_clicked();
+    EXPECT_EQ(viewer.page(), Page::kList);
+    EXPECT_EQ(current_name(viewer), "ODESSA");
+    ASSERT_EQ(viewer.ret_ot.size(), 4u);
+    const std::string added =
+        entry(demo.class_file("ports.dbf"), "kod_port", "name_port", "ODESSA");
+    EXPECT_EQ(added.substr(0, 4), viewer.ret_ot);
+    viewer.cancel_clicked();
+    EXPECT_EQ(viewer.ret_ot, added.substr(0, 4));
+}
+
+TEST(ViewKls, CancelOfAChangedEntryAsksWhetherToSave) {
+    refs_testing::DemoInstallation demo;
+    {
+        ViewKls viewer(QStringLiteral("V_NPORTS"), 50, 50, bytes("BREMEN"), false);
+        viewer.select_page(Page::kEdit);
+        auto* name = viewer.editor()->findChild<QLineEdit*>("name_port");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), "BREMEN");
+        QTest::keyClicks(name, "HAVEN");
+        demo.ui().answer(util::Answer::kNo);
+        viewer.cancel_clicked();
+        ASSERT_EQ(demo.ui().events().size(), 1u);
+        EXPECT_EQ(demo.ui().events()[0].text, "Do You Want To Save Edition?");
+        EXPECT_EQ(viewer.page(), Page::kList);
+        EXPECT_EQ(current_name(viewer), "BREMEN");
+
+        viewer.select_page(Page::kEdit);
+        QTest::keyClicks(name, "HAVEN");
+        demo.ui().answer(util::Answer::kYes);
+        viewer.cancel_clicked();
+        EXPECT_EQ(current_name(viewer), "BREMENHAVEN");
+    }
+    EXPECT_FALSE(
+        entry(demo.class_file("ports.dbf"), "kod_port", "name_port", "BREMENHAVEN").empty());
+}
+
+// A saved entry may leave the list (a currency whose name was cleared is not in the currency
+// tag), leaving no current entry: EDIT is then refused, since its SAVE would write over
+// whichever record the table stands on.
+TEST(ViewKls, EditNeedsACurrentEntry) {
+    refs_testing::DemoInstallation demo;
+    ViewKls viewer(QStringLiteral("V_NPORTS"), 50, 50, "", false);
+    viewer.list()->setCurrentIndex({});
+    viewer.select_page(Page::kEdit);
+    EXPECT_EQ(viewer.page(), Page::kList);
+    EXPECT_TRUE(viewer.cur_nrec.empty());
+    // ADD needs none.
+    viewer.select_page(Page::kAdd);
+    EXPECT_EQ(viewer.page(), Page::kAdd);
+}
+
+TEST(ViewKls, TheRegisterLevelGuardsEditAndAddAtEveryEntry) {
+    refs_testing::DemoInstallation demo;
+    {
+        // Level 2 (the admin password) for the ports register.
+        auto reflist = xbase::Table::open(demo.class_file("reflist.dbf"));
+        ASSERT_TRUE(reflist.ok());
+        ASSERT_TRUE((*reflist)->append_blank().ok());
+        ASSERT_TRUE((*reflist)->put("kod", xbase::Value::Text("V_NPORTS")).ok());
+        ASSERT_TRUE((*reflist)->put("pass", xbase::Value::Number(xbase::Decimal(2))).ok());
+        ASSERT_TRUE((*reflist)->close().ok());
+    }
+    app::run_state().vars.set_text("SPR_PASSW", "secret");
+    ViewKls viewer(QStringLiteral("V_NPORTS"), 50, 50, "", false);
+    EXPECT_EQ(viewer.config.passw, 2);
+    viewer.show();
+    int asked = 0;
+    for (Page page : {Page::kEdit, Page::kAdd}) {
+        app_testing::on_next_modal([&](QWidget* modal) {
+            ++asked;
+            EXPECT_EQ(modal->parentWidget(), &viewer);  // over the viewer, never behind it
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        viewer.select_page(page);
+        EXPECT_EQ(viewer.page(), Page::kList);
+        EXPECT_TRUE(viewer.cur_nrec.empty());
+    }
+    EXPECT_EQ(asked, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewKls, OpensBesideAScreenThatHasTheRegistersTableOpen) {
+    refs_testing::DemoInstallation demo;
+    const std::string alias = storage::opn_basa("PORTS");
+    ASSERT_EQ(alias, "PORTS");
+    xbase::Table* screens = storage::context().workspace().table(alias);
+    ASSERT_TRUE(screens->set_filter("kod_cntry='DE'").ok());
+    ASSERT_TRUE(screens->go_top().ok());
+    const uint32_t position = screens->recno();
+    {
+        ViewKls viewer(QStringLiteral("V_NPORTS"), 50, 50, bytes("LONDON"), false);
+        ASSERT_TRUE(viewer.is_open());
+        EXPECT_NE(viewer.alias(), "PORTS");
+        EXPECT_EQ(viewer.model()->rowCount(), 10);  // its own handle, without the filter
+        EXPECT_EQ(current_name(viewer), "LONDON");
+    }
+    ASSERT_EQ(storage::context().workspace().table(alias), screens);  // still open
+    EXPECT_EQ(screens->recno(), position);
+    EXPECT_EQ(screens->order(), "PORTS");
+}
+
+}  // namespace
