@@ -164,10 +164,9 @@ TEST(OptionsScreen, SaveWithRightFoldersClosesItAndStoresNoPasswordInClear) {
     app_testing::on_next_modal([&](QWidget* modal) {
         auto* screen = qobject_cast<OptionsScreen*>(modal);
         ASSERT_NE(screen, nullptr);
-        // Wrong folders first: No keeps the screen open for correction.
-        run.ui.answer(util::Answer::kNo);
-        screen->save_button->click();
-        EXPECT_TRUE(screen->isVisible());
+        // The first start's default folders do not exist here: they are marked, SAVE waits.
+        EXPECT_FALSE(screen->save_button->isEnabled());
+        EXPECT_TRUE(screen->soft->toolTip().startsWith("No such folder: "));
         for (auto [edit, name] : {std::pair{screen->soft, "SPR_SOFT"},
                                   {screen->klas, "SPR_KLAS"},
                                   {screen->pict, "SPR_PICT"},
@@ -182,7 +181,7 @@ TEST(OptionsScreen, SaveWithRightFoldersClosesItAndStoresNoPasswordInClear) {
         screen->save_button->click();
     });
     ASSERT_TRUE(run.velmo->start());
-    EXPECT_EQ(run.ui.questions().size(), 1u);
+    EXPECT_EQ(run.ui.questions().size(), 0u);
     const std::string saved = read_file(run.root.file("TIDVARN7.mem"));
     EXPECT_EQ(saved.find("ADMIN"), std::string::npos);
     EXPECT_NE(saved.find("SPR_PASSW P $argon2id$"), std::string::npos);
@@ -307,6 +306,42 @@ TEST(OptionsScreen, FromTheMenuAsksTheAdminPasswordOfItsLevel) {
     run.velmo->DoSinglForm("admin");
     EXPECT_TRUE(opened);
     EXPECT_TRUE(run.ui.questions().empty());
+}
+
+// SAVE without a change keeps folder paths longer than the 40 characters shown, in the case they
+// were written; a folder typed in lower case keeps its case, and one that does not exist is
+// marked and holds SAVE back.
+TEST(OptionsScreen, FolderPathsAreNeverCutNorUpperCasedAndMustExist) {
+    AdminRun run;
+    const fs::path deep = run.root.path() / "a folder with a rather long name" / "Tessavo Demo";
+    app_testing::make_installation(deep, run.state);
+    ASSERT_GT(run.state.vars.text("SPR_KLAS").size(), 40u);
+    ASSERT_TRUE(app::save_settings(run.state).ok());
+    const app::MemVars saved_before = run.state.vars;
+    {
+        OptionsScreen screen(run.state, OptionsScreen::Mode::kMenu);
+        screen.show();
+        ASSERT_TRUE(screen.save_button->isEnabled());
+        QTest::mouseClick(screen.save_button, Qt::LeftButton);
+    }
+    const std::string saved = read_file(run.root.file("TIDVARN7.mem"));
+    for (const char* name : {"SPR_KLAS", "SPR_SOFT", "SPR_PICT", "SPR_BACK"}) {
+        EXPECT_NE(saved.find(std::string(name) + " C " + saved_before.text(name) + "\n"),
+                  std::string::npos)
+            << name << "\n" << saved;
+    }
+
+    OptionsScreen screen(run.state, OptionsScreen::Mode::kMenu);
+    screen.show();
+    screen.back->selectAll();
+    QTest::keyClicks(screen.back, QString::fromStdString(saved_before.text("SPR_BACK")) + "x");
+    EXPECT_TRUE(screen.back->text().endsWith("Tessavo Demo\\VLMO\\BACKx"));  // case kept
+    EXPECT_FALSE(screen.save_button->isEnabled());
+    EXPECT_EQ(screen.back->toolTip(),
+              "No such folder: " + QString::fromStdString(saved_before.text("SPR_BACK")) + "x");
+    QTest::keyClick(screen.back, Qt::Key_Backspace);
+    EXPECT_TRUE(screen.save_button->isEnabled());
+    EXPECT_TRUE(screen.back->toolTip().isEmpty());
 }
 
 TEST(OptionsScreen, ChangingAMaskedPasswordStartsANewOne) {

@@ -1,6 +1,7 @@
 #include "admin/screens/options_screen.h"
 
 #include <QCloseEvent>
+#include <filesystem>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,7 +15,10 @@
 #include "app/screens/program_end.h"
 #include "app/settings.h"
 #include "app/shared/passw.h"
+#include "app/shared/fields.h"
 #include "app/shared/upper_entry.h"
+#include "util/paths.h"
+#include "util/text.h"
 
 namespace admin_screens {
 
@@ -42,6 +46,17 @@ QLineEdit* entry(QWidget* parent, const char* name, int width, bool upper) {
     edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * (width + 2));
     if (upper) force_upper_case(edit);
     return edit;
+}
+
+// True when the stored path (blanks and one final "\" aside) names an existing folder.
+bool folder_exists(std::string stored) {
+    stored = util::trim(stored);
+    if (!stored.empty() && stored.back() == '\\') stored.pop_back();
+    if (stored.empty()) return false;
+    std::error_code ec;
+    const std::optional<std::filesystem::path> found =
+        util::find_path_nocase(util::to_os_path(stored));
+    return found && std::filesystem::is_directory(*found, ec);
 }
 
 QString text_of(const app::MemVars& vars, const char* name) {
@@ -87,12 +102,16 @@ OptionsScreen::OptionsScreen(app::RunState& state, Mode mode, QWidget* parent)
 QWidget* OptionsScreen::make_program_page() {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
-    klas = entry(page, "spr_klas", 40, true);
-    soft = entry(page, "spr_soft", 40, true);
-    pict = entry(page, "spr_pict", 40, true);
-    back = entry(page, "spr_back", 40, true);
-    // Paths of this platform may be longer than the 40 characters shown; never cut them.
-    for (QLineEdit* folder : {klas, soft, pict, back}) folder->setMaxLength(255);
+    // Folder paths keep the case they are typed in: folder names on this platform are
+    // case-sensitive. Paths may be longer than the 40 characters shown; they are never cut.
+    klas = entry(page, "spr_klas", 40, false);
+    soft = entry(page, "spr_soft", 40, false);
+    pict = entry(page, "spr_pict", 40, false);
+    back = entry(page, "spr_back", 40, false);
+    for (QLineEdit* folder : {klas, soft, pict, back}) {
+        folder->setMaxLength(255);
+        connect(folder, &QLineEdit::textChanged, this, [this] { check_folders(); });
+    }
     form->addRow(tr("Referencies"), klas);
     form->addRow(tr("Program Files"), soft);
     form->addRow(tr("Pictures"), pict);
@@ -213,6 +232,18 @@ void OptionsScreen::load() {
     }
     update_kep();
     rebuild_modules();
+    check_folders();
+}
+
+// A folder box naming no folder is marked and keeps SAVE disabled.
+void OptionsScreen::check_folders() {
+    bool all_found = true;
+    for (QLineEdit* box : {klas, soft, pict, back}) {
+        const bool found = folder_exists(box->text().toStdString());
+        app::mark_box(box, found ? QString() : tr("No such folder: %1").arg(box->text().trimmed()));
+        all_found = all_found && found;
+    }
+    save_button->setEnabled(all_found);
 }
 
 void OptionsScreen::store() {

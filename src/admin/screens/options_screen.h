@@ -67,6 +67,7 @@ class OptionsScreen : public QDialog {
     void show_module(QTreeWidgetItem* item);
     void choose_level(int level);
     void update_kep();
+    void check_folders();
 
     app::RunState& state_;
     std::array<bool, 3> password_touched_{};

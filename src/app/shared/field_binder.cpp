@@ -1,4 +1,5 @@
 #include "app/shared/field_binder.h"
+#include "app/shared/fields.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -107,20 +108,16 @@ bool FieldBinder::all_readable() const {
 void FieldBinder::mark_readable(QLineEdit* box, bool readable, xbase::Value::Kind kind) {
     const auto listed = std::find(unreadable_.begin(), unreadable_.end(), box);
     if (readable == (listed == unreadable_.end())) return;
+    using Kind = xbase::Value::Kind;
     if (readable) {
         unreadable_.erase(listed);
-        box->setPalette(QPalette());  // back to the inherited colours
-        box->setToolTip({});
+        mark_box(box, {});
         return;
     }
     unreadable_.push_back(box);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, QColor(0xb0, 0x00, 0x20));
-    box->setPalette(palette);
-    using Kind = xbase::Value::Kind;
-    box->setToolTip(kind == Kind::kDate     ? tr("Not a date (day.month.year)")
-                    : kind == Kind::kNumber ? tr("Not a number")
-                                            : tr("Not T or F"));
+    mark_box(box, kind == Kind::kDate     ? tr("Not a date (day.month.year)")
+                  : kind == Kind::kNumber ? tr("Not a number")
+                                          : tr("Not T or F"));
 }
 
 }  // namespace app

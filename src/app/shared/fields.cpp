@@ -1,8 +1,23 @@
 #include "app/shared/fields.h"
 
+#include <QColor>
+#include <QPalette>
+
 #include <QFocusEvent>
 
 namespace app {
+
+void mark_box(QLineEdit* box, const QString& why) {
+    if (why.isEmpty()) {
+        box->setPalette(QPalette());  // back to the inherited colours
+        box->setToolTip({});
+        return;
+    }
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text, QColor(0xb0, 0x00, 0x20));
+    box->setPalette(palette);
+    box->setToolTip(why);
+}
 
 Txt::Txt(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, [this] { waschanged = true; });

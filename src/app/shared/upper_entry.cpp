@@ -13,7 +13,7 @@ void force_upper_case(QLineEdit* edit) {
 }
 
 QString padded(const QString& text, int width) {
-    return text.leftJustified(width, QLatin1Char(' '), true);
+    return text.leftJustified(width, QLatin1Char(' '), false);  // a longer text is never cut
 }
 
 }  // namespace app
