@@ -328,7 +328,8 @@ TEST(OptionsScreen, FolderPathsAreNeverCutNorUpperCasedAndMustExist) {
     for (const char* name : {"SPR_KLAS", "SPR_SOFT", "SPR_PICT", "SPR_BACK"}) {
         EXPECT_NE(saved.find(std::string(name) + " C " + saved_before.text(name) + "\n"),
                   std::string::npos)
-            << name << "\n" << saved;
+            << name << "\n"
+            << saved;
     }
 
     OptionsScreen screen(run.state, OptionsScreen::Mode::kMenu);

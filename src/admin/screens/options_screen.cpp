@@ -1,7 +1,6 @@
 #include "admin/screens/options_screen.h"
 
 #include <QCloseEvent>
-#include <filesystem>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,13 +8,14 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "admin/screens/printers_screen.h"
 #include "app/password.h"
 #include "app/screens/program_end.h"
 #include "app/settings.h"
-#include "app/shared/passw.h"
 #include "app/shared/fields.h"
+#include "app/shared/passw.h"
 #include "app/shared/upper_entry.h"
 #include "util/paths.h"
 #include "util/text.h"

@@ -313,6 +313,8 @@ void ViewKls::select_page(Page page) {
 
 void ViewKls::enter_edit(Page page) {
     xbase::Table* t = table();
+    // Hiding the list moves its current row; CANCEL brings the list back on this entry.
+    left_recno_ = model_->recno_at(list_->currentIndex().row());
     sync_table_to_list();
     cur_nrec = storage::CNREC(alias_);
     if (page == Page::kAdd) {
@@ -461,19 +463,23 @@ void ViewKls::cancel_clicked() {
             break;
         case Page::kEdit:
         case Page::kAdd: {
-            if (leave_editor_box() && waschanged) {
+            // Typed changes are never dropped without asking, even while SAVE is disabled (a
+            // required field emptied): Yes then keeps the page for the entry to be completed.
+            const bool may_save = leave_editor_box();
+            if (waschanged) {
                 util::Question question;
                 question.text = "Do You Want To Save Edition?";
                 question.buttons = util::Buttons::kYesNo;
                 question.icon = util::Icon::kQuestion;
                 question.title = windowTitle().toStdString();
                 if (util::interaction().ask(question) == util::Answer::kYes) {
-                    save();
+                    if (may_save) save();
                     return;
                 }
             }
             cur_nrec.clear();
             back_to_list();
+            if (left_recno_ != 0 && model_->locate(left_recno_)) go_record(left_recno_);
             break;
         }
         case Page::kDelete:

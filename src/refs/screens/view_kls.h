@@ -123,6 +123,7 @@ class ViewKls : public QDialog, public app::EditorHost {
 
     bool open_ = false;
     bool closing_ = false;
+    uint32_t left_recno_ = 0;  // the entry EDIT or ADD was entered on
     std::unique_ptr<storage::TableHandle> handle_;
     std::string alias_;
     Page page_ = Page::kList;

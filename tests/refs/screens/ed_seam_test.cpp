@@ -99,13 +99,15 @@ TEST_F(SeamanCard, SaveNeedsTheEnglishAndTheThreeRussianNames) {
         type_text(name, held);
         EXPECT_TRUE(viewer.ok_button()->isEnabled());
     }
-    // Without its names the card is dropped without a question.
+    // Without its names the card cannot be saved; CANCEL still asks before dropping it.
     card->Text1->clear();
     QTest::keyClicks(card->Text1, " ");
     EXPECT_FALSE(viewer.ok_button()->isEnabled());
+    demo.ui().answer(util::Answer::kNo);
     viewer.cancel_clicked();
     EXPECT_EQ(viewer.page(), Page::kList);
-    EXPECT_TRUE(demo.ui().questions().empty());
+    ASSERT_EQ(demo.ui().questions().size(), 1u);
+    EXPECT_EQ(demo.ui().questions()[0].text, "Do You Want To Save Edition?");
     EXPECT_TRUE(records_with(seamans(), "famr", bytes("Карпов")).empty());
 }
 

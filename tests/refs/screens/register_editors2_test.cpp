@@ -476,10 +476,11 @@ TEST_F(RegisterEditors2, TypingInALongTextChecksSaveAgain) {
         ASSERT_TRUE(viewer.ok_button()->isEnabled());  // EDIT starts with SAVE enabled
         QTest::keyClicks(box, "x");
         EXPECT_FALSE(viewer.ok_button()->isEnabled()) << box->objectName().toStdString();
-        viewer.cancel_clicked();  // SAVE disabled: no question
+        demo.ui().answer(util::Answer::kNo);  // SAVE disabled, yet the change is asked about
+        viewer.cancel_clicked();
         EXPECT_EQ(viewer.page(), Page::kList);
     }
-    EXPECT_TRUE(demo.ui().questions().empty());
+    EXPECT_EQ(demo.ui().questions().size(), 3u);
 }
 
 }  // namespace

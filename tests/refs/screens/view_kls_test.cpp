@@ -1,6 +1,7 @@
 // The register viewer on the demo company: start entries and results, the incremental search,
 // the pages and their buttons, SAVE and CANCEL, the password rule.
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -309,6 +310,71 @@ TEST(ViewKls, OpensBesideAScreenThatHasTheRegistersTableOpen) {
     ASSERT_EQ(storage::context().workspace().table(alias), screens);  // still open
     EXPECT_EQ(screens->recno(), position);
     EXPECT_EQ(screens->order(), "PORTS");
+}
+
+}  // namespace
+
+namespace {
+
+// Clicks the page tab `page` of the viewer with the mouse.
+void click_page(ViewKls& viewer, Page page) {
+    QTabBar* bar = viewer.findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      bar->tabRect(static_cast<int>(page)).center());
+}
+
+TEST(ViewKls, EditThenCancelOrEscComesBackOnTheEntryItLeft) {
+    refs_testing::DemoInstallation demo;
+    const std::string cyprus =
+        entry(demo.class_file("klasval.dbf"), "kod_count", "name_count", "CYPRUS");
+    ASSERT_FALSE(cyprus.empty());
+    for (const bool by_esc : {false, true}) {
+        ViewKls viewer(QStringLiteral("V_NSTRAN"), 50, 50, bytes("CYPRUS"), true);
+        viewer.show();
+        viewer.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+        ASSERT_EQ(current_name(viewer), "CYPRUS");
+        click_page(viewer, Page::kEdit);
+        ASSERT_EQ(viewer.page(), Page::kEdit);
+        if (by_esc) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(viewer.cancel_button(), Qt::LeftButton);
+        }
+        EXPECT_EQ(viewer.page(), Page::kList);
+        EXPECT_EQ(current_name(viewer), "CYPRUS") << (by_esc ? "Esc" : "CANCEL");
+        QTest::mouseClick(viewer.ok_button(), Qt::LeftButton);
+        EXPECT_EQ(viewer.ret_ot.substr(0, cyprus.size()), cyprus) << (by_esc ? "Esc" : "CANCEL");
+    }
+}
+
+TEST(ViewKls, EscWithARequiredFieldEmptiedAsksBeforeDroppingTheChanges) {
+    refs_testing::DemoInstallation demo;
+    ViewKls viewer(QStringLiteral("V_NPORTS"), 50, 50, bytes("BREMEN"), false);
+    viewer.show();
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    click_page(viewer, Page::kEdit);
+    auto* name = viewer.editor()->findChild<QLineEdit*>("name_port");
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    EXPECT_FALSE(viewer.ok_button()->isEnabled());
+    // Yes cannot save an entry without its name: the page stays, with what was typed.
+    demo.ui().answer(util::Answer::kYes);
+    QTest::keyClick(name, Qt::Key_Escape);
+    ASSERT_EQ(demo.ui().questions().size(), 1u);
+    EXPECT_EQ(demo.ui().questions()[0].text, "Do You Want To Save Edition?");
+    EXPECT_EQ(viewer.page(), Page::kEdit);
+    EXPECT_EQ(name->text(), "");
+    // No drops them.
+    demo.ui().answer(util::Answer::kNo);
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(demo.ui().questions().size(), 2u);
+    EXPECT_EQ(viewer.page(), Page::kList);
+    EXPECT_EQ(current_name(viewer), "BREMEN");
 }
 
 }  // namespace
