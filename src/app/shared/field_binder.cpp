@@ -22,7 +22,15 @@ QValidator::State BoxRule::validate(QString& input, int&) const {
     // The box takes the changed text: capitals appear as the user types.
     if (upper_) input = input.toUpper();
     if (pattern_.pattern().isEmpty()) return Acceptable;
-    return pattern_.match(input).hasMatch() ? Acceptable : Invalid;
+    if (pattern_.match(input).hasMatch()) return Acceptable;
+    // Clerks type a decimal comma: where the box takes a point, the comma becomes one.
+    QString with_point = input;
+    with_point.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (with_point != input && pattern_.match(with_point).hasMatch()) {
+        input = with_point;
+        return Acceptable;
+    }
+    return Invalid;
 }
 
 TxtEdKls::TxtEdKls(EditorHost& host, QWidget* parent) : QLineEdit(parent) {

@@ -43,7 +43,9 @@ std::optional<xbase::Value> parse_value(xbase::Value::Kind kind, const QString& 
             return xbase::Value::Text(stored(text));
         case Kind::kNumber:
             if (text.trimmed().isEmpty()) return xbase::Value::Number(std::nullopt);
-            if (auto number = xbase::Decimal::parse(text.trimmed().toStdString())) {
+            // A decimal comma is read as the point.
+            if (auto number = xbase::Decimal::parse(
+                    text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toStdString())) {
                 return xbase::Value::Number(*number);
             }
             return std::nullopt;

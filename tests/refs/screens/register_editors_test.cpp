@@ -89,6 +89,41 @@ TEST_F(RegisterEditors, ANewCurrencyRateNeedsCurrencyDateAndRate) {
     expect_verified(file);
 }
 
+// Clerks type a decimal comma; a rate of 0 is no rate.
+TEST_F(RegisterEditors, ARateTakesADecimalCommaAndZeroIsNoRate) {
+    {
+        ViewKls viewer(QStringLiteral("V_NCURV"), 50, 50, "", false);
+        auto* editor = editor_of<refs::EdCurv>(viewer);
+        ASSERT_NE(editor, nullptr);
+        viewer.select_page(Page::kAdd);
+        QTest::keyClicks(editor->val_date, "01.04.2026");
+        editor->currency->ref_name->setText(QStringLiteral("eur"));
+        editor->currency->storclas(QStringLiteral("CHECK"));
+        for (const char* zero : {"0", "0.0", "0,00"}) {
+            editor->val_cur->selectAll();
+            QTest::keyClick(editor->val_cur, Qt::Key_Delete);
+            QTest::keyClicks(editor->val_cur, zero);
+            EXPECT_FALSE(viewer.ok_button()->isEnabled()) << zero;
+        }
+        editor->val_cur->selectAll();
+        QTest::keyClick(editor->val_cur, Qt::Key_Delete);
+        QTest::keyClicks(editor->val_cur, "2,25");
+        EXPECT_EQ(editor->val_cur->text(), "2.25");
+        ASSERT_TRUE(viewer.ok_button()->isEnabled());
+        QTest::mouseClick(viewer.ok_button(), Qt::LeftButton);
+        EXPECT_EQ(viewer.page(), Page::kList);
+    }
+    bool found = false;
+    auto table = xbase::Table::open(demo.class_file("curval.dbf"));
+    ASSERT_TRUE(table.ok());
+    for (auto s = (*table)->go_top(); !(*table)->eof(); s = (*table)->skip(1)) {
+        if ((*table)->get("val_date")->date().to_dmy() != "01.04.2026") continue;
+        found = true;
+        EXPECT_EQ(number_of(**table, "val_cur"), "2.25");
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(RegisterEditors, AnEditedRateShowsItsCurrencyCode) {
     ViewKls viewer(QStringLiteral("V_NCURV"), 50, 50, "", false);
     auto* editor = editor_of<refs::EdCurv>(viewer);

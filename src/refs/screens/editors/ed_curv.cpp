@@ -43,7 +43,9 @@ bool EdCurv::check_save() {
     const bool has_currency = code && !util::blank(code->text());
     const auto date = xbase::Date::parse_dmy(val_date->text().trimmed().toStdString());
     const bool has_date = date && !date->empty();
-    const bool has_rate = val_cur->text().contains(QRegularExpression(QStringLiteral("\\d")));
+    // A rate of 0 is empty, as the xBase engines count an N field of zero.
+    const auto rate = app::parse_value(xbase::Value::Kind::kNumber, val_cur->text());
+    const bool has_rate = rate && rate->number() && !rate->number()->is_zero();
     return has_currency && has_date && has_rate;
 }
 
