@@ -5,6 +5,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/codepage.h"
 
 namespace refs {
 
@@ -26,10 +30,16 @@ std::optional<RefLookup> ref_case_nkl(const std::string& id);
 // The message of an unknown id.
 std::string unknown_lookup_message(const std::string& id);
 
-// "cd": the code of the entry whose name is `value`; "par_nm": the name of the entry whose code
-// is `value`. The value is padded to the searched field's width and matched against the
-// beginning of the tag's key (or of the field, without a tag). Blanks of the answered field's
-// width when nothing is found; four blanks at once for an empty name.
+// The forms in which a typed name is sought, so that a name is found whatever case it was typed
+// in: in capitals first (how most names are kept), then with only its first letter a capital
+// ("Smirnova", "Fitter", "Петренко": names that may be kept in mixed case), then as typed.
+// Each form once; bytes in `page`.
+std::vector<std::string> search_forms(std::string_view typed, const util::CodePage& page);
+
+// "cd": the code of the entry whose name is `value` (in any of its search_forms); "par_nm": the
+// name of the entry whose code is `value`. The value is padded to the searched field's width and
+// matched against the beginning of the tag's key (or of the field, without a tag). Blanks of the
+// answered field's width when nothing is found; four blanks at once for an empty name.
 std::string check_ref(const RefLookup& lookup, std::string value, const std::string& what);
 
 }  // namespace refs

@@ -5,9 +5,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QToolTip>
 
 #include "app/screens/menu.h"
 #include "app/shared/text.h"
+#include "refs/register_table.h"
 #include "util/interaction.h"
 #include "util/text.h"
 
@@ -138,7 +140,11 @@ bool RefCall::storclas(const QString& what_do) {
         text = util::trim_right(text);
         if (isuppername) text = cp.upper(text);
         const std::string code = check_ref(text, "cd");
-        if (!blank(code)) return store(code, text, true);
+        if (!blank(code)) {
+            // Found in another case ("master" for MASTER): the box shows the name as kept.
+            const std::string kept = util::trim_right(check_ref(code, "par_nm"));
+            return store(code, blank(kept) ? text : kept, true);
+        }
         return store(std::string(static_cast<size_t>(len_code), ' '), text, false);
     }
     return store(std::string(static_cast<size_t>(len_code), ' '), text, !doselect);
@@ -158,10 +164,21 @@ bool RefCall::store(const std::string& new_code, const std::string& new_text, bo
 
 void RefCall::valid() {
     if (!docheck) return;
+    const QString typed = ref_name->text().trimmed();
     if (storclas(QStringLiteral("CHECK"))) {
+        ref_name->setToolTip({});
         if (lastkey == kEnter || lastkey == kDown) queue_tabs(1);
-    } else {
-        ref_name->clear();
+        return;
+    }
+    ref_name->clear();
+    if (typed.isEmpty()) return;
+    // The box says why it was emptied.
+    const auto config = refs::case_nkl(nkl.toUpper().toStdString(), {}, {});
+    const QString where = config ? QString::fromStdString(config->caption) : tr("the register");
+    ref_name->setToolTip(tr("\"%1\" is not in %2").arg(typed, where));
+    if (ref_name->isVisible()) {
+        QToolTip::showText(ref_name->mapToGlobal(QPoint(0, ref_name->height())),
+                           ref_name->toolTip(), ref_name);
     }
 }
 

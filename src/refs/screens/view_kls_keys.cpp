@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include "app/shared/register_model.h"
+#include "refs/ref_lookup.h"
 #include "refs/screens/view_kls.h"
 #include "util/codepage.h"
 
@@ -18,9 +19,9 @@ bool ViewKls::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ViewKls::list_key(QKeyEvent* event) {
-    if (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) {
-        return false;
-    }
+    // Shift makes a capital, which is searched like any letter; Alt and Ctrl keys are the
+    // buttons' and the window's.
+    if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
     const util::CodePage& cp = util::tables_code_page();
     const int key = event->key();
     const QString typed = event->text();
@@ -33,12 +34,17 @@ bool ViewKls::list_key(QKeyEvent* event) {
         } else {
             text += typed;
         }
-        text = QString::fromStdString(cp.to_utf8(cp.upper(cp.from_utf8(text.toStdString()))));
         if (text.isEmpty()) {
             if (model_->rowCount() > 0) list_->setCurrentIndex(model_->index(0, 1));
             find_->clear();
-        } else if (search(cp.from_utf8(text.toStdString()))) {
-            find_->setText(text);
+            return true;
+        }
+        // In capitals first; a name kept in mixed case is found in that form too.
+        for (const std::string& form : search_forms(cp.from_utf8(text.toStdString()), cp)) {
+            if (search(form)) {
+                find_->setText(QString::fromStdString(cp.to_utf8(form)));
+                break;
+            }
         }
         return true;
     }

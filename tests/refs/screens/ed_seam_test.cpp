@@ -193,7 +193,7 @@ TEST_F(SeamanCard, EveryPageIsSavedWithTheNewSeaman) {
     expect_verified(seamans());
 }
 
-TEST_F(SeamanCard, APositionTypedInAnotherCaseIsNotFound) {
+TEST_F(SeamanCard, APositionTypedInAnotherCaseIsFoundAndShownAsKept) {
     ViewKls viewer(QStringLiteral("V_NSEAM"), 50, 50, "", false);
     auto* card = editor_of<EdSeam>(viewer);
     ASSERT_NE(card, nullptr);
@@ -204,16 +204,21 @@ TEST_F(SeamanCard, APositionTypedInAnotherCaseIsNotFound) {
     EXPECT_FALSE(card->service_positions[0]->ref_name->text().trimmed().isEmpty());
 
     for (app::RefCall* lookup : {card->position, card->service_positions[0]}) {
-        lookup->ref_name->setText("Master");
+        lookup->ref_name->setText("");
+        QTest::keyClicks(lookup->ref_name, "master");
         leave(lookup->ref_name);
-        EXPECT_TRUE(lookup->ref_name->text().isEmpty());
-        EXPECT_EQ(trimmed(lookup->var_code.get()), "");
+        EXPECT_EQ(lookup->ref_name->text(), "MASTER");
+        EXPECT_EQ(trimmed(lookup->var_code.get()).size(), 4u);
     }
-    EXPECT_EQ(trimmed(viewer.m.find("pos_name")->text()), "");
-    card->position->ref_name->setText("MASTER");
-    leave(card->position->ref_name);
     EXPECT_EQ(trimmed(viewer.m.find("pos_name")->text()), "MASTER");
     EXPECT_EQ(trimmed(viewer.m.find("position")->text()).size(), 4u);
+    // A name of no position is cleared, and the box says why.
+    card->service_positions[0]->ref_name->setText("");
+    QTest::keyClicks(card->service_positions[0]->ref_name, "Stowaway");
+    leave(card->service_positions[0]->ref_name);
+    EXPECT_TRUE(card->service_positions[0]->ref_name->text().isEmpty());
+    EXPECT_EQ(card->service_positions[0]->ref_name->toolTip(), "\"Stowaway\" is not in Positions");
+    EXPECT_EQ(trimmed(card->service_positions[0]->var_code.get()), "");
 
     // The demo seaman has all his names: the edit is saved as it stands.
     const std::string family = trimmed(viewer.m.find("fam_name")->text());
@@ -223,7 +228,7 @@ TEST_F(SeamanCard, APositionTypedInAnotherCaseIsNotFound) {
     auto saved = record_with(seamans(), "fam_name", family);
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(text_of(*saved, "pos_name"), "MASTER");
-    EXPECT_EQ(text_of(*saved, "pos1"), "");
+    EXPECT_EQ(text_of(*saved, "pos1"), "");  // the name of no position was cleared
     saved.reset();
     expect_verified(seamans());
 }

@@ -85,11 +85,17 @@ TEST_F(EditorLookup, AVesselsFlagPortAndOwnerAreTypedOrPickedAndSaved) {
         EXPECT_EQ(QApplication::focusWidget(), editor->flag->ref_comm);
         EXPECT_TRUE(viewer.ok_button()->isEnabled());
 
-        // A name stored in another case than the capitals looked up: box and code emptied.
-        type_into(editor->flag, QStringLiteral("Malta"), Qt::Key_Tab);
+        // A name stored in another case than the capitals looked up is found all the same.
+        type_into(editor->flag, QStringLiteral("malta"), Qt::Key_Tab);
+        EXPECT_EQ(held(viewer, "flag"), "MT");
+        EXPECT_EQ(editor->flag->ref_name->text(), "Malta");
+        EXPECT_EQ(QApplication::focusWidget(), editor->flag->ref_comm);
+        // A name of no country: box and code emptied, and the box says why.
+        type_into(editor->flag, QStringLiteral("atlantis"), Qt::Key_Tab);
         EXPECT_EQ(held(viewer, "flag"), "");
         EXPECT_EQ(viewer.m.find("flag")->text().size(), 2u);
         EXPECT_EQ(editor->flag->ref_name->text(), "");
+        EXPECT_EQ(editor->flag->ref_name->toolTip(), "\"atlantis\" is not in Countries");
         EXPECT_EQ(QApplication::focusWidget(), editor->flag->ref_comm);
 
         // Enter: the name is looked up and the focus goes past the button to the home port.

@@ -378,3 +378,42 @@ TEST(ViewKls, EscWithARequiredFieldEmptiedAsksBeforeDroppingTheChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A capital typed with Shift is searched like any letter (it used to fall through to the list's
+// own search), and names kept in mixed case are found whatever case they are typed in.
+TEST(ViewKls, SearchTakesShiftedCapitalsAndFindsNamesKeptInMixedCase) {
+    refs_testing::DemoInstallation demo;
+    {
+        // A seaman and a position typed in by a clerk in mixed case.
+        auto seamen = xbase::Table::open(demo.class_file("seamans.dbf"));
+        ASSERT_TRUE(seamen.ok());
+        ASSERT_TRUE((*seamen)->append_blank().ok());
+        ASSERT_TRUE((*seamen)->put("kod_man", xbase::Value::Text("ZZ01")).ok());
+        ASSERT_TRUE((*seamen)->put("fam_name", xbase::Value::Text("Smirnova")).ok());
+        ASSERT_TRUE((*seamen)->put("giv_name", xbase::Value::Text("Anna")).ok());
+        ASSERT_TRUE((*seamen)->close().ok());
+        auto ranks = xbase::Table::open(demo.class_file("position.dbf"));
+        ASSERT_TRUE(ranks.ok());
+        ASSERT_TRUE((*ranks)->append_blank().ok());
+        ASSERT_TRUE((*ranks)->put("KOD", xbase::Value::Text("ZZ02")).ok());
+        ASSERT_TRUE((*ranks)->put("NAME", xbase::Value::Text("Fitter")).ok());
+        ASSERT_TRUE((*ranks)->close().ok());
+    }
+    ViewKls seamen(QStringLiteral("V_NSEAM"), 50, 50, "", false);
+    QTest::keyClick(seamen.list(), 'N', Qt::ShiftModifier);  // typed with Shift
+    QTest::keyClicks(seamen.list(), "ik");
+    EXPECT_EQ(seamen.find_box()->text(), "NIK");
+    EXPECT_TRUE(current_name(seamen).startsWith("NIKITIN")) << current_name(seamen).toStdString();
+    QTest::keyClick(seamen.list(), Qt::Key_Home);
+    QTest::keyClicks(seamen.list(), "smirnova");
+    EXPECT_EQ(seamen.find_box()->text(), "Smirnova");
+    EXPECT_TRUE(current_name(seamen).startsWith("Smirnova")) << current_name(seamen).toStdString();
+
+    ViewKls ranks(QStringLiteral("V_NPOSIT"), 50, 50, "", false);
+    QTest::keyClicks(ranks.list(), "fitter");
+    EXPECT_EQ(current_name(ranks), "Fitter");
+}
+
+}  // namespace
