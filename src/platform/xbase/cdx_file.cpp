@@ -65,10 +65,10 @@ PageStore::~PageStore() {
 }
 
 Result<std::unique_ptr<PageStore>> PageStore::open(std::unique_ptr<File> file, bool exclusive,
-                                                   bool read_only) {
+                                                   bool read_only, Env& env) {
     std::unique_ptr<PageStore> store(new PageStore(std::move(file), exclusive, read_only));
     if (!exclusive && store->file_->descriptor() >= 0) {
-        auto lock = FileLock::attach(store->file_->descriptor(), store->path());
+        auto lock = env.attach_lock(*store->file_);
         if (!lock) return lock.status();
         store->lock_ = std::move(lock.value());
     }

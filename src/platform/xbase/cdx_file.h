@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cdx_page.h"
+#include "env.h"
 #include "file.h"
 #include "lock.h"
 #include "status.h"
@@ -31,8 +32,9 @@ size_t set_node_cache_budget(size_t bytes);
 
 class PageStore {
   public:
+    // `env` gives the index lock (shared use) and the clock its brief waits run on.
     static Result<std::unique_ptr<PageStore>> open(std::unique_ptr<File> file, bool exclusive,
-                                                   bool read_only);
+                                                   bool read_only, Env& env = default_env());
     ~PageStore();
 
     const std::string& path() const { return file_->path(); }

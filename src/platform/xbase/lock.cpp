@@ -1,5 +1,7 @@
 #include "lock.h"
 
+#include "env.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace xbase {
@@ -58,6 +59,10 @@ short fcntl_type(LockMode mode) {
 }  // namespace
 
 Result<std::unique_ptr<FileLock>> FileLock::attach(int fd, const std::string& path) {
+    return attach(fd, path, default_env());
+}
+
+Result<std::unique_ptr<FileLock>> FileLock::attach(int fd, const std::string& path, Env& env) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         return Status{ErrorKind::kIo,
@@ -80,11 +85,11 @@ Result<std::unique_ptr<FileLock>> FileLock::attach(int fd, const std::string& pa
         shared = std::make_shared<SharedLockFile>(own);
         slot = shared;
     }
-    return std::unique_ptr<FileLock>(new FileLock(std::move(shared), path));
+    return std::unique_ptr<FileLock>(new FileLock(std::move(shared), path, env));
 }
 
-FileLock::FileLock(std::shared_ptr<SharedLockFile> file, std::string path)
-    : file_(std::move(file)), path_(std::move(path)) {}
+FileLock::FileLock(std::shared_ptr<SharedLockFile> file, std::string path, Env& env)
+    : file_(std::move(file)), path_(std::move(path)), env_(&env) {}
 
 FileLock::~FileLock() {
     unlock_all();
@@ -94,14 +99,13 @@ FileLock::~FileLock() {
 
 Status FileLock::lock_within(uint64_t offset, uint64_t length, LockMode mode,
                              std::chrono::milliseconds patience) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
+    const auto deadline = env_->now() + patience;
     for (;;) {
         Status s = try_lock(offset, length, mode);
-        if (s.ok() || s.kind() != ErrorKind::kRecordInUse ||
-            std::chrono::steady_clock::now() > deadline) {
+        if (s.ok() || s.kind() != ErrorKind::kRecordInUse || env_->now() > deadline) {
             return s;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        env_->sleep(std::chrono::microseconds(500));
     }
 }
 

@@ -44,13 +44,16 @@ inline constexpr uint64_t kOpenLock = 0x7FFFFFFF;
 
 enum class LockMode { kShared, kExclusive };
 
+class Env;
 class SharedLockFile;
 
 // The locks that one open of a file holds. Created from the descriptor of that open.
 class FileLock {
   public:
     // `fd` is any descriptor of the file; the lock table is found by its device and inode.
+    // lock_within waits on `env`'s clock (the default: the real one).
     static Result<std::unique_ptr<FileLock>> attach(int fd, const std::string& path);
+    static Result<std::unique_ptr<FileLock>> attach(int fd, const std::string& path, Env& env);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -58,9 +61,9 @@ class FileLock {
     // Takes the range at once or fails with kRecordInUse (another process holds it). Taking a
     // range this open already holds in the same or a weaker mode succeeds.
     Status try_lock(uint64_t offset, uint64_t length, LockMode mode);
-    // try_lock repeated while another process holds the range, for at most `patience`: the
-    // short-lived locks of the index and memo files, which a workstation keeps only while it
-    // updates them.
+    // try_lock repeated while another process holds the range, for at most `patience`, pausing
+    // through the Env: the short-lived locks of the index and memo files, which a workstation
+    // keeps only while it updates them.
     Status lock_within(uint64_t offset, uint64_t length, LockMode mode,
                        std::chrono::milliseconds patience);
     void unlock(uint64_t offset, uint64_t length);
@@ -74,9 +77,10 @@ class FileLock {
     bool held_exclusively_in_process(uint64_t offset, uint64_t length) const;
 
   private:
-    FileLock(std::shared_ptr<SharedLockFile> file, std::string path);
+    FileLock(std::shared_ptr<SharedLockFile> file, std::string path, Env& env);
     std::shared_ptr<SharedLockFile> file_;
     std::string path_;
+    Env* env_;
     struct Claim {
         uint64_t offset, length;
         LockMode mode;

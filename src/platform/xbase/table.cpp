@@ -18,25 +18,25 @@ Table::~Table() {
 // ---------------------------------------------------------------------------------------------
 // Creating and opening
 
-Status Table::create(const std::string& path, const std::vector<FieldSpec>& layout) {
-    return create_file(path, layout, OpenMode::kCreate);
+Status Table::create(const std::string& path, const std::vector<FieldSpec>& layout, Env& env) {
+    return create_file(path, layout, OpenMode::kCreate, env);
 }
 
-Status Table::create_new(const std::string& path, const std::vector<FieldSpec>& layout) {
-    return create_file(path, layout, OpenMode::kCreateNew);
+Status Table::create_new(const std::string& path, const std::vector<FieldSpec>& layout, Env& env) {
+    return create_file(path, layout, OpenMode::kCreateNew, env);
 }
 
 Status Table::create_file(const std::string& path, const std::vector<FieldSpec>& layout,
-                          OpenMode mode) {
+                          OpenMode mode, Env& env) {
     auto header = make_dbf_header(layout, path);
     if (!header) return header.status();
-    auto file = open_file(path, mode);
+    auto file = env.open(path, mode);
     if (!file) return file.status();
     std::string bytes = encode_dbf_header(*header);
     bytes.push_back(static_cast<char>(kDbfEndOfFile));
     XB_RETURN_IF_ERROR((*file)->write_at(0, bytes.data(), bytes.size()));
     std::string memo_path = sibling_path(path, ".fpt");
-    if (header->has_memo_fields()) return MemoFile::create(memo_path);
+    if (header->has_memo_fields()) return MemoFile::create(memo_path, kDefaultMemoBlockSize, env);
     return {};
 }
 
@@ -48,7 +48,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
 }
 
 Status Table::open_files() {
-    auto file = open_file(path_, options_.read_only ? OpenMode::kReadOnly : OpenMode::kReadWrite);
+    auto file = env().open(path_, options_.read_only ? OpenMode::kReadOnly : OpenMode::kReadWrite);
     if (!file) return file.status();
     file_ = std::move(*file);
     auto header = read_dbf_header(*file_);
@@ -56,7 +56,7 @@ Status Table::open_files() {
     header_ = std::move(*header);
     has_cdx_flag_ = (header_.table_flags & kTableHasCdx) != 0;
 
-    auto lock = FileLock::attach(file_->descriptor(), path_);
+    auto lock = env().attach_lock(*file_);
     if (!lock) return lock.status();
     lock_ = std::move(*lock);
     if (options_.exclusive) {
@@ -74,8 +74,8 @@ Status Table::open_files() {
 
     if (header_.has_memo_fields()) {
         std::string memo_path = sibling_path(path_, ".fpt");
-        if (file_exists(memo_path)) {
-            auto memo = MemoFile::open(memo_path, options_.read_only, !options_.exclusive);
+        if (env().exists(memo_path)) {
+            auto memo = MemoFile::open(memo_path, options_.read_only, !options_.exclusive, env());
             if (!memo) return memo.status();
             memo_ = std::move(*memo);
         }
@@ -84,12 +84,12 @@ Status Table::open_files() {
     count_ = record_count();
 
     std::string cdx = index_path();
-    if (!options_.skip_index && file_exists(cdx)) {
-        auto index =
-            open_structural_index(cdx, header_.fields, options_.exclusive, options_.read_only);
+    if (!options_.skip_index && env().exists(cdx)) {
+        auto index = open_structural_index(cdx, header_.fields, options_.exclusive,
+                                           options_.read_only, env());
         if (!index) return index.status();
         index_ = std::move(*index);
-    } else if (has_cdx_flag_ && !file_exists(cdx)) {
+    } else if (has_cdx_flag_ && !env().exists(cdx)) {
         index_missing_ = true;
     }
     return {};
@@ -769,14 +769,14 @@ Status Table::rewrite_packed(std::vector<uint32_t>& live) {
     const std::string memo_scratch = path_ + ".pfp";
     std::unique_ptr<MemoFile> new_memo;
     if (memo_) {
-        XB_RETURN_IF_ERROR(MemoFile::create(memo_scratch, memo_->block_size()));
-        auto m = MemoFile::open(memo_scratch, false, false);
+        XB_RETURN_IF_ERROR(MemoFile::create(memo_scratch, memo_->block_size(), env()));
+        auto m = MemoFile::open(memo_scratch, false, false, env());
         if (!m) return m.status();
         new_memo = std::move(*m);
     }
     std::string out;
     out.reserve(size_t{header_.record_length} * std::min<size_t>(live.size(), 1 << 16));
-    auto data = open_file(scratch, OpenMode::kCreate);
+    auto data = env().open(scratch, OpenMode::kCreate);
     if (!data) return data.status();
     uint64_t written = 0;
     for (uint32_t r : live) {
@@ -817,13 +817,13 @@ Status Table::rewrite_packed(std::vector<uint32_t>& live) {
     XB_RETURN_IF_ERROR(write_count(static_cast<uint32_t>(live.size())));
     count_ = static_cast<uint32_t>(live.size());
     data->reset();
-    (void)remove_file(scratch);
+    (void)env().remove(scratch);
     if (memo_) {
-        auto memo_file = open_file(memo_scratch, OpenMode::kReadOnly);
+        auto memo_file = env().open(memo_scratch, OpenMode::kReadOnly);
         if (!memo_file) return memo_file.status();
         auto size = (*memo_file)->size();
         if (!size) return size.status();
-        auto target = open_file(memo_->path(), OpenMode::kReadWrite);
+        auto target = env().open(memo_->path(), OpenMode::kReadWrite);
         if (!target) return target.status();
         for (uint64_t off = 0; off < *size; off += chunk) {
             buf.resize(static_cast<size_t>(std::min(chunk, *size - off)));
@@ -833,7 +833,7 @@ Status Table::rewrite_packed(std::vector<uint32_t>& live) {
         }
         XB_RETURN_IF_ERROR((*target)->truncate(*size));
         new_memo.reset();
-        (void)remove_file(memo_scratch);
+        (void)env().remove(memo_scratch);
     }
     return {};
 }
@@ -849,7 +849,7 @@ Status Table::create_index(const std::vector<TagSpec>& tags) {
     order_name_.clear();
     index_.reset();
     std::string cdx = sibling_path(path_, ".cdx");
-    auto index = create_structural_index(cdx, header_.fields);
+    auto index = create_structural_index(cdx, header_.fields, env());
     if (!index) return index.status();
     for (const auto& tag : tags) XB_RETURN_IF_ERROR((*index)->add_tag(tag, *this));
     index_ = std::move(*index);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "dbf_header.h"
+#include "env.h"
 #include "expr.h"
 #include "file.h"
 #include "fpt.h"
@@ -35,16 +36,20 @@ struct OpenOptions {
     bool read_only = false;
     // Open without the structural index even when it exists (to rebuild it).
     bool skip_index = false;
+    // The files, locks and clock of this open, its memo and its index; null = default_env().
+    Env* env = nullptr;
 };
 
 class Table final : public RecordSource {
   public:
     // Creates a table of version 0x30 (and its .fpt when it has memo or picture fields), replacing
     // files of the same names. The table is closed again.
-    static Status create(const std::string& path, const std::vector<FieldSpec>& layout);
+    static Status create(const std::string& path, const std::vector<FieldSpec>& layout,
+                         Env& env = default_env());
     // As create, but a table file that exists already is left alone and gives kExists: of
     // several workstations making a missing table at once, one makes it.
-    static Status create_new(const std::string& path, const std::vector<FieldSpec>& layout);
+    static Status create_new(const std::string& path, const std::vector<FieldSpec>& layout,
+                             Env& env = default_env());
     static Result<std::unique_ptr<Table>> open(const std::string& path,
                                                const OpenOptions& options = {});
 
@@ -128,7 +133,8 @@ class Table final : public RecordSource {
 
   private:
     static Status create_file(const std::string& path, const std::vector<FieldSpec>& layout,
-                              OpenMode mode);
+                              OpenMode mode, Env& env);
+    Env& env() const { return options_.env ? *options_.env : default_env(); }
     Table(std::string path, OpenOptions options);
     Status open_files();
     Status load(uint32_t recno, bool scanning = false);
