@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -15,7 +16,13 @@
 namespace xbase {
 
 // One per (device, inode) per process: the descriptor the locks are taken on, and for every
-// locked range the claims of this process's opens on it.
+// claimed range how many of this process's opens claim it in each mode.
+//
+// The kernel knows one lock state per byte for the descriptor, not the claims: the claims of a
+// table lock and of a record inside it overlap, and releasing either at kernel level releases
+// the bytes of both. So the kernel's ranges are kept equal to the union of the claims: a byte is
+// locked exclusively while any claim on it is exclusive, shared while only shared claims cover
+// it, and released when none does.
 class SharedLockFile {
   public:
     SharedLockFile(int fd) : fd_(fd) {}
@@ -24,7 +31,11 @@ class SharedLockFile {
     struct Range {
         int shared = 0;
         int exclusive = 0;
-        LockMode held() const { return exclusive > 0 ? LockMode::kExclusive : LockMode::kShared; }
+    };
+    enum class Held { kNone, kShared, kExclusive };
+    struct Segment {
+        uint64_t start, end;
+        Held held;
     };
 
     bool set_lock(uint64_t offset, uint64_t length, short type) {
@@ -40,8 +51,93 @@ class SharedLockFile {
         return true;
     }
 
+    // What the claims make of [start, end): consecutive segments, each in one state.
+    std::vector<Segment> coverage(uint64_t start, uint64_t end) const {
+        // Sweep over the claims that overlap, clipped to the span: +1/-1 per mode at their ends.
+        struct Edge {
+            uint64_t at;
+            int shared, exclusive;
+        };
+        std::vector<Edge> edges;
+        const uint64_t from = start > widest_ ? start - widest_ : 0;
+        for (auto it = ranges.lower_bound({from, 0}); it != ranges.end() && it->first.first < end;
+             ++it) {
+            const uint64_t a = std::max(start, it->first.first);
+            const uint64_t b = std::min(end, it->first.first + it->first.second);
+            if (a >= b) continue;
+            const int sh = it->second.shared > 0 ? 1 : 0, ex = it->second.exclusive > 0 ? 1 : 0;
+            edges.push_back({a, sh, ex});
+            edges.push_back({b, -sh, -ex});
+        }
+        std::sort(edges.begin(), edges.end(),
+                  [](const Edge& x, const Edge& y) { return x.at < y.at; });
+        std::vector<Segment> out;
+        auto add = [&](uint64_t a, uint64_t b, Held h) {
+            if (a >= b) return;
+            if (!out.empty() && out.back().held == h && out.back().end == a)
+                out.back().end = b;
+            else
+                out.push_back({a, b, h});
+        };
+        uint64_t at = start;
+        int shared = 0, exclusive = 0;
+        for (size_t i = 0; i < edges.size();) {
+            const uint64_t here = edges[i].at;
+            add(at, here, state(shared, exclusive));
+            for (; i < edges.size() && edges[i].at == here; ++i) {
+                shared += edges[i].shared;
+                exclusive += edges[i].exclusive;
+            }
+            at = here;
+        }
+        add(at, end, state(shared, exclusive));
+        return out;
+    }
+
+    // Takes [offset, offset + length) in `mode` at kernel level where the claims do not hold it
+    // that strongly yet; all or nothing.
+    bool acquire(uint64_t offset, uint64_t length, LockMode mode) {
+        const auto now = coverage(offset, offset + length);
+        if (mode == LockMode::kExclusive) {
+            bool all_exclusive = std::all_of(now.begin(), now.end(), [](const Segment& g) {
+                return g.held == Held::kExclusive;
+            });
+            return all_exclusive || set_lock(offset, length, F_WRLCK);
+        }
+        // Shared: only the free parts, so no exclusive part is lowered.
+        std::vector<const Segment*> taken;
+        for (const auto& g : now) {
+            if (g.held != Held::kNone) continue;
+            if (!set_lock(g.start, g.end - g.start, F_RDLCK)) {
+                int err = errno;
+                for (const Segment* t : taken) set_lock(t->start, t->end - t->start, F_UNLCK);
+                errno = err;
+                return false;
+            }
+            taken.push_back(&g);
+        }
+        return true;
+    }
+
+    // After a claim on [offset, offset + length) was given back: lowers the kernel's lock there to
+    // what the remaining claims hold.
+    void release(uint64_t offset, uint64_t length) {
+        for (const auto& g : coverage(offset, offset + length)) {
+            if (g.held == Held::kNone) set_lock(g.start, g.end - g.start, F_UNLCK);
+            if (g.held == Held::kShared) set_lock(g.start, g.end - g.start, F_RDLCK);
+        }
+    }
+
+    void note_length(uint64_t length) { widest_ = std::max(widest_, length); }
+
     int fd_;
     std::map<std::pair<uint64_t, uint64_t>, Range> ranges;
+
+  private:
+    static Held state(int shared, int exclusive) {
+        return exclusive > 0 ? Held::kExclusive : shared > 0 ? Held::kShared : Held::kNone;
+    }
+    uint64_t widest_ = 0;  // the longest range ever claimed: where the search for overlaps starts
 };
 
 namespace {
@@ -50,10 +146,6 @@ std::mutex registry_mutex;
 std::map<std::pair<dev_t, ino_t>, std::weak_ptr<SharedLockFile>>& registry() {
     static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<SharedLockFile>> r;
     return r;
-}
-
-short fcntl_type(LockMode mode) {
-    return mode == LockMode::kExclusive ? F_WRLCK : F_RDLCK;
 }
 
 }  // namespace
@@ -116,22 +208,17 @@ Status FileLock::try_lock(uint64_t offset, uint64_t length, LockMode mode) {
         (mine->mode == LockMode::kExclusive || mode == LockMode::kShared)) {
         return {};
     }
-    auto& range = file_->ranges[{offset, length}];
-    bool had_before = range.shared + range.exclusive > 0;
-    LockMode want = mode;
-    if (had_before && range.held() == LockMode::kExclusive) want = LockMode::kExclusive;
-    bool need_call =
-        !had_before || (want == LockMode::kExclusive && range.held() != LockMode::kExclusive);
-    if (need_call && !file_->set_lock(offset, length, fcntl_type(want))) {
+    if (!file_->acquire(offset, length, mode)) {
         int err = errno;
-        if (!had_before) file_->ranges.erase({offset, length});
         if (err == EAGAIN || err == EACCES) {
             return {ErrorKind::kRecordInUse, path_ + ": locked by another workstation"};
         }
         return {ErrorKind::kIo, path_ + ": cannot lock: " + std::strerror(err)};
     }
+    auto& range = file_->ranges[{offset, length}];
+    file_->note_length(length);
     if (mine != claims_.end()) {
-        // Upgrade of our own shared claim.
+        // Upgrade of our own shared claim: the kernel holds the range exclusively now.
         --range.shared;
         claims_.erase(mine);
     }
@@ -147,14 +234,9 @@ void FileLock::unlock(uint64_t offset, uint64_t length) {
     auto it = file_->ranges.find({offset, length});
     if (it != file_->ranges.end()) {
         auto& range = it->second;
-        LockMode before = range.held();
         (mine->mode == LockMode::kExclusive ? range.exclusive : range.shared)--;
-        if (range.shared + range.exclusive == 0) {
-            file_->set_lock(offset, length, F_UNLCK);
-            file_->ranges.erase(it);
-        } else if (before == LockMode::kExclusive && range.exclusive == 0) {
-            file_->set_lock(offset, length, F_RDLCK);  // the other opens keep their shared claims
-        }
+        if (range.shared + range.exclusive == 0) file_->ranges.erase(it);
+        file_->release(offset, length);
     }
     claims_.erase(mine);
 }
