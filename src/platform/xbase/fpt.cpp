@@ -115,9 +115,12 @@ Result<uint32_t> MemoFile::write(uint32_t block, uint32_t type, std::string_view
         if (!size) return size.status();
         uint64_t offset = uint64_t{block} * block_size_;
         unsigned char head[kMemoBlockHeader];
-        if (offset >= kMemoHeaderSize && offset + kMemoBlockHeader <= *size &&
-            file_->read_exact(offset, head, sizeof head, "a memo block header").ok()) {
-            in_place = blocks_for(uint64_t{kMemoBlockHeader} + load_be32(head + 4)) >= needed;
+        if (offset >= kMemoHeaderSize && offset + kMemoBlockHeader <= *size) {
+            // A damaged block is not reused; a read that fails is an error.
+            Status read = file_->read_exact(offset, head, sizeof head, "a memo block header");
+            if (!read.ok() && read.kind() != ErrorKind::kCorrupt) return read;
+            in_place =
+                read.ok() && blocks_for(uint64_t{kMemoBlockHeader} + load_be32(head + 4)) >= needed;
         }
     }
     if (!in_place) {

@@ -134,6 +134,8 @@ class Table final : public RecordSource {
   private:
     static Status create_file(const std::string& path, const std::vector<FieldSpec>& layout,
                               OpenMode mode, Env& env);
+    // The record count from the file size; record_count() keeps the last one when that fails.
+    Result<uint32_t> count_records();
     Env& env() const { return options_.env ? *options_.env : default_env(); }
     Table(std::string path, OpenOptions options);
     Status open_files();
@@ -160,7 +162,10 @@ class Table final : public RecordSource {
     Status skip_in_order(int64_t n);
     Status position_on_entry(const std::optional<IndexEntry>& entry);
     Status walk_to_visible(std::optional<IndexEntry> entry, int step);
-    Status rewrite_packed(std::vector<uint32_t>& live);
+    Status write_packed(std::vector<uint32_t>& live);
+    Status finish_pack();
+    static Status finish_interrupted_pack(const std::string& path, Env& env);
+    Status replace_index(const std::vector<TagSpec>& tags);
 
     std::string path_;
     OpenOptions options_;
@@ -171,6 +176,8 @@ class Table final : public RecordSource {
     std::unique_ptr<TableIndex> index_;
     bool index_missing_ = false;
     bool has_cdx_flag_ = false;
+    // A pack or index build stopped half-way: no changes until the next open finishes or undoes it.
+    bool broken_ = false;
 
     uint32_t count_ = 0;  // the record count last read
     uint32_t recno_ = 0;
@@ -180,6 +187,9 @@ class Table final : public RecordSource {
     std::string original_;  // while dirty_, its bytes before the change, for the index
     bool dirty_ = false;
     bool unindexed_append_ = false;  // the current record was appended and is not in the index yet
+    // The current record was written but the index update from original_ failed: store_current
+    // does it again, and the record's change is not taken as new until it succeeds.
+    bool index_pending_ = false;
     bool counted_ = false;
 
     // Exclusive use: appended records not yet written, from record pending_first_ on.
