@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/xbase/env.h"
 
@@ -18,6 +20,7 @@ class FaultEnv final : public xbase::EnvWrapper {
 
     void arm(uint64_t n, bool persistent = false) {
         count_ = 0;
+        written_.clear();
         fail_at_ = n;
         persistent_ = persistent;
         hit_ = false;
@@ -30,9 +33,18 @@ class FaultEnv final : public xbase::EnvWrapper {
     // What the injected fault failed, for messages ("write crew.cdx").
     const std::string& failed() const { return failed_; }
 
+    // True when a file whose name ends so was written after arm() and before the fault.
+    bool written_before_fault(const std::string& suffix) const {
+        for (const auto& name : written_)
+            if (name.ends_with(suffix)) return true;
+        return false;
+    }
+
     // Counts one operation; false when it is to fail.
     bool pass(const char* what, const std::string& path) {
         ++count_;
+        if (fail_at_ != 0 && count_ < fail_at_ && std::string_view(what) == "write")
+            written_.insert(path);
         if (fail_at_ == 0 || count_ < fail_at_ || (count_ > fail_at_ && !persistent_)) return true;
         if (!hit_) failed_ = std::string(what) + " " + path.substr(path.find_last_of('/') + 1);
         hit_ = true;
@@ -61,6 +73,7 @@ class FaultEnv final : public xbase::EnvWrapper {
     bool persistent_ = false;
     bool hit_ = false;
     std::string failed_;
+    std::set<std::string> written_;
 };
 
 class FaultFile final : public xbase::File {

@@ -38,7 +38,8 @@ constexpr uint32_t kRecords = 600;
 // index unsound, and an appended record whose header count cannot be written and that cannot be
 // cut off again (the disk fails from then on) stays without its keys, until records and keys are
 // written under the index's rollback journal. Till then the append and replace loops pass over
-// faults in the index file, append runs its transient faults only, and all others are checked.
+// faults in the index file after the operation wrote to it, append runs its transient faults
+// only, and all others are checked.
 constexpr bool kIndexUpdatesAtomic = false;
 
 std::string name_of(uint32_t i) {
@@ -227,7 +228,8 @@ TEST_P(FaultLoop, EveryFaultIsReportedAndLeavesTheTableSound) {
                 (void)(*t)->close();  // what the failed operation held back goes now
             }
             const std::string& failed = env.failed();
-            if (!kIndexUpdatesAtomic && c.updates_index && !done && failed.ends_with(".cdx")) {
+            if (!kIndexUpdatesAtomic && c.updates_index && !done && failed.ends_with(".cdx") &&
+                env.written_before_fault(".cdx")) {
                 ++passed_over;
                 continue;
             }
