@@ -189,6 +189,13 @@ std::optional<int> QtInteraction::wait_key(int timeout_ms) {
     return run_until_key(timeout_ms < 0 ? 0 : timeout_ms);
 }
 
+void QtInteraction::pause(int timeout_ms) {
+    throw_if_ending();
+    QEventLoop loop;
+    QTimer::singleShot(std::max(timeout_ms, 0), &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 std::string QtInteraction::choose_file(const util::FileRequest& request) {
     throw_if_ending();
     QStringList filters;
