@@ -4,8 +4,8 @@
 // through the Env the table was opened with, so a test can substitute one that fails the Nth
 // operation, and a program can put its own pause into the brief lock waits.
 //
-// default_env() is the real one. EnvWrapper forwards every call to another Env, so a substitute
-// overrides only what it changes.
+// default_env() is the real one. EnvWrapper forwards every call but attach_lock to another Env, so
+// a substitute overrides only what it changes; the locks it attaches wait on its own clock.
 #pragma once
 
 #include <chrono>
