@@ -5,6 +5,10 @@
 // their new value, never lost or half there.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -245,6 +249,62 @@ TEST_P(FaultLoop, EveryFaultIsReportedAndLeavesTheTableSound) {
         std::printf("%s, %s: ran through at fault %llu (%llu in the index passed over)\n", c.name,
                     persistent ? "persistent" : "transient", static_cast<unsigned long long>(last),
                     static_cast<unsigned long long>(passed_over));
+    }
+}
+
+// A pack killed at any moment is finished (or, before its seal, forgotten) by the next open.
+TEST(PackKilled, TheNextOpenFindsTheTableWholeAtEveryMoment) {
+    TempDir base_dir;
+    const std::string base = base_dir.file("crew.dbf");
+    make_base(base);
+    {
+        // Enough records that the kills land inside the pack.
+        auto t = Table::open(base, {.exclusive = true});
+        ASSERT_TRUE(t.ok());
+        for (uint32_t i = 1; i <= 30000; ++i) {
+            ASSERT_OK((*t)->append_blank());
+            ASSERT_OK((*t)->put("kod", text(std::to_string(i))));
+            ASSERT_OK((*t)->put("name", text(name_of(i))));
+            if (i % 50 == 0) ASSERT_OK((*t)->put("rem", text("memo " + std::to_string(i))));
+            if (i % 3 == 0) ASSERT_OK((*t)->mark_deleted());
+        }
+        ASSERT_OK((*t)->close());
+    }
+    auto copy = [&](const TempDir& dir) {
+        for (const auto& e : fs::directory_iterator(base_dir.path()))
+            fs::copy_file(e.path(), dir.path() / e.path().filename());
+        return dir.file("crew.dbf");
+    };
+    auto pack_in_child = [](const std::string& path) {
+        return testing_support::spawn([path] {
+            auto t = Table::open(path, {.exclusive = true});
+            return t && (*t)->pack().ok() ? 0 : 1;
+        });
+    };
+    std::chrono::microseconds whole{};
+    {
+        TempDir dir;
+        const std::string path = copy(dir);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(testing_support::wait_for(pack_in_child(path)), 0);
+        whole = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - start);
+    }
+    for (int k = 1; k <= 12; ++k) {
+        TempDir dir;
+        const std::string path = copy(dir);
+        const pid_t child = pack_in_child(path);
+        ::usleep(static_cast<useconds_t>(whole.count() * k / 12));
+        ::kill(child, SIGKILL);
+        testing_support::wait_for(child);
+        SCOPED_TRACE("killed after " + std::to_string(k) + "/12 of the pack");
+        for (const auto& f : soundness(path)) ADD_FAILURE() << f;
+        auto t = Table::open(path);
+        ASSERT_TRUE(t.ok()) << t.status().message();
+        const uint32_t n = (*t)->record_count();
+        EXPECT_TRUE(n == kRecords + 30000 || n == kRecords - kRecords / 10 + 20000) << n;
+        EXPECT_FALSE(fs::exists(path + ".pak"));
+        if (HasFailure()) return;
     }
 }
 
