@@ -38,6 +38,8 @@ class PageStore {
     ~PageStore();
 
     const std::string& path() const { return file_->path(); }
+    // The Env the store was opened with, for the files beside the index.
+    Env& env() const { return env_; }
     bool read_only() const { return read_only_; }
     bool exclusive() const { return exclusive_; }
     // Bytes in the file as last seen; every page offset read must lie below it.
@@ -86,7 +88,7 @@ class PageStore {
     Status write_raw(uint64_t offset, const unsigned char* data, size_t size);
 
   private:
-    PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only);
+    PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only, Env& env);
     Status check_offset(uint32_t offset) const;
     Status refresh();
     using NodeMap = std::unordered_map<uint32_t, std::shared_ptr<Node>>;
@@ -102,6 +104,7 @@ class PageStore {
     bool write_back() const { return exclusive_ && !read_only_; }
 
     std::unique_ptr<File> file_;
+    Env& env_;
     std::unique_ptr<FileLock> lock_;
     bool exclusive_;
     bool read_only_;
