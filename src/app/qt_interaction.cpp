@@ -190,7 +190,9 @@ std::optional<int> QtInteraction::wait_key(int timeout_ms) {
 }
 
 void QtInteraction::pause(int timeout_ms) {
-    throw_if_ending();
+    // Called from inside the engine's lock waits: it never throws; once the program is ending,
+    // it only sleeps.
+    if (end_requested()) return Interaction::pause(timeout_ms);
     QEventLoop loop;
     QTimer::singleShot(std::max(timeout_ms, 0), &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
