@@ -61,19 +61,24 @@ class OtherWorkstation {
     pid_t child_ = -1;
 };
 
-std::string six_records(const TempDir& dir) {
-    std::string path = dir.file("crew.dbf");
-    EXPECT_TRUE(Table::create(path, {{"kod", 'C', 4}}).ok());
-    auto t = Table::open(path, {.exclusive = true});
-    EXPECT_TRUE(t.ok());
-    for (int i = 0; i < 6; ++i) EXPECT_TRUE((*t)->append_blank().ok());
-    EXPECT_TRUE((*t)->close().ok());
-    return path;
-}
+// Both lock schemes: a table with a structural index, and one without.
+class LockUnion : public testing::TestWithParam<bool> {
+  protected:
+    std::string six_records() {
+        std::string path = dir_.file("crew.dbf");
+        EXPECT_TRUE(Table::create(path, {{"kod", 'C', 4}}).ok());
+        auto t = Table::open(path, {.exclusive = true});
+        EXPECT_TRUE(t.ok());
+        for (int i = 0; i < 6; ++i) EXPECT_TRUE((*t)->append_blank().ok());
+        if (GetParam()) EXPECT_TRUE((*t)->create_index({{.name = "KOD", .key = "kod"}}).ok());
+        EXPECT_TRUE((*t)->close().ok());
+        return path;
+    }
+    TempDir dir_;
+};
 
-TEST(LockUnion, UnlockingARecordUnderTheTableLockKeepsItLocked) {
-    TempDir dir;
-    const std::string path = six_records(dir);
+TEST_P(LockUnion, UnlockingARecordUnderTheTableLockKeepsItLocked) {
+    const std::string path = six_records();
     OtherWorkstation other(path);
     auto t = Table::open(path);
     ASSERT_TRUE(t.ok());
@@ -93,9 +98,8 @@ TEST(LockUnion, UnlockingARecordUnderTheTableLockKeepsItLocked) {
     EXPECT_EQ(other.ask("56T"), "yyy");
 }
 
-TEST(LockUnion, AnotherOpensTableLockGivenBackKeepsTheRecordLocked) {
-    TempDir dir;
-    const std::string path = six_records(dir);
+TEST_P(LockUnion, AnotherOpensTableLockGivenBackKeepsTheRecordLocked) {
+    const std::string path = six_records();
     OtherWorkstation other(path);
     auto a = Table::open(path);
     auto b = Table::open(path);
@@ -108,6 +112,11 @@ TEST(LockUnion, AnotherOpensTableLockGivenBackKeepsTheRecordLocked) {
     ASSERT_TRUE((*a)->unlock_record(5).ok());
     EXPECT_EQ(other.ask("56T"), "yyy");
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, LockUnion, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithIndex" : "WithoutIndex");
+                         });
 
 }  // namespace
 }  // namespace xbase
