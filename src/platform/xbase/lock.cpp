@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace xbase {
@@ -59,15 +60,21 @@ class SharedLockFile {
             int shared, exclusive;
         };
         std::vector<Edge> edges;
-        const uint64_t from = start > widest_ ? start - widest_ : 0;
-        for (auto it = ranges.lower_bound({from, 0}); it != ranges.end() && it->first.first < end;
-             ++it) {
-            const uint64_t a = std::max(start, it->first.first);
-            const uint64_t b = std::min(end, it->first.first + it->first.second);
-            if (a >= b) continue;
-            const int sh = it->second.shared > 0 ? 1 : 0, ex = it->second.exclusive > 0 ? 1 : 0;
+        auto add_claim = [&](const std::pair<uint64_t, uint64_t>& r, const Range& range) {
+            const uint64_t a = std::max(start, r.first);
+            const uint64_t b = std::min(end, r.first + r.second);
+            if (a >= b) return;
+            const int sh = range.shared > 0 ? 1 : 0, ex = range.exclusive > 0 ? 1 : 0;
             edges.push_back({a, sh, ex});
             edges.push_back({b, -sh, -ex});
+        };
+        // The claims that start inside the span, and the few wide ones that start before it.
+        for (auto it = ranges.lower_bound({start, 0}); it != ranges.end() && it->first.first < end;
+             ++it) {
+            add_claim(it->first, it->second);
+        }
+        for (const auto& r : wide_) {
+            if (r.first < start) add_claim(r, ranges.at(r));
         }
         std::sort(edges.begin(), edges.end(),
                   [](const Edge& x, const Edge& y) { return x.at < y.at; });
@@ -128,7 +135,14 @@ class SharedLockFile {
         }
     }
 
-    void note_length(uint64_t length) { widest_ = std::max(widest_, length); }
+    // Keeps wide_ in step with ranges after a claim on the range was added or given back.
+    void noted(uint64_t offset, uint64_t length) {
+        if (length <= 1) return;
+        if (ranges.count({offset, length}))
+            wide_.insert({offset, length});
+        else
+            wide_.erase({offset, length});
+    }
 
     int fd_;
     std::map<std::pair<uint64_t, uint64_t>, Range> ranges;
@@ -137,7 +151,9 @@ class SharedLockFile {
     static Held state(int shared, int exclusive) {
         return exclusive > 0 ? Held::kExclusive : shared > 0 ? Held::kShared : Held::kNone;
     }
-    uint64_t widest_ = 0;  // the longest range ever claimed: where the search for overlaps starts
+    // The claimed ranges longer than a byte (table locks): few, so overlaps from before a span
+    // are found without walking every record's claim.
+    std::set<std::pair<uint64_t, uint64_t>> wide_;
 };
 
 namespace {
@@ -216,7 +232,7 @@ Status FileLock::try_lock(uint64_t offset, uint64_t length, LockMode mode) {
         return {ErrorKind::kIo, path_ + ": cannot lock: " + std::strerror(err)};
     }
     auto& range = file_->ranges[{offset, length}];
-    file_->note_length(length);
+    file_->noted(offset, length);
     if (mine != claims_.end()) {
         // Upgrade of our own shared claim: the kernel holds the range exclusively now.
         --range.shared;
@@ -236,6 +252,7 @@ void FileLock::unlock(uint64_t offset, uint64_t length) {
         auto& range = it->second;
         (mine->mode == LockMode::kExclusive ? range.exclusive : range.shared)--;
         if (range.shared + range.exclusive == 0) file_->ranges.erase(it);
+        file_->noted(offset, length);
         file_->release(offset, length);
     }
     claims_.erase(mine);
