@@ -6,7 +6,10 @@
 // would be dropped whenever any descriptor of the file is closed and never conflict inside one
 // process. All opens of one file (by device and inode) in a process share one lock table and one
 // descriptor, so two work areas of one table never wait for each other; each open holds its own
-// claims and gives them back when it closes. Calls answer at once: waiting belongs to the caller.
+// claims and gives them back when it closes; the kernel's ranges are kept equal to the union of
+// the claims the process still holds. try_lock answers at once; lock_within, for the brief index
+// and memo locks, waits on the clock of the Env the lock was attached with and pauses through it,
+// so the program decides how that time passes (the storage layer lets the window paint).
 #pragma once
 
 #include <chrono>
