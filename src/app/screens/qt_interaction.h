@@ -32,6 +32,7 @@ class QtInteraction final : public QObject, public util::Interaction {
                                    int timeout_ms = 0) override;
     void clear_wait_window() override;
     std::optional<int> wait_key(int timeout_ms) override;
+    void pause(int timeout_ms) override;
     std::string choose_file(const util::FileRequest& request) override;
 
     // The wait window now shown, or nullptr (for tests and for the program's own checks).
