@@ -223,6 +223,22 @@ const std::vector<xbase::FieldSpec>& working_layout() {
     return layout;
 }
 
+const std::vector<xbase::TagSpec>& working_tags() {
+    static const std::vector<xbase::TagSpec> tags = {{"dat_exp", "dat_exp", "", false, false}};
+    return tags;
+}
+
+Status fill_working_table(const std::string& alias, const std::vector<LedgerRow>& rows) {
+    xbase::Table* t = storage::context().workspace().table(alias);
+    if (!t) return Status(xbase::ErrorKind::kNotFound, alias + " is not open");
+    for (Status st = t->go_top(); !t->eof(); st = t->skip()) {
+        XB_RETURN_IF_ERROR(st);
+        XB_RETURN_IF_ERROR(t->mark_deleted());
+    }
+    XB_RETURN_IF_ERROR(t->pack());
+    return write_rows(alias, rows);
+}
+
 Status write_rows(const std::string& alias, const std::vector<LedgerRow>& rows) {
     xbase::Table* t = storage::context().workspace().table(alias);
     if (!t) return Status(xbase::ErrorKind::kNotFound, alias + " is not open");

@@ -17,6 +17,7 @@
 #include "platform/xbase/dbf_header.h"
 #include "platform/xbase/decimal.h"
 #include "platform/xbase/status.h"
+#include "platform/xbase/table_index.h"
 
 namespace pays {
 
@@ -124,10 +125,14 @@ xbase::Result<std::vector<Entry>> read_entries(const std::string& vessel, char s
 // refresh_exp: reads and computes. Without a vessel, an empty ledger.
 xbase::Result<Ledger> refresh_exp(const LedgerQuery& query, const std::string& year);
 
-// The layout of c_expenO and of the table carried in a payment report file; its tag dat_exp.
+// The layout of c_expenO and of the table carried in a payment report file, and its one tag
+// dat_exp (the balance row, which has no date, comes first).
 const std::vector<xbase::FieldSpec>& working_layout();
+const std::vector<xbase::TagSpec>& working_tags();
 // Appends the rows to the open table `alias` in order.
 xbase::Status write_rows(const std::string& alias, const std::vector<LedgerRow>& rows);
+// refresh_exp's working table: empties `alias` (open exclusively) and writes the rows.
+xbase::Status fill_working_table(const std::string& alias, const std::vector<LedgerRow>& rows);
 // The rows of the open table `alias` in its current order; an error names a field that is
 // missing or has another type.
 xbase::Result<std::vector<LedgerRow>> read_rows(const std::string& alias);

@@ -200,9 +200,14 @@ std::vector<std::pair<std::string, std::string>> header_values(const ReportHeade
     return out;
 }
 
-ReportHeader ParsedReport::applied_to(ReportHeader previous) const {
+ReportHeader apply_values(ReportHeader previous,
+                          const std::vector<std::pair<std::string, std::string>>& values) {
     for (const auto& [name, value] : values) set_value(previous, name, value);
     return previous;
+}
+
+ReportHeader ParsedReport::applied_to(ReportHeader previous) const {
+    return apply_values(std::move(previous), values);
 }
 
 xbase::Result<std::string> encode_report(const std::string& tag, const ReportHeader& header,

@@ -83,6 +83,11 @@ xbase::Result<std::string> build_report(const std::string& tag, const ReportHead
 // An error when it cannot be created or written (the screen then says kSendCheckFileName).
 xbase::Status write_report_file(const std::filesystem::path& path, std::string_view bytes);
 
+// `previous` with each of `values` put in under its name (the received values replace the
+// screen's; those not carried stay).
+ReportHeader apply_values(ReportHeader previous,
+                          const std::vector<std::pair<std::string, std::string>>& values);
+
 // A received report: its header values, its rows, and the extracted table, which stays in the
 // temporary folder under a name of the program's own choosing until the object goes.
 struct ReceivedReport {

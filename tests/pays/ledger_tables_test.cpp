@@ -7,6 +7,7 @@
 #include "pays/tables.h"
 #include "pays_fixture.h"
 #include "storage/record_codes.h"
+#include "storage/scratch.h"
 
 namespace pays::testing {
 namespace {
@@ -54,6 +55,27 @@ TEST_F(LedgerTablesTest, RefreshReadsTheVesselsSectionInDateOrder) {
     ASSERT_EQ(l->rows.size(), 1u);
     EXPECT_EQ(l->rows[0].amount_dm, dec("9240"));
     EXPECT_FALSE(refresh_exp(year_query(), "2031").ok());  // no ledger that year
+}
+
+TEST_F(LedgerTablesTest, TheWorkingTableHoldsTheRowsOfTheLastRefresh) {
+    auto scratch = storage::ScratchTable::create('C', working_layout(), working_tags());
+    ASSERT_TRUE(scratch.ok()) << scratch.status().message();
+    ASSERT_TRUE(scratch->open("c_expenO").ok());
+    LedgerQuery q = year_query();
+    q.from = day(2026, 3, 6);
+    q.input_balance = true;
+    auto first = refresh_exp(q, "2026");
+    ASSERT_TRUE(fill_working_table("c_expenO", first->rows).ok());
+    auto again = refresh_exp(year_query(), "2026");
+    ASSERT_TRUE(fill_working_table("c_expenO", again->rows).ok());
+    auto shown = read_rows("c_expenO");
+    ASSERT_TRUE(shown.ok()) << shown.status().message();
+    EXPECT_EQ(*shown, again->rows);
+    ASSERT_TRUE(fill_working_table("c_expenO", first->rows).ok());
+    shown = read_rows("c_expenO");
+    ASSERT_EQ(shown->size(), 2u);
+    EXPECT_TRUE((*shown)[0].balance_row()) << "the row without a date comes first in dat_exp";
+    EXPECT_EQ((*shown)[0].acc_name, "BALANCE ON 06.03.2026");
 }
 
 TEST_F(LedgerTablesTest, OnlyManualEntriesAreDeleted) {
