@@ -13,7 +13,8 @@ namespace storage {
 class TableHandle {
   public:
     // kUsual: under its alias when that is free; kOwnHandle: always a handle of its own.
-    enum class Mode { kUsual, kOwnHandle };
+    // (TableHandle::kOwnHandle and TableHandle::Mode::kOwnHandle both name it.)
+    enum Mode { kUsual, kOwnHandle };
     explicit TableHandle(const std::string& logical_name, Mode mode = Mode::kUsual);
     // In the order of the tag `order` (empty: the order it opens with, the catalogue's first
     // tag); a table without that tag leaves the handle closed. A year table (CREWLIST, SALARY,
