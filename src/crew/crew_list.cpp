@@ -211,8 +211,7 @@ xbase::Status CrewList::refresh_exp(bool noclear, xbase::Date date_list) {
     // padding, so a table written with a wider field lists the same crew.
     const std::string vessel = util::trim_right(context_.mVessel);
     if (shipcrew && !vessel.empty() && storage::seek_key(*shipcrew, vessel)) {
-        for (; !shipcrew->eof() &&
-               util::trim_right(storage::field_text(*shipcrew, "vessel")) == vessel;) {
+        for (; !shipcrew->eof() && storage::field_trimmed(*shipcrew, "vessel") == vessel;) {
             const xbase::Date from = storage::field_date(*shipcrew, "dat_from");
             const xbase::Date till = storage::field_date(*shipcrew, "dat_till");
             if (assignment_listed(from, till, status_, date_list)) {
