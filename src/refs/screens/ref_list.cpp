@@ -30,8 +30,7 @@ class RefListTable {
     bool seek(const std::string& id) {
         std::string key = id;
         key.resize(10, ' ');
-        auto found = table_->seek(xbase::ExprValue::Char(key));
-        return found.ok() && *found;
+        return storage::seek_key(*table_, key);
     }
     int level() {
         auto value = table_->get("pass");
