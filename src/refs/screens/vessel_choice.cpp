@@ -18,9 +18,8 @@ QString text_of(const std::string& bytes) {
 
 VesselMembers vessel_members(const std::string& shipname) {
     VesselMembers members;
-    std::string name = shipname.substr(0, 20);
+    const std::string name = util::padded(shipname, 20);
     if (util::blank(name)) return members;
-    name.resize(20, ' ');
     members.vessel = text_of(name);
     if (storage::TableHandle vessels("VESSEL", "shipfile");
         vessels && storage::seek_key(*vessels, name)) {

@@ -90,14 +90,11 @@ ViewKls::ViewKls(const QVariant& id, int top, int left, const std::string& start
     const std::string started = findstart(start_name);
     doselect = select_required && started.empty();
     if (config.doedit || config.doadd) {
-        if (storage::TableHandle levels("REFLIST"); levels && levels->set_order("kod").ok()) {
-            std::string key = config.nkl.substr(0, 10);
-            key.resize(10, ' ');
-            if (storage::seek_key(*levels, key)) {
-                auto level = levels->get("pass");
-                if (level.ok() && level->number()) {
-                    config.passw = static_cast<int>(level->number()->to_double());
-                }
+        if (storage::TableHandle levels("REFLIST", "kod");
+            levels && storage::seek_key(*levels, util::padded(config.nkl, 10))) {
+            auto level = levels->get("pass");
+            if (level.ok() && level->number()) {
+                config.passw = static_cast<int>(level->number()->to_double());
             }
         }
     }
