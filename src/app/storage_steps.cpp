@@ -5,6 +5,7 @@
 #include "storage/context.h"
 #include "storage/locking.h"
 #include "storage/opening.h"
+#include "storage/record_fields.h"
 #include "storage/years.h"
 #include "util/codepage.h"
 
@@ -38,8 +39,7 @@ bool ensure_bonus_type() {
     xbase::Table* saltyp = workspace.table(alias);
     bool present = false;
     if (saltyp && saltyp->set_order("kod_typ").ok()) {
-        xbase::Result<bool> found = saltyp->seek(xbase::ExprValue::Char("BONU"));
-        present = found.ok() && *found;
+        present = storage::seek_key(*saltyp, "BONU");
     }
     if (saltyp && !present) {
         storage::add_rec(0, alias);

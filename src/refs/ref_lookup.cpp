@@ -1,5 +1,6 @@
 #include "refs/ref_lookup.h"
 
+#include "storage/record_fields.h"
 #include "storage/table_handle.h"
 #include "util/text.h"
 
@@ -32,8 +33,7 @@ std::string check_ref(const RefLookup& lookup, std::string value, const std::str
     const std::string& tag = by_name ? lookup.ordn_kls : lookup.ordc_kls;
     bool found = false;
     if (!tag.empty() && table.set_order(tag).ok()) {
-        auto sought = table.seek(xbase::ExprValue::Char(value));
-        found = sought.ok() && *sought;
+        found = storage::seek_key(table, value);
     } else {
         for (auto s = table.go_top(); s.ok() && !table.eof(); s = table.skip(1)) {
             auto field = table.get(*searched_index);

@@ -63,5 +63,9 @@ bool blank(std::string_view text);
 // `text` without its leading and trailing blanks; trim_right: without its trailing blanks.
 std::string trim(std::string_view text);
 std::string trim_right(std::string_view text);
+// `text` cut or padded with blanks at the right to exactly `width` bytes, as a C field holds it.
+std::string padded(std::string_view text, size_t width);
+// `text` preceded by blanks up to `width` bytes; a longer text stays whole.
+std::string right_aligned(std::string_view text, size_t width);
 
 }  // namespace util

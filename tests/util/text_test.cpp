@@ -79,6 +79,15 @@ TEST(SmallTextFunctions, CharonlyAndLtoc) {
     EXPECT_EQ(ltoc(false), "F");
 }
 
+TEST(SmallTextFunctions, FieldWidthsCutPadAndAlignRight) {
+    EXPECT_EQ(padded("ABC", 5), "ABC  ");
+    EXPECT_EQ(padded("ABCDEF", 4), "ABCD");  // cut, as a C field of 4 holds it
+    EXPECT_EQ(padded("", 2), "  ");
+    EXPECT_EQ(right_aligned("7", 3), "  7");
+    EXPECT_EQ(right_aligned("1234", 3), "1234");  // a longer text is never cut
+    EXPECT_EQ(trim_right(padded("AB", 6)), "AB");
+}
+
 TEST(Litt, LowersLatinAndEveryCyrillicCapital) {
     const CodePage& page = windows1251();
     EXPECT_EQ(litt(page.from_utf8("ИВАНОВ Пётр ЁЛКИН ЙОШКАР-ОЛА, Street 7")),

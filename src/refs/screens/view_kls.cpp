@@ -90,15 +90,11 @@ ViewKls::ViewKls(const QVariant& id, int top, int left, const std::string& start
     const std::string started = findstart(start_name);
     doselect = select_required && started.empty();
     if (config.doedit || config.doadd) {
-        if (storage::TableHandle levels("REFLIST"); levels && levels->set_order("kod").ok()) {
-            std::string key = config.nkl.substr(0, 10);
-            key.resize(10, ' ');
-            auto sought = levels->seek(xbase::ExprValue::Char(key));
-            if (sought.ok() && *sought) {
-                auto level = levels->get("pass");
-                if (level.ok() && level->number()) {
-                    config.passw = static_cast<int>(level->number()->to_double());
-                }
+        if (storage::TableHandle levels("REFLIST", "kod");
+            levels && storage::seek_key(*levels, util::padded(config.nkl, 10))) {
+            auto level = levels->get("pass");
+            if (level.ok() && level->number()) {
+                config.passw = static_cast<int>(level->number()->to_double());
             }
         }
     }
@@ -227,8 +223,7 @@ std::string ViewKls::findstart(std::string start_name) {
                            !util::blank(start_name);
     if (by_period) {
         (void)t->set_order("kod_f");
-        auto sought = t->seek(xbase::ExprValue::Char(velmo->mKod_f));
-        const uint32_t recno = sought.ok() && *sought ? t->recno() : 0;
+        const uint32_t recno = storage::seek_key(*t, velmo->mKod_f) ? t->recno() : 0;
         (void)t->set_order(config.ord_bd);
         if (recno != 0 && model_->locate(recno)) {
             go_record(recno);
@@ -252,8 +247,7 @@ bool ViewKls::search(const std::string& text) {
         const bool was_eof = t->eof();
         const uint32_t position = t->recno();
         t->set_near(false);
-        auto sought = t->seek(xbase::ExprValue::Char(text));
-        const uint32_t recno = sought.ok() && *sought ? t->recno() : 0;
+        const uint32_t recno = storage::seek_key(*t, text) ? t->recno() : 0;
         if (was_eof || position == 0) {
             sync_table_to_list();
         } else {
