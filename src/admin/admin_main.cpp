@@ -6,6 +6,7 @@
 
 #include "admin/dump.h"
 #include "admin/init.h"
+#include "admin/report_command.h"
 #include "admin/salary_lists_command.h"
 #include "admin/verify.h"
 
@@ -16,7 +17,8 @@ constexpr const char* kUsage =
     "       tidvarn-admin verify FILE\n"
     "       tidvarn-admin init [--demo] [--program FILE] [--resources DIR] DIR\n"
     "       tidvarn-admin salary-lists DIR --year Y (--month M | --from D --till D) [--vessel NAME]\n"
-    "                    [--type O|F|D] [--nvoy N] [--ndaily N]\n";
+    "                    [--type O|F|D] [--nvoy N] [--ndaily N]\n"
+    "       tidvarn-admin report STAFF|WAGELIST|CREWLIST|SALARY DIR --vessel NAME ... --pdf FILE\n";
 
 int run_dump(const std::vector<std::string>& args) {
     admin::DumpOptions options;
@@ -58,6 +60,7 @@ int main(int argc, char* argv[]) {
     if (command == "dump") return run_dump(args);
     if (command == "init") return admin::run_init(args, std::cout, std::cerr);
     if (command == "salary-lists") return admin::run_salary_lists(args, std::cout, std::cerr);
+    if (command == "report") return admin::run_report(args, std::cout, std::cerr);
     if (command == "verify") {
         if (args.size() != 1 || args[0].rfind("--", 0) == 0) {
             std::cerr << kUsage;
