@@ -15,13 +15,40 @@ void heading_values(report::PrintJob& job, const std::string& caption,
         h[name] = page.to_utf8(russian && !r.empty() ? r : e);
     };
     h["caption"] = page.to_utf8(caption);
+    struct Label {
+        const char* name;
+        const char* english;
+        const char* russian;
+    };
+    static const Label kLabels[] = {
+        {"l_wage_title", "WAGE LIST", "ЗАРПЛАТНАЯ ВЕДОМОСТЬ ЭКИПАЖА"},
+        {"l_crew_title", "CREW LIST", "СУДОВАЯ РОЛЬ"},
+        {"l_vessel", "Vessel", "Судно"},
+        {"l_flag", "Flag", "Флаг"},
+        {"l_homeport", "Port of registry", "Порт приписки"},
+        {"l_owner", "Owner", "Судовладелец"},
+        {"l_name", "Family, given name", "Фамилия, имя, отчество"},
+        {"l_period", "Period", "Период"},
+        {"l_rank", "Rank", "Должность"},
+        {"l_month", "a month", "в месяц"},
+        {"l_note", "Note", "Примечание"},
+        {"l_birth", "Date, place of birth", "Дата, место рождения"},
+        {"l_national", "Nationality", "Гражданство"},
+        {"l_passport", "Seaman's Passport No", "Паспорт моряка №"},
+        {"l_total", "Total", "Итого"},
+        {"l_seamen", "seamen", "чел."},
+        {"l_master", "Master", "Капитан"},
+    };
+    for (const Label& l : kLabels) h[l.name] = russian ? l.russian : l.english;
     both("vessel", heading.vessel, heading.vessel_r);
     both("flag", heading.mflag_e, heading.mflag_r);
     both("homeport", heading.hport_e, heading.hport_r);
     both("owner", heading.sown_e, heading.sown_r);
     both("charterer", heading.bown_e, heading.bown_r);
-    h["charterer_text"] = h["charterer"].empty() ? "" : "Charterer " + h["charterer"];
-    h["date_text"] = date.empty() ? "" : "On board on " + date.to_dmy();
+    h["charterer_text"] =
+        h["charterer"].empty() ? "" : (russian ? "Фрахтователь " : "Charterer ") + h["charterer"];
+    h["date_text"] =
+        date.empty() ? "" : (russian ? "На борту на " : "On board on ") + date.to_dmy();
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace crew {
 // Header values of both lists, in the list's language `chrl`: caption, vessel, flag, homeport,
 // owner, charterer (empty without one), each also with the suffix _e and _r for the English and
 // the Russian name; charterer_text ("Charterer " + name, or empty); date_text ("On board on " +
-// the date the list was narrowed to, or empty); count (the rows).
+// the date the list was narrowed to, or empty); count (the rows); the printouts' words in the
+// list's language (l_wage_title, l_crew_title, l_name, l_rank, l_total, l_master ...).
 //
 // "WAGELIST": one "WAG_DET" line a row: text1 the row's number (encr_nnnn), text2 the names,
 // text3 the period, text4 the rank, text5 and text6 the wages in the base and the national
