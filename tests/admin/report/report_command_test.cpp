@@ -275,7 +275,12 @@ TEST_F(ReportCommandTest, FaultsAreOneLineAndExitOne) {
         {"STAFF " + d + " --vessel 'ONEGA BAY' --roe -1", 2, "not a value of --roe"},
         {"STAFF " + d, 2, "--vessel and --pdf are needed"},
     };
-    for (const Fault& f : faults) {
+    const auto [year, arctic_list] = latest_list(dir(), "ARCTIC STAR");
+    std::vector<Fault> all(std::begin(faults), std::end(faults));
+    all.push_back({"SALARY " + d + " --vessel 'ONEGA BAY' --year " + year + " --list " +
+                       storage::code_hex(arctic_list),
+                   1, "is not of ONEGA BAY"});
+    for (const Fault& f : all) {
         const Run run = report(f.arguments);
         EXPECT_EQ(run.exit_code, f.exit_code) << f.arguments << ": " << run.out;
         EXPECT_NE(run.out.find(f.message), std::string::npos) << f.arguments << ": " << run.out;
