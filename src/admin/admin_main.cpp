@@ -7,6 +7,7 @@
 #include "admin/dump.h"
 #include "admin/init.h"
 #include "admin/receive_command.h"
+#include "admin/report_command.h"
 #include "admin/salary_lists_command.h"
 #include "admin/send_command.h"
 #include "admin/verify.h"
@@ -22,7 +23,8 @@ constexpr const char* kUsage =
     "       tidvarn-admin send DIR --vessel NAME --year Y [--from D --till D] [--section P|D]\n"
     "                    [--kind O|F|C|ALL] [--currency base|national] [--balance] [--album]\n"
     "                    --out FILE.SND\n"
-    "       tidvarn-admin receive DIR FILE.SND [--csv]\n";
+    "       tidvarn-admin receive DIR FILE.SND [--csv]\n"
+    "       tidvarn-admin report STAFF|WAGELIST|CREWLIST|SALARY DIR --vessel NAME ... --pdf FILE\n";
 
 int run_dump(const std::vector<std::string>& args) {
     admin::DumpOptions options;
@@ -66,6 +68,7 @@ int main(int argc, char* argv[]) {
     if (command == "salary-lists") return admin::run_salary_lists(args, std::cout, std::cerr);
     if (command == "send") return admin::run_send(args, std::cout, std::cerr);
     if (command == "receive") return admin::run_receive(args, std::cout, std::cerr);
+    if (command == "report") return admin::run_report(args, std::cout, std::cerr);
     if (command == "verify") {
         if (args.size() != 1 || args[0].rfind("--", 0) == 0) {
             std::cerr << kUsage;
