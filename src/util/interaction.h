@@ -86,6 +86,12 @@ class Interaction {
     // Waits up to `timeout_ms` for a key and returns it; nullopt when none came.
     virtual std::optional<int> wait_key(int timeout_ms) = 0;
 
+    // Called over and over while the program waits for a program outside it (a template being
+    // converted), between short sleeps: the desktop program lets its windows repaint here, so the
+    // window does not freeze. It takes no input from the user, so nothing starts a second job
+    // meanwhile. The default does nothing.
+    virtual void process_events() {}
+
     // Lets the user choose a file; the chosen operating-system path, or empty when cancelled.
     virtual std::string choose_file(const FileRequest& request) = 0;
 

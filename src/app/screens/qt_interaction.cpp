@@ -189,6 +189,10 @@ std::optional<int> QtInteraction::wait_key(int timeout_ms) {
     return run_until_key(timeout_ms < 0 ? 0 : timeout_ms);
 }
 
+void QtInteraction::process_events() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+}
+
 std::string QtInteraction::choose_file(const util::FileRequest& request) {
     throw_if_ending();
     QStringList filters;

@@ -33,6 +33,8 @@ class QtInteraction final : public QObject, public util::Interaction {
     void clear_wait_window() override;
     std::optional<int> wait_key(int timeout_ms) override;
     std::string choose_file(const util::FileRequest& request) override;
+    // Repaints and serves the window system (no user input) while a program outside runs.
+    void process_events() override;
 
     // The wait window now shown, or nullptr (for tests and for the program's own checks).
     QWidget* wait_window_widget() const;
