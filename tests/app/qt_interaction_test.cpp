@@ -146,6 +146,20 @@ TEST(QtInteraction, WaitKeyRunsTheEventLoopAndReportsTheKey) {
     EXPECT_EQ(ui.wait_key(0), std::nullopt);
 }
 
+// While a program outside runs (a template converting), the hook lets queued events through,
+// so the windows repaint between the waits.
+TEST(QtInteraction, ProcessEventsDeliversQueuedEvents) {
+    app_testing::fresh_run();
+    app::QtInteraction ui;
+    bool timer_ran = false;
+    QTimer::singleShot(0, [&] { timer_ran = true; });
+    for (int i = 0; i < 50 && !timer_ran; ++i) {
+        ui.process_events();
+        QTest::qSleep(2);
+    }
+    EXPECT_TRUE(timer_ran);
+}
+
 TEST(QtInteraction, KeyCodes) {
     EXPECT_EQ(app::interaction_key_code(Qt::Key_Escape, "\x1b"), 27);
     EXPECT_EQ(app::interaction_key_code(Qt::Key_Return, "\r"), 13);
