@@ -76,6 +76,21 @@ xbase::Status copy_one(const fs::path& from, const fs::path& to) {
     return xbase::Status::Ok();
 }
 
+// The installation's own Word templates (the wage, crew and salary lists), made by
+// scripts/make_templates.py; the document makers find "salary.dot" as "salary.dotx" beside a
+// user's own binary template.
+xbase::Status copy_templates(const fs::path& from, const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::is_directory(from, ec))
+        return fault("the document templates were not found in " + from.string());
+    for (const fs::directory_entry& file : fs::directory_iterator(from, ec)) {
+        if (file.path().extension() != ".dotx") continue;
+        XB_RETURN_IF_ERROR(copy_one(file.path(), dir / file.path().filename()));
+    }
+    if (ec) return fault("cannot read " + from.string() + ": " + ec.message());
+    return xbase::Status::Ok();
+}
+
 xbase::Status write_settings(const fs::path& dir) {
     const std::string soft = util::to_stored_path(dir);
     app::MemVars vars;
@@ -165,6 +180,7 @@ xbase::Status init_installation(const fs::path& given_dir, const InitOptions& op
     for (const fs::directory_entry& picture : fs::directory_iterator(resources / "pict")) {
         XB_RETURN_IF_ERROR(copy_one(picture.path(), dir / "PICT" / picture.path().filename()));
     }
+    XB_RETURN_IF_ERROR(copy_templates(resources / "templates", dir));
     XB_RETURN_IF_ERROR(make_tables(dir, year));
     XB_RETURN_IF_ERROR(write_settings(dir));
     if (options.demo) {

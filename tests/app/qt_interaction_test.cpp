@@ -159,6 +159,7 @@ TEST(QtInteraction, PauseRunsTheEventLoopForItsTime) {
     EXPECT_GE(clock.elapsed(), 45);
 }
 
+
 TEST(QtInteraction, KeyCodes) {
     EXPECT_EQ(app::interaction_key_code(Qt::Key_Escape, "\x1b"), 27);
     EXPECT_EQ(app::interaction_key_code(Qt::Key_Return, "\r"), 13);

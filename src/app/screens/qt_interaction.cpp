@@ -198,6 +198,7 @@ void QtInteraction::pause(int timeout_ms) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+
 std::string QtInteraction::choose_file(const util::FileRequest& request) {
     throw_if_ending();
     QStringList filters;

@@ -156,30 +156,42 @@ std::unique_ptr<WordBasic> GetComInstance(std::string_view class_name, std::stri
 }
 
 std::string template_path(std::string_view file_name) {
-    return storage::join_stored(storage::context().program_folder(), file_name);
+    return template_path(storage::context().program_folder(), file_name);
+}
+
+std::string template_path(std::string_view program_folder, std::string_view file_name) {
+    std::string path(program_folder);
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+    path += file_name;
+    return path;
+}
+
+TemplateChoice find_template(const std::string& template_path) {
+    TemplateChoice choice;
+    auto found = find_document_file(template_path);
+    if (!found) return choice;
+    choice.found = true;
+    if (sniff_format(*found) == FileFormat::kBinary && !converter_available()) {
+        choice.file = ooxml_sibling(*found);
+        choice.needs_converter = !choice.file;
+        return choice;
+    }
+    choice.file = found;
+    return choice;
 }
 
 std::unique_ptr<WordBasic> begin_document(const std::string& template_path) {
-    auto found = find_document_file(template_path);
-    if (!found) {
+    const TemplateChoice choice = find_template(template_path);
+    if (!choice.found) {
         stop_message("Can't Find " + template_path);
         return nullptr;
     }
     auto word = GetComInstance("word.basic", "");
-    if (!word) {
+    if (!word || choice.needs_converter) {
         stop_message("Microsoft Word Required ...");
         return nullptr;
     }
-    std::string chosen = found->string();
-    if (sniff_format(*found) == FileFormat::kBinary && !converter_available()) {
-        auto sibling = ooxml_sibling(*found);
-        if (!sibling) {
-            stop_message("Microsoft Word Required ...");
-            return nullptr;
-        }
-        chosen = sibling->string();
-    }
-    Status status = word->FileNew(chosen);
+    Status status = word->FileNew(choice.file->string());
     if (!status.ok()) {
         stop_message("Can't Open " + template_path + std::string(util::strend) + status.message());
         return nullptr;
