@@ -1,5 +1,6 @@
 #include "app/storage_steps.h"
 
+#include "app/shared/print_lines.h"
 #include "app/shared/storage_edit_store.h"
 #include "platform/xbase/workspace.h"
 #include "storage/context.h"
@@ -29,6 +30,7 @@ void sync_storage_settings(const RunState& state) {
     settings.cur_year = state.cur_year;
     settings.dir_tmp = state.dir_tmp;
     storage::context().set_settings(std::move(settings));
+    sync_output_settings();
 }
 
 bool ensure_bonus_type() {

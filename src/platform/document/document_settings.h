@@ -8,10 +8,12 @@
 namespace document {
 
 struct DocumentSettings {
-    // Where converted templates and documents shown to the user are written; empty means the
-    // storage layer's temporary folder (dir_tmp), or <system temporary folder>/tessavo when no
-    // program folder is set.
+    // Where converted templates and documents shown to the user are written (the application
+    // gives its temporary folder); empty means <system temporary folder>/tessavo.
     std::filesystem::path temp_folder;
+    // The program folder in its stored form ("\" separators), where template_path looks for
+    // templates; empty: template_path gives the bare file name.
+    std::string program_folder;
     // The LibreOffice program (a name searched in PATH, or a path); empty means none.
     std::string converter = "soffice";
     int conversion_timeout_ms = 180000;

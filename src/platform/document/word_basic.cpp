@@ -3,7 +3,6 @@
 #include "platform/document/process.h"
 #include "platform/document/template_source.h"
 #include "platform/document/zip_package.h"
-#include "storage/context.h"
 #include "util/constants.h"
 #include "util/interaction.h"
 #include "util/paths.h"
@@ -149,7 +148,9 @@ std::unique_ptr<WordBasic> GetComInstance(std::string_view class_name, std::stri
 }
 
 std::string template_path(std::string_view file_name) {
-    return storage::join_stored(storage::context().program_folder(), file_name);
+    std::string path = document_settings().program_folder;
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+    return path + std::string(file_name);
 }
 
 std::unique_ptr<WordBasic> begin_document(const std::string& template_path) {

@@ -10,7 +10,6 @@
 #include "platform/document/ooxml_package.h"
 #include "platform/document/process.h"
 #include "platform/document/word_basic.h"
-#include "storage/context.h"
 #include "template_builder.h"
 
 namespace document_testing {
@@ -216,10 +215,9 @@ TEST_F(WordBasicTest, MissingTemplateGivesCantFindWithItsFullPath) {
 
 TEST_F(WordBasicTest, TemplatesOfTheProgramFolderAndShownCopiesInItsTemporaryFolder) {
     fs::create_directories(dir_.path() / "prog" / "TMP");
-    storage::StorageContext storage({.SPR_soft = (dir_.path() / "prog").string()});
-    storage::ScopedContext scoped(storage);
     document::DocumentSettings settings = document::document_settings();
-    settings.temp_folder.clear();  // the storage layer's TMP
+    settings.program_folder = (dir_.path() / "prog").string();
+    settings.temp_folder = dir_.path() / "prog" / "TMP";
     document::set_document_settings(settings);
 
     std::string path = document::template_path("salary.dot");
