@@ -187,7 +187,7 @@ TEST_F(WordBasicTest, LibreOfficeReadsTheFilledDocumentAsInserted) {
         "' >/dev/null 2>&1");
     ASSERT_EQ(run.exit_code, 0);
     std::string txt = testing_support::read_file(file("out.txt"));
-    if (txt.rfind("\xEF\xBB\xBF", 0) == 0) txt.erase(0, 3);
+    if (txt.starts_with("\xEF\xBB\xBF")) txt.erase(0, 3);
     std::vector<std::string> lines;
     size_t begin = 0;
     while (begin < txt.size()) {
