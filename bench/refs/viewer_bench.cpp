@@ -1,6 +1,6 @@
-// The register viewer over a generated SEAMANS of 50 000 seamen: opening the list (the model's
-// first chunk, and the whole viewer), the complete walk of the FAM_NAME order, and
-// incremental-search keystrokes.
+// The register viewer over a generated SEAMANS of 1 000 000 seamen: opening the list (the model's
+// first chunk, and the whole viewer), the complete walk of the FAM_NAME order, incremental-search
+// keystrokes, and the End key on a freshly opened list.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,7 +21,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr int kSeamen = 50000;
+constexpr int kSeamen = 1000000;
 
 // A reference folder with SEAMANS of kSeamen generated seamen and its index.
 class SeamenFolder {
@@ -137,6 +137,24 @@ BENCHMARK(BM_SearchKeystroke)
     ->Iterations(100)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
+
+// End on a list just opened: the last row is learnt, made current and shown.
+void BM_EndKey(benchmark::State& state) {
+    folder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto viewer = std::make_unique<refs::ViewKls>(QStringLiteral("V_NSEAM"), 50, 50, "", false);
+        viewer->show();
+        state.ResumeTiming();
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QApplication::sendEvent(viewer->list(), &end);
+        benchmark::DoNotOptimize(viewer->list()->currentIndex().row());
+        state.PauseTiming();
+        viewer.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EndKey)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -150,6 +151,15 @@ void ViewKls::build_list() {
     list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->installEventFilter(this);
+    // Rows learnt in front of the first one keep the rows in sight where they are.
+    connect(model_, &RegisterModel::rows_prepended, this, [this](int count) {
+        list_->doItemsLayout();
+        QScrollBar* bar = list_->verticalScrollBar();
+        const int step = list_->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                             ? 1
+                             : list_->verticalHeader()->defaultSectionSize();
+        bar->setValue(bar->value() + count * step);
+    });
     connect(list_, &QTableView::doubleClicked, this, [this] {
         if (page_ == Page::kList && ok_->isEnabled()) ok_clicked();
     });
