@@ -228,10 +228,13 @@ void RegisterModel::schedule_idle_fetch() {
             schedule_idle_fetch();
             return;
         }
-        if (!at_bottom_) {
-            fetch(kIdleChunk);
-        } else {
+        // Rows started anew grow both ways in turn, so that scrolling either way finds rows.
+        const bool before = !at_top_ && (at_bottom_ || idle_before_);
+        idle_before_ = !idle_before_;
+        if (before) {
             fetch_before(kIdleChunk);
+        } else {
+            fetch(kIdleChunk);
         }
         schedule_idle_fetch();
     });

@@ -116,8 +116,9 @@ class RegisterModel : public QAbstractTableModel {
     bool at_top_ = false;     // rows_ begins with the first record of the order
     bool at_bottom_ = false;  // rows_ ends with the last
     bool idle_scheduled_ = false;
-    bool busy_ = false;        // the views are being told of a change
-    uint64_t generation_ = 0;  // a reload makes scheduled idle walks of the old rows stale
+    bool idle_before_ = false;  // the next idle turn learns rows in front
+    bool busy_ = false;         // the views are being told of a change
+    uint64_t generation_ = 0;   // a reload makes scheduled idle walks of the old rows stale
 };
 
 // A number as a list shows it: its decimals without trailing zeros ("0.00006234", "12.5", "7").

@@ -376,16 +376,22 @@ void ViewKls::save() {
 
 void ViewKls::delete_current() {
     xbase::Table* t = table();
-    if (model_->recno_at(list_->currentIndex().row()) == 0) return;
+    const int row = list_->currentIndex().row();
+    if (model_->recno_at(row) == 0) return;
+    // The record that takes the deleted one's place: the next, or at the end the one before.
+    if (row + 1 >= model_->rowCount() && model_->canFetchMore({})) model_->fetchMore({});
+    uint32_t after = model_->recno_at(row + 1);
+    if (after == 0) after = model_->recno_at(row - 1);
     sync_table_to_list();
     if (!storage::rec_lock(0, alias_)) return;
     (void)t->mark_deleted();
     storage::rec_unlock(alias_);
     storage::D_REC(config.nam_bd);
-    const int row = list_->currentIndex().row();
     model_->reload();
-    if (model_->rowCount() > 0) {
-        list_->setCurrentIndex(model_->index(std::min(row, model_->rowCount() - 1), 1));
+    if (after != 0 && model_->locate(after)) {
+        go_record(after);
+    } else if (model_->rowCount() > 0) {
+        list_->setCurrentIndex(model_->index(0, 1));
     }
 }
 

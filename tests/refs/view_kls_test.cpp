@@ -351,6 +351,16 @@ TEST(ViewKls, EndAndAFarSearchOnALargeRegisterKeepTheirRowInSightAsTheListFills)
     QTest::keyClick(viewer.list(), Qt::Key_Home);
     EXPECT_EQ(viewer.list()->currentIndex().row(), 0);
     EXPECT_TRUE(in_sight());
+
+    // A deleted record far down the list gives its place to the next one (the step of every
+    // register that deletes; the ports register itself does not).
+    viewer.config.dodel = true;
+    type_keys(viewer, "PORT043");
+    ASSERT_EQ(current_name(viewer), "PORT04300");
+    viewer.select_page(Page::kDelete);
+    viewer.ok_clicked();
+    EXPECT_EQ(current_name(viewer), "PORT04301");
+    EXPECT_TRUE(in_sight());
 }
 
 }  // namespace
