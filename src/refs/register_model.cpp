@@ -134,8 +134,11 @@ bool RegisterModel::start_at(uint32_t recno, bool at_end) {
     at_bottom_ = false;
     ++generation_;
     append({anchor});
-    append(walk(at_end ? 0 : kFirstChunk, 0));
-    if (at_end) at_bottom_ = true;
+    if (at_end) {
+        at_bottom_ = true;
+    } else {
+        append(walk(kFirstChunk, 0));
+    }
     prepend(walk_back(kFirstChunk));
     endResetModel();
     busy_ = false;
