@@ -90,15 +90,19 @@ void RegisterModel::restore(const Position& position) {
     }
 }
 
-void RegisterModel::reload() {
-    busy_ = true;
-    beginResetModel();
+void RegisterModel::forget_rows(bool from_top) {
     rows_.clear();
     slot_of_recno_.assign(table_.record_count() + 1, kAbsent);
     first_slot_ = 0;
-    at_top_ = true;
+    at_top_ = from_top;
     at_bottom_ = false;
     ++generation_;
+}
+
+void RegisterModel::reload() {
+    busy_ = true;
+    beginResetModel();
+    forget_rows(/*from_top=*/true);
     // The first chunk belongs to the reset.
     std::vector<uint32_t> first = walk(kFirstChunk, 0);
     append(first);
@@ -127,12 +131,7 @@ bool RegisterModel::start_at(uint32_t recno, bool at_end) {
 
     busy_ = true;
     beginResetModel();
-    rows_.clear();
-    slot_of_recno_.assign(table_.record_count() + 1, kAbsent);
-    first_slot_ = 0;
-    at_top_ = false;
-    at_bottom_ = false;
-    ++generation_;
+    forget_rows(/*from_top=*/false);
     append({anchor});
     if (at_end) {
         at_bottom_ = true;

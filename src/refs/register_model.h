@@ -86,6 +86,8 @@ class RegisterModel : public QAbstractTableModel {
     };
     QString memo_text(int row, const Column& column) const;
     QString cell_text(const std::string& record, const Column& column) const;
+    // Empties the row list (within a reset) for rows learnt from the top, or from elsewhere.
+    void forget_rows(bool from_top);
     // Learns up to `count` further rows; stops early at `wanted` when it is learnt.
     void fetch(int count, uint32_t wanted = 0);
     // Learns up to `count` rows in front of the first one.
