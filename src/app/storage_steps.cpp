@@ -1,6 +1,6 @@
 #include "app/storage_steps.h"
 
-#include "app/shared/print_lines.h"
+#include "app/shared/output_settings.h"
 #include "app/shared/storage_edit_store.h"
 #include "platform/xbase/workspace.h"
 #include "storage/context.h"

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/shared/output_settings.h"
 #include "app/shared/print_lines.h"
 #include "platform/document/document_settings.h"
 #include "platform/document/word_basic.h"

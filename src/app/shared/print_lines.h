@@ -28,8 +28,4 @@ class PrintLines final : public report::PrintBas {
     storage::ScratchTable scratch_;
 };
 
-// Hands the storage context's program and temporary folders to the report writer (layouts that
-// override the built-in ones) and to the document output (templates, converted and shown copies).
-void sync_output_settings();
-
 }  // namespace app
