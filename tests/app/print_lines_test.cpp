@@ -17,11 +17,17 @@
 namespace {
 namespace fs = std::filesystem;
 
+storage::StorageSettings folders(const fs::path& program, const fs::path& temp = {}) {
+    storage::StorageSettings settings;
+    settings.SPR_soft = program.string();
+    settings.dir_tmp = temp.string();
+    return settings;
+}
+
 TEST(PrintLines, AreAScratchTableOpenUnderItsNameAndGoWithTheirOwner) {
     testing_support::TempDir dir;
     fs::create_directories(dir.path() / "tmp");
-    storage::StorageContext storage(
-        {.SPR_soft = (dir.path() / "prog").string(), .dir_tmp = (dir.path() / "tmp").string()});
+    storage::StorageContext storage(folders(dir.path() / "prog", dir.path() / "tmp"));
     storage::ScopedContext scoped(storage);
 
     auto lines = app::PrintLines::create();
@@ -49,7 +55,7 @@ TEST(OutputSettings, FollowTheStorageFolders) {
     testing_support::TempDir dir;
     const fs::path prog = dir.path() / "prog";
     fs::create_directories(prog);
-    storage::StorageContext storage({.SPR_soft = prog.string()});
+    storage::StorageContext storage(folders(prog));
     storage::ScopedContext scoped(storage);
 
     app::sync_output_settings();
@@ -58,7 +64,7 @@ TEST(OutputSettings, FollowTheStorageFolders) {
     EXPECT_EQ(document::template_path("salary.dot"), prog.string() + "\\salary.dot");
     EXPECT_EQ(document::document_temp_folder(), prog / "TMP");
 
-    storage.set_settings({.SPR_soft = prog.string(), .dir_tmp = (dir.path() / "t").string()});
+    storage.set_settings(folders(prog, dir.path() / "t"));
     app::sync_output_settings();
     EXPECT_EQ(document::document_temp_folder(), dir.path() / "t");
 
