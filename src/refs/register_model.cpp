@@ -73,7 +73,7 @@ namespace {
 constexpr int kFirstChunk = 200;   // rows learnt at opening
 constexpr int kMoreChunk = 1000;   // rows learnt when the view scrolls on
 constexpr int kIdleChunk = 2000;   // rows learnt per idle turn of the event loop
-constexpr int kLocateWalk = 3000;  // rows walked on to a sought record before starting anew
+constexpr int kLocateWalk = 3000;  // records left to learn that are walked rather than started anew
 constexpr int32_t kAbsent = INT32_MIN;
 }  // namespace
 
@@ -256,10 +256,15 @@ int RegisterModel::first_row() {
 
 int RegisterModel::last_row() {
     if (!at_bottom_ && !busy_) {
-        fetch(kLocateWalk);
+        if (at_top_ && few_left()) fetch_all();
         if (!at_bottom_) start_at(0, /*at_end=*/true);
     }
     return static_cast<int>(rows_.size()) - 1;
+}
+
+bool RegisterModel::few_left() const {
+    const uint32_t records = table_.record_count();
+    return records <= rows_.size() + static_cast<size_t>(kLocateWalk);
 }
 
 bool RegisterModel::canFetchMore(const QModelIndex& parent) const {
@@ -273,10 +278,10 @@ void RegisterModel::fetchMore(const QModelIndex& parent) {
 std::optional<int> RegisterModel::locate(uint32_t recno) {
     if (auto row = row_of(recno)) return row;
     if (complete() || busy_ || recno == 0) return std::nullopt;
-    // A record close after rows from the top is walked to; one further on, or anywhere when the
-    // rows were started anew, starts them (again) around it.
-    for (int walked = 0; at_top_ && !at_bottom_ && walked < kLocateWalk; walked += kIdleChunk) {
-        fetch(std::min(kIdleChunk, kLocateWalk - walked), recno);
+    // Rows from the top with few records left to learn are walked on to the record (which also
+    // completes them); otherwise the rows start again around it, for the price of a chunk or two.
+    if (at_top_ && few_left()) {
+        while (!at_bottom_ && !row_of(recno) && !busy_) fetch(kIdleChunk, recno);
         if (auto row = row_of(recno)) return row;
     }
     if (complete()) return std::nullopt;

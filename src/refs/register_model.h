@@ -100,6 +100,8 @@ class RegisterModel : public QAbstractTableModel {
     // false when the record is not listed.
     bool start_at(uint32_t recno, bool at_end = false);
     void schedule_idle_fetch();
+    // No more records than a short walk are left to learn.
+    bool few_left() const;
     struct Position {
         bool eof;
         uint32_t recno;
