@@ -5,9 +5,10 @@
 // read from the file only when the view asks for them, so a register of any size opens at once
 // and without copying its records.
 //
-// A record far beyond the rows learnt (a search, End) is not walked to: the run starts again
-// around it, and the idle walk extends it both ways, putting rows in front of the first one
-// (rows_prepended tells the views, which keep their place) until it reaches both ends.
+// A sought record (a search, End) is walked to only while few records are left to learn. Beyond
+// that the run starts again around it, and the idle walk extends it both ways, putting rows in
+// front of the first one (rows_prepended tells the views, which keep their place) until it
+// reaches both ends.
 //
 // Column 0 is hidden by the viewer and holds the record's code field as bytes (QByteArray); the
 // following columns show their expressions' values as text (windows-1251 decoded).
