@@ -33,7 +33,7 @@ int run_dump(const std::vector<std::string>& args) {
         if ((args[i] == "--codepage" || args[i] == "--tag") && i + 1 < args.size()) {
             (args[i] == "--tag" ? options.tag : options.codepage) = args[i + 1];
             ++i;
-        } else if (file.empty() && args[i].rfind("--", 0) != 0) {
+        } else if (file.empty() && !args[i].starts_with("--")) {
             file = args[i];
         } else {
             std::cerr << kUsage;
@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
     if (command == "receive") return admin::run_receive(args, std::cout, std::cerr);
     if (command == "report") return admin::run_report(args, std::cout, std::cerr);
     if (command == "verify") {
-        if (args.size() != 1 || args[0].rfind("--", 0) == 0) {
+        if (args.size() != 1 || args[0].starts_with("--")) {
             std::cerr << kUsage;
             return 2;
         }

@@ -211,7 +211,7 @@ int run_init(const std::vector<std::string>& args, std::ostream& out, std::ostre
             options.resources = args[++i];
         } else if (arg == "--year" && has_value) {
             options.year = args[++i];
-        } else if (dir.empty() && arg.rfind("--", 0) != 0) {
+        } else if (dir.empty() && !arg.starts_with("--")) {
             dir = arg;
         } else {
             dir.clear();

@@ -1,5 +1,6 @@
 #include "app/storage_steps.h"
 
+#include "app/output_settings.h"
 #include "app/storage_edit_store.h"
 #include "platform/xbase/workspace.h"
 #include "storage/context.h"
@@ -30,6 +31,7 @@ void sync_storage_settings(const RunState& state) {
     settings.cur_year = state.cur_year;
     settings.dir_tmp = state.dir_tmp;
     storage::context().set_settings(std::move(settings));
+    sync_output_settings();
 }
 
 bool ensure_bonus_type() {

@@ -7,6 +7,31 @@
 namespace util {
 namespace {
 
+TEST(AsciiText, CaseBlanksAndTrimmingLeaveOtherBytesAlone) {
+    const std::string cyrillic = "\xCF\xE5\xF2\xF0";  // windows-1251 bytes above 127
+    EXPECT_EQ(upper_ascii("seamans.dbf"), "SEAMANS.DBF");
+    EXPECT_EQ(upper_ascii("a" + cyrillic + "z"), "A" + cyrillic + "Z");
+    EXPECT_EQ(upper_ascii('{'), '{');
+    EXPECT_TRUE(equal_ignoring_ascii_case("Word.Basic", "word.basic"));
+    EXPECT_FALSE(equal_ignoring_ascii_case("word.basic", "word.basi"));
+    EXPECT_FALSE(equal_ignoring_ascii_case("\xE0", "\xC0"));  // Cyrillic а / А are not ASCII
+    struct Case {
+        const char* text;
+        const char* trimmed;
+        const char* right;
+        bool blank;
+    };
+    for (const Case& c : {Case{"", "", "", true},
+                          {"   ", "", "", true},
+                          {"  a b  ", "a b", "  a b", false},
+                          {"x", "x", "x", false},
+                          {"\tx ", "\tx", "\tx", false}}) {
+        EXPECT_EQ(trim(c.text), c.trimmed) << '"' << c.text << '"';
+        EXPECT_EQ(trim_right(c.text), c.right) << '"' << c.text << '"';
+        EXPECT_EQ(blank(c.text), c.blank) << '"' << c.text << '"';
+    }
+}
+
 TEST(Tokens, WorkedExampleWithDefaultSeparators) {
     const std::string text = "a, b;c";
     EXPECT_EQ(token(text, 0), "c");

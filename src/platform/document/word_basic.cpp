@@ -3,10 +3,10 @@
 #include "platform/document/process.h"
 #include "platform/document/template_source.h"
 #include "platform/document/zip_package.h"
-#include "storage/context.h"
 #include "util/constants.h"
 #include "util/interaction.h"
 #include "util/paths.h"
+#include "util/text.h"
 
 namespace document {
 namespace fs = std::filesystem;
@@ -14,15 +14,6 @@ using xbase::ErrorKind;
 using xbase::Status;
 
 namespace {
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 void stop_message(const std::string& text) {
     util::interaction().ask(text, util::Buttons::kOk, util::Icon::kStop);
@@ -90,7 +81,8 @@ Status WordBasic::FileSaveAs(const std::string& document_path) {
     if (!document_) return Status(ErrorKind::kInvalidArgument, "no document is open");
     fs::path target = util::resolve_path(document_path);
     std::string ext = target.extension().string();
-    if (equal_ignoring_ascii_case(ext, ".doc") || equal_ignoring_ascii_case(ext, ".dot"))
+    if (util::equal_ignoring_ascii_case(ext, ".doc") ||
+        util::equal_ignoring_ascii_case(ext, ".dot"))
         target.replace_extension(".docx");
     XB_RETURN_IF_ERROR(write_package(target.string(), document_->to_package()));
     saved_path_ = target;
@@ -145,7 +137,7 @@ Status WordBasic::AppShow() {
 }
 
 std::unique_ptr<WordBasic> GetComInstance(std::string_view class_name, std::string_view document) {
-    if (!equal_ignoring_ascii_case(class_name, "word.basic")) return nullptr;
+    if (!util::equal_ignoring_ascii_case(class_name, "word.basic")) return nullptr;
     // Without a program to show the finished document there is no word processor to fill it for.
     if (!document_settings().show && !find_program(opener_program())) return nullptr;
     auto instance = std::make_unique<WordBasic>();
@@ -156,7 +148,7 @@ std::unique_ptr<WordBasic> GetComInstance(std::string_view class_name, std::stri
 }
 
 std::string template_path(std::string_view file_name) {
-    return template_path(storage::context().program_folder(), file_name);
+    return template_path(document_settings().program_folder, file_name);
 }
 
 std::string template_path(std::string_view program_folder, std::string_view file_name) {

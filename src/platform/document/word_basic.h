@@ -61,7 +61,8 @@ class WordBasic {
 // opened, gives null, never an error.
 std::unique_ptr<WordBasic> GetComInstance(std::string_view class_name, std::string_view document);
 
-// The path of a template of the program folder: SPR_soft + "\" + the file name.
+// The path of a template of the program folder: DocumentSettings::program_folder + "\" + the
+// file name.
 std::string template_path(std::string_view file_name);
 // The same for a program folder given as stored (or operating-system) path.
 std::string template_path(std::string_view program_folder, std::string_view file_name);

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -158,6 +159,15 @@ void ViewKls::build_list() {
     list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->installEventFilter(this);
+    // Rows learnt in front of the first one keep the rows in sight where they are.
+    connect(model_, &app::RegisterModel::rows_prepended, this, [this](int count) {
+        list_->doItemsLayout();
+        QScrollBar* bar = list_->verticalScrollBar();
+        const int step = list_->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                             ? 1
+                             : list_->verticalHeader()->defaultSectionSize();
+        bar->setValue(bar->value() + count * step);
+    });
     connect(list_, &QTableView::doubleClicked, this, [this] {
         if (page_ == Page::kList && ok_->isEnabled()) ok_clicked();
     });
@@ -371,16 +381,22 @@ void ViewKls::save() {
 
 void ViewKls::delete_current() {
     xbase::Table* t = table();
-    if (model_->recno_at(list_->currentIndex().row()) == 0) return;
+    const int row = list_->currentIndex().row();
+    if (model_->recno_at(row) == 0) return;
+    // The record that takes the deleted one's place: the next, or at the end the one before.
+    if (row + 1 >= model_->rowCount() && model_->canFetchMore({})) model_->fetchMore({});
+    uint32_t after = model_->recno_at(row + 1);
+    if (after == 0) after = model_->recno_at(row - 1);
     sync_table_to_list();
     if (!storage::rec_lock(0, alias_)) return;
     (void)t->mark_deleted();
     storage::rec_unlock(alias_);
     storage::D_REC(config.nam_bd);
-    const int row = list_->currentIndex().row();
     model_->reload();
-    if (model_->rowCount() > 0) {
-        list_->setCurrentIndex(model_->index(std::min(row, model_->rowCount() - 1), 1));
+    if (after != 0 && model_->locate(after)) {
+        go_record(after);
+    } else if (model_->rowCount() > 0) {
+        list_->setCurrentIndex(model_->index(0, 1));
     }
 }
 
