@@ -1,6 +1,7 @@
-// The register viewer over a generated SEAMANS of 50 000 seamen: opening the list (the model's
-// first chunk, and the whole viewer), the complete walk of the FAM_NAME order, and
-// incremental-search keystrokes.
+// The register viewer over a generated SEAMANS of 1 000 000 seamen: opening the list (the model's
+// first chunk, and the whole viewer), the complete walk of the FAM_NAME order, incremental-search
+// keystrokes (a cycle of them, and the first on a list just opened), and the End key on a list just
+// opened.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,7 +22,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr int kSeamen = 50000;
+constexpr int kSeamen = 1000000;
 
 // A reference folder with SEAMANS of kSeamen generated seamen and its index.
 class SeamenFolder {
@@ -137,6 +138,42 @@ BENCHMARK(BM_SearchKeystroke)
     ->Iterations(100)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
+
+// The first keystroke on a list just opened, "K": a name far beyond the rows learnt.
+void BM_FirstKeystroke(benchmark::State& state) {
+    folder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto viewer = std::make_unique<refs::ViewKls>(QStringLiteral("V_NSEAM"), 50, 50, "", false);
+        viewer->show();
+        state.ResumeTiming();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, QStringLiteral("k"));
+        QApplication::sendEvent(viewer->list(), &press);
+        benchmark::DoNotOptimize(viewer->list()->currentIndex().row());
+        state.PauseTiming();
+        viewer.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstKeystroke)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// End on a list just opened: the last row is learnt, made current and shown.
+void BM_EndKey(benchmark::State& state) {
+    folder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto viewer = std::make_unique<refs::ViewKls>(QStringLiteral("V_NSEAM"), 50, 50, "", false);
+        viewer->show();
+        state.ResumeTiming();
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QApplication::sendEvent(viewer->list(), &end);
+        benchmark::DoNotOptimize(viewer->list()->currentIndex().row());
+        state.PauseTiming();
+        viewer.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EndKey)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 }  // namespace
 

@@ -6,7 +6,10 @@
 
 #include "admin/dump.h"
 #include "admin/init.h"
+#include "admin/receive_command.h"
+#include "admin/report_command.h"
 #include "admin/salary_lists_command.h"
+#include "admin/send_command.h"
 #include "admin/verify.h"
 
 namespace {
@@ -16,7 +19,12 @@ constexpr const char* kUsage =
     "       tidvarn-admin verify FILE\n"
     "       tidvarn-admin init [--demo] [--program FILE] [--resources DIR] DIR\n"
     "       tidvarn-admin salary-lists DIR --year Y (--month M | --from D --till D) [--vessel NAME]\n"
-    "                    [--type O|F|D] [--nvoy N] [--ndaily N]\n";
+    "                    [--type O|F|D] [--nvoy N] [--ndaily N]\n"
+    "       tidvarn-admin send DIR --vessel NAME --year Y [--from D --till D] [--section P|D]\n"
+    "                    [--kind O|F|C|ALL] [--currency base|national] [--balance] [--album]\n"
+    "                    --out FILE.SND\n"
+    "       tidvarn-admin receive DIR FILE.SND [--csv]\n"
+    "       tidvarn-admin report STAFF|WAGELIST|CREWLIST|SALARY DIR --vessel NAME ... --pdf FILE\n";
 
 int run_dump(const std::vector<std::string>& args) {
     admin::DumpOptions options;
@@ -25,7 +33,7 @@ int run_dump(const std::vector<std::string>& args) {
         if ((args[i] == "--codepage" || args[i] == "--tag") && i + 1 < args.size()) {
             (args[i] == "--tag" ? options.tag : options.codepage) = args[i + 1];
             ++i;
-        } else if (file.empty() && args[i].rfind("--", 0) != 0) {
+        } else if (file.empty() && !args[i].starts_with("--")) {
             file = args[i];
         } else {
             std::cerr << kUsage;
@@ -58,8 +66,11 @@ int main(int argc, char* argv[]) {
     if (command == "dump") return run_dump(args);
     if (command == "init") return admin::run_init(args, std::cout, std::cerr);
     if (command == "salary-lists") return admin::run_salary_lists(args, std::cout, std::cerr);
+    if (command == "send") return admin::run_send(args, std::cout, std::cerr);
+    if (command == "receive") return admin::run_receive(args, std::cout, std::cerr);
+    if (command == "report") return admin::run_report(args, std::cout, std::cerr);
     if (command == "verify") {
-        if (args.size() != 1 || args[0].rfind("--", 0) == 0) {
+        if (args.size() != 1 || args[0].starts_with("--")) {
             std::cerr << kUsage;
             return 2;
         }

@@ -1,50 +1,17 @@
 #include "admin/demo_crew.h"
 
-#include <chrono>
 #include <map>
-#include <memory>
 #include <vector>
 
-#include "platform/xbase/table.h"
-#include "storage/catalogue.h"
+#include "admin/demo_tables.h"
+#include "admin/installation.h"
 #include "storage/record_codes.h"
-#include "util/codepage.h"
 
 namespace admin {
 namespace fs = std::filesystem;
 namespace {
 
-using xbase::Value;
-using Fields = std::vector<std::pair<const char*, Value>>;
-
-Value text(const std::string& utf8) {
-    return Value::Text(util::windows1251().from_utf8(utf8));
-}
-Value code(const std::string& bytes) {
-    return Value::Text(bytes);
-}
-Value number(const char* digits) {
-    return Value::Number(xbase::Decimal::parse(digits));
-}
-Value logical(bool b) {
-    return Value::Logical(b);
-}
-Value date(xbase::Date d) {
-    return Value::OfDate(d);
-}
-
-xbase::Date today() {
-    const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-    const std::chrono::year_month_day ymd{days};
-    return *xbase::Date::from_ymd(static_cast<int>(ymd.year()),
-                                  static_cast<int>(static_cast<unsigned>(ymd.month())),
-                                  static_cast<int>(static_cast<unsigned>(ymd.day())));
-}
-
-std::string trimmed(const std::string& bytes) {
-    const size_t end = bytes.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : bytes.substr(0, end + 1);
-}
+using namespace demo;
 
 struct Rank {
     const char* position;  // the demo's position name
@@ -88,37 +55,17 @@ class CrewDemo {
     }
 
   private:
-    xbase::Result<std::unique_ptr<xbase::Table>> open(const char* logical) {
-        const storage::CatalogueEntry* entry = storage::find_entry(logical);
-        if (!entry) return xbase::Status(xbase::ErrorKind::kNotFound, logical);
-        xbase::OpenOptions exclusive;
-        exclusive.exclusive = true;
-        return xbase::Table::open((dir_ / "CLASS" / entry->file).string(), exclusive);
-    }
-
-    // name field (trimmed) -> code field, over every record of a table.
+    // name field -> code field, over every record of a table.
     xbase::Result<std::map<std::string, std::string>> codes(const char* logical,
                                                             const char* name_field,
                                                             const char* code_field) {
-        auto table = open(logical);
-        if (!table.ok()) return table.status();
-        std::map<std::string, std::string> out;
-        for (xbase::Status st = (*table)->go_top(); !(*table)->eof(); st = (*table)->skip()) {
-            XB_RETURN_IF_ERROR(st);
-            out[trimmed((*table)->get(name_field)->text())] = (*table)->get(code_field)->text();
-        }
-        XB_RETURN_IF_ERROR((*table)->close());
-        return out;
+        auto file = table_file(dir_, year_, logical);
+        if (!file.ok()) return file.status();
+        return codes_by_name(*file, name_field, code_field);
     }
 
     xbase::Status fill(const char* logical, const std::vector<Fields>& rows) {
-        auto table = open(logical);
-        if (!table.ok()) return table.status();
-        for (const Fields& row : rows) {
-            XB_RETURN_IF_ERROR((*table)->append_blank());
-            for (const auto& [name, value] : row) XB_RETURN_IF_ERROR((*table)->put(name, value));
-        }
-        return (*table)->close();
+        return fill_table(dir_, year_, logical, rows);
     }
 
     xbase::Status need(const std::map<std::string, std::string>& map, const char* name,

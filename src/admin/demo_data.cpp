@@ -3,74 +3,20 @@
 #include "admin/demo_crew.h"
 #include "admin/demo_wages.h"
 
-#include <chrono>
 #include <map>
-#include <memory>
 #include <vector>
 
-#include "platform/xbase/table.h"
-#include "storage/catalogue.h"
+#include "admin/demo_tables.h"
+#include "admin/installation.h"
 #include "storage/context.h"
 #include "storage/record_codes.h"
-#include "util/codepage.h"
 #include "util/paths.h"
 
 namespace admin {
 namespace fs = std::filesystem;
 namespace {
 
-using xbase::Value;
-using Fields = std::vector<std::pair<const char*, Value>>;
-
-Value text(const std::string& utf8) {
-    return Value::Text(util::windows1251().from_utf8(utf8));
-}
-Value code(const std::string& bytes) {
-    return Value::Text(bytes);
-}
-Value number(const char* digits) {
-    return Value::Number(xbase::Decimal::parse(digits));
-}
-Value number(int n) {
-    return Value::Number(xbase::Decimal::fraction(n, 1));
-}
-Value logical(bool b) {
-    return Value::Logical(b);
-}
-Value date(xbase::Date d) {
-    return Value::OfDate(d);
-}
-
-xbase::Date today() {
-    const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-    const std::chrono::year_month_day ymd{days};
-    return *xbase::Date::from_ymd(static_cast<int>(ymd.year()),
-                                  static_cast<int>(static_cast<unsigned>(ymd.month())),
-                                  static_cast<int>(static_cast<unsigned>(ymd.day())));
-}
-
-// One table of the installation, open exclusively while the demo fills it.
-class DemoTable {
-  public:
-    static xbase::Result<std::unique_ptr<DemoTable>> open(const fs::path& file) {
-        xbase::OpenOptions exclusive;
-        exclusive.exclusive = true;
-        auto table = xbase::Table::open(file.string(), exclusive);
-        if (!table.ok()) return table.status();
-        auto demo = std::make_unique<DemoTable>();
-        demo->table_ = std::move(*table);
-        return demo;
-    }
-    xbase::Status add(const Fields& fields) {
-        XB_RETURN_IF_ERROR(table_->append_blank());
-        for (const auto& [name, value] : fields) XB_RETURN_IF_ERROR(table_->put(name, value));
-        return xbase::Status::Ok();
-    }
-    xbase::Status close() { return table_->close(); }
-
-  private:
-    std::unique_ptr<xbase::Table> table_;
-};
+using namespace demo;
 
 struct Ports {
     const char* name;
@@ -217,21 +163,9 @@ class DemoWriter {
     }
 
   private:
-    xbase::Result<std::unique_ptr<DemoTable>> table(const char* logical) {
-        const storage::CatalogueEntry* entry = storage::find_entry(logical);
-        if (!entry) return xbase::Status(xbase::ErrorKind::kNotFound, logical);
-        const fs::path folder = entry->folder == storage::Folder::kYear      ? dir_ / year_
-                                : entry->folder == storage::Folder::kProgram ? dir_
-                                                                             : dir_ / "CLASS";
-        return DemoTable::open(folder / entry->file);
-    }
-
     // Adds every row to the table and closes it.
     xbase::Status fill(const char* logical, const std::vector<Fields>& rows) {
-        auto demo = table(logical);
-        if (!demo.ok()) return demo.status();
-        for (const Fields& row : rows) XB_RETURN_IF_ERROR((*demo)->add(row));
-        return (*demo)->close();
+        return fill_table(dir_, year_, logical, rows);
     }
 
     xbase::Status countries() {

@@ -2,72 +2,22 @@
 
 #include <chrono>
 #include <map>
-#include <memory>
 #include <vector>
 
-#include "platform/xbase/table.h"
+#include "admin/demo_tables.h"
 #include "storage/record_codes.h"
-#include "util/codepage.h"
 
 namespace admin {
 namespace fs = std::filesystem;
 namespace {
 
+using namespace demo;
 using xbase::Value;
-using Fields = std::vector<std::pair<const char*, Value>>;
-
-Value text(const std::string& utf8) {
-    return Value::Text(util::windows1251().from_utf8(utf8));
-}
-Value number(const std::string& digits) {
-    return Value::Number(xbase::Decimal::parse(digits));
-}
-Value date(xbase::Date d) {
-    return Value::OfDate(d);
-}
 
 xbase::Date first_of_january(int years_back) {
     const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
     const std::chrono::year_month_day ymd{days};
     return *xbase::Date::from_ymd(static_cast<int>(ymd.year()) - years_back, 1, 1);
-}
-
-std::string trimmed(std::string bytes) {
-    while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-    return bytes;
-}
-
-xbase::Result<std::unique_ptr<xbase::Table>> open_exclusive(const fs::path& file) {
-    xbase::OpenOptions exclusive;
-    exclusive.exclusive = true;
-    return xbase::Table::open(file.string(), exclusive);
-}
-
-// The codes of a register by their names (as the demo wrote them, in capitals or as typed).
-xbase::Result<std::map<std::string, std::string>> codes_by_name(const fs::path& file,
-                                                                const char* name_field,
-                                                                const char* code_field) {
-    auto table = open_exclusive(file);
-    if (!table.ok()) return table.status();
-    std::map<std::string, std::string> out;
-    for (auto s = (*table)->go_top(); s.ok() && !(*table)->eof(); s = (*table)->skip(1)) {
-        auto name = (*table)->get(name_field);
-        auto code = (*table)->get(code_field);
-        if (!name.ok() || !code.ok()) return name.ok() ? code.status() : name.status();
-        out[util::windows1251().to_utf8(trimmed(name->text()))] = code->text();
-    }
-    XB_RETURN_IF_ERROR((*table)->close());
-    return out;
-}
-
-xbase::Status append_rows(const fs::path& file, const std::vector<Fields>& rows) {
-    auto table = open_exclusive(file);
-    if (!table.ok()) return table.status();
-    for (const Fields& row : rows) {
-        XB_RETURN_IF_ERROR((*table)->append_blank());
-        for (const auto& [name, value] : row) XB_RETURN_IF_ERROR((*table)->put(name, value));
-    }
-    return (*table)->close();
 }
 
 // An agreement item of a period: the item type's name, paid in the base currency, the owner's,

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "admin/demo_data.h"
+#include "admin/demo_pays.h"
 #include "admin/demo_salary.h"
 #include "app/mem_vars.h"
 #include "platform/xbase/table.h"
@@ -72,6 +73,21 @@ xbase::Status copy_one(const fs::path& from, const fs::path& to) {
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     if (ec)
         return fault("cannot copy " + from.string() + " to " + to.string() + ": " + ec.message());
+    return xbase::Status::Ok();
+}
+
+// The installation's own Word templates (the wage, crew and salary lists), made by
+// scripts/make_templates.py; the document makers find "salary.dot" as "salary.dotx" beside a
+// user's own binary template.
+xbase::Status copy_templates(const fs::path& from, const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::is_directory(from, ec))
+        return fault("the document templates were not found in " + from.string());
+    for (const fs::directory_entry& file : fs::directory_iterator(from, ec)) {
+        if (file.path().extension() != ".dotx") continue;
+        XB_RETURN_IF_ERROR(copy_one(file.path(), dir / file.path().filename()));
+    }
+    if (ec) return fault("cannot read " + from.string() + ": " + ec.message());
     return xbase::Status::Ok();
 }
 
@@ -164,11 +180,13 @@ xbase::Status init_installation(const fs::path& given_dir, const InitOptions& op
     for (const fs::directory_entry& picture : fs::directory_iterator(resources / "pict")) {
         XB_RETURN_IF_ERROR(copy_one(picture.path(), dir / "PICT" / picture.path().filename()));
     }
+    XB_RETURN_IF_ERROR(copy_templates(resources / "templates", dir));
     XB_RETURN_IF_ERROR(make_tables(dir, year));
     XB_RETURN_IF_ERROR(write_settings(dir));
     if (options.demo) {
         XB_RETURN_IF_ERROR(write_demo_company(dir, year));
         XB_RETURN_IF_ERROR(write_demo_salary_lists(dir, year));
+        XB_RETURN_IF_ERROR(write_demo_payments(dir, year));
     }
     out << "tidvarn-admin: " << (options.demo ? "demo installation" : "installation") << " made in "
         << dir.string() << "\n";
@@ -193,7 +211,7 @@ int run_init(const std::vector<std::string>& args, std::ostream& out, std::ostre
             options.resources = args[++i];
         } else if (arg == "--year" && has_value) {
             options.year = args[++i];
-        } else if (dir.empty() && arg.rfind("--", 0) != 0) {
+        } else if (dir.empty() && !arg.starts_with("--")) {
             dir = arg;
         } else {
             dir.clear();

@@ -5,6 +5,7 @@
 //   DIR\NEW_YEAR\       the year template: empty year tables
 //   DIR\<year>\         the working year, copied from NEW_YEAR
 //   DIR\PICT\           main.bmp and the menu pictures
+//   DIR\*.dotx          the Word templates of the wage, crew and salary lists
 //   DIR\TMP\ DIR\HELP\ DIR\BACK\  temporary files, help files, backups
 //
 // With demo, a small sample company fills the tables (demo_data.h).

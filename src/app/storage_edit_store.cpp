@@ -4,6 +4,7 @@
 #include "storage/locking.h"
 #include "storage/opening.h"
 #include "storage/record_codes.h"
+#include "storage/record_fields.h"
 
 namespace app {
 namespace {
@@ -46,8 +47,7 @@ bool StorageEditStore::find(const std::string& alias, const std::string& tag,
     // and the screen's order is given back (the record found stays current).
     const std::string screens_order = table->order();
     if (!tag.empty() && !table->set_order(tag).ok()) return false;
-    xbase::Result<bool> found = table->seek(xbase::ExprValue::Char(code));
-    const bool here = found.ok() && *found;
+    const bool here = storage::seek_key(*table, code);
     if (!tag.empty()) (void)table->set_order(screens_order);
     return here;
 }

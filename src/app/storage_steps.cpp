@@ -1,10 +1,12 @@
 #include "app/storage_steps.h"
 
+#include "app/output_settings.h"
 #include "app/storage_edit_store.h"
 #include "platform/xbase/workspace.h"
 #include "storage/context.h"
 #include "storage/locking.h"
 #include "storage/opening.h"
+#include "storage/record_fields.h"
 #include "storage/years.h"
 #include "util/codepage.h"
 
@@ -29,6 +31,7 @@ void sync_storage_settings(const RunState& state) {
     settings.cur_year = state.cur_year;
     settings.dir_tmp = state.dir_tmp;
     storage::context().set_settings(std::move(settings));
+    sync_output_settings();
 }
 
 bool ensure_bonus_type() {
@@ -38,8 +41,7 @@ bool ensure_bonus_type() {
     xbase::Table* saltyp = workspace.table(alias);
     bool present = false;
     if (saltyp && saltyp->set_order("kod_typ").ok()) {
-        xbase::Result<bool> found = saltyp->seek(xbase::ExprValue::Char("BONU"));
-        present = found.ok() && *found;
+        present = storage::seek_key(*saltyp, "BONU");
     }
     if (saltyp && !present) {
         storage::add_rec(0, alias);

@@ -7,12 +7,13 @@
 
 namespace app {
 
-// Installs the run's storage context, the edit forms' table operations, and the storage's implementations of the start steps into
-// `state.storage`.
+// Installs the run's storage context, the edit forms' table operations, and the storage's
+// implementations of the start steps into `state.storage`.
 void install_storage_steps(RunState& state);
 
 // Hands the folders, the working year and the temporary folder of the settings to the storage
-// context (settings edited on the options screen count for every table opened afterwards).
+// context (settings edited on the options screen count for every table opened afterwards), and
+// the program and temporary folders on to the report writer and the document output.
 void sync_storage_settings(const RunState& state);
 
 // Looks up "BONU" in SALTYP (tag kod_typ) and appends it when missing: "Pers. Bonus",

@@ -1,8 +1,10 @@
 #include "crew/assignment.h"
 
-#include "crew/tables.h"
 #include "storage/locking.h"
 #include "storage/record_codes.h"
+#include "storage/record_fields.h"
+#include "storage/table_handle.h"
+#include "util/text.h"
 
 namespace crew {
 namespace {
@@ -13,17 +15,17 @@ constexpr char kFamily[] = "SCRE";
 
 Assignment read_assignment(xbase::Table& t) {
     Assignment a;
-    a.kod_scr = field_text(t, "kod_scr");
-    a.vessel = field_text(t, "vessel");
-    a.kod_man = field_text(t, "kod_man");
-    a.position = field_text(t, "position");
-    a.dat_from = field_date(t, "dat_from");
-    a.dat_till = field_date(t, "dat_till");
-    a.bonus = field_number(t, "bonus");
-    a.factor = field_number(t, "factor");
-    a.rating = field_number(t, "rating");
-    a.archives = field_logical(t, "archives");
-    a.rem = field_text(t, "rem");
+    a.kod_scr = storage::field_text(t, "kod_scr");
+    a.vessel = storage::field_text(t, "vessel");
+    a.kod_man = storage::field_text(t, "kod_man");
+    a.position = storage::field_text(t, "position");
+    a.dat_from = storage::field_date(t, "dat_from");
+    a.dat_till = storage::field_date(t, "dat_till");
+    a.bonus = storage::field_number(t, "bonus");
+    a.factor = storage::field_number(t, "factor");
+    a.rating = storage::field_number(t, "rating");
+    a.archives = storage::field_logical(t, "archives");
+    a.rem = storage::field_text(t, "rem");
     return a;
 }
 
@@ -39,10 +41,6 @@ xbase::Status write_fields(xbase::Table& t, const Assignment& a) {
     return t.put("archives", Value::Logical(a.archives));
 }
 
-bool blank(const std::string& bytes) {
-    return alltrim(bytes).empty();
-}
-
 }  // namespace
 
 const char* mode_name(EditMode mode) {
@@ -51,30 +49,30 @@ const char* mode_name(EditMode mode) {
 
 BonusBox bonus_box(const CrewContext& context) {
     BonusBox box;
-    if (blank(context.mKod_f)) return box;
-    OpenTable tabtyp("TABTYP", "kod_f");
-    if (!tabtyp || !seek(*tabtyp, context.mKod_f + context.SPR_kodbon)) return box;
-    if (!field_logical(*tabtyp, "isinc")) return box;
+    if (util::blank(context.mKod_f)) return box;
+    storage::TableHandle tabtyp("TABTYP", "kod_f");
+    if (!tabtyp || !storage::seek_key(*tabtyp, context.mKod_f + context.SPR_kodbon)) return box;
+    if (!storage::field_logical(*tabtyp, "isinc")) return box;
     box.enabled = true;
-    box.currency = field_logical(*tabtyp, "isusd") ? context.SPR_cur : context.SPR_rub;
+    box.currency = storage::field_logical(*tabtyp, "isusd") ? context.SPR_cur : context.SPR_rub;
     return box;
 }
 
 SeamanNames seaman_names(const std::string& kod_man) {
     SeamanNames names;
-    if (blank(kod_man)) return names;
-    OpenTable seamans("SEAMANS", "kod_man");
-    if (!seamans || !seek(*seamans, kod_man)) return names;
-    names.family = field_trimmed(*seamans, "fam_name");
-    names.given = field_trimmed(*seamans, "giv_name");
+    if (util::blank(kod_man)) return names;
+    storage::TableHandle seamans("SEAMANS", "kod_man");
+    if (!seamans || !storage::seek_key(*seamans, kod_man)) return names;
+    names.family = storage::field_trimmed(*seamans, "fam_name");
+    names.given = storage::field_trimmed(*seamans, "giv_name");
     return names;
 }
 
 std::string rank_name(const std::string& position) {
-    if (blank(position)) return {};
-    OpenTable ranks("POSITION", "kod");
-    if (!ranks || !seek(*ranks, position)) return {};
-    return field_trimmed(*ranks, "NAME");
+    if (util::blank(position)) return {};
+    storage::TableHandle ranks("POSITION", "kod");
+    if (!ranks || !storage::seek_key(*ranks, position)) return {};
+    return storage::field_trimmed(*ranks, "NAME");
 }
 
 EditorOpening open_assignment(EditMode mode, const std::string& vessel, const std::string& kod_scr,
@@ -82,8 +80,8 @@ EditorOpening open_assignment(EditMode mode, const std::string& vessel, const st
     EditorOpening o;
     o.caption = std::string(" << ") + mode_name(mode) + " >>";
     if (mode == EditMode::kEdit) {
-        OpenTable shipcrew("SHIPCREW", "kod_scr");
-        o.found = shipcrew && !blank(kod_scr) && seek(*shipcrew, kod_scr);
+        storage::TableHandle shipcrew("SHIPCREW", "kod_scr");
+        o.found = shipcrew && !util::blank(kod_scr) && storage::seek_key(*shipcrew, kod_scr);
         if (o.found) o.record = read_assignment(*shipcrew);
     } else {
         o.record.vessel = vessel;
@@ -98,34 +96,35 @@ EditorOpening open_assignment(EditMode mode, const std::string& vessel, const st
 
 bool seaman_entry_accepted(const std::string& kod_man, const std::string& typed_family,
                            const std::string& given_shown) {
-    if (blank(kod_man)) return false;
+    if (util::blank(kod_man)) return false;
     const SeamanNames names = seaman_names(kod_man);
-    return !names.family.empty() && names.family == alltrim(typed_family) &&
-           names.given == alltrim(given_shown);
+    return !names.family.empty() && names.family == util::trim(typed_family) &&
+           names.given == util::trim(given_shown);
 }
 
 bool check_save(const Assignment& record) {
-    return !blank(record.kod_man) && !blank(record.position) && !record.dat_from.empty();
+    return !util::blank(record.kod_man) && !util::blank(record.position) &&
+           !record.dat_from.empty();
 }
 
 xbase::Result<std::string> addreplace(xbase::Table& shipcrew, const std::string& rem) {
     XB_RETURN_IF_ERROR(shipcrew.put("rem", Value::Text(rem)));
-    return field_text(shipcrew, "kod_scr");
+    return storage::field_text(shipcrew, "kod_scr");
 }
 
 xbase::Result<std::string> save_assignment(EditMode mode, const Assignment& record) {
-    OpenTable shipcrew("SHIPCREW", "kod_scr");
+    storage::TableHandle shipcrew("SHIPCREW", "kod_scr");
     if (!shipcrew) return xbase::Status(xbase::ErrorKind::kNotFound, "SHIPCREW cannot be opened");
     if (mode == EditMode::kAdd) {
-        if (!storage::add_rec(0, shipcrew.alias()) || shipcrew->eof()) {
+        if (!shipcrew.append()) {
             return xbase::Status(xbase::ErrorKind::kRecordInUse,
                                  "SHIPCREW: no record could be added");
         }
-    } else if (blank(record.kod_scr) || !seek(*shipcrew, record.kod_scr)) {
+    } else if (util::blank(record.kod_scr) || !storage::seek_key(*shipcrew, record.kod_scr)) {
         return xbase::Status(xbase::ErrorKind::kNotFound,
                              "SHIPCREW: the assignment is no longer there");
     }
-    if (!storage::rec_lock(0, shipcrew.alias())) {
+    if (!shipcrew.lock()) {
         return xbase::Status(xbase::ErrorKind::kRecordInUse, "SHIPCREW: the record is locked");
     }
     xbase::Status written = write_fields(*shipcrew, record);
@@ -136,7 +135,7 @@ xbase::Result<std::string> save_assignment(EditMode mode, const Assignment& reco
         written.ok() ? addreplace(*shipcrew, record.rem) : xbase::Result<std::string>(written);
     // A new record that could not take the values is not left behind as a blank assignment.
     if (!code.ok() && mode == EditMode::kAdd) (void)shipcrew->mark_deleted();
-    storage::rec_unlock(shipcrew.alias());
+    shipcrew.unlock();
     return code;
 }
 

@@ -1,10 +1,12 @@
 #include "crew/crew_list.h"
 
-#include "crew/tables.h"
 #include "storage/context.h"
 #include "storage/locking.h"
+#include "storage/record_fields.h"
+#include "storage/table_handle.h"
 #include "util/constants.h"
 #include "util/interaction.h"
+#include "util/text.h"
 
 namespace crew {
 namespace {
@@ -65,7 +67,7 @@ std::string date_text(xbase::Date date) {
 std::string names_text(const CrewRow& row) {
     std::string out;
     for (const std::string* part : {&row.fam_name, &row.giv_name, &row.fam2_name}) {
-        const std::string t = alltrim(*part);
+        const std::string t = util::trim(*part);
         if (t.empty()) continue;
         if (!out.empty()) out += ' ';
         out += t;
@@ -104,8 +106,8 @@ std::string delete_title() {
 }
 
 std::string delete_question(const CrewRow& row, const util::CodePage& code_page) {
-    return "Delete " + code_page.to_utf8(alltrim(row.fam_name)) + " " +
-           code_page.to_utf8(alltrim(row.giv_name)) + " ?";
+    return "Delete " + code_page.to_utf8(util::trim(row.fam_name)) + " " +
+           code_page.to_utf8(util::trim(row.giv_name)) + " ?";
 }
 
 xbase::Result<std::unique_ptr<CrewList>> CrewList::create(CrewContext context) {
@@ -115,7 +117,7 @@ xbase::Result<std::unique_ptr<CrewList>> CrewList::create(CrewContext context) {
     auto area = list->scratch_.open(kScrewAlias);
     if (!area.ok()) return area.status();
     XB_RETURN_IF_ERROR(list->table()->set_order(tag_of(CrewOrder::kName)));
-    list->caption_ = "Vessel's Crew << " + alltrim(list->context_.mVessel) + " >>";
+    list->caption_ = "Vessel's Crew << " + util::trim(list->context_.mVessel) + " >>";
     return list;
 }
 
@@ -169,36 +171,36 @@ xbase::Status CrewList::append_row(const CrewRow& r) {
 
 CrewRow CrewList::row_at_current(xbase::Table& t) {
     CrewRow r;
-    r.kod_scr = field_text(t, "kod_scr");
-    r.kod_man = field_text(t, "kod_man");
-    r.dat_from = field_date(t, "dat_from");
-    r.dat_till = field_date(t, "dat_till");
-    r.position = field_text(t, "position");
-    r.posit_nam = field_trimmed(t, "posit_nam");
-    r.posit_numb = field_text(t, "posit_numb");
-    r.rating = field_number(t, "rating");
-    r.bonus = field_number(t, "bonus");
-    r.factor = field_number(t, "factor");
-    r.pbonus = field_number(t, "pbonus");
-    r.fam_name = field_trimmed(t, "fam_name");
-    r.giv_name = field_trimmed(t, "giv_name");
-    r.fam2_name = field_trimmed(t, "fam2_name");
-    r.archives = field_logical(t, "archives");
-    r.birthday = field_date(t, "birthday");
-    r.birthplace = field_trimmed(t, "birthplace");
-    r.national = field_trimmed(t, "national");
-    r.passport = field_trimmed(t, "passport");
-    r.nnnn = static_cast<int>(field_number(t, "nnnn").truncated().to_double());
-    r.rem = field_text(t, "rem");
+    r.kod_scr = storage::field_text(t, "kod_scr");
+    r.kod_man = storage::field_text(t, "kod_man");
+    r.dat_from = storage::field_date(t, "dat_from");
+    r.dat_till = storage::field_date(t, "dat_till");
+    r.position = storage::field_text(t, "position");
+    r.posit_nam = storage::field_trimmed(t, "posit_nam");
+    r.posit_numb = storage::field_text(t, "posit_numb");
+    r.rating = storage::field_number(t, "rating");
+    r.bonus = storage::field_number(t, "bonus");
+    r.factor = storage::field_number(t, "factor");
+    r.pbonus = storage::field_number(t, "pbonus");
+    r.fam_name = storage::field_trimmed(t, "fam_name");
+    r.giv_name = storage::field_trimmed(t, "giv_name");
+    r.fam2_name = storage::field_trimmed(t, "fam2_name");
+    r.archives = storage::field_logical(t, "archives");
+    r.birthday = storage::field_date(t, "birthday");
+    r.birthplace = storage::field_trimmed(t, "birthplace");
+    r.national = storage::field_trimmed(t, "national");
+    r.passport = storage::field_trimmed(t, "passport");
+    r.nnnn = storage::field_whole(t, "nnnn");
+    r.rem = storage::field_text(t, "rem");
     return r;
 }
 
 xbase::Status CrewList::refresh_exp(bool noclear, xbase::Date date_list) {
     const bool by_date = !date_list.empty();
-    caption_ = "Vessel's Crew << " + alltrim(context_.mVessel) + " >>";
-    OpenTable seamans("SEAMANS", "kod_man");
-    OpenTable shipcrew("SHIPCREW", "vessel");
-    OpenTable position("POSITION", "kod");
+    caption_ = "Vessel's Crew << " + util::trim(context_.mVessel) + " >>";
+    storage::TableHandle seamans("SEAMANS", "kod_man");
+    storage::TableHandle shipcrew("SHIPCREW", "vessel");
+    storage::TableHandle position("POSITION", "kod");
 
     wage_table_ = load_wage_table(context_.mKod_f, context_.SPR_kodbon);
     if (!noclear) XB_RETURN_IF_ERROR(empty_table());
@@ -207,38 +209,41 @@ xbase::Status CrewList::refresh_exp(bool noclear, xbase::Date date_list) {
     const bool russian = chrl_ == Language::kRussian;
     // The vessel's records follow each other in the tag vessel; the name is compared without its
     // padding, so a table written with a wider field lists the same crew.
-    const std::string vessel = rtrim(context_.mVessel);
-    if (shipcrew && !vessel.empty() && seek(*shipcrew, vessel)) {
-        for (; !shipcrew->eof() && rtrim(field_text(*shipcrew, "vessel")) == vessel;) {
-            const xbase::Date from = field_date(*shipcrew, "dat_from");
-            const xbase::Date till = field_date(*shipcrew, "dat_till");
+    const std::string vessel = util::trim_right(context_.mVessel);
+    if (shipcrew && !vessel.empty() && storage::seek_key(*shipcrew, vessel)) {
+        for (; !shipcrew->eof() && storage::field_trimmed(*shipcrew, "vessel") == vessel;) {
+            const xbase::Date from = storage::field_date(*shipcrew, "dat_from");
+            const xbase::Date till = storage::field_date(*shipcrew, "dat_till");
             if (assignment_listed(from, till, status_, date_list)) {
                 CrewRow r;
-                r.kod_scr = field_text(*shipcrew, "kod_scr");
-                r.kod_man = field_text(*shipcrew, "kod_man");
+                r.kod_scr = storage::field_text(*shipcrew, "kod_scr");
+                r.kod_man = storage::field_text(*shipcrew, "kod_man");
                 r.dat_from = from;
                 r.dat_till = till;
-                r.position = field_text(*shipcrew, "position");
-                r.factor = field_number(*shipcrew, "factor");
-                r.pbonus = field_number(*shipcrew, "bonus");
-                r.archives = field_logical(*shipcrew, "archives");
-                r.rem = field_text(*shipcrew, "rem");
+                r.position = storage::field_text(*shipcrew, "position");
+                r.factor = storage::field_number(*shipcrew, "factor");
+                r.pbonus = storage::field_number(*shipcrew, "bonus");
+                r.archives = storage::field_logical(*shipcrew, "archives");
+                r.rem = storage::field_text(*shipcrew, "rem");
                 const MonthlyWage wage =
                     assignment_wage(wage_table_, r.position, r.pbonus, r.factor);
                 r.rating = wage.rating;
                 r.bonus = wage.bonus;
-                if (seamans && seek(*seamans, r.kod_man)) {
-                    r.fam_name = field_trimmed(*seamans, russian ? "famr" : "fam_name");
-                    r.giv_name = field_trimmed(*seamans, russian ? "givr" : "giv_name");
-                    r.fam2_name = russian ? field_trimmed(*seamans, "fam2r") : std::string();
-                    r.birthday = field_date(*seamans, "birthday");
-                    r.birthplace = field_trimmed(*seamans, russian ? "birthplacr" : "birthplace");
-                    r.national = field_trimmed(*seamans, russian ? "nationalr" : "national");
-                    r.passport = field_trimmed(*seamans, "passport");
+                if (seamans && storage::seek_key(*seamans, r.kod_man)) {
+                    r.fam_name = storage::field_trimmed(*seamans, russian ? "famr" : "fam_name");
+                    r.giv_name = storage::field_trimmed(*seamans, russian ? "givr" : "giv_name");
+                    r.fam2_name =
+                        russian ? storage::field_trimmed(*seamans, "fam2r") : std::string();
+                    r.birthday = storage::field_date(*seamans, "birthday");
+                    r.birthplace =
+                        storage::field_trimmed(*seamans, russian ? "birthplacr" : "birthplace");
+                    r.national =
+                        storage::field_trimmed(*seamans, russian ? "nationalr" : "national");
+                    r.passport = storage::field_trimmed(*seamans, "passport");
                 }
-                if (position && seek(*position, r.position)) {
-                    r.posit_nam = field_trimmed(*position, russian ? "NAMER" : "NAME");
-                    r.posit_numb = field_text(*position, "NUMB");
+                if (position && storage::seek_key(*position, r.position)) {
+                    r.posit_nam = storage::field_trimmed(*position, russian ? "NAMER" : "NAME");
+                    r.posit_numb = storage::field_text(*position, "NUMB");
                 }
                 XB_RETURN_IF_ERROR(append_row(r));
                 ++totals.count;
@@ -301,7 +306,7 @@ namespace {
 template <class F>
 bool on_row(xbase::Table& t, const std::string& kod_scr, F&& action) {
     const std::string order = t.order();
-    bool found = t.set_order("kod_scr").ok() && seek(t, kod_scr);
+    bool found = t.set_order("kod_scr").ok() && storage::seek_key(t, kod_scr);
     if (found) action(t);
     (void)t.set_order(order);
     return found;
@@ -324,10 +329,10 @@ DeleteResult CrewList::del_exp(const std::string& kod_scr) {
     DeleteResult result = DeleteResult::kCancelled;
     if (answer == util::Answer::kYes) {
         result = DeleteResult::kGone;
-        OpenTable shipcrew("SHIPCREW", "kod_scr");
-        if (shipcrew && seek(*shipcrew, kod_scr) && storage::rec_lock(0, shipcrew.alias())) {
+        storage::TableHandle shipcrew("SHIPCREW", "kod_scr");
+        if (shipcrew && storage::seek_key(*shipcrew, kod_scr) && shipcrew.lock()) {
             const bool deleted = shipcrew->mark_deleted().ok();
-            storage::rec_unlock(shipcrew.alias());
+            shipcrew.unlock();
             if (deleted) {
                 storage::D_REC("SHIPCREW");
                 on_row(*table(), kod_scr, [](xbase::Table& t) { (void)t.mark_deleted(); });

@@ -1,20 +1,17 @@
 #include "crew/overview.h"
 
-#include "crew/month_names.h"
-#include "crew/tables.h"
+#include "storage/record_fields.h"
+#include "storage/table_handle.h"
+#include "util/dates.h"
+#include "util/text.h"
 
 namespace crew {
 namespace {
 
 // A firm's English and Russian names; empty for no firm.
 std::pair<std::string, std::string> firm_names(xbase::Table* firm, const std::string& fkey) {
-    if (!firm || alltrim(fkey).empty() || !seek(*firm, fkey)) return {};
-    return {field_trimmed(*firm, "name"), alltrim(field_text(*firm, "namer"))};
-}
-
-std::string right2(int n) {
-    std::string s = std::to_string(n);
-    return s.size() < 2 ? std::string(2 - s.size(), ' ') + s : s;
+    if (!firm || util::blank(fkey) || !storage::seek_key(*firm, fkey)) return {};
+    return {storage::field_trimmed(*firm, "name"), util::trim(storage::field_text(*firm, "namer"))};
 }
 
 int button_of(CrewOrder order, OverviewView view) {
@@ -35,31 +32,32 @@ int button_of(CrewOrder order, OverviewView view) {
 
 OverviewHeading read_heading(const CrewContext& context) {
     OverviewHeading h;
-    h.vessel = alltrim(context.mVessel);
+    h.vessel = util::trim(context.mVessel);
     if (!h.vessel.empty()) {
-        OpenTable ship("VESSEL", "shipfile");
-        if (ship && seek(*ship, h.vessel) && alltrim(field_text(*ship, "shipname")) == h.vessel) {
-            h.vessel_r = alltrim(field_text(*ship, "shipnamer"));
-            const std::string flag = field_text(*ship, "flag");
-            const std::string port = field_text(*ship, "homeport");
-            OpenTable countries("KLASVAL", "kod_count");
-            if (countries && !alltrim(flag).empty() && seek(*countries, flag)) {
-                h.mflag_e = alltrim(field_text(*countries, "name_count"));
-                h.mflag_r = alltrim(field_text(*countries, "namr_count"));
+        storage::TableHandle ship("VESSEL", "shipfile");
+        if (ship && storage::seek_key(*ship, h.vessel) &&
+            util::trim(storage::field_text(*ship, "shipname")) == h.vessel) {
+            h.vessel_r = util::trim(storage::field_text(*ship, "shipnamer"));
+            const std::string flag = storage::field_text(*ship, "flag");
+            const std::string port = storage::field_text(*ship, "homeport");
+            storage::TableHandle countries("KLASVAL", "kod_count");
+            if (countries && !util::blank(flag) && storage::seek_key(*countries, flag)) {
+                h.mflag_e = util::trim(storage::field_text(*countries, "name_count"));
+                h.mflag_r = util::trim(storage::field_text(*countries, "namr_count"));
             }
-            OpenTable ports("PORTS", "ports");
-            if (ports && !alltrim(port).empty() && seek(*ports, port)) {
-                h.hport_e = alltrim(field_text(*ports, "name_port"));
-                h.hport_r = alltrim(field_text(*ports, "namer_port"));
+            storage::TableHandle ports("PORTS", "ports");
+            if (ports && !util::blank(port) && storage::seek_key(*ports, port)) {
+                h.hport_e = util::trim(storage::field_text(*ports, "name_port"));
+                h.hport_r = util::trim(storage::field_text(*ports, "namer_port"));
             }
         }
     }
-    if (!alltrim(context.mKod_f).empty()) {
-        OpenTable fixt("CREWFIXT", "kod_f");
-        if (fixt && seek(*fixt, context.mKod_f)) {
-            const std::string sowner = field_text(*fixt, "sowner");
-            const std::string bowner = field_text(*fixt, "bowner");
-            OpenTable firm("FIRM", "fkey");
+    if (!util::blank(context.mKod_f)) {
+        storage::TableHandle fixt("CREWFIXT", "kod_f");
+        if (fixt && storage::seek_key(*fixt, context.mKod_f)) {
+            const std::string sowner = storage::field_text(*fixt, "sowner");
+            const std::string bowner = storage::field_text(*fixt, "bowner");
+            storage::TableHandle firm("FIRM", "fkey");
             std::tie(h.sown_e, h.sown_r) = firm_names(firm.table(), sowner);
             std::tie(h.bown_e, h.bown_r) = firm_names(firm.table(), bowner);
         }
@@ -111,7 +109,7 @@ OverviewRow overview_row(const CrewRow& row, OverviewView view) {
         r.cells[3] = row.rating.to_string(2);
         r.cells[4] = row.bonus.to_string(2);
     } else {
-        r.cells[1] = date_text(row.birthday) + " " + alltrim(row.birthplace);
+        r.cells[1] = date_text(row.birthday) + " " + util::trim(row.birthplace);
         r.cells[2] = row.national;
         r.cells[3] = row.posit_nam;
         r.cells[4] = row.passport;
@@ -194,7 +192,7 @@ std::vector<OverviewRow> Overview::rows() {
 bool Overview::encr_nnnn() {
     xbase::Table* t = list_.table();
     if (!t || t->eof()) return true;
-    if (field_number(*t, "nnnn").is_zero()) {
+    if (storage::field_number(*t, "nnnn").is_zero()) {
         ++nnnn_;
         (void)t->put("nnnn", xbase::Value::Number(Decimal(nnnn_)));
     }
@@ -246,7 +244,7 @@ CrewListReport Overview::crewlist_report() {
         CrewListLine line;
         line.nnnn = r.nnnn;
         line.names = names_text(r);
-        line.birth = date_text(r.birthday) + " " + alltrim(r.birthplace);
+        line.birth = date_text(r.birthday) + " " + util::trim(r.birthplace);
         line.national = r.national;
         line.rank = r.posit_nam;
         line.passport = r.passport;
@@ -259,7 +257,7 @@ CrewListReport Overview::crewlist_report() {
 WordList Overview::word_list(xbase::Date today) {
     const CrewContext& context = list_.context();
     const util::CodePage& cp = *context.code_page;
-    auto utf8 = [&](const std::string& bytes) { return cp.to_utf8(alltrim(bytes)); };
+    auto utf8 = [&](const std::string& bytes) { return cp.to_utf8(util::trim(bytes)); };
 
     WordList w;
     w.russian = list_.chrl() == Language::kRussian;
@@ -290,8 +288,9 @@ WordList Overview::word_list(xbase::Date today) {
     }
     if (!today.empty()) {
         const int m = today.month();
-        w.date_bookmarks = {{"d_day", right2(today.day())},
-                            {"d_month", w.russian ? russian_genitive_month(m) : english_month(m)},
+        w.date_bookmarks = {{"d_day", util::right_aligned(std::to_string(today.day()), 2)},
+                            {"d_month", std::string(w.russian ? util::genitive_month_capitalised(m)
+                                                              : util::english_month(m))},
                             {"d_year", std::to_string(today.year())}};
     }
     return w;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "crew/tables.h"
+#include "storage/record_fields.h"
+#include "storage/table_handle.h"
+#include "util/text.h"
 
 namespace crew {
 namespace {
@@ -18,23 +20,23 @@ struct ItemType {
 };
 
 std::optional<ItemType> item_type(xbase::Table& saltyp, const std::string& kod_typ) {
-    if (!seek(saltyp, kod_typ)) return std::nullopt;
+    if (!storage::seek_key(saltyp, kod_typ)) return std::nullopt;
     ItemType t;
-    t.typ_typ = static_cast<int>(field_number(saltyp, "typ_typ").truncated().to_double());
-    t.mult = field_number(saltyp, "mult");
-    t.numb = static_cast<int>(field_number(saltyp, "numb").truncated().to_double());
-    t.name_typ = field_trimmed(saltyp, "name_typ");
-    t.namer_typ = field_trimmed(saltyp, "namer_typ");
+    t.typ_typ = storage::field_whole(saltyp, "typ_typ");
+    t.mult = storage::field_number(saltyp, "mult");
+    t.numb = storage::field_whole(saltyp, "numb");
+    t.name_typ = storage::field_trimmed(saltyp, "name_typ");
+    t.namer_typ = storage::field_trimmed(saltyp, "namer_typ");
     return t;
 }
 
 // The last wage table of the period in the tag kod_f (kod_f + date), which is the latest.
 std::string latest_wage_table(const std::string& kod_f) {
-    OpenTable tabs("TABS", "kod_f");
-    if (!tabs || !seek(*tabs, kod_f)) return {};
+    storage::TableHandle tabs("TABS", "kod_f");
+    if (!tabs || !storage::seek_key(*tabs, kod_f)) return {};
     std::string kod_t;
-    while (!tabs->eof() && field_text(*tabs, "kod_f") == kod_f) {
-        kod_t = field_text(*tabs, "kod_t");
+    while (!tabs->eof() && storage::field_text(*tabs, "kod_f") == kod_f) {
+        kod_t = storage::field_text(*tabs, "kod_t");
         if (!tabs->skip().ok()) break;
     }
     return kod_t;
@@ -103,13 +105,13 @@ MonthlyWage assignment_wage(const WageTable& table, const std::string& position,
 
 WageTable load_wage_table(const std::string& kod_f, const std::string& kodbon) {
     WageTable table;
-    if (alltrim(kod_f).empty()) return table;
+    if (util::blank(kod_f)) return table;
     table.kod_t = latest_wage_table(kod_f);
     if (!table.found()) return table;
 
-    OpenTable tablist("TABLIST", "kod_t");
-    OpenTable tabtyp("TABTYP", "kod_line");
-    OpenTable saltyp("SALTYP", "kod_typ");
+    storage::TableHandle tablist("TABLIST", "kod_t");
+    storage::TableHandle tabtyp("TABTYP", "kod_line");
+    storage::TableHandle saltyp("SALTYP", "kod_typ");
     if (!tablist || !tabtyp || !saltyp) return table;
 
     std::map<std::string, std::optional<ItemType>> types;  // read each item type once
@@ -119,24 +121,25 @@ WageTable load_wage_table(const std::string& kod_f, const std::string& kodbon) {
         return it->second;
     };
 
-    if (seek(*tablist, table.kod_t)) {
-        while (!tablist->eof() && field_text(*tablist, "kod_t") == table.kod_t) {
-            const std::string kod_line = field_text(*tablist, "kod_line");
-            if (seek(*tabtyp, kod_line) && field_logical(*tabtyp, "isinc")) {
-                const std::string kod_typ = field_text(*tabtyp, "kod_typ");
+    if (storage::seek_key(*tablist, table.kod_t)) {
+        while (!tablist->eof() && storage::field_text(*tablist, "kod_t") == table.kod_t) {
+            const std::string kod_line = storage::field_text(*tablist, "kod_line");
+            if (storage::seek_key(*tabtyp, kod_line) && storage::field_logical(*tabtyp, "isinc")) {
+                const std::string kod_typ = storage::field_text(*tabtyp, "kod_typ");
                 if (const auto& type = type_of(kod_typ)) {
                     WageLine line;
                     line.kod_line = kod_line;
                     line.kod_typ = kod_typ;
-                    line.amount = field_number(*tablist, "amount");
+                    line.amount = storage::field_number(*tablist, "amount");
                     line.typ_typ = type->typ_typ;
                     line.mult = type->mult;
-                    line.isusd = field_logical(*tabtyp, "isusd");
-                    line.isown = field_logical(*tabtyp, "isown");
+                    line.isusd = storage::field_logical(*tabtyp, "isusd");
+                    line.isown = storage::field_logical(*tabtyp, "isown");
                     line.numb = type->numb;
                     line.name_typ = type->name_typ;
                     line.namer_typ = type->namer_typ;
-                    table.by_rank[field_text(*tablist, "position")].push_back(std::move(line));
+                    table.by_rank[storage::field_text(*tablist, "position")].push_back(
+                        std::move(line));
                 }
             }
             if (!tablist->skip().ok()) break;
@@ -144,10 +147,10 @@ WageTable load_wage_table(const std::string& kod_f, const std::string& kodbon) {
     }
 
     // The personal bonus line of the period: tag kod_f, key period + item type.
-    if (tabtyp->set_order("kod_f").ok() && seek(*tabtyp, kod_f + kodbon) &&
-        field_logical(*tabtyp, "isinc")) {
+    if (tabtyp->set_order("kod_f").ok() && storage::seek_key(*tabtyp, kod_f + kodbon) &&
+        storage::field_logical(*tabtyp, "isinc")) {
         BonusLine b;
-        b.isusd = field_logical(*tabtyp, "isusd");
+        b.isusd = storage::field_logical(*tabtyp, "isusd");
         if (const auto& type = type_of(kodbon)) {
             b.typ_typ = type->typ_typ;
             b.mult = type->mult;
@@ -170,7 +173,7 @@ WagePanel wage_panel(const WageTable& table, const std::string& position, const 
     panel.family_name = family_name;
     panel.base_currency = context.SPR_cur;
     panel.national_currency =
-        alltrim(context.mWageCur).empty() ? context.SPR_rub : alltrim(context.mWageCur);
+        util::blank(context.mWageCur) ? context.SPR_rub : util::trim(context.mWageCur);
     const bool russian = language == Language::kRussian;
     if (table.found()) {
         if (const auto* lines = table.lines_of(position)) {

@@ -1,7 +1,7 @@
 #include "refs/agreement.h"
 
-#include "storage/locking.h"
 #include "storage/record_codes.h"
+#include "storage/record_fields.h"
 #include "storage/table_handle.h"
 #include "util/text.h"
 
@@ -90,28 +90,14 @@ StorageAgreementStore::Lines* StorageAgreementStore::lines() {
     return lines_->table ? lines_.get() : nullptr;
 }
 
-namespace {
-
-std::string field_text(xbase::Table& table, const char* field) {
-    auto value = table.get(field);
-    return value.ok() ? value->text() : std::string{};
-}
-
-bool field_mark(xbase::Table& table, const char* field) {
-    auto value = table.get(field);
-    return value.ok() && value->logical().value_or(false);
-}
-
-}  // namespace
-
 std::vector<AgreementItem> StorageAgreementStore::item_types() {
     std::vector<AgreementItem> types;
     storage::TableHandle saltyp("SALTYP");
     if (!saltyp || !saltyp->set_order("name_typ").ok()) return types;
     for (auto s = saltyp->go_top(); s.ok() && !saltyp->eof(); s = saltyp->skip(1)) {
         AgreementItem item;
-        item.kod_typ = field_text(*saltyp.table(), "kod_typ");
-        item.name = field_text(*saltyp.table(), "name_typ");
+        item.kod_typ = storage::field_text(*saltyp, "kod_typ");
+        item.name = storage::field_text(*saltyp, "name_typ");
         types.push_back(std::move(item));
     }
     return types;
@@ -122,17 +108,17 @@ std::optional<AgreementItem> StorageAgreementStore::find_line(const std::string&
     Lines* l = lines();
     if (!l || !l->table->set_order("kod_f").ok()) return std::nullopt;
     xbase::Table& table = *l->table.table();
-    auto sought = table.seek(xbase::ExprValue::Char(kod_f + kod_typ));
-    if (!sought.ok() || !*sought || field_text(table, "kod_f") != kod_f ||
-        field_text(table, "kod_typ") != kod_typ) {
+    if (!storage::seek_key(table, kod_f + kod_typ) ||
+        storage::field_text(table, "kod_f") != kod_f ||
+        storage::field_text(table, "kod_typ") != kod_typ) {
         return std::nullopt;
     }
     AgreementItem line;
     line.kod_typ = kod_typ;
-    line.kod_line = field_text(table, "kod_line");
-    line.base = field_mark(table, "isusd");
-    line.own = field_mark(table, "isown");
-    line.inc = field_mark(table, "isinc");
+    line.kod_line = storage::field_text(table, "kod_line");
+    line.base = storage::field_logical(table, "isusd");
+    line.own = storage::field_logical(table, "isown");
+    line.inc = storage::field_logical(table, "isinc");
     return line;
 }
 
@@ -141,9 +127,10 @@ bool StorageAgreementStore::lock_line(const std::string& kod_line, bool& refused
     Lines* l = lines();
     if (!l || !l->table->set_order("kod_line").ok()) return false;
     xbase::Table& table = *l->table.table();
-    auto sought = table.seek(xbase::ExprValue::Char(kod_line));
-    if (!sought.ok() || !*sought || field_text(table, "kod_line") != kod_line) return false;
-    if (storage::rec_lock(0, l->table.alias())) return true;
+    if (!storage::seek_key(table, kod_line) || storage::field_text(table, "kod_line") != kod_line) {
+        return false;
+    }
+    if (l->table.lock()) return true;
     refused = true;
     return false;
 }
@@ -152,17 +139,15 @@ std::string StorageAgreementStore::add_line(const std::string& kod_f, const std:
     Lines* l = lines();
     if (!l) return {};
     xbase::Table& table = *l->table.table();
-    const uint32_t before = table.record_count();
-    storage::add_rec(0, l->table.alias());
     // A cancelled append leaves the table where it was: no other record is overwritten.
-    if (table.record_count() == before) return {};
+    if (!l->table.append()) return {};
     // The code is drawn inside the new record's lock, so a cancelled append uses none.
     std::string code = storage::new_name("TBTP");
     xbase::Status put = table.put("kod_f", xbase::Value::Text(kod_f));
     if (put.ok()) put = table.put("kod_line", xbase::Value::Text(code));
     if (put.ok()) put = table.put("kod_typ", xbase::Value::Text(kod_typ));
     if (!put.ok()) {
-        storage::rec_unlock(l->table.alias());
+        l->table.unlock();
         return {};
     }
     return code;
@@ -179,7 +164,7 @@ xbase::Status StorageAgreementStore::write_marks(const AgreementItem& item) {
 }
 
 void StorageAgreementStore::unlock_line() {
-    if (Lines* l = lines()) storage::rec_unlock(l->table.alias());
+    if (Lines* l = lines()) l->table.unlock();
 }
 
 }  // namespace refs

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "storage/record_fields.h"
 #include "storage/table_handle.h"
 #include "util/text.h"
 
@@ -33,8 +34,7 @@ bool find_value(xbase::Table& table, const std::string& tag, int searched_index,
     const int width = table.fields()[static_cast<size_t>(searched_index)].width;
     if (value.size() < static_cast<size_t>(width)) value.resize(static_cast<size_t>(width), ' ');
     if (!tag.empty() && table.set_order(tag).ok()) {
-        auto sought = table.seek(xbase::ExprValue::Char(value));
-        return sought.ok() && *sought;
+        return storage::seek_key(table, value);
     }
     for (auto s = table.go_top(); s.ok() && !table.eof(); s = table.skip(1)) {
         auto field = table.get(searched_index);

@@ -1,9 +1,11 @@
 #include "salary/generation.h"
 
-#include "salary/tables.h"
 #include "storage/storage.h"
+#include "util/text.h"
 
 namespace salary {
+
+using storage::TableHandle;
 
 namespace {
 
@@ -78,14 +80,14 @@ namespace {
 
 // The tables generation reads, each open once for the whole list.
 struct Sources {
-    OpenTable periods{"CREWFIXT", "", "vessel"};
-    OpenTable tables{"TABS", "", "kod_f"};
-    OpenTable rates{"TABLIST", "", "kod_t"};
-    OpenTable lines_by_code{"TABTYP", "", "kod_line"};
-    OpenTable lines_by_type{"TABTYP", "", "kod_f"};
-    OpenTable types{"SALTYP", "", "kod_typ"};
-    OpenTable ranks{"POSITION", "", "kod"};
-    OpenTable crew{"SHIPCREW", "", "vessel"};
+    TableHandle periods{"CREWFIXT", "vessel", TableHandle::kOwnHandle};
+    TableHandle tables{"TABS", "kod_f", TableHandle::kOwnHandle};
+    TableHandle rates{"TABLIST", "kod_t", TableHandle::kOwnHandle};
+    TableHandle lines_by_code{"TABTYP", "kod_line", TableHandle::kOwnHandle};
+    TableHandle lines_by_type{"TABTYP", "kod_f", TableHandle::kOwnHandle};
+    TableHandle types{"SALTYP", "kod_typ", TableHandle::kOwnHandle};
+    TableHandle ranks{"POSITION", "kod", TableHandle::kOwnHandle};
+    TableHandle crew{"SHIPCREW", "vessel", TableHandle::kOwnHandle};
 
     bool ok() const {
         return periods && tables && rates && lines_by_code && lines_by_type && types && ranks &&
@@ -97,7 +99,7 @@ struct Sources {
 // `same(t)` holds, calling `visit(t)` on each.
 template <class Same, class Visit>
 void walk(xbase::Table& t, const std::string& key, Same same, Visit visit) {
-    if (!seek(t, key)) return;
+    if (!storage::seek_key(t, key)) return;
     for (; !t.eof() && same(t);) {
         visit(t);
         if (!t.skip().ok()) return;
@@ -105,33 +107,36 @@ void walk(xbase::Table& t, const std::string& key, Same same, Visit visit) {
 }
 
 std::optional<ItemType> item_type(xbase::Table& types, const std::string& kod_typ) {
-    if (!seek(types, kod_typ) || text_of(types, "kod_typ") != kod_typ) return std::nullopt;
+    if (!storage::seek_key(types, kod_typ) || storage::field_text(types, "kod_typ") != kod_typ)
+        return std::nullopt;
     ItemType type;
     type.kod_typ = kod_typ;
-    type.typ_typ = whole_of(types, "typ_typ");
-    type.numb = number_of(types, "numb");
-    type.mult = number_of(types, "mult");
+    type.typ_typ = storage::field_whole(types, "typ_typ");
+    type.numb = storage::field_number(types, "numb");
+    type.mult = storage::field_number(types, "mult");
     return type;
 }
 
 ItemLine item_line_here(xbase::Table& t) {
-    return {mark_of(t, "isinc"), mark_of(t, "isown"), mark_of(t, "isusd")};
+    return {storage::field_logical(t, "isinc"), storage::field_logical(t, "isown"),
+            storage::field_logical(t, "isusd")};
 }
 
 // The latest wage table of the charter period: the last in the order kod_f + date.
 std::string latest_wage_table(xbase::Table& tables, const std::string& kod_f) {
     std::string kod_t;
     walk(
-        tables, kod_f, [&](xbase::Table& t) { return text_of(t, "kod_f") == kod_f; },
-        [&](xbase::Table& t) { kod_t = text_of(t, "kod_t"); });
+        tables, kod_f, [&](xbase::Table& t) { return storage::field_text(t, "kod_f") == kod_f; },
+        [&](xbase::Table& t) { kod_t = storage::field_text(t, "kod_t"); });
     return kod_t;
 }
 
 std::string latest_period_in(xbase::Table& periods, const std::string& vessel) {
     std::string kod_f;
     walk(
-        periods, vessel, [&](xbase::Table& t) { return text_of(t, "vessel") == vessel; },
-        [&](xbase::Table& t) { kod_f = text_of(t, "kod_f"); });
+        periods, vessel,
+        [&](xbase::Table& t) { return storage::field_text(t, "vessel") == vessel; },
+        [&](xbase::Table& t) { kod_f = storage::field_text(t, "kod_f"); });
     return kod_f;
 }
 
@@ -142,16 +147,18 @@ std::vector<WageItem> wage_items(Sources& s, const std::string& kod_t,
     walk(
         *s.rates.table(), kod_t + position,
         [&](xbase::Table& t) {
-            return text_of(t, "kod_t") == kod_t && text_of(t, "position") == position;
+            return storage::field_text(t, "kod_t") == kod_t &&
+                   storage::field_text(t, "position") == position;
         },
         [&](xbase::Table& t) {
             WageItem w;
-            w.amount = number_of(t, "amount");
-            const std::string kod_line = text_of(t, "kod_line");
+            w.amount = storage::field_number(t, "amount");
+            const std::string kod_line = storage::field_text(t, "kod_line");
             xbase::Table& lines = *s.lines_by_code.table();
-            if (seek(lines, kod_line) && text_of(lines, "kod_line") == kod_line) {
+            if (storage::seek_key(lines, kod_line) &&
+                storage::field_text(lines, "kod_line") == kod_line) {
                 w.line = item_line_here(lines);
-                w.type = item_type(*s.types.table(), text_of(lines, "kod_typ"));
+                w.type = item_type(*s.types.table(), storage::field_text(lines, "kod_typ"));
             }
             items.push_back(std::move(w));
         });
@@ -160,45 +167,40 @@ std::vector<WageItem> wage_items(Sources& s, const std::string& kod_t,
 
 BonusItem bonus_item(Sources& s, const std::string& kod_f, const std::string& bonus_type) {
     BonusItem bonus;
-    const std::string kod_typ = padded(bonus_type, kCodeWidth);
+    const std::string kod_typ = util::padded(bonus_type, kCodeWidth);
     xbase::Table& lines = *s.lines_by_type.table();
-    if (kod_f.empty() || !seek(lines, kod_f + kod_typ)) return bonus;
-    if (text_of(lines, "kod_f") != kod_f || text_of(lines, "kod_typ") != kod_typ) return bonus;
+    if (kod_f.empty() || !storage::seek_key(lines, kod_f + kod_typ)) return bonus;
+    if (storage::field_text(lines, "kod_f") != kod_f ||
+        storage::field_text(lines, "kod_typ") != kod_typ)
+        return bonus;
     bonus.line = item_line_here(lines);
     bonus.type = item_type(*s.types.table(), kod_typ);
     return bonus;
 }
 
 std::string rank_number(xbase::Table& ranks, const std::string& position) {
-    if (!seek(ranks, position) || text_of(ranks, "kod") != position) return std::string(3, ' ');
-    return text_of(ranks, "numb");
+    if (!storage::seek_key(ranks, position) || storage::field_text(ranks, "kod") != position)
+        return std::string(3, ' ');
+    return storage::field_text(ranks, "numb");
 }
 
 Assignment assignment_here(xbase::Table& t) {
     Assignment a;
-    a.kod_man = text_of(t, "kod_man");
-    a.position = text_of(t, "position");
-    a.dat_from = date_of(t, "dat_from");
-    a.dat_till = date_of(t, "dat_till");
-    a.bonus = number_of(t, "bonus");
-    a.factor = number_of(t, "factor");
+    a.kod_man = storage::field_text(t, "kod_man");
+    a.position = storage::field_text(t, "position");
+    a.dat_from = storage::field_date(t, "dat_from");
+    a.dat_till = storage::field_date(t, "dat_till");
+    a.bonus = storage::field_number(t, "bonus");
+    a.factor = storage::field_number(t, "factor");
     return a;
-}
-
-// Appends a blank record to `table` and makes it current and locked; false when the append was
-// cancelled (the table stays where it was).
-bool append_locked(OpenTable& table) {
-    const uint32_t before = table->record_count();
-    storage::add_rec(0, table.alias());
-    return table->record_count() != before;
 }
 
 Value number_value(const Decimal& d) {
     return Value::Number(d);
 }
 
-bool write_item(OpenTable& salary, const std::string& kod_crew, const GeneratedItem& item) {
-    if (!append_locked(salary)) return false;
+bool write_item(TableHandle& salary, const std::string& kod_crew, const GeneratedItem& item) {
+    if (!salary.append()) return false;
     xbase::Table& t = *salary.table();
     const bool ok = t.put("kod_sal", Value::Text(storage::new_name("SALR"))).ok() &&
                     t.put("kod_crew", Value::Text(kod_crew)).ok() &&
@@ -208,25 +210,25 @@ bool write_item(OpenTable& salary, const std::string& kod_crew, const GeneratedI
                     t.put("amount", number_value(item.priced.amount)).ok() &&
                     t.put("nds", number_value(item.priced.nds)).ok() &&
                     t.put("nvoy", number_value(item.priced.nvoy)).ok();
-    return storage::rec_unlock(salary.alias()) && ok;
+    return salary.unlock() && ok;
 }
 
 }  // namespace
 
 std::string latest_charter_period(const std::string& vessel) {
-    OpenTable periods("CREWFIXT", "", "vessel");
+    TableHandle periods("CREWFIXT", "vessel", TableHandle::kOwnHandle);
     if (!periods) return {};
-    return latest_period_in(*periods.table(), padded(vessel, kVesselWidth));
+    return latest_period_in(*periods.table(), util::padded(vessel, kVesselWidth));
 }
 
 bool upgrade_lines_table(const std::string& year) {
-    OpenTable lines("CREWLIST", year, "");
+    TableHandle lines("CREWLIST", "", TableHandle::kOwnHandle, year);
     return lines && storage::upgrade_crewlist(lines.alias(), year);
 }
 
 bool list_has_lines(const std::string& kod_crls, const std::string& year) {
-    OpenTable lines("CREWLIST", year, "kod_crls");
-    return lines && seek(*lines.table(), kod_crls);
+    TableHandle lines("CREWLIST", "kod_crls", TableHandle::kOwnHandle, year);
+    return lines && storage::seek_key(*lines.table(), kod_crls);
 }
 
 GenerationResult generate_list(const ListHeader& list, const std::string& current_period,
@@ -236,16 +238,17 @@ GenerationResult generate_list(const ListHeader& list, const std::string& curren
         result.error = "CREWLIST of " + list.year + " cannot be upgraded.";
         return result;
     }
-    OpenTable lines("CREWLIST", list.year, "kod_crls");
-    OpenTable salary("SALARY", list.year, "kod_crew2");
+    TableHandle lines("CREWLIST", "kod_crls", TableHandle::kOwnHandle, list.year);
+    TableHandle salary("SALARY", "kod_crew2", TableHandle::kOwnHandle, list.year);
     Sources s;
     if (!lines || !salary || !s.ok()) {
         result.error = "The tables of the salary list cannot be opened.";
         return result;
     }
-    if (seek(*lines.table(), list.kod_crls)) return result;  // a list is generated once
+    if (storage::seek_key(*lines.table(), list.kod_crls))
+        return result;  // a list is generated once
 
-    const std::string vessel = padded(list.vessel, kVesselWidth);
+    const std::string vessel = util::padded(list.vessel, kVesselWidth);
     const std::string kod_f = latest_period_in(*s.periods.table(), vessel);
     const std::string kod_t =
         kod_f.empty() ? std::string() : latest_wage_table(*s.tables.table(), kod_f);
@@ -253,7 +256,8 @@ GenerationResult generate_list(const ListHeader& list, const std::string& curren
 
     std::vector<Assignment> taken;
     walk(
-        *s.crew.table(), vessel, [&](xbase::Table& t) { return text_of(t, "vessel") == vessel; },
+        *s.crew.table(), vessel,
+        [&](xbase::Table& t) { return storage::field_text(t, "vessel") == vessel; },
         [&](xbase::Table& t) {
             Assignment a = assignment_here(t);
             if (assignment_taken(a, list)) taken.push_back(std::move(a));
@@ -263,7 +267,7 @@ GenerationResult generate_list(const ListHeader& list, const std::string& curren
     for (const Assignment& a : taken) {
         const GeneratedLine line =
             price_line(a, wage_items(s, kod_t, a.position), bonus, list, settings);
-        if (!append_locked(lines)) continue;
+        if (!lines.append()) continue;
         xbase::Table& t = *lines.table();
         const uint32_t recno = t.recno();
         const std::string kod_crew = storage::new_name("CRLI");
@@ -276,7 +280,7 @@ GenerationResult generate_list(const ListHeader& list, const std::string& curren
         (void)t.put("period", Value::Text(line.days.period));
         (void)t.put("ds", number_value(line.days.ds));
         (void)t.put("work", number_value(line.days.work));
-        storage::rec_unlock(lines.alias());
+        lines.unlock();
         ++result.lines;
         Decimal sum;
         for (const GeneratedItem& item : line.items) {
@@ -284,9 +288,9 @@ GenerationResult generate_list(const ListHeader& list, const std::string& curren
             sum += item.priced.amount;
             ++result.items;
         }
-        if (!sum.is_zero() && t.go_to(recno).ok() && storage::rec_lock(0, lines.alias())) {
+        if (!sum.is_zero() && t.go_to(recno).ok() && lines.lock()) {
             (void)t.put("amount", number_value(sum));
-            storage::rec_unlock(lines.alias());
+            lines.unlock();
         }
         result.amount += sum;
     }
@@ -295,41 +299,41 @@ GenerationResult generate_list(const ListHeader& list, const std::string& curren
 
 Decimal lines_total(const std::string& kod_crls, const std::string& year) {
     Decimal total;
-    OpenTable lines("CREWLIST", year, "kod_crls");
+    TableHandle lines("CREWLIST", "kod_crls", TableHandle::kOwnHandle, year);
     if (!lines) return total;
     walk(
         *lines.table(), kod_crls,
-        [&](xbase::Table& t) { return text_of(t, "kod_crls") == kod_crls; },
-        [&](xbase::Table& t) { total += number_of(t, "amount"); });
+        [&](xbase::Table& t) { return storage::field_text(t, "kod_crls") == kod_crls; },
+        [&](xbase::Table& t) { total += storage::field_number(t, "amount"); });
     return total;
 }
 
 bool store_list_amount(const std::string& kod_crls, const std::string& year,
                        const Decimal& amount) {
-    OpenTable lists("CREWLS", year, "kod_crls");
-    if (!lists || !seek(*lists.table(), kod_crls) ||
-        text_of(*lists.table(), "kod_crls") != kod_crls) {
+    TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
+    if (!lists || !storage::seek_key(*lists.table(), kod_crls) ||
+        storage::field_text(*lists.table(), "kod_crls") != kod_crls) {
         return false;
     }
-    if (!storage::rec_lock(0, lists.alias())) return false;
+    if (!lists.lock()) return false;
     const bool ok = lists->put("amount", number_value(amount)).ok();
-    return storage::rec_unlock(lists.alias()) && ok;
+    return lists.unlock() && ok;
 }
 
 namespace {
 
 // Deletes, each under its lock, every record that the table's order finds for `code` (its field
 // `field` equal to it); the number deleted. `deleted_codes` collects their `code_field`.
-int delete_records(OpenTable& table, const std::string& code, const char* field,
+int delete_records(TableHandle& table, const std::string& code, const char* field,
                    std::vector<std::string>* deleted_codes = nullptr,
                    const char* code_field = nullptr) {
     int deleted = 0;
     xbase::Table& t = *table.table();
-    while (seek(t, code) && text_of(t, field) == code) {
-        if (!storage::rec_lock(0, table.alias())) break;
-        if (deleted_codes) deleted_codes->push_back(text_of(t, code_field));
+    while (storage::seek_key(t, code) && storage::field_text(t, field) == code) {
+        if (!table.lock()) break;
+        if (deleted_codes) deleted_codes->push_back(storage::field_text(t, code_field));
         const bool ok = t.mark_deleted().ok();
-        storage::rec_unlock(table.alias());
+        table.unlock();
         if (!ok) break;
         ++deleted;
     }
@@ -339,8 +343,8 @@ int delete_records(OpenTable& table, const std::string& code, const char* field,
 }  // namespace
 
 int clear_list(const std::string& kod_crls, const std::string& year) {
-    OpenTable lines("CREWLIST", year, "kod_crls");
-    OpenTable salary("SALARY", year, "kod_crew2");
+    TableHandle lines("CREWLIST", "kod_crls", TableHandle::kOwnHandle, year);
+    TableHandle salary("SALARY", "kod_crew2", TableHandle::kOwnHandle, year);
     if (!lines || !salary) return 0;
     std::vector<std::string> line_codes;
     const int deleted = delete_records(lines, kod_crls, "kod_crls", &line_codes, "kod_crew");

@@ -1,10 +1,12 @@
 #include "salary/header.h"
 
-#include "salary/tables.h"
 #include "storage/storage.h"
 #include "util/paths.h"
+#include "util/text.h"
 
 namespace salary {
+
+using storage::TableHandle;
 
 namespace {
 
@@ -31,15 +33,15 @@ Period calc_period(int nyear, int nmonth) {
 YearMonth propose_next_month(const std::string& vessel, char own_chrs, const std::string& list_year,
                              YearMonth today) {
     YearMonth proposal = today;
-    OpenTable lists("CREWLS", list_year, "vessel");
+    TableHandle lists("CREWLS", "vessel", TableHandle::kOwnHandle, list_year);
     if (!lists) return proposal;
-    const std::string key = padded(vessel, kVesselWidth) + std::string(1, own_chrs);
+    const std::string key = util::padded(vessel, kVesselWidth) + std::string(1, own_chrs);
     xbase::Table& t = *lists.table();
-    if (!seek(t, key)) return proposal;
+    if (!storage::seek_key(t, key)) return proposal;
     for (; !t.eof(); (void)t.skip()) {
-        if (text_of(t, "vessel") + text_of(t, "own_chrs") != key) break;
-        const int year = whole_of(t, "nYear");
-        const int month = whole_of(t, "nmonth");
+        if (storage::field_text(t, "vessel") + storage::field_text(t, "own_chrs") != key) break;
+        const int year = storage::field_whole(t, "nYear");
+        const int month = storage::field_whole(t, "nmonth");
         if (year == 0 || month == 0) continue;
         proposal = month == 12 ? YearMonth{year + 1, 1} : YearMonth{year, month + 1};
     }
@@ -76,17 +78,17 @@ bool may_save(Date acc_date) {
 }
 
 std::string payment_type(char own_chrs) {
-    OpenTable types("MTYPCREW", "", "");
+    TableHandle types("MTYPCREW", "", TableHandle::kOwnHandle);
     if (!types) return {};
     const std::string razdel = own_chrs == kNationalList ? "D" : "P";
     const std::string r_kod = own_chrs == kCharterersList ? "F" : "O";
     xbase::Table& t = *types.table();
     (void)t.set_order("");
     for (auto st = t.go_top(); st.ok() && !t.eof(); st = t.skip()) {
-        std::string section = text_of(t, "razdel");
-        section.erase(section.find_last_not_of(' ') + 1);
-        if (text_of(t, "kuda") == "D" && section == razdel && text_of(t, "r_kod") == r_kod) {
-            return text_of(t, "typ");
+        const std::string section = storage::field_trimmed(t, "razdel");
+        if (storage::field_text(t, "kuda") == "D" && section == razdel &&
+            storage::field_text(t, "r_kod") == r_kod) {
+            return storage::field_text(t, "typ");
         }
     }
     return {};
@@ -95,19 +97,18 @@ std::string payment_type(char own_chrs) {
 std::string post_acceptance(const ListAcceptance& list) {
     if (list.acc_date.empty()) return {};
     const std::string year = std::to_string(list.acc_date.year());
-    OpenTable ledger("EXP_CREW", year, "p_kod");
+    TableHandle ledger("EXP_CREW", "p_kod", TableHandle::kOwnHandle, year);
     if (!ledger) return {};
     xbase::Table& t = *ledger.table();
     const bool known = !list.acc_pkod.empty() && list.acc_pkod != std::string(4, ' ') &&
-                       seek(t, list.acc_pkod) && text_of(t, "p_kod") == list.acc_pkod;
+                       storage::seek_key(t, list.acc_pkod) &&
+                       storage::field_text(t, "p_kod") == list.acc_pkod;
     std::string p_kod = list.acc_pkod;
     if (known) {
-        if (!storage::rec_lock(0, ledger.alias())) return {};
+        if (!ledger.lock()) return {};
     } else {
         const std::string type = payment_type(list.own_chrs);
-        const uint32_t before = t.record_count();
-        storage::add_rec(0, ledger.alias());
-        if (t.record_count() == before) return {};
+        if (!ledger.append()) return {};
         p_kod = storage::new_name("EXPC");
         (void)t.put("p_kod", Value::Text(p_kod));
         (void)t.put("kod_crls", Value::Text(list.kod_crls));
@@ -121,24 +122,24 @@ std::string post_acceptance(const ListAcceptance& list) {
                     t.put("amount", Value::Number(list.acc_amo)).ok() &&
                     t.put("amount_dm", Value::Number(list.acc_amodm)).ok() &&
                     t.put("roe", Value::Number(list.acc_roe)).ok();
-    const bool unlocked = storage::rec_unlock(ledger.alias());
+    const bool unlocked = ledger.unlock();
     return ok && unlocked ? p_kod : std::string();
 }
 
 bool accept_list(const std::string& kod_crls, const std::string& year, Date acc_date,
                  const Decimal& acc_amo, const Decimal& acc_roe, const Currencies& currencies) {
     if (acc_date.empty() || !ledger_exists(acc_date.year())) return false;
-    OpenTable lists("CREWLS", year, "kod_crls");
-    if (!lists || !seek(*lists.table(), kod_crls)) return false;
+    TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
+    if (!lists || !storage::seek_key(*lists.table(), kod_crls)) return false;
     xbase::Table& t = *lists.table();
-    if (text_of(t, "kod_crls") != kod_crls || !storage::rec_lock(0, lists.alias())) return false;
+    if (storage::field_text(t, "kod_crls") != kod_crls || !lists.lock()) return false;
     ListAcceptance a;
     a.kod_crls = kod_crls;
-    a.vessel = text_of(t, "vessel");
-    const std::string type = text_of(t, "own_chrs");
+    a.vessel = storage::field_text(t, "vessel");
+    const std::string type = storage::field_text(t, "own_chrs");
     a.own_chrs = type.empty() ? kOwnersList : type[0];
-    a.acc_pkod = text_of(t, "acc_pkod");
-    a.notes = text_of(t, "rem");
+    a.acc_pkod = storage::field_text(t, "acc_pkod");
+    a.notes = storage::field_text(t, "rem");
     a.acc_cur = list_currency(a.own_chrs, currencies);
     a.acc_date = acc_date;
     a.acc_amo = acc_amo;
@@ -151,16 +152,14 @@ bool accept_list(const std::string& kod_crls, const std::string& year, Date acc_
                     t.put("acc_roe", Value::Number(a.acc_roe)).ok() &&
                     t.put("acc_amodm", Value::Number(a.acc_amodm)).ok() &&
                     t.put("acc_pkod", Value::Text(a.acc_pkod)).ok();
-    return storage::rec_unlock(lists.alias()) && ok;
+    return lists.unlock() && ok;
 }
 
 std::string add_list(const NewList& list, const std::string& year) {
-    OpenTable lists("CREWLS", year, "kod_crls");
+    TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
     if (!lists) return {};
     xbase::Table& t = *lists.table();
-    const uint32_t before = t.record_count();
-    storage::add_rec(0, lists.alias());
-    if (t.record_count() == before) return {};
+    if (!lists.append()) return {};
     const std::string code = storage::new_name("CRLS");
     auto number = [](int n) { return Value::Number(Decimal(n)); };
     const bool ok =
@@ -175,26 +174,26 @@ std::string add_list(const NewList& list, const std::string& year) {
         t.put("nvoy", number(list.nvoy)).ok() && t.put("ndaily", number(list.ndaily)).ok() &&
         t.put("acc_cur", Value::Text(list.acc_cur)).ok() &&
         t.put("acc_roe", Value::Number(list.acc_roe)).ok();
-    const bool unlocked = storage::rec_unlock(lists.alias());
+    const bool unlocked = lists.unlock();
     return ok && unlocked ? code : std::string();
 }
 
 std::optional<ListHeader> read_list(const std::string& kod_crls, const std::string& year) {
-    OpenTable lists("CREWLS", year, "kod_crls");
-    if (!lists || !seek(*lists.table(), kod_crls)) return std::nullopt;
+    TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
+    if (!lists || !storage::seek_key(*lists.table(), kod_crls)) return std::nullopt;
     xbase::Table& t = *lists.table();
-    if (text_of(t, "kod_crls") != kod_crls) return std::nullopt;
+    if (storage::field_text(t, "kod_crls") != kod_crls) return std::nullopt;
     ListHeader h;
     h.kod_crls = kod_crls;
     h.year = year;
-    h.vessel = text_of(t, "vessel");
-    const std::string type = text_of(t, "own_chrs");
+    h.vessel = storage::field_text(t, "vessel");
+    const std::string type = storage::field_text(t, "own_chrs");
     h.own_chrs = type.empty() ? kOwnersList : type[0];
-    h.type_list = whole_of(t, "type_list");
-    h.dat_from = date_of(t, "dat_from");
-    h.dat_till = date_of(t, "dat_till");
-    h.nvoy = whole_of(t, "nvoy");
-    h.ndaily = whole_of(t, "ndaily");
+    h.type_list = storage::field_whole(t, "type_list");
+    h.dat_from = storage::field_date(t, "dat_from");
+    h.dat_till = storage::field_date(t, "dat_till");
+    h.nvoy = storage::field_whole(t, "nvoy");
+    h.ndaily = storage::field_whole(t, "ndaily");
     return h;
 }
 

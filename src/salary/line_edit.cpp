@@ -1,18 +1,18 @@
 #include "salary/line_edit.h"
 
-#include "salary/tables.h"
 #include "storage/storage.h"
+#include "util/text.h"
 
 namespace salary {
+
+using storage::TableHandle;
 
 namespace {
 
 using xbase::Value;
 
 std::string right_aligned(int n, size_t width) {
-    std::string s = std::to_string(n);
-    if (s.size() < width) s.insert(0, width - s.size(), ' ');
-    return s;
+    return util::right_aligned(std::to_string(n), width);
 }
 
 }  // namespace
@@ -189,28 +189,29 @@ void LineEdit::remove_item(size_t i) {
 // Reading and writing the items
 
 std::optional<std::pair<ItemType, std::string>> find_item_type(const std::string& kod_typ) {
-    OpenTable types("SALTYP", "", "kod_typ");
-    if (!types || !seek(*types.table(), kod_typ)) return std::nullopt;
+    TableHandle types("SALTYP", "kod_typ", TableHandle::kOwnHandle);
+    if (!types || !storage::seek_key(*types.table(), kod_typ)) return std::nullopt;
     xbase::Table& t = *types.table();
-    if (text_of(t, "kod_typ") != kod_typ) return std::nullopt;
-    ItemType type{kod_typ, whole_of(t, "typ_typ"), number_of(t, "numb"), number_of(t, "mult")};
-    return std::make_pair(type, text_of(t, "name_typ"));
+    if (storage::field_text(t, "kod_typ") != kod_typ) return std::nullopt;
+    ItemType type{kod_typ, storage::field_whole(t, "typ_typ"), storage::field_number(t, "numb"),
+                  storage::field_number(t, "mult")};
+    return std::make_pair(type, storage::field_text(t, "name_typ"));
 }
 
 std::vector<LineItem> load_items(const std::string& kod_crew, const std::string& year) {
     std::vector<LineItem> items;
-    OpenTable salary("SALARY", year, "kod_crew");
-    if (salary && seek(*salary.table(), kod_crew)) {
+    TableHandle salary("SALARY", "kod_crew", TableHandle::kOwnHandle, year);
+    if (salary && storage::seek_key(*salary.table(), kod_crew)) {
         xbase::Table& t = *salary.table();
-        for (; !t.eof() && text_of(t, "kod_crew") == kod_crew; (void)t.skip()) {
+        for (; !t.eof() && storage::field_text(t, "kod_crew") == kod_crew; (void)t.skip()) {
             LineItem item;
-            item.kod_sal = text_of(t, "kod_sal");
-            item.kod_typ = text_of(t, "kod_typ");
-            item.rate = number_of(t, "mamount");
-            item.amount = number_of(t, "amount");
-            item.nds = whole_of(t, "nds");
-            item.nvoy = whole_of(t, "nvoy");
-            item.numb = number_of(t, "numb");
+            item.kod_sal = storage::field_text(t, "kod_sal");
+            item.kod_typ = storage::field_text(t, "kod_typ");
+            item.rate = storage::field_number(t, "mamount");
+            item.amount = storage::field_number(t, "amount");
+            item.nds = storage::field_whole(t, "nds");
+            item.nvoy = storage::field_whole(t, "nvoy");
+            item.numb = storage::field_number(t, "numb");
             if (auto type = find_item_type(item.kod_typ)) {
                 item.name_typ = type->second;
                 item.typ_typ = type->first.typ_typ;
@@ -228,12 +229,12 @@ std::vector<LineItem> load_items(const std::string& kod_crew, const std::string&
 
 bool save_items(const std::string& kod_crew, const std::string& year,
                 std::vector<LineItem>& items) {
-    OpenTable salary("SALARY", year, "kod_crew2");
+    TableHandle salary("SALARY", "kod_crew2", TableHandle::kOwnHandle, year);
     if (!salary) return false;
     xbase::Table& t = *salary.table();
     std::vector<uint32_t> records;  // the line's item records, in their order
-    if (seek(t, kod_crew)) {
-        for (; !t.eof() && text_of(t, "kod_crew") == kod_crew; (void)t.skip()) {
+    if (storage::seek_key(t, kod_crew)) {
+        for (; !t.eof() && storage::field_text(t, "kod_crew") == kod_crew; (void)t.skip()) {
             records.push_back(t.recno());
         }
     }
@@ -242,14 +243,12 @@ bool save_items(const std::string& kod_crew, const std::string& year,
     for (LineItem& item : items) {
         if (!item.has_type()) continue;
         if (used < records.size()) {
-            if (!t.go_to(records[used++]).ok() || !storage::rec_lock(0, salary.alias())) {
+            if (!t.go_to(records[used++]).ok() || !salary.lock()) {
                 ok = false;
                 continue;
             }
         } else {
-            const uint32_t before = t.record_count();
-            storage::add_rec(0, salary.alias());
-            if (t.record_count() == before) {
+            if (!salary.append()) {
                 ok = false;
                 continue;
             }
@@ -263,16 +262,16 @@ bool save_items(const std::string& kod_crew, const std::string& year,
                              t.put("amount", Value::Number(item.amount)).ok() &&
                              t.put("nds", Value::Number(Decimal(item.nds))).ok() &&
                              t.put("nvoy", Value::Number(Decimal(item.nvoy))).ok();
-        ok = storage::rec_unlock(salary.alias()) && written && ok;
+        ok = salary.unlock() && written && ok;
     }
     bool deleted_any = false;
     for (; used < records.size(); ++used) {
-        if (!t.go_to(records[used]).ok() || !storage::rec_lock(0, salary.alias())) {
+        if (!t.go_to(records[used]).ok() || !salary.lock()) {
             ok = false;
             continue;
         }
         ok = t.mark_deleted().ok() && ok;
-        ok = storage::rec_unlock(salary.alias()) && ok;
+        ok = salary.unlock() && ok;
         deleted_any = true;
     }
     if (deleted_any) storage::D_REC("SALARY");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "salary/generation.h"
+#include "util/text.h"
 
 namespace salary {
 
@@ -26,9 +27,7 @@ struct LineItem {
     int nds = 0;
     int nvoy = 0;
 
-    bool has_type() const {
-        return !name_typ.empty() && name_typ.find_first_not_of(' ') != std::string::npos;
-    }
+    bool has_type() const { return !util::blank(name_typ); }
 };
 
 // The unit text of a type number (11 characters); empty for an unknown one.

@@ -1,28 +1,25 @@
 #include "salary/month_end.h"
 
-#include "salary/tables.h"
 #include "storage/storage.h"
+#include "util/text.h"
 
 namespace salary {
+
+using storage::TableHandle;
 
 namespace {
 
 constexpr size_t kVesselWidth = 20;
 
-std::string without_trailing_blanks(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
 // The stored vessels' names in the order of the vessel register.
 std::vector<std::string> vessels() {
     std::vector<std::string> names;
-    OpenTable ships("VESSEL", "", "shipfile");
+    TableHandle ships("VESSEL", "shipfile", TableHandle::kOwnHandle);
     if (!ships) return names;
     xbase::Table& t = *ships.table();
     for (auto st = t.go_top(); st.ok() && !t.eof(); st = t.skip()) {
-        const std::string name = text_of(t, "shipname");
-        if (!without_trailing_blanks(name).empty()) names.push_back(padded(name, kVesselWidth));
+        const std::string name = storage::field_text(t, "shipname");
+        if (!util::blank(name)) names.push_back(util::padded(name, kVesselWidth));
     }
     return names;
 }
@@ -31,21 +28,22 @@ std::vector<std::string> vessels() {
 // and month, or any list of the same dates; its code and lines, when there is one.
 std::optional<MonthEndLine> existing_list(const std::string& vessel, const MonthEndRequest& r,
                                           const std::string& year, const Period& period) {
-    OpenTable lists("CREWLS", year, "vessel");
+    TableHandle lists("CREWLS", "vessel", TableHandle::kOwnHandle, year);
     if (!lists) return std::nullopt;
     xbase::Table& t = *lists.table();
     const std::string key = vessel + std::string(1, r.own_chrs);
-    if (!seek(t, key)) return std::nullopt;
-    for (; !t.eof() && text_of(t, "vessel") + text_of(t, "own_chrs") == key; (void)t.skip()) {
-        const bool same =
-            r.month
-                ? whole_of(t, "type_list") == kCalendarList && whole_of(t, "nYear") == r.year &&
-                      whole_of(t, "nmonth") == *r.month
-                : date_of(t, "dat_from") == period.from && date_of(t, "dat_till") == period.till;
+    if (!storage::seek_key(t, key)) return std::nullopt;
+    for (; !t.eof() && storage::field_text(t, "vessel") + storage::field_text(t, "own_chrs") == key;
+         (void)t.skip()) {
+        const bool same = r.month ? storage::field_whole(t, "type_list") == kCalendarList &&
+                                        storage::field_whole(t, "nYear") == r.year &&
+                                        storage::field_whole(t, "nmonth") == *r.month
+                                  : storage::field_date(t, "dat_from") == period.from &&
+                                        storage::field_date(t, "dat_till") == period.till;
         if (!same) continue;
         MonthEndLine line;
-        line.kod_crls = text_of(t, "kod_crls");
-        line.amount = number_of(t, "amount");
+        line.kod_crls = storage::field_text(t, "kod_crls");
+        line.amount = storage::field_number(t, "amount");
         return line;
     }
     return std::nullopt;
@@ -53,10 +51,10 @@ std::optional<MonthEndLine> existing_list(const std::string& vessel, const Month
 
 int line_count(const std::string& kod_crls, const std::string& year) {
     int n = 0;
-    OpenTable lines("CREWLIST", year, "kod_crls");
-    if (!lines || !seek(*lines.table(), kod_crls)) return 0;
+    TableHandle lines("CREWLIST", "kod_crls", TableHandle::kOwnHandle, year);
+    if (!lines || !storage::seek_key(*lines.table(), kod_crls)) return 0;
     xbase::Table& t = *lines.table();
-    for (; !t.eof() && text_of(t, "kod_crls") == kod_crls; (void)t.skip()) ++n;
+    for (; !t.eof() && storage::field_text(t, "kod_crls") == kod_crls; (void)t.skip()) ++n;
     return n;
 }
 
@@ -76,10 +74,10 @@ MonthEndResult run_month_end(const MonthEndRequest& r) {
     }
     std::vector<std::string> names = vessels();
     if (r.vessel) {
-        const std::string wanted = padded(*r.vessel, kVesselWidth);
+        const std::string wanted = util::padded(*r.vessel, kVesselWidth);
         std::erase_if(names, [&](const std::string& n) { return n != wanted; });
         if (names.empty()) {
-            result.error = "There is no vessel " + without_trailing_blanks(*r.vessel) + ".";
+            result.error = "There is no vessel " + util::trim_right(*r.vessel) + ".";
             return result;
         }
     }
@@ -116,14 +114,12 @@ MonthEndResult run_month_end(const MonthEndRequest& r) {
             if (base_currency_list(r.own_chrs)) added.acc_roe = Decimal(1);
             line.kod_crls = add_list(added, year);
             if (line.kod_crls.empty()) {
-                result.error =
-                    "The list of " + without_trailing_blanks(vessel) + " cannot be written.";
+                result.error = "The list of " + util::trim_right(vessel) + " cannot be written.";
                 return result;
             }
             const std::optional<ListHeader> header = read_list(line.kod_crls, year);
             if (!header) {
-                result.error =
-                    "The list of " + without_trailing_blanks(vessel) + " cannot be read back.";
+                result.error = "The list of " + util::trim_right(vessel) + " cannot be read back.";
                 return result;
             }
             const GenerationResult generated =
@@ -137,7 +133,7 @@ MonthEndResult run_month_end(const MonthEndRequest& r) {
             line.amount = lines_total(line.kod_crls, year);
             (void)store_list_amount(line.kod_crls, year, line.amount);
         }
-        line.vessel = without_trailing_blanks(vessel);
+        line.vessel = util::trim_right(vessel);
         result.lists.push_back(std::move(line));
     }
     return result;

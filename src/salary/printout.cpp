@@ -3,21 +3,19 @@
 #include <algorithm>
 #include <functional>
 
-#include "salary/tables.h"
+#include "storage/record_fields.h"
+#include "storage/table_handle.h"
 #include "util/dates.h"
+#include "util/text.h"
 
 namespace salary {
+
+using storage::TableHandle;
 
 namespace {
 
 constexpr size_t kVesselWidth = 20;
 constexpr const char* kLineBreak = "\r\n";  // strend
-
-std::string trimmed(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
-    return s;
-}
 
 // Joins the non-empty parts with single blanks.
 std::string joined(std::initializer_list<std::string> parts) {
@@ -34,15 +32,17 @@ std::string joined(std::initializer_list<std::string> parts) {
 class Lookup {
   public:
     Lookup(const char* logical, const char* tag, const char* key_field)
-        : table_(logical, "", tag), key_field_(key_field) {}
+        : table_(logical, tag, TableHandle::kOwnHandle), key_field_(key_field) {}
     bool find(const std::string& code) {
-        return table_ && !code.empty() && seek(*table_.table(), code) &&
-               text_of(*table_.table(), key_field_) == code;
+        return table_ && !code.empty() && storage::seek_key(*table_.table(), code) &&
+               storage::field_text(*table_.table(), key_field_) == code;
     }
-    std::string field(const char* name) { return trimmed(text_of(*table_.table(), name)); }
+    std::string field(const char* name) {
+        return util::trim(storage::field_text(*table_.table(), name));
+    }
 
   private:
-    OpenTable table_;
+    TableHandle table_;
     const char* key_field_;
 };
 
@@ -60,26 +60,27 @@ struct PrintedLine {
 
 std::vector<PrintedLine> read_lines(const std::string& kod_crls, const std::string& year) {
     std::vector<PrintedLine> lines;
-    OpenTable crew("CREWLIST", year, "kod_crls");
-    OpenTable salary("SALARY", year, "kod_crew");
-    if (!crew || !salary || !seek(*crew.table(), kod_crls)) return lines;
+    TableHandle crew("CREWLIST", "kod_crls", TableHandle::kOwnHandle, year);
+    TableHandle salary("SALARY", "kod_crew", TableHandle::kOwnHandle, year);
+    if (!crew || !salary || !storage::seek_key(*crew.table(), kod_crls)) return lines;
     xbase::Table& t = *crew.table();
-    for (; !t.eof() && text_of(t, "kod_crls") == kod_crls; (void)t.skip()) {
+    for (; !t.eof() && storage::field_text(t, "kod_crls") == kod_crls; (void)t.skip()) {
         PrintedLine line;
-        line.kod_man = text_of(t, "kod_man");
-        line.position = text_of(t, "position");
-        line.period = text_of(t, "period");
-        line.notes = trimmed(text_of(t, "rem"));
-        line.work = whole_of(t, "work");
-        line.ds_dis = number_of(t, "ds_dis");
-        line.rating = number_of(t, "rating");
-        line.bonus = number_of(t, "bonus");
-        line.amount = number_of(t, "amount");
-        const std::string kod_crew = text_of(t, "kod_crew");
+        line.kod_man = storage::field_text(t, "kod_man");
+        line.position = storage::field_text(t, "position");
+        line.period = storage::field_text(t, "period");
+        line.notes = util::trim(storage::field_text(t, "rem"));
+        line.work = storage::field_whole(t, "work");
+        line.ds_dis = storage::field_number(t, "ds_dis");
+        line.rating = storage::field_number(t, "rating");
+        line.bonus = storage::field_number(t, "bonus");
+        line.amount = storage::field_number(t, "amount");
+        const std::string kod_crew = storage::field_text(t, "kod_crew");
         xbase::Table& s = *salary.table();
-        if (seek(s, kod_crew)) {
-            for (; !s.eof() && text_of(s, "kod_crew") == kod_crew; (void)s.skip()) {
-                line.items.push_back({text_of(s, "kod_typ"), number_of(s, "amount")});
+        if (storage::seek_key(s, kod_crew)) {
+            for (; !s.eof() && storage::field_text(s, "kod_crew") == kod_crew; (void)s.skip()) {
+                line.items.push_back(
+                    {storage::field_text(s, "kod_typ"), storage::field_number(s, "amount")});
             }
         }
         lines.push_back(std::move(line));
@@ -100,11 +101,6 @@ std::string rank_name(Lookup& ranks, const std::string& position, Language langu
     return ranks.field(language == Language::kRussian ? "NAMER" : "NAME");
 }
 
-std::string right(std::string s, size_t width) {
-    if (s.size() < width) s.insert(0, width - s.size(), ' ');
-    return s;
-}
-
 }  // namespace
 
 std::string salary_layout(int item_types) {
@@ -121,9 +117,10 @@ SalaryPrint salary_print(const std::string& kod_crls, const std::string& year, L
     int number = 0;
     for (const PrintedLine& line : read_lines(kod_crls, year)) {
         PrintRow row;
-        row.texts[0] = right(std::to_string(++number), 3);
+        row.texts[0] = util::right_aligned(std::to_string(++number), 3);
         row.texts[1] = page.to_utf8(seaman_name(seamen, line.kod_man, language));
-        row.texts[2] = right(std::to_string(line.work), 3) + page.to_utf8(trimmed(line.period));
+        row.texts[2] = util::right_aligned(std::to_string(line.work), 3) +
+                       page.to_utf8(util::trim(line.period));
         row.texts[3] = page.to_utf8(rank_name(ranks, line.position, language));
         row.texts[7] = line.amount.to_string(2);
         std::string further;
@@ -158,24 +155,26 @@ SalaryDocument salary_document(const std::string& kod_crls, const std::string& y
                                Language language, const util::CodePage& page) {
     SalaryDocument doc;
     const bool russian = language == Language::kRussian;
-    OpenTable lists("CREWLS", year, "kod_crls");
-    if (!lists || !seek(*lists.table(), kod_crls) ||
-        text_of(*lists.table(), "kod_crls") != kod_crls) {
+    TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
+    if (!lists || !storage::seek_key(*lists.table(), kod_crls) ||
+        storage::field_text(*lists.table(), "kod_crls") != kod_crls) {
         return doc;
     }
     xbase::Table& h = *lists.table();
-    const std::string vessel = padded(text_of(h, "vessel"), kVesselWidth);
-    const xbase::Date date_ls = date_of(h, "date_ls");
-    const std::string dat = date_of(h, "dat_from").to_dmy() + "-" + date_of(h, "dat_till").to_dmy();
+    const std::string vessel = util::padded(storage::field_text(h, "vessel"), kVesselWidth);
+    const xbase::Date date_ls = storage::field_date(h, "date_ls");
+    const std::string dat = storage::field_date(h, "dat_from").to_dmy() + "-" +
+                            storage::field_date(h, "dat_till").to_dmy();
 
     Lookup ships("VESSEL", "shipfile", "shipname");
     const bool ship_found = ships.find(vessel);
     Lookup ports("PORTS", "ports", "kod_port");
     const auto port = [&](const char* field, const char* name_field) {
-        return ports.find(text_of(h, field)) ? page.to_utf8(ports.field(name_field)) : "";
+        return ports.find(storage::field_text(h, field)) ? page.to_utf8(ports.field(name_field))
+                                                         : "";
     };
     doc.bookmarks = {
-        {"Vessel_e", page.to_utf8(trimmed(vessel))},
+        {"Vessel_e", page.to_utf8(util::trim(vessel))},
         {"Vessel_r", ship_found ? page.to_utf8(ships.field("shipnamer")) : ""},
         {"port_to", port("port_to", "name_port")},
         {"port_tor", port("port_to", "namer_port")},
@@ -190,7 +189,7 @@ SalaryDocument salary_document(const std::string& kod_crls, const std::string& y
     int number = 0;
     for (const PrintedLine& line : read_lines(kod_crls, year)) {
         std::array<std::string, 8> cells;
-        cells[0] = right(std::to_string(++number), 3);
+        cells[0] = util::right_aligned(std::to_string(++number), 3);
         cells[1] = page.to_utf8(seaman_name(seamen, line.kod_man, language));
         cells[2] = page.to_utf8(rank_name(ranks, line.position, language));
         cells[3] = line.rating.to_field(4, 0);
@@ -204,7 +203,7 @@ SalaryDocument salary_document(const std::string& kod_crls, const std::string& y
     }
     const int month = date_ls.empty() ? 0 : date_ls.month();
     doc.date_bookmarks = {
-        {"d_day", date_ls.empty() ? "  " : right(std::to_string(date_ls.day()), 2)},
+        {"d_day", date_ls.empty() ? "  " : util::right_aligned(std::to_string(date_ls.day()), 2)},
         {"d_month", std::string(russian ? util::genitive_month_capitalised(month)
                                         : util::english_month(month))},
         {"d_year", date_ls.empty() ? "    " : std::to_string(date_ls.year())},

@@ -1,8 +1,6 @@
 #include "storage/catalogue.h"
 
-#include <strings.h>
-
-#include <cctype>
+#include "util/text.h"
 
 namespace storage {
 namespace {
@@ -84,16 +82,10 @@ std::vector<CatalogueEntry> build_catalogue() {
     };
 }
 
-bool same_ascii(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 }  // namespace
 
 std::string CatalogueEntry::alias() const {
-    std::string base = file.substr(0, file.find('.'));
-    for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return base;
+    return util::upper_ascii(file.substr(0, file.find('.')));
 }
 
 const std::vector<CatalogueEntry>& catalogue() {
@@ -103,7 +95,7 @@ const std::vector<CatalogueEntry>& catalogue() {
 
 const CatalogueEntry* find_entry(std::string_view logical_name) {
     for (const CatalogueEntry& e : catalogue()) {
-        if (same_ascii(e.name, logical_name)) return &e;
+        if (util::equal_ignoring_ascii_case(e.name, logical_name)) return &e;
     }
     return nullptr;
 }

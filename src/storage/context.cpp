@@ -1,5 +1,8 @@
 #include "storage/context.h"
 
+#include <algorithm>
+
+#include "util/interaction.h"
 #include "util/paths.h"
 
 namespace storage {
@@ -14,7 +17,16 @@ StorageContext& fallback() {
 
 }  // namespace
 
-StorageContext::StorageContext(StorageSettings settings) : settings_(std::move(settings)) {}
+StorageContext::StorageContext(StorageSettings settings) : settings_(std::move(settings)) {
+    workspace_.set_env(&env_);
+}
+
+// The engine waits for the index and memo locks, which another workstation holds only while it
+// updates the file, for up to xbase::kBriefLockPatience; its pauses let the window paint.
+void StorageContext::InteractiveEnv::sleep(std::chrono::microseconds duration) {
+    util::interaction().pause(
+        static_cast<int>(std::max<int64_t>(1, (duration.count() + 999) / 1000)));
+}
 
 StorageContext::~StorageContext() {
     (void)workspace_.close_all();

@@ -6,6 +6,7 @@
 // run; tests install their own. There is no other mutable state in the storage layer.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -52,6 +53,13 @@ class StorageContext {
 
   private:
     static std::string trim_separator(std::string folder);
+    // Files as the engine's default; its brief lock waits pause through util::interaction().
+    class InteractiveEnv final : public xbase::EnvWrapper {
+      public:
+        InteractiveEnv() : EnvWrapper(xbase::default_env()) {}
+        void sleep(std::chrono::microseconds duration) override;
+    };
+    InteractiveEnv env_;
     StorageSettings settings_;
     xbase::Workspace workspace_;
 };

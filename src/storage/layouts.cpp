@@ -15,11 +15,11 @@
 //
 // The created tables begin with the leading fields of their creation layout, in that order, and
 // go on with every further field the screens read or write.
-#include <cctype>
 #include <map>
 #include <string>
 
 #include "storage/catalogue.h"
+#include "util/text.h"
 
 namespace storage {
 namespace {
@@ -142,9 +142,7 @@ std::map<std::string, Layout> build_layouts() {
 const std::vector<xbase::FieldSpec>& layout_of(std::string_view logical_name) {
     static const std::map<std::string, Layout> layouts = build_layouts();
     static const Layout none;
-    std::string key(logical_name);
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    auto it = layouts.find(key);
+    auto it = layouts.find(util::upper_ascii(logical_name));
     return it == layouts.end() ? none : it->second;
 }
 

@@ -10,18 +10,13 @@
 #include "storage/reindex.h"
 #include "util/interaction.h"
 #include "util/paths.h"
+#include "util/text.h"
 
 namespace storage {
 namespace {
 
 namespace fs = std::filesystem;
 using util::interaction;
-
-std::string upper_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool all_digits(std::string_view s) {
     if (s.empty() || s.size() > 5) return false;
@@ -195,12 +190,12 @@ std::string opn_basa(std::string_view nam, std::string_view area, bool is_ex,
                      std::optional<int> secwait, bool notselect,
                      std::optional<std::string> curr_year, std::optional<std::string> calias) {
     StorageContext& ctx = context();
-    std::string name = upper_ascii(nam);
+    std::string name = util::upper_ascii(nam);
     const bool ask_name = !name.empty() && name.front() == '?';
     if (ask_name) name.erase(0, 1);
     const int wait = secwait.value_or(kDefaultWaitSeconds);
     const std::string year = curr_year.value_or(ctx.settings().cur_year);
-    if (name.rfind("REINDEX", 0) == 0) {
+    if (name.starts_with("REINDEX")) {
         const bool done =
             name == "REINDEXCLASS" ? reindex_reference_folder(wait) : reindex_year(year, wait);
         return done ? name : std::string();

@@ -6,6 +6,7 @@
 #include "storage/locking.h"
 #include "storage/opening.h"
 #include "util/interaction.h"
+#include "util/text.h"
 
 namespace storage {
 namespace {
@@ -65,7 +66,7 @@ bool create_counter(int area, const std::string& family) {
 
 std::optional<std::string> next_record_code(std::string_view current) {
     std::string code(current.substr(0, kCodeLength));
-    if (code.find_first_not_of(' ') == std::string::npos) code.clear();
+    if (util::blank(code)) code.clear();
     if (code.empty()) code.assign(kCodeLength, static_cast<char>(kFirstCodeByte));
     code.resize(kCodeLength, static_cast<char>(kFirstCodeByte));
     for (int place = kCodeLength - 1; place >= 0; --place) {

@@ -1,7 +1,7 @@
-// A register's table opened for one screen or one lookup: through opn_basa under its alias, or,
-// when another screen already has the same file open under that alias, as a handle of its own
-// under "W" + its area, so that the other screen's order, filter and position stay untouched.
-// The table is closed with the handle.
+// A catalogue table opened for one screen, one lookup or one operation of a subsystem's logic:
+// through opn_basa under its alias, or, when another screen already has the same file open under
+// that alias (or when asked), as a handle of its own under "W" + its area, so that the other
+// screen's order, filter and position stay untouched. The table is closed with the handle.
 #pragma once
 
 #include <string>
@@ -13,8 +13,14 @@ namespace storage {
 class TableHandle {
   public:
     // kUsual: under its alias when that is free; kOwnHandle: always a handle of its own.
-    enum class Mode { kUsual, kOwnHandle };
+    // (TableHandle::kOwnHandle and TableHandle::Mode::kOwnHandle both name it.)
+    enum Mode { kUsual, kOwnHandle };
     explicit TableHandle(const std::string& logical_name, Mode mode = Mode::kUsual);
+    // In the order of the tag `order` (empty: the order it opens with, the catalogue's first
+    // tag); a table without that tag leaves the handle closed. A year table (CREWLIST, SALARY,
+    // CREWLS, EXP_CREW, ...) opens from the folder of `year`; empty: the working year.
+    TableHandle(const std::string& logical_name, const std::string& order, Mode mode = Mode::kUsual,
+                const std::string& year = {});
     ~TableHandle();
     TableHandle(const TableHandle&) = delete;
     TableHandle& operator=(const TableHandle&) = delete;
@@ -24,8 +30,19 @@ class TableHandle {
     int area() const { return area_; }
     explicit operator bool() const { return table() != nullptr; }
     xbase::Table* operator->() const { return table(); }
+    xbase::Table& operator*() const { return *table(); }
+
+    // The shared-use steps on the table (add_rec, rec_lock, rec_unlock); false when the handle is
+    // closed. append: a blank record, current and locked; false also when the append was
+    // cancelled: the table then stays where it was, and no record may be written over.
+    bool append();
+    // lock: the current record, waiting while another workstation holds it.
+    bool lock();
+    bool unlock();
 
   private:
+    void close();
+
     std::string alias_;
     int area_ = 0;
 };

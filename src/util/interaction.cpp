@@ -1,6 +1,8 @@
 #include "util/interaction.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "util/constants.h"
 
@@ -114,6 +116,10 @@ Answer Question::resolved_default() const {
 
 std::string Question::resolved_title() const {
     return title.empty() ? std::string(prg_name) : title;
+}
+
+void Interaction::pause(int timeout_ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
 }
 
 void Interaction::quit_now(int exit_code) {

@@ -86,6 +86,12 @@ class Interaction {
     // Waits up to `timeout_ms` for a key and returns it; nullopt when none came.
     virtual std::optional<int> wait_key(int timeout_ms) = 0;
 
+    // A pause of `timeout_ms` inside an operation (a brief lock wait, the polls while a program
+    // outside runs): the screens keep painting but take no key, so nothing starts a second job
+    // meanwhile. Never throws, not even ProgramEnd. The default sleeps.
+    virtual void pause(int timeout_ms);
+
+
     // Lets the user choose a file; the chosen operating-system path, or empty when cancelled.
     virtual std::string choose_file(const FileRequest& request) = 0;
 

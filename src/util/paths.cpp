@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "util/codepage.h"
+#include "util/text.h"
 
 namespace util {
 namespace fs = std::filesystem;
@@ -23,9 +24,6 @@ Roots& roots() {
     return instance;
 }
 
-char upper_ascii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
-}
 bool is_letter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }

@@ -56,6 +56,8 @@ class ScriptedInteraction : public Interaction {
     size_t answers_left() const { return answers_.size(); }
     size_t keys_left() const { return keys_.size(); }
     size_t files_left() const { return files_.size(); }
+    // How often pause() was called.
+    long long pauses() const { return pauses_; }
     // Milliseconds the code under test would have waited on a real screen.
     long long virtual_ms_waited() const { return waited_ms_; }
 
@@ -64,6 +66,10 @@ class ScriptedInteraction : public Interaction {
     void clear_wait_window() override;
     std::optional<int> wait_key(int timeout_ms) override;
     std::string choose_file(const FileRequest& request) override;
+    void pause(int timeout_ms) override {
+        ++pauses_;
+        Interaction::pause(timeout_ms);
+    }
     [[noreturn]] void quit_now(int exit_code = 0) override;
 
   protected:
@@ -79,6 +85,7 @@ class ScriptedInteraction : public Interaction {
     std::vector<Question> unscripted_;
     std::optional<std::string> wait_window_;
     long long waited_ms_ = 0;
+    long long pauses_ = 0;
 };
 
 // Formats a question for assertions and failure messages:

@@ -35,6 +35,35 @@ const TokenSpan* pick_token(const std::vector<TokenSpan>& spans, int numt) {
 
 }  // namespace
 
+std::string upper_ascii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = upper_ascii(c);
+    return out;
+}
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (upper_ascii(a[i]) != upper_ascii(b[i])) return false;
+    }
+    return true;
+}
+
+std::string trim(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::string trim_right(std::string_view text) {
+    const size_t last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+bool blank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
 std::string token(std::string_view nnote, std::string_view razd, int numt) {
     const std::vector<TokenSpan> spans = find_tokens(nnote, razd);
     const TokenSpan* span = pick_token(spans, numt);
@@ -100,20 +129,15 @@ std::string PADFNT(std::string_view strn, double npic, const std::string& fnt, d
     return out;
 }
 
-bool blank(std::string_view text) {
-    return text.find_first_not_of(' ') == std::string_view::npos;
+std::string padded(std::string_view text, size_t width) {
+    std::string out(text.substr(0, width));
+    out.resize(width, ' ');
+    return out;
 }
 
-std::string trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
-std::string trim_right(std::string_view text) {
-    const size_t last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+std::string right_aligned(std::string_view text, size_t width) {
+    if (text.size() >= width) return std::string(text);
+    return std::string(width - text.size(), ' ') + std::string(text);
 }
 
 }  // namespace util

@@ -10,6 +10,20 @@
 
 namespace util {
 
+// ASCII helpers for names, tags, switches and file extensions: only the letters A-Z and a-z
+// change case, so the bytes of every code page above 127 stay as they are (whatever the locale).
+constexpr char upper_ascii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+std::string upper_ascii(std::string_view text);
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+// `text` without the blanks (spaces) at both ends, or at its end only (a field's padding).
+std::string trim(std::string_view text);
+std::string trim_right(std::string_view text);
+// Empty or nothing but blanks.
+bool blank(std::string_view text);
+
 // The separators of token functions when the caller names none: blank, full stop, comma,
 // semicolon.
 inline constexpr std::string_view kTokenSeparators = " .,;";
@@ -58,10 +72,9 @@ using TextWidth = std::function<double(std::string_view text, const std::string&
 std::string PADFNT(std::string_view strn, double npic, const std::string& fnt, double szf,
                    const TextWidth& width);
 
-// Whether `text` holds nothing but blanks (or nothing).
-bool blank(std::string_view text);
-// `text` without its leading and trailing blanks; trim_right: without its trailing blanks.
-std::string trim(std::string_view text);
-std::string trim_right(std::string_view text);
+// `text` cut or padded with blanks at the right to exactly `width` bytes, as a C field holds it.
+std::string padded(std::string_view text, size_t width);
+// `text` preceded by blanks up to `width` bytes; a longer text stays whole.
+std::string right_aligned(std::string_view text, size_t width);
 
 }  // namespace util

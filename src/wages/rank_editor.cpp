@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "storage/record_codes.h"
-#include "wages/tables.h"
+#include "storage/record_fields.h"
+#include "storage/table_handle.h"
+#include "util/text.h"
 
 namespace wages {
 namespace {
@@ -18,14 +20,16 @@ struct IncludedItem {
 // The period's included agreement items in item type order, the personal bonus left out.
 std::vector<IncludedItem> included_items(const std::string& kod_f, const WageSettings& settings) {
     std::vector<IncludedItem> out;
-    OpenTable agreement("TABTYP", "kod_f");
-    if (kod_f.empty() || !agreement || !agreement.seek(kod_f)) return out;
+    storage::TableHandle agreement("TABTYP", "kod_f");
+    if (kod_f.empty() || !agreement || !storage::seek_key(*agreement, kod_f)) return out;
     xbase::Table& a = *agreement.table();
-    for (; !a.eof() && field_text(a, "kod_f") == kod_f; (void)a.skip(1)) {
-        const std::string kod_typ = field_text(a, "kod_typ");
-        if (!field_mark(a, "isinc") || rtrim(kod_typ) == rtrim(settings.bonus_type)) continue;
-        out.push_back(
-            {field_text(a, "kod_line"), kod_typ, field_mark(a, "isusd"), field_mark(a, "isown")});
+    for (; !a.eof() && storage::field_text(a, "kod_f") == kod_f; (void)a.skip(1)) {
+        const std::string kod_typ = storage::field_text(a, "kod_typ");
+        if (!storage::field_logical(a, "isinc") ||
+            util::trim_right(kod_typ) == util::trim_right(settings.bonus_type))
+            continue;
+        out.push_back({storage::field_text(a, "kod_line"), kod_typ,
+                       storage::field_logical(a, "isusd"), storage::field_logical(a, "isown")});
     }
     return out;
 }
@@ -39,7 +43,7 @@ std::string RankEdit::caption() const {
 }
 
 bool RankEdit::can_save() const {
-    if (rtrim(position).empty() || kod_t.empty() || quan < 0 || quan > kMaxQuantity) return false;
+    if (util::blank(position) || kod_t.empty() || quan < 0 || quan > kMaxQuantity) return false;
     return std::all_of(rows.begin(), rows.end(), [](const EditorRow& row) {
         return row.rate.valid() && row.rate >= Decimal{} && row.rate <= kMaxRate;
     });
@@ -58,32 +62,32 @@ RankEdit open_rank_editor(EditMode mode, const std::string& kod_t, const std::st
     edit.mode = mode;
     edit.kod_t = kod_t;
     edit.kod_f = kod_f;
-    OpenTable lines("TABLIST", "kod_t");
+    storage::TableHandle lines("TABLIST", "kod_t");
     if (mode == EditMode::kEdit) {
         edit.rank_locked = true;
         edit.quan = 0;
-        if (lines && !position.empty() && lines.seek(kod_t + position)) {
-            edit.position = field_text(*lines.table(), "position");
-            edit.quan = field_int(*lines.table(), "quan");
+        if (lines && !position.empty() && storage::seek_key(*lines, kod_t + position)) {
+            edit.position = storage::field_text(*lines.table(), "position");
+            edit.quan = storage::field_whole(*lines.table(), "quan");
         }
     }
-    OpenTable types("SALTYP", "kod_typ");
+    storage::TableHandle types("SALTYP", "kod_typ");
     for (const IncludedItem& item : included_items(kod_f, settings)) {
         EditorRow row;
         row.kod_line = item.kod_line;
         int typ_typ = 0;
-        if (types && types.seek(item.kod_typ)) {
+        if (types && storage::seek_key(*types, item.kod_typ)) {
             xbase::Table& y = *types.table();
-            row.name = alltrim(field_text(y, "name_typ"));
-            row.numb = field_int(y, "numb");
-            typ_typ = field_int(y, "typ_typ");
+            row.name = util::trim(storage::field_text(y, "name_typ"));
+            row.numb = storage::field_whole(y, "numb");
+            typ_typ = storage::field_whole(y, "typ_typ");
         }
         row.rate_text = editor_text(typ_typ);
-        row.currency = item.isusd ? settings.base_currency : rtrim(wage_currency);
+        row.currency = item.isusd ? settings.base_currency : util::trim_right(wage_currency);
         row.side = item.isown ? "Own" : "Chrs";
         if (mode == EditMode::kEdit && lines && !edit.position.empty() &&
-            lines.seek(kod_t + edit.position + item.kod_line)) {
-            row.rate = field_number(*lines.table(), "amount");
+            storage::seek_key(*lines, kod_t + edit.position + item.kod_line)) {
+            row.rate = storage::field_number(*lines.table(), "amount");
         }
         edit.rows.push_back(std::move(row));
     }
@@ -97,11 +101,11 @@ xbase::Result<std::string> save_rank(const RankEdit& edit, const WageSettings& s
         return xbase::Status(xbase::ErrorKind::kInvalidArgument, "the rank cannot be saved");
     }
     const std::vector<IncludedItem> items = included_items(edit.kod_f, settings);
-    OpenTable lines("TABLIST", "kod_t");
+    storage::TableHandle lines("TABLIST", "kod_t");
     if (!lines) return xbase::Status(xbase::ErrorKind::kNotFound, "TABLIST cannot be opened");
     // Codes are 4 bytes: the key of a line is table, rank and item side by side.
-    const std::string kod_t = fit(edit.kod_t, storage::kCodeLength);
-    const std::string position = fit(edit.position, storage::kCodeLength);
+    const std::string kod_t = util::padded(edit.kod_t, storage::kCodeLength);
+    const std::string position = util::padded(edit.position, storage::kCodeLength);
     const Decimal quan(edit.quan);
     for (const IncludedItem& item : items) {
         Decimal rate;
@@ -109,14 +113,15 @@ xbase::Result<std::string> save_rank(const RankEdit& edit, const WageSettings& s
             if (row.kod_line == item.kod_line) rate = row.rate.rounded(kCents);
         }
         xbase::Table& t = *lines.table();
-        if (!lines.seek(kod_t + position + item.kod_line)) {
+        if (!storage::seek_key(*lines, kod_t + position + item.kod_line)) {
             if (!lines.append()) {
                 return xbase::Status(xbase::ErrorKind::kRecordInUse, "a line was not added");
             }
             (void)t.put("kod_t", xbase::Value::Text(kod_t));
             (void)t.put("position", xbase::Value::Text(position));
             (void)t.put("kod_line", xbase::Value::Text(item.kod_line));
-        } else if (field_number(t, "amount") == rate && field_number(t, "quan") == quan) {
+        } else if (storage::field_number(t, "amount") == rate &&
+                   storage::field_number(t, "quan") == quan) {
             continue;
         } else if (!lines.lock()) {
             return xbase::Status(xbase::ErrorKind::kRecordInUse, "a line could not be locked");

@@ -1,6 +1,6 @@
 #include "wages/rates.h"
 
-#include "wages/tables.h"
+#include "util/text.h"
 
 namespace wages {
 
@@ -64,7 +64,7 @@ std::string money(const Decimal& value) {
 }
 
 std::string money_trimmed(const Decimal& value) {
-    return alltrim(money(value));
+    return util::trim(money(value));
 }
 
 Sums& Sums::operator+=(const Sums& other) {

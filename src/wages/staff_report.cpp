@@ -1,6 +1,6 @@
 #include "wages/staff_report.h"
 
-#include "wages/tables.h"
+#include "util/text.h"
 
 namespace wages {
 namespace {
@@ -24,7 +24,7 @@ std::string cells_of(const Rank& rank, size_t owner_count, size_t charterer_coun
                 continue;
             }
             Decimal value;
-            cells += fit(report_cell(rows[i], counts, value), kCellWidth);
+            cells += util::padded(report_cell(rows[i], counts, value), kCellWidth);
             column_totals[column] += value * rank.quan;
         }
     };
@@ -50,23 +50,24 @@ std::string report_cell(const ItemRow& row, const Counts& counts, Decimal& value
     if (value.is_zero()) return std::string(kCellWidth, ' ');
     switch (row.typ_typ) {
         case kPerDayOfMonth:
-            return fit(formula(row.amount, std::to_string(kDaysOfMonth), kDaysOfMonth, value),
-                       kCellWidth);
+            return util::padded(
+                formula(row.amount, std::to_string(kDaysOfMonth), kDaysOfMonth, value), kCellWidth);
         case kPerVoyage:
             if (counts.voyages > 1) {
-                return fit(
+                return util::padded(
                     formula(row.amount, std::to_string(counts.voyages), counts.voyages, value),
                     kCellWidth);
             }
             break;
         case kPerDay:
-            return fit(
-                formula(row.amount, right(std::to_string(counts.days), 2), counts.days, value),
+            return util::padded(
+                formula(row.amount, util::right_aligned(std::to_string(counts.days), 2),
+                        counts.days, value),
                 kCellWidth);
         default:
             break;
     }
-    return fit(money_trimmed(row.amount), kCellWidth);
+    return util::padded(money_trimmed(row.amount), kCellWidth);
 }
 
 std::vector<ReportRow> staff_rows(const WageTable& table) {
@@ -75,10 +76,10 @@ std::vector<ReportRow> staff_rows(const WageTable& table) {
     ReportRow zag{"ALT_ZAG", 10, {}};
     auto head = [&](const std::vector<ItemRow>& list, const char* mark) {
         for (const ItemRow& row : list) {
-            fon.values[0] += fit(mark, kCellWidth);
+            fon.values[0] += util::padded(mark, kCellWidth);
             const std::string& currency =
                 row.in_base ? table.base_currency : table.period.wage_currency;
-            zag.values[0] += fit(alltrim(row.name) + ", " + currency, kCellWidth);
+            zag.values[0] += util::padded(util::trim(row.name) + ", " + currency, kCellWidth);
         }
     };
     head(table.owner_items, "O");
@@ -96,7 +97,7 @@ std::vector<ReportRow> staff_rows(const WageTable& table) {
         for (int seat = 0; seat < rank.quan; ++seat) {
             ReportRow detail{"ALT_DET", 20, {}};
             detail.values[0] = cells;
-            detail.values[4] = right(std::to_string(++seat_number), 3);
+            detail.values[4] = util::right_aligned(std::to_string(++seat_number), 3);
             detail.values[5] = rank.name;
             out.push_back(detail);
         }
@@ -106,7 +107,8 @@ std::vector<ReportRow> staff_rows(const WageTable& table) {
     }
 
     ReportRow total{"ALT_DET", 30, {}};
-    for (const Decimal& column : column_totals) total.values[0] += fit(money(column), kCellWidth);
+    for (const Decimal& column : column_totals)
+        total.values[0] += util::padded(money(column), kCellWidth);
     total.values[5] = "TOTAL";
     out.push_back(total);
     ReportRow grand{"ALT_T2", 30, {}};

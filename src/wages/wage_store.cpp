@@ -4,28 +4,31 @@
 
 #include "storage/locking.h"
 #include "storage/record_codes.h"
+#include "storage/record_fields.h"
+#include "storage/table_handle.h"
 #include "util/constants.h"
-#include "wages/tables.h"
+#include "util/text.h"
 
 namespace wages {
 namespace {
 
 constexpr size_t kVesselWidth = 20;  // CREWFIXT.vessel, the key's leading part
 
-std::string firm_name(OpenTable& firms, const std::string& fkey) {
-    if (rtrim(fkey).empty() || !firms || !firms.seek(fkey)) return {};
-    return alltrim(field_text(*firms.table(), "name"));
+std::string firm_name(storage::TableHandle& firms, const std::string& fkey) {
+    if (util::blank(fkey) || !firms || !storage::seek_key(*firms, fkey)) return {};
+    return util::trim(storage::field_text(*firms.table(), "name"));
 }
 
 // The record numbers of the lines of `lines` whose key begins with `key`, the leading part of
 // kod_t + position + kod_line.
-std::vector<uint32_t> lines_under(OpenTable& lines, const std::string& key) {
+std::vector<uint32_t> lines_under(storage::TableHandle& lines, const std::string& key) {
     std::vector<uint32_t> out;
-    if (!lines.seek(key)) return out;
+    if (!storage::seek_key(*lines, key)) return out;
     xbase::Table& t = *lines.table();
     for (; !t.eof(); (void)t.skip(1)) {
-        const std::string held =
-            field_text(t, "kod_t") + field_text(t, "position") + field_text(t, "kod_line");
+        const std::string held = storage::field_text(t, "kod_t") +
+                                 storage::field_text(t, "position") +
+                                 storage::field_text(t, "kod_line");
         if (held.compare(0, key.size(), key) != 0) break;
         out.push_back(t.recno());
     }
@@ -35,13 +38,15 @@ std::vector<uint32_t> lines_under(OpenTable& lines, const std::string& key) {
 // Deletes the lines at `recnos` whose table and rank still begin with `key` (kod_t, or kod_t +
 // position), each under its lock; notes the
 // deletions for the next pack. Returns how many were deleted.
-int delete_lines(OpenTable& lines, const std::vector<uint32_t>& recnos, const std::string& key) {
+int delete_lines(storage::TableHandle& lines, const std::vector<uint32_t>& recnos,
+                 const std::string& key) {
     int deleted = 0;
     xbase::Table& t = *lines.table();
     for (uint32_t recno : recnos) {
         if (!t.go_to(recno).ok() || !lines.lock()) continue;
         // The lock read the record afresh: another workstation may have changed it meanwhile.
-        const std::string held = field_text(t, "kod_t") + field_text(t, "position");
+        const std::string held =
+            storage::field_text(t, "kod_t") + storage::field_text(t, "position");
         if (!t.deleted() && std::string_view(held).starts_with(key) && t.mark_deleted().ok()) {
             ++deleted;
         }
@@ -55,32 +60,31 @@ int delete_lines(OpenTable& lines, const std::vector<uint32_t>& recnos, const st
 
 std::vector<CharterPeriod> vessel_periods(const std::string& vessel) {
     std::vector<CharterPeriod> out;
-    OpenTable periods("CREWFIXT", "vessel");
-    const std::string key = fit(vessel, kVesselWidth);
-    if (!periods || rtrim(vessel).empty() || !periods.seek(key)) return out;
+    storage::TableHandle periods("CREWFIXT", "vessel");
+    const std::string key = util::padded(vessel, kVesselWidth);
+    if (!periods || util::blank(vessel) || !storage::seek_key(*periods, key)) return out;
     xbase::Table& t = *periods.table();
-    for (; !t.eof() && fit(field_text(t, "vessel"), kVesselWidth) == key; (void)t.skip(1)) {
-        auto date = t.get("date_f");
-        out.push_back({field_text(t, "kod_f"), date.ok() ? date->date() : xbase::Date{}});
+    for (; !t.eof() && util::padded(storage::field_text(t, "vessel"), kVesselWidth) == key;
+         (void)t.skip(1)) {
+        out.push_back({storage::field_text(t, "kod_f"), storage::field_date(t, "date_f")});
     }
     return out;
 }
 
 PeriodView choose_period(const std::string& vessel, const std::string& kod_f) {
     PeriodView view;
-    view.vessel = rtrim(vessel);
+    view.vessel = util::trim_right(vessel);
     if (kod_f.empty()) return view;
     view.kod_f = kod_f;
     {
-        OpenTable periods("CREWFIXT", "kod_f");
-        if (periods && periods.seek(kod_f)) {
+        storage::TableHandle periods("CREWFIXT", "kod_f");
+        if (periods && storage::seek_key(*periods, kod_f)) {
             xbase::Table& t = *periods.table();
-            auto date = t.get("date_f");
-            if (date.ok()) view.date_f = date->date();
-            view.wage_currency = rtrim(field_text(t, "wagecur"));
-            const std::string sowner = field_text(t, "sowner");
-            view.charterer = rtrim(field_text(t, "bowner"));
-            OpenTable firms("FIRM", "fkey");
+            view.date_f = storage::field_date(t, "date_f");
+            view.wage_currency = storage::field_trimmed(t, "wagecur");
+            const std::string sowner = storage::field_text(t, "sowner");
+            view.charterer = storage::field_trimmed(t, "bowner");
+            storage::TableHandle firms("FIRM", "fkey");
             view.owner_name = firm_name(firms, sowner);
             if (view.has_charterer()) view.charterer_name = firm_name(firms, view.charterer);
         }
@@ -93,9 +97,9 @@ PeriodView choose_period(const std::string& vessel, const std::string& kod_f) {
 
 std::string find_or_create_table(const std::string& kod_f) {
     if (kod_f.empty()) return {};
-    OpenTable tabs("TABS", "kod_f");
+    storage::TableHandle tabs("TABS", "kod_f");
     if (!tabs) return {};
-    if (tabs.seek(kod_f)) return field_text(*tabs.table(), "kod_t");
+    if (storage::seek_key(*tabs, kod_f)) return storage::field_text(*tabs.table(), "kod_t");
     if (!tabs.append()) return {};
     // The code is drawn inside the new record's lock, so a cancelled append uses none.
     const std::string kod_t = storage::new_name("TABS");
@@ -115,46 +119,50 @@ class Lookups {
     explicit Lookups(WageData& data) : data_(data) {}
 
     const AgreementItem* item(const std::string& kod_line) {
-        if (items_ && !data_.items.count(kod_line) && items_.seek(kod_line)) {
+        if (items_ && !data_.items.count(kod_line) && storage::seek_key(*items_, kod_line)) {
             xbase::Table& i = *items_.table();
-            data_.items[kod_line] = {kod_line, field_text(i, "kod_typ"), field_mark(i, "isusd"),
-                                     field_mark(i, "isown"), field_mark(i, "isinc")};
+            data_.items[kod_line] = {
+                kod_line, storage::field_text(i, "kod_typ"), storage::field_logical(i, "isusd"),
+                storage::field_logical(i, "isown"), storage::field_logical(i, "isinc")};
         }
         auto found = data_.items.find(kod_line);
         return found == data_.items.end() ? nullptr : &found->second;
     }
     void type(const std::string& kod_typ) {
-        if (!types_ || data_.types.count(kod_typ) || !types_.seek(kod_typ)) return;
+        if (!types_ || data_.types.count(kod_typ) || !storage::seek_key(*types_, kod_typ)) return;
         xbase::Table& y = *types_.table();
-        data_.types[kod_typ] = {kod_typ, field_text(y, "name_typ"), field_int(y, "typ_typ"),
-                                field_int(y, "numb"), field_number(y, "mult")};
+        data_.types[kod_typ] = {kod_typ, storage::field_text(y, "name_typ"),
+                                storage::field_whole(y, "typ_typ"), storage::field_whole(y, "numb"),
+                                storage::field_number(y, "mult")};
     }
     void position(const std::string& code) {
-        if (!positions_ || data_.positions.count(code) || !positions_.seek(code)) return;
+        if (!positions_ || data_.positions.count(code) || !storage::seek_key(*positions_, code))
+            return;
         xbase::Table& p = *positions_.table();
-        data_.positions[code] = {field_text(p, "name"), field_text(p, "numb")};
+        data_.positions[code] = {storage::field_text(p, "name"), storage::field_text(p, "numb")};
     }
 
   private:
     WageData& data_;
-    OpenTable items_{"TABTYP", "kod_line"};
-    OpenTable types_{"SALTYP", "kod_typ"};
-    OpenTable positions_{"POSITION", "kod"};
+    storage::TableHandle items_{"TABTYP", "kod_line"};
+    storage::TableHandle types_{"SALTYP", "kod_typ"};
+    storage::TableHandle positions_{"POSITION", "kod"};
 };
 
 // Reads the lines of the table `kod_t` with what prices them; deletes the personal bonus lines.
 void read_lines(const std::string& kod_t, const WageSettings& settings, WageData& data) {
-    OpenTable lines("TABLIST", "kod_t");
+    storage::TableHandle lines("TABLIST", "kod_t");
     Lookups lookups(data);
     if (!lines) return;
     std::vector<uint32_t> bonus_lines;
     for (uint32_t recno : lines_under(lines, kod_t)) {
         xbase::Table& t = *lines.table();
         if (!t.go_to(recno).ok()) continue;
-        TableLine line{field_text(t, "position"), field_text(t, "kod_line"),
-                       field_number(t, "amount"), field_int(t, "quan")};
+        TableLine line{storage::field_text(t, "position"), storage::field_text(t, "kod_line"),
+                       storage::field_number(t, "amount"), storage::field_whole(t, "quan")};
         if (const AgreementItem* item = lookups.item(line.kod_line)) {
-            line.personal_bonus = rtrim(item->kod_typ) == rtrim(settings.bonus_type);
+            line.personal_bonus =
+                util::trim_right(item->kod_typ) == util::trim_right(settings.bonus_type);
             if (line.personal_bonus) bonus_lines.push_back(recno);
             lookups.type(item->kod_typ);
         }
@@ -197,7 +205,7 @@ WageTable refresh_exp(const WageTable& shown, ViewOptions options, const WageSet
 
 int del_exp(const std::string& kod_t, const std::string& position) {
     if (kod_t.empty() || position.empty()) return 0;
-    OpenTable lines("TABLIST", "kod_t");
+    storage::TableHandle lines("TABLIST", "kod_t");
     if (!lines) return 0;
     const std::string key = kod_t + position;
     return delete_lines(lines, lines_under(lines, key), key);
@@ -216,18 +224,19 @@ struct SourceTable {
     std::map<std::string, SourceLine> lines;  // by position + kod_line
 };
 
-SourceTable read_source(OpenTable& lines, const std::string& kod_t) {
+SourceTable read_source(storage::TableHandle& lines, const std::string& kod_t) {
     SourceTable source;
     for (uint32_t recno : lines_under(lines, kod_t)) {
         xbase::Table& t = *lines.table();
         if (!t.go_to(recno).ok()) continue;
-        const std::string position = field_text(t, "position");
-        const int quan = field_int(t, "quan");
+        const std::string position = storage::field_text(t, "position");
+        const int quan = storage::field_whole(t, "quan");
         if (source.ranks.empty() || source.ranks.back() != position) {
             source.ranks.push_back(position);
             source.rank_quan[position] = quan;
         }
-        source.lines[position + field_text(t, "kod_line")] = {field_number(t, "amount"), quan};
+        source.lines[position + storage::field_text(t, "kod_line")] = {
+            storage::field_number(t, "amount"), quan};
     }
     return source;
 }
@@ -238,21 +247,21 @@ struct ShownItem {
     std::string source_line;  // empty when the source period lacks the type
 };
 
-std::vector<ShownItem> shown_items(OpenTable& agreement, const std::string& kod_f,
+std::vector<ShownItem> shown_items(storage::TableHandle& agreement, const std::string& kod_f,
                                    const std::string& source_f) {
     std::vector<ShownItem> items;
     std::vector<std::string> types;
-    if (agreement.seek(kod_f)) {
+    if (storage::seek_key(*agreement, kod_f)) {
         xbase::Table& a = *agreement.table();
-        for (; !a.eof() && field_text(a, "kod_f") == kod_f; (void)a.skip(1)) {
-            if (!field_mark(a, "isinc")) continue;
-            items.push_back({field_text(a, "kod_line"), {}});
-            types.push_back(field_text(a, "kod_typ"));
+        for (; !a.eof() && storage::field_text(a, "kod_f") == kod_f; (void)a.skip(1)) {
+            if (!storage::field_logical(a, "isinc")) continue;
+            items.push_back({storage::field_text(a, "kod_line"), {}});
+            types.push_back(storage::field_text(a, "kod_typ"));
         }
     }
     for (size_t i = 0; i < items.size(); ++i) {
-        if (agreement.seek(source_f + types[i])) {
-            items[i].source_line = field_text(*agreement.table(), "kod_line");
+        if (storage::seek_key(*agreement, source_f + types[i])) {
+            items[i].source_line = storage::field_text(*agreement.table(), "kod_line");
         }
     }
     return items;
@@ -270,14 +279,14 @@ int generate_table(const std::string& vessel, const std::string& kod_f, const st
 
     std::string source_t;
     {
-        OpenTable tabs("TABS", "kod_f");
-        if (!tabs || !tabs.seek(source_f)) return 0;
-        source_t = field_text(*tabs.table(), "kod_t");
+        storage::TableHandle tabs("TABS", "kod_f");
+        if (!tabs || !storage::seek_key(*tabs, source_f)) return 0;
+        source_t = storage::field_text(*tabs.table(), "kod_t");
     }
-    OpenTable lines("TABLIST", "kod_t");
-    OpenTable agreement("TABTYP", "kod_f");
+    storage::TableHandle lines("TABLIST", "kod_t");
+    storage::TableHandle agreement("TABTYP", "kod_f");
     if (!lines || !agreement) return 0;
-    if (lines.seek(kod_t)) return 0;  // only an empty table is generated
+    if (storage::seek_key(*lines, kod_t)) return 0;  // only an empty table is generated
     const SourceTable source = read_source(lines, source_t);
     const std::vector<ShownItem> items = shown_items(agreement, kod_f, source_f);
 
@@ -306,7 +315,7 @@ int generate_table(const std::string& vessel, const std::string& kod_f, const st
 
 util::Question delete_rank_question(std::string_view rank_name, const util::CodePage& page) {
     util::Question q;
-    q.text = "Delete " + page.to_utf8(alltrim(rank_name)) + " ?";
+    q.text = "Delete " + page.to_utf8(util::trim(rank_name)) + " ?";
     q.buttons = util::Buttons::kYesNo;
     q.icon = util::Icon::kQuestion;
     q.title = std::string(util::prg_name) + "** Delete **";

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "wages/tables.h"
+#include "util/text.h"
 
 namespace wages {
 
@@ -15,8 +15,8 @@ std::string ItemRow::wage_text() const {
 }
 
 std::string ItemRow::text() const {
-    return fit(name, kItemNameWidth) + base_text() + wage_text() + rate_text() +
-           right(std::to_string(numb), 3);
+    return util::padded(name, kItemNameWidth) + base_text() + wage_text() + rate_text() +
+           util::right_aligned(std::to_string(numb), 3);
 }
 
 std::string rows_text(const std::vector<ItemRow>& rows) {
@@ -31,7 +31,7 @@ void sort_rows(std::vector<ItemRow>& rows) {
 }
 
 bool PeriodView::has_charterer() const {
-    return !rtrim(charterer).empty();
+    return !util::blank(charterer);
 }
 
 const Rank* WageTable::selected_rank() const {
@@ -41,7 +41,7 @@ const Rank* WageTable::selected_rank() const {
 
 std::string WageTable::view_caption() const {
     const Rank* rank = selected_rank();
-    return rank ? alltrim(std::string_view(rank->name).substr(0, 12)) : std::string{};
+    return rank ? util::trim(std::string_view(rank->name).substr(0, 12)) : std::string{};
 }
 
 std::string WageTable::roe_label() const {
@@ -49,7 +49,7 @@ std::string WageTable::roe_label() const {
 }
 
 std::string screen_caption(std::string_view vessel) {
-    return "Wages Of Crew << " + alltrim(vessel) + " >>";
+    return "Wages Of Crew << " + util::trim(vessel) + " >>";
 }
 
 ItemRow item_row(const TableLine& line, const AgreementItem& item, const ItemType* type) {
@@ -57,7 +57,7 @@ ItemRow item_row(const TableLine& line, const AgreementItem& item, const ItemTyp
     row.kod_line = line.kod_line;
     row.in_base = item.isusd;
     if (type) {
-        row.name = rtrim(std::string_view(type->name).substr(0, kItemNameWidth));
+        row.name = util::trim_right(std::string_view(type->name).substr(0, kItemNameWidth));
         row.typ_typ = type->typ_typ;
         row.numb = type->numb;
     }
@@ -131,7 +131,7 @@ void build_ranks(WageTable& table, const WageData& data) {
         rank.position = data.lines[i].position;
         rank.quan = data.lines[i].quan;
         if (auto p = data.positions.find(rank.position); p != data.positions.end()) {
-            rank.name = alltrim(p->second.name);
+            rank.name = util::trim(p->second.name);
             rank.numb = p->second.numb;
         }
         std::vector<const TableLine*> lines;

@@ -36,6 +36,10 @@ TEST(Init, MakesEveryFolderAndTableAndPointsTheSettingsAtThem) {
     }
     EXPECT_TRUE(fs::exists(dir / "tidvarn"));
     EXPECT_TRUE(fs::exists(dir / "PICT" / "main.bmp"));
+    // The installation's own Word templates, found by the document makers under the ".dot" names.
+    for (const char* name :
+         {"wagelist.dotx", "wagelis2.dotx", "crewlist.dotx", "crewlis2.dotx", "salary.dotx"})
+        EXPECT_TRUE(fs::is_regular_file(dir / name)) << name;
     EXPECT_EQ(read_file((dir / "TMP" / "tmp.txt").string()),
               "DIRECTORY FOR VELMORAN TEMPORARY FILES");
     for (const storage::CatalogueEntry& entry : storage::catalogue()) {

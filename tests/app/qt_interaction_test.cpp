@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -145,6 +146,19 @@ TEST(QtInteraction, WaitKeyRunsTheEventLoopAndReportsTheKey) {
     EXPECT_TRUE(timer_ran);
     EXPECT_EQ(ui.wait_key(0), std::nullopt);
 }
+
+TEST(QtInteraction, PauseRunsTheEventLoopForItsTime) {
+    app_testing::fresh_run();
+    app::QtInteraction ui;
+    bool timer_ran = false;
+    QTimer::singleShot(5, [&] { timer_ran = true; });  // the window paints meanwhile
+    QElapsedTimer clock;
+    clock.start();
+    ui.pause(50);
+    EXPECT_TRUE(timer_ran);
+    EXPECT_GE(clock.elapsed(), 45);
+}
+
 
 TEST(QtInteraction, KeyCodes) {
     EXPECT_EQ(app::interaction_key_code(Qt::Key_Escape, "\x1b"), 27);

@@ -2,7 +2,6 @@
 // lists and the Word lists' data.
 #include <gtest/gtest.h>
 
-#include "crew/month_names.h"
 #include "crew/overview.h"
 #include "crew_fixture.h"
 
@@ -216,14 +215,6 @@ TEST_F(OverviewTest, WordCrewListHasSevenCellsInRussian) {
     EXPECT_EQ(w.rows[0], (Strings{"1", "ИВАНОВ СЕРГЕЙ ИВАНОВИЧ", "17.05.1980", "ОДЕССА",
                                   "РОССИЯНИН", "ПОВАР", "PS M002"}));
     EXPECT_EQ(w.date_bookmarks[1].second, "Марта");
-}
-
-TEST(MonthNames, CapitalisedGenitiveAndEnglish) {
-    const Strings genitive = {"Января", "Февраля", "Марта",    "Апреля",  "Мая",    "Июня",
-                              "Июля",   "Августа", "Сентября", "Октября", "Ноября", "Декабря"};
-    for (int m = 1; m <= 12; ++m) EXPECT_EQ(russian_genitive_month(m), genitive[m - 1]);
-    EXPECT_EQ(english_month(9), "September");
-    EXPECT_TRUE(russian_genitive_month(13).empty());
 }
 
 TEST(WordAmount, WholeUnitsInFourCharactersOrMore) {

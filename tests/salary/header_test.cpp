@@ -1,7 +1,7 @@
 // The salary list header's rules: the period of a month, the next month proposed, the accepted
 // amounts, the save rule and the posting into the payments ledger.
 #include "salary/header.h"
-#include "salary/tables.h"
+#include "util/text.h"
 
 #include "salary_fixture.h"
 
@@ -88,7 +88,7 @@ TEST_F(HeaderTest, AcceptingPostsAnEntryOnceAndASecondSaveUpdatesIt) {
     EXPECT_EQ(payment_type('D'), "NAD1");
 
     ListAcceptance list{"LS01",
-                        padded(kVessel, 20),
+                        util::padded(kVessel, 20),
                         'F',
                         "",
                         "first notes",
@@ -149,7 +149,7 @@ TEST_F(HeaderTest, AListAddedIsReadBackAsGenerationReadsIt) {
     EXPECT_EQ(read->dat_till.to_dmy(), "31.03.2026");
     EXPECT_EQ(read->nvoy, 2);
     EXPECT_EQ(read->ndaily, 3);
-    EXPECT_EQ(read->vessel, padded(kVessel, 20));
+    EXPECT_EQ(read->vessel, util::padded(kVessel, 20));
 }
 
 }  // namespace

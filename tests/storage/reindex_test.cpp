@@ -20,9 +20,7 @@ class ReindexTest : public StorageTest {
         auto t = xbase::Table::open(path.string(), {.exclusive = true});
         ASSERT_TRUE(t.ok());
         for (auto st = (*t)->go_top(); st.ok() && !(*t)->eof(); st = (*t)->skip()) {
-            std::string v = (*t)->get(field)->text();
-            v.erase(v.find_last_not_of(' ') + 1);
-            if (v == value) {
+            if (util::trim_right((*t)->get(field)->text()) == value) {
                 ASSERT_TRUE((*t)->mark_deleted().ok());
             }
         }

@@ -23,6 +23,7 @@
 #include "util/codepage.h"
 #include "util/paths.h"
 #include "util/scripted_interaction.h"
+#include "util/text.h"
 
 namespace storage::testing {
 
@@ -32,7 +33,6 @@ using testing_support::number;
 using testing_support::spawn;
 using testing_support::text;
 using testing_support::wait_for;
-
 
 // One record to write: field name and value.
 using Row = std::vector<std::pair<std::string, xbase::Value>>;
@@ -90,9 +90,7 @@ class StorageTest : public ::testing::Test {
         xbase::Table* t = ctx_.workspace().table(alias);
         if (!t) return out;
         for (xbase::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip()) {
-            std::string v = t->get(field)->text();
-            v.erase(v.find_last_not_of(' ') + 1);
-            out.push_back(v);
+            out.push_back(util::trim_right(t->get(field)->text()));
         }
         return out;
     }

@@ -54,6 +54,15 @@ TEST(Daytorus, EveryDayFormAndYearBoundary) {
     EXPECT_EQ(DAYTORUS(xbase::Date{}), "");
 }
 
+TEST(MonthNames, CapitalisedGenitiveAndEnglish) {
+    const std::vector<std::string> genitive = {"Января",   "Февраля", "Марта",  "Апреля",
+                                               "Мая",      "Июня",    "Июля",   "Августа",
+                                               "Сентября", "Октября", "Ноября", "Декабря"};
+    for (int m = 1; m <= 12; ++m) EXPECT_EQ(genitive_month_capitalised(m), genitive[m - 1]);
+    EXPECT_EQ(english_month(9), "September");
+    EXPECT_TRUE(genitive_month_capitalised(13).empty());
+}
+
 TEST(DateDifferences, DaysBetweenDatesAndDateTimes) {
     const xbase::Date jan1 = ymd(2024, 1, 1);
     const xbase::Date mar1 = ymd(2024, 3, 1);

@@ -7,6 +7,31 @@
 namespace util {
 namespace {
 
+TEST(AsciiText, CaseBlanksAndTrimmingLeaveOtherBytesAlone) {
+    const std::string cyrillic = "\xCF\xE5\xF2\xF0";  // windows-1251 bytes above 127
+    EXPECT_EQ(upper_ascii("seamans.dbf"), "SEAMANS.DBF");
+    EXPECT_EQ(upper_ascii("a" + cyrillic + "z"), "A" + cyrillic + "Z");
+    EXPECT_EQ(upper_ascii('{'), '{');
+    EXPECT_TRUE(equal_ignoring_ascii_case("Word.Basic", "word.basic"));
+    EXPECT_FALSE(equal_ignoring_ascii_case("word.basic", "word.basi"));
+    EXPECT_FALSE(equal_ignoring_ascii_case("\xE0", "\xC0"));  // Cyrillic а / А are not ASCII
+    struct Case {
+        const char* text;
+        const char* trimmed;
+        const char* right;
+        bool blank;
+    };
+    for (const Case& c : {Case{"", "", "", true},
+                          {"   ", "", "", true},
+                          {"  a b  ", "a b", "  a b", false},
+                          {"x", "x", "x", false},
+                          {"\tx ", "\tx", "\tx", false}}) {
+        EXPECT_EQ(trim(c.text), c.trimmed) << '"' << c.text << '"';
+        EXPECT_EQ(trim_right(c.text), c.right) << '"' << c.text << '"';
+        EXPECT_EQ(blank(c.text), c.blank) << '"' << c.text << '"';
+    }
+}
+
 TEST(Tokens, WorkedExampleWithDefaultSeparators) {
     const std::string text = "a, b;c";
     EXPECT_EQ(token(text, 0), "c");
@@ -77,6 +102,15 @@ TEST(SmallTextFunctions, CharonlyAndLtoc) {
     EXPECT_EQ(charonly("ab", "cabbage"), "abba");
     EXPECT_EQ(ltoc(true), "T");
     EXPECT_EQ(ltoc(false), "F");
+}
+
+TEST(SmallTextFunctions, FieldWidthsCutPadAndAlignRight) {
+    EXPECT_EQ(padded("ABC", 5), "ABC  ");
+    EXPECT_EQ(padded("ABCDEF", 4), "ABCD");  // cut, as a C field of 4 holds it
+    EXPECT_EQ(padded("", 2), "  ");
+    EXPECT_EQ(right_aligned("7", 3), "  7");
+    EXPECT_EQ(right_aligned("1234", 3), "1234");  // a longer text is never cut
+    EXPECT_EQ(trim_right(padded("AB", 6)), "AB");
 }
 
 TEST(Litt, LowersLatinAndEveryCyrillicCapital) {

@@ -189,6 +189,16 @@ std::optional<int> QtInteraction::wait_key(int timeout_ms) {
     return run_until_key(timeout_ms < 0 ? 0 : timeout_ms);
 }
 
+void QtInteraction::pause(int timeout_ms) {
+    // Called from inside the engine's lock waits: it never throws; once the program is ending,
+    // it only sleeps.
+    if (end_requested()) return Interaction::pause(timeout_ms);
+    QEventLoop loop;
+    QTimer::singleShot(std::max(timeout_ms, 0), &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+
 std::string QtInteraction::choose_file(const util::FileRequest& request) {
     throw_if_ending();
     QStringList filters;

@@ -32,7 +32,9 @@ class QtInteraction final : public QObject, public util::Interaction {
                                    int timeout_ms = 0) override;
     void clear_wait_window() override;
     std::optional<int> wait_key(int timeout_ms) override;
+    void pause(int timeout_ms) override;
     std::string choose_file(const util::FileRequest& request) override;
+    // Repaints and serves the window system (no user input) while a program outside runs.
 
     // The wait window now shown, or nullptr (for tests and for the program's own checks).
     QWidget* wait_window_widget() const;

@@ -9,6 +9,8 @@
 #include "app/screens/main_window.h"
 #include "app/screens/menu.h"
 #include "app/screens/program_end.h"
+#include "app/screens/report_folder.h"
+#include "app/output_settings.h"
 #include "app/settings.h"
 #include "util/interaction.h"
 
@@ -38,6 +40,7 @@ Velmo* oVelmo() {
 
 Velmo::Velmo(RunState& state) : state_(state) {
     current = this;
+    set_report_settings_listener(sync_report_settings);
 }
 
 Velmo::~Velmo() {

@@ -70,9 +70,11 @@ RegisterModel::RegisterModel(xbase::Table& table, std::string code_field,
 }
 
 namespace {
-constexpr int kFirstChunk = 200;  // rows learnt at opening
-constexpr int kMoreChunk = 1000;  // rows learnt when the view scrolls on
-constexpr int kIdleChunk = 2000;  // rows learnt per idle turn of the event loop
+constexpr int kFirstChunk = 200;   // rows learnt at opening
+constexpr int kMoreChunk = 1000;   // rows learnt when the view scrolls on
+constexpr int kIdleChunk = 2000;   // rows learnt per idle turn of the event loop
+constexpr int kLocateWalk = 3000;  // records left to learn that are walked rather than started anew
+constexpr int32_t kAbsent = INT32_MIN;
 }  // namespace
 
 RegisterModel::Position RegisterModel::position() const {
@@ -88,13 +90,19 @@ void RegisterModel::restore(const Position& position) {
     }
 }
 
+void RegisterModel::forget_rows(bool from_top) {
+    rows_.clear();
+    slot_of_recno_.assign(table_.record_count() + 1, kAbsent);
+    first_slot_ = 0;
+    at_top_ = from_top;
+    at_bottom_ = false;
+    ++generation_;
+}
+
 void RegisterModel::reload() {
     busy_ = true;
     beginResetModel();
-    rows_.clear();
-    row_of_recno_.assign(table_.record_count() + 1, -1);
-    complete_ = false;
-    ++generation_;
+    forget_rows(/*from_top=*/true);
     // The first chunk belongs to the reset.
     std::vector<uint32_t> first = walk(kFirstChunk, 0);
     append(first);
@@ -103,8 +111,43 @@ void RegisterModel::reload() {
     schedule_idle_fetch();
 }
 
+bool RegisterModel::start_at(uint32_t recno, bool at_end) {
+    const Position kept = position();
+    // Whether the record is listed: the first listed record from the one before it on.
+    xbase::Status moved = at_end ? table_.go_bottom() : table_.go_to(recno);
+    if (!at_end) {
+        if (moved.ok()) moved = table_.skip(-1);
+        if (moved.ok() && !table_.bof()) moved = table_.skip(1);
+        if (!moved.ok() || table_.eof() || table_.recno() != recno) {
+            restore(kept);
+            return false;
+        }
+    } else if (!moved.ok() || table_.eof()) {
+        restore(kept);
+        return false;
+    }
+    const uint32_t anchor = table_.recno();
+    restore(kept);
+
+    busy_ = true;
+    beginResetModel();
+    forget_rows(/*from_top=*/false);
+    append({anchor});
+    if (at_end) {
+        at_bottom_ = true;
+    } else {
+        append(walk(kFirstChunk, 0));
+    }
+    prepend(walk_back(kFirstChunk));
+    endResetModel();
+    busy_ = false;
+    schedule_idle_fetch();
+    return true;
+}
+
 std::vector<uint32_t> RegisterModel::walk(int count, uint32_t wanted) {
     std::vector<uint32_t> found;
+    if (at_bottom_) return found;
     const Position kept = position();
     xbase::Status moved = rows_.empty() ? table_.go_top() : table_.go_to(rows_.back());
     if (moved.ok() && !rows_.empty()) moved = table_.skip(1);
@@ -114,22 +157,48 @@ std::vector<uint32_t> RegisterModel::walk(int count, uint32_t wanted) {
         if (table_.recno() == wanted) break;
         moved = table_.skip(1);
     }
-    if (!moved.ok() || table_.eof()) complete_ = true;
+    if (!moved.ok() || table_.eof()) at_bottom_ = true;
+    restore(kept);
+    return found;
+}
+
+std::vector<uint32_t> RegisterModel::walk_back(int count) {
+    std::vector<uint32_t> found;
+    if (at_top_ || rows_.empty()) {
+        at_top_ = true;
+        return found;
+    }
+    const Position kept = position();
+    xbase::Status moved = table_.go_to(rows_.front());
+    while (moved.ok() && static_cast<int>(found.size()) < count) {
+        moved = table_.skip(-1);
+        if (!moved.ok() || table_.bof()) break;
+        if (!row_of(table_.recno())) found.push_back(table_.recno());
+    }
+    if (!moved.ok() || table_.bof()) at_top_ = true;
     restore(kept);
     return found;
 }
 
 void RegisterModel::append(const std::vector<uint32_t>& found) {
     for (uint32_t recno : found) {
-        if (recno >= row_of_recno_.size()) row_of_recno_.resize(recno + 1, -1);
-        row_of_recno_[recno] = static_cast<int32_t>(rows_.size());
+        if (recno >= slot_of_recno_.size()) slot_of_recno_.resize(recno + 1, kAbsent);
+        slot_of_recno_[recno] = first_slot_ + static_cast<int32_t>(rows_.size());
         rows_.push_back(recno);
+    }
+}
+
+void RegisterModel::prepend(const std::vector<uint32_t>& found) {
+    for (uint32_t recno : found) {
+        if (recno >= slot_of_recno_.size()) slot_of_recno_.resize(recno + 1, kAbsent);
+        slot_of_recno_[recno] = --first_slot_;
+        rows_.push_front(recno);
     }
 }
 
 void RegisterModel::fetch(int count, uint32_t wanted) {
     // Views that ask for more while they hear of a change get it on their next request.
-    if (complete_ || count <= 0 || busy_) return;
+    if (at_bottom_ || count <= 0 || busy_) return;
     const std::vector<uint32_t> found = walk(count, wanted);
     if (found.empty()) return;
     const int first = static_cast<int>(rows_.size());
@@ -140,8 +209,20 @@ void RegisterModel::fetch(int count, uint32_t wanted) {
     busy_ = false;
 }
 
+void RegisterModel::fetch_before(int count) {
+    if (at_top_ || count <= 0 || busy_) return;
+    const std::vector<uint32_t> found = walk_back(count);
+    if (found.empty()) return;
+    busy_ = true;
+    beginInsertRows({}, 0, static_cast<int>(found.size()) - 1);
+    prepend(found);
+    endInsertRows();
+    busy_ = false;
+    emit rows_prepended(static_cast<int>(found.size()));
+}
+
 void RegisterModel::schedule_idle_fetch() {
-    if (complete_ || idle_scheduled_) return;
+    if (complete() || idle_scheduled_) return;
     idle_scheduled_ = true;
     QTimer::singleShot(0, this, [this, generation = generation_] {
         idle_scheduled_ = false;
@@ -149,17 +230,45 @@ void RegisterModel::schedule_idle_fetch() {
             schedule_idle_fetch();
             return;
         }
-        fetch(kIdleChunk);
+        // Rows started anew grow both ways in turn, so that scrolling either way finds rows.
+        const bool before = !at_top_ && (at_bottom_ || idle_before_);
+        idle_before_ = !idle_before_;
+        if (before) {
+            fetch_before(kIdleChunk);
+        } else {
+            fetch(kIdleChunk);
+        }
         schedule_idle_fetch();
     });
 }
 
 void RegisterModel::fetch_all() {
-    while (!complete_) fetch(kIdleChunk);
+    while (!at_bottom_ && !busy_) fetch(kIdleChunk);
+    while (!at_top_ && !busy_) fetch_before(kIdleChunk);
+}
+
+int RegisterModel::first_row() {
+    if (!at_top_ && !busy_) {
+        reload();
+    }
+    return rows_.empty() ? -1 : 0;
+}
+
+int RegisterModel::last_row() {
+    if (!at_bottom_ && !busy_) {
+        if (at_top_ && few_left()) fetch_all();
+        if (!at_bottom_) start_at(0, /*at_end=*/true);
+    }
+    return static_cast<int>(rows_.size()) - 1;
+}
+
+bool RegisterModel::few_left() const {
+    const uint32_t records = table_.record_count();
+    return records <= rows_.size() + static_cast<size_t>(kLocateWalk);
 }
 
 bool RegisterModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && !complete_ && !busy_;
+    return !parent.isValid() && !at_bottom_ && !busy_;
 }
 
 void RegisterModel::fetchMore(const QModelIndex& parent) {
@@ -167,7 +276,16 @@ void RegisterModel::fetchMore(const QModelIndex& parent) {
 }
 
 std::optional<int> RegisterModel::locate(uint32_t recno) {
-    while (!row_of(recno) && !complete_) fetch(kIdleChunk, recno);
+    if (auto row = row_of(recno)) return row;
+    if (complete() || busy_ || recno == 0) return std::nullopt;
+    // Rows from the top with few records left to learn are walked on to the record (which also
+    // completes them); otherwise the rows start again around it, for the price of a chunk or two.
+    if (at_top_ && few_left()) {
+        while (!at_bottom_ && !row_of(recno) && !busy_) fetch(kIdleChunk, recno);
+        if (auto row = row_of(recno)) return row;
+    }
+    if (complete()) return std::nullopt;
+    if (!start_at(recno)) return std::nullopt;
     return row_of(recno);
 }
 
@@ -185,8 +303,8 @@ uint32_t RegisterModel::recno_at(int row) const {
 }
 
 std::optional<int> RegisterModel::row_of(uint32_t recno) const {
-    if (recno >= row_of_recno_.size() || row_of_recno_[recno] < 0) return std::nullopt;
-    return row_of_recno_[recno];
+    if (recno >= slot_of_recno_.size() || slot_of_recno_[recno] == kAbsent) return std::nullopt;
+    return slot_of_recno_[recno] - first_slot_;
 }
 
 std::string RegisterModel::record_at(int row) const {

@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 
-#include "storage/context.h"
-
 namespace document {
 namespace {
 DocumentSettings& current() {
@@ -24,9 +22,6 @@ void set_document_settings(DocumentSettings settings) {
 
 std::filesystem::path document_temp_folder() {
     std::filesystem::path folder = current().temp_folder;
-    const storage::StorageSettings& storage_settings = storage::context().settings();
-    if (folder.empty() && (!storage_settings.dir_tmp.empty() || !storage_settings.SPR_soft.empty()))
-        folder = storage::os_path(storage::context().temp_folder());
     if (folder.empty()) return private_temp_folder();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

@@ -8,11 +8,13 @@
 namespace document {
 
 struct DocumentSettings {
-    // Where documents shown to the user are written; empty means the storage layer's temporary
-    // folder (dir_tmp), or a private folder of the process (private_temp_folder) when no program
-    // folder is set. Converted templates are kept in the user's own cache folder
-    // (template_source.h).
+    // Where documents shown to the user are written (the application gives its temporary
+    // folder); empty means a private folder of the process (private_temp_folder). Converted
+    // templates are kept in the user's own cache folder (template_source.h).
     std::filesystem::path temp_folder;
+    // The program folder in its stored form ("\" separators), where template_path looks for
+    // templates; empty: template_path gives the bare file name.
+    std::string program_folder;
     // The LibreOffice program (a name searched in PATH, or a path); empty means none.
     std::string converter = "soffice";
     int conversion_timeout_ms = 180000;

@@ -16,10 +16,6 @@ constexpr const char* kContentTypes = "[Content_Types].xml";
 constexpr const char* kPackageRels = "_rels/.rels";
 constexpr const char* kDefaultMain = "word/document.xml";
 
-bool ends_with(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 std::string without_leading_slash(std::string s) {
     while (!s.empty() && s.front() == '/') s.erase(s.begin());
     return s;
@@ -47,7 +43,7 @@ Result<std::string> main_document_part(const Package& package, const std::string
         if (!xml.ok()) return xml.status();
         for (pugi::xml_node rel : (*xml)->document_element().children()) {
             if (std::strcmp(local_name(rel.name()), "Relationship") != 0) continue;
-            if (ends_with(rel.attribute("Type").value(), "/officeDocument")) {
+            if (std::string_view(rel.attribute("Type").value()).ends_with("/officeDocument")) {
                 main = without_leading_slash(rel.attribute("Target").value());
                 break;
             }
@@ -71,7 +67,7 @@ Status make_document_of_template(Package& package, const std::string& main_part,
         pugi::xml_node root = (*xml)->document_element();
         for (pugi::xml_node rel = root.first_child(); rel;) {
             pugi::xml_node next = rel.next_sibling();
-            if (ends_with(rel.attribute("Type").value(), "/vbaProject")) {
+            if (std::string_view(rel.attribute("Type").value()).ends_with("/vbaProject")) {
                 // A target is relative to the main part's folder, or from the package's root
                 // when it begins with "/".
                 const std::string target = rel.attribute("Target").value();

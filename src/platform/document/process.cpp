@@ -58,7 +58,7 @@ std::optional<std::filesystem::path> find_program(const std::string& name) {
 
 ProcessResult run_process(const std::vector<std::string>& argv,
                           const std::vector<std::pair<std::string, std::string>>& environment,
-                          int timeout_ms) {
+                          int timeout_ms, const std::function<void()>& while_waiting) {
     ProcessResult result;
     if (argv.empty()) return result;
     auto program = find_program(argv[0]);
@@ -90,6 +90,7 @@ ProcessResult run_process(const std::vector<std::string>& argv,
             result.timed_out = true;
             return result;
         }
+        if (while_waiting) while_waiting();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

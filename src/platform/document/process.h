@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,10 +19,11 @@ struct ProcessResult {
 };
 
 // Runs argv[0] (searched in PATH) with the extra environment variables, its output discarded,
-// and waits up to `timeout_ms`; past that its whole process group is killed.
+// and waits up to `timeout_ms`; past that its whole process group is killed. While it waits,
+// `while_waiting` (when given) is called about every 20 ms, so a window can go on repainting.
 ProcessResult run_process(const std::vector<std::string>& argv,
                           const std::vector<std::pair<std::string, std::string>>& environment,
-                          int timeout_ms);
+                          int timeout_ms, const std::function<void()>& while_waiting = {});
 
 // Starts argv[0] detached from this process (it outlives it and leaves no zombie). False when it
 // could not be started.

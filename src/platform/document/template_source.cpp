@@ -13,6 +13,7 @@
 
 #include "platform/document/document_settings.h"
 #include "platform/document/process.h"
+#include "util/interaction.h"
 #include "util/paths.h"
 
 namespace document {
@@ -135,11 +136,17 @@ xbase::Result<fs::path> converted_copy(const fs::path& binary) {
     fs::path profile = base / "profile";
     fs::path home = base / "home";
     fs::create_directories(home, ec);
-    ProcessResult run =
-        run_process({settings.converter, "--headless", "--norestore",
-                     "-env:UserInstallation=file://" + profile.string(), "--convert-to", "docx",
-                     "--outdir", folder.string(), source.string()},
-                    {{"HOME", home.string()}}, settings.conversion_timeout_ms);
+    // A conversion takes a second or more (LibreOffice starting): a wait window says what is
+    // going on, and the windows go on repainting meanwhile.
+    util::Interaction& ui = util::interaction();
+    ui.wait_window("Converting " + binary.filename().string() + " ...",
+                   util::WaitMode::kUntilCleared);
+    ProcessResult run = run_process(
+        {settings.converter, "--headless", "--norestore",
+         "-env:UserInstallation=file://" + profile.string(), "--convert-to", "docx", "--outdir",
+         folder.string(), source.string()},
+        {{"HOME", home.string()}}, settings.conversion_timeout_ms, [&ui] { ui.pause(0); });
+    ui.clear_wait_window();
     fs::remove_all(work, ec);
     if (run.timed_out)
         return Status(ErrorKind::kIo, binary.string() + ": LibreOffice did not finish converting");

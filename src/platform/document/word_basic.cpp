@@ -3,10 +3,10 @@
 #include "platform/document/process.h"
 #include "platform/document/template_source.h"
 #include "platform/document/zip_package.h"
-#include "storage/context.h"
 #include "util/constants.h"
 #include "util/interaction.h"
 #include "util/paths.h"
+#include "util/text.h"
 
 namespace document {
 namespace fs = std::filesystem;
@@ -14,15 +14,6 @@ using xbase::ErrorKind;
 using xbase::Status;
 
 namespace {
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 void stop_message(const std::string& text) {
     util::interaction().ask(text, util::Buttons::kOk, util::Icon::kStop);
@@ -90,7 +81,8 @@ Status WordBasic::FileSaveAs(const std::string& document_path) {
     if (!document_) return Status(ErrorKind::kInvalidArgument, "no document is open");
     fs::path target = util::resolve_path(document_path);
     std::string ext = target.extension().string();
-    if (equal_ignoring_ascii_case(ext, ".doc") || equal_ignoring_ascii_case(ext, ".dot"))
+    if (util::equal_ignoring_ascii_case(ext, ".doc") ||
+        util::equal_ignoring_ascii_case(ext, ".dot"))
         target.replace_extension(".docx");
     XB_RETURN_IF_ERROR(write_package(target.string(), document_->to_package()));
     saved_path_ = target;
@@ -145,7 +137,7 @@ Status WordBasic::AppShow() {
 }
 
 std::unique_ptr<WordBasic> GetComInstance(std::string_view class_name, std::string_view document) {
-    if (!equal_ignoring_ascii_case(class_name, "word.basic")) return nullptr;
+    if (!util::equal_ignoring_ascii_case(class_name, "word.basic")) return nullptr;
     // Without a program to show the finished document there is no word processor to fill it for.
     if (!document_settings().show && !find_program(opener_program())) return nullptr;
     auto instance = std::make_unique<WordBasic>();
@@ -156,30 +148,42 @@ std::unique_ptr<WordBasic> GetComInstance(std::string_view class_name, std::stri
 }
 
 std::string template_path(std::string_view file_name) {
-    return storage::join_stored(storage::context().program_folder(), file_name);
+    return template_path(document_settings().program_folder, file_name);
+}
+
+std::string template_path(std::string_view program_folder, std::string_view file_name) {
+    std::string path(program_folder);
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+    path += file_name;
+    return path;
+}
+
+TemplateChoice find_template(const std::string& template_path) {
+    TemplateChoice choice;
+    auto found = find_document_file(template_path);
+    if (!found) return choice;
+    choice.found = true;
+    if (sniff_format(*found) == FileFormat::kBinary && !converter_available()) {
+        choice.file = ooxml_sibling(*found);
+        choice.needs_converter = !choice.file;
+        return choice;
+    }
+    choice.file = found;
+    return choice;
 }
 
 std::unique_ptr<WordBasic> begin_document(const std::string& template_path) {
-    auto found = find_document_file(template_path);
-    if (!found) {
+    const TemplateChoice choice = find_template(template_path);
+    if (!choice.found) {
         stop_message("Can't Find " + template_path);
         return nullptr;
     }
     auto word = GetComInstance("word.basic", "");
-    if (!word) {
+    if (!word || choice.needs_converter) {
         stop_message("Microsoft Word Required ...");
         return nullptr;
     }
-    std::string chosen = found->string();
-    if (sniff_format(*found) == FileFormat::kBinary && !converter_available()) {
-        auto sibling = ooxml_sibling(*found);
-        if (!sibling) {
-            stop_message("Microsoft Word Required ...");
-            return nullptr;
-        }
-        chosen = sibling->string();
-    }
-    Status status = word->FileNew(chosen);
+    Status status = word->FileNew(choice.file->string());
     if (!status.ok()) {
         stop_message("Can't Open " + template_path + std::string(util::strend) + status.message());
         return nullptr;

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,14 +61,30 @@ class WordBasic {
 // opened, gives null, never an error.
 std::unique_ptr<WordBasic> GetComInstance(std::string_view class_name, std::string_view document);
 
-// The path of a template of the program folder: SPR_soft + "\" + the file name.
+// The path of a template of the program folder: DocumentSettings::program_folder + "\" + the
+// file name.
 std::string template_path(std::string_view file_name);
+// The same for a program folder given as stored (or operating-system) path.
+std::string template_path(std::string_view program_folder, std::string_view file_name);
+
+// The one lookup of a template every document maker goes through. A maker names its template as
+// the system always has ("salary.dot", "wagelist.dot"); the file used is the user's own of that
+// name (matched ignoring case; a binary one is converted through LibreOffice) and else the
+// installation's OOXML template beside it ("salary.dotx"). A binary template is also passed over
+// for that sibling when LibreOffice is not installed.
+struct TemplateChoice {
+    std::optional<std::filesystem::path> file;  // the file to make the document from
+    bool found = false;                         // some file of that name or its sibling exists
+    bool needs_converter = false;  // only a binary template, and nothing to convert it with
+};
+TemplateChoice find_template(const std::string& template_path);
 
 // The first steps of every document maker: the template must exist, else
 //   "Can't Find " + template_path              (OK, stop icon)
 // a binary template needs LibreOffice (or an OOXML sibling such as salary.dotx), else
 //   "Microsoft Word Required ..."              (OK, stop icon)
-// then FileNew; a template that cannot be read (damaged or hostile) gives
+// (the template is looked up by find_template) then FileNew; a template that cannot be read
+// (damaged or hostile) gives
 //   "Can't Open " + template_path + CR LF + the fault.
 // Messages go through the current Interaction; null when one was shown.
 std::unique_ptr<WordBasic> begin_document(const std::string& template_path);

@@ -5,6 +5,7 @@
 #include "platform/document/ooxml_package.h"
 #include "platform/document/xml_part.h"
 #include "util/codepage.h"
+#include "util/text.h"
 
 namespace document {
 namespace {
@@ -12,15 +13,6 @@ namespace {
 using xbase::ErrorKind;
 using xbase::Result;
 using xbase::Status;
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 // The next node in document order (depth first), without recursion.
 pugi::xml_node next_in_document(pugi::xml_node node) {
@@ -109,7 +101,7 @@ bool WordDocument::go_to_bookmark(std::string_view name) {
     pugi::xml_node start;
     for (pugi::xml_node n = body; n; n = next_in_document(n)) {
         if (is(n, "bookmarkStart") &&
-            equal_ignoring_ascii_case(n.attribute(w("name").c_str()).value(), name)) {
+            util::equal_ignoring_ascii_case(n.attribute(w("name").c_str()).value(), name)) {
             start = n;
             break;
         }

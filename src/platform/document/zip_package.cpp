@@ -12,19 +12,14 @@
 #include <memory>
 #include <unordered_set>
 
+#include "util/text.h"
+
 namespace document {
 namespace {
 
 using xbase::ErrorKind;
 using xbase::Result;
 using xbase::Status;
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 std::string lowered(std::string_view s) {
     std::string out(s);
@@ -85,7 +80,7 @@ PackagePart* Package::find(std::string_view name) {
     for (auto& part : parts_)
         if (part.name == name) return &part;
     for (auto& part : parts_)
-        if (equal_ignoring_ascii_case(part.name, name)) return &part;
+        if (util::equal_ignoring_ascii_case(part.name, name)) return &part;
     return nullptr;
 }
 
@@ -103,7 +98,7 @@ void Package::put(std::string_view name, std::string bytes) {
 
 void Package::remove(std::string_view name) {
     std::erase_if(parts_, [&](const PackagePart& part) {
-        return equal_ignoring_ascii_case(part.name, name);
+        return util::equal_ignoring_ascii_case(part.name, name);
     });
 }
 

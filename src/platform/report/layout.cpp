@@ -61,6 +61,14 @@ struct Parser {
         c.decimals = o["decimals"].toInt(2);
         c.blank_zero = o["blank_zero"].toBool(false);
         c.wrap = o["wrap"].toBool(true);
+        if (o.contains("cells")) {
+            QJsonObject cells = o["cells"].toObject();
+            c.cell_chars = cells["chars"].toInt(0);
+            c.cell_width_mm = cells["width_mm"].toDouble(0);
+            if (c.cell_chars <= 0 || c.cell_chars > 1000) fail("cells: chars out of range");
+            if (c.cell_width_mm <= 0 || c.cell_width_mm > c.width_mm)
+                fail("cells: width_mm must be positive and within the column");
+        }
         if (c.width_mm <= 0 || c.width_mm > 2000) fail("column width out of range");
         if (c.decimals < 0 || c.decimals > 18) fail("decimals out of range");
         return c;

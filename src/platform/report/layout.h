@@ -38,6 +38,11 @@ struct ColumnSpec {
     int decimals = 2;  // numbers
     bool blank_zero = false;
     bool wrap = true;
+    // A cells column: its text is cut into pieces of `cell_chars` characters, each printed
+    // (trimmed) in a cell of `cell_width_mm`, left to right; the pieces that do not fit the
+    // column's width continue on further print lines. 0 for a plain column.
+    int cell_chars = 0;
+    double cell_width_mm = 0;
 };
 
 struct BandSpec {

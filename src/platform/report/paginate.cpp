@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -160,6 +161,11 @@ class Paginator {
         for (const ColumnSpec& column : band.columns) {
             FontSpec font = column.font.value_or(band.font.value_or(layout_.font));
             if (column.x_mm >= 0) x = column.x_mm;
+            if (column.cell_chars > 0) {
+                measure_cells(column, font, column_text(column, line, data_), x, boxes);
+                x += column.width_mm;
+                continue;
+            }
             TextBox box;
             box.font = font;
             box.align = column.align;
@@ -172,6 +178,45 @@ class Paginator {
             x += column.width_mm;
         }
         return boxes;
+    }
+
+    // A cells column at `x`: one text box per cell position across the column, each holding
+    // that position's cell of every print line, so that the cells of a print line stay level
+    // when one of them wraps.
+    void measure_cells(const ColumnSpec& column, const FontSpec& font, const QString& text,
+                       double x, std::vector<TextBox>& boxes) const {
+        QStringList pieces;
+        for (qsizetype i = 0; i < text.size(); i += column.cell_chars)
+            pieces << text.mid(i, column.cell_chars).trimmed();
+        while (!pieces.isEmpty() && pieces.back().isEmpty()) pieces.removeLast();
+        if (pieces.isEmpty()) return;
+        const int per_line =
+            std::max(1, int(std::floor(column.width_mm / column.cell_width_mm + 1e-9)));
+        const int across = std::min<int>(per_line, int(pieces.size()));
+        const double inner = std::max(1.0, column.cell_width_mm - 2 * kColumnPaddingMm);
+        std::vector<QStringList> positions(across);
+        for (qsizetype first = 0; first < pieces.size(); first += per_line) {
+            std::vector<QStringList> wrapped(across);
+            qsizetype height = 1;
+            for (int p = 0; p < across && first + p < pieces.size(); ++p) {
+                wrapped[p] = wrap(pieces[first + p], font, inner, column.wrap);
+                height = std::max(height, wrapped[p].size());
+            }
+            for (int p = 0; p < across; ++p) {
+                while (wrapped[p].size() < height) wrapped[p] << QString();
+                positions[p] << wrapped[p];
+            }
+        }
+        for (int p = 0; p < across; ++p) {
+            TextBox box;
+            box.font = font;
+            box.align = column.align;
+            box.line_mm = line_mm(font);
+            box.lines = positions[p];
+            box.rect_mm = QRectF(left_ + x + p * column.cell_width_mm + kColumnPaddingMm, 0, inner,
+                                 box.lines.size() * box.line_mm);
+            boxes.push_back(box);
+        }
     }
 
     void start_page() {

@@ -1,7 +1,5 @@
 #include "platform/report/print_bas.h"
 
-#include "storage/context.h"
-
 #include "platform/report/report_settings.h"
 
 namespace report {
@@ -14,14 +12,6 @@ namespace {
 // Argument position (0-based) -> field.
 const char* const kArgumentFields[PrintBas::kMaxArguments] = {
     "text", "name", "kod", "amo", "text1", "text2", "text3", "text4", "text5", "text6", "text7"};
-
-std::vector<xbase::FieldSpec> line_layout() {
-    std::vector<xbase::FieldSpec> layout = {{"ID", 'C', 10, 0},  {"GRP", 'N', 2, 0},
-                                            {"TEXT", 'M', 4, 0}, {"NAME", 'C', 60, 0},
-                                            {"KOD", 'C', 20, 0}, {"AMO", 'N', 15, 2}};
-    for (int i = 1; i <= 10; ++i) layout.push_back({"TEXT" + std::to_string(i), 'C', 100, 0});
-    return layout;
-}
 
 std::string as_text(const Value& value) {
     switch (value.kind()) {
@@ -40,18 +30,12 @@ std::string as_text(const Value& value) {
 
 }  // namespace
 
-xbase::Result<std::unique_ptr<PrintBas>> PrintBas::create() {
-    auto scratch = storage::ScratchTable::create('P', line_layout());
-    if (!scratch.ok()) return scratch.status();
-    std::unique_ptr<PrintBas> bas(new PrintBas(std::move(*scratch)));
-    auto area = bas->scratch_.open(bas->scratch_.name());
-    if (!area.ok()) return area.status();
-    bas->table_ = storage::context().workspace().table(*area);
-    if (!bas->table_) {
-        return Status(ErrorKind::kNotFound,
-                      bas->scratch_.path().string() + ": the line table is not open");
-    }
-    return bas;
+std::vector<xbase::FieldSpec> PrintBas::line_layout() {
+    std::vector<xbase::FieldSpec> layout = {{"ID", 'C', 10, 0},  {"GRP", 'N', 2, 0},
+                                            {"TEXT", 'M', 4, 0}, {"NAME", 'C', 60, 0},
+                                            {"KOD", 'C', 20, 0}, {"AMO", 'N', 15, 2}};
+    for (int i = 1; i <= 10; ++i) layout.push_back({"TEXT" + std::to_string(i), 'C', 100, 0});
+    return layout;
 }
 
 void PrintBas::new_pnam(std::string kind, int group) {

@@ -1,7 +1,8 @@
-// print_bas: the line buffer of a printout, a scratch table of the storage layer (letter "P" and
-// NAME_TMP, in the temporary folder, open exclusively in a work area under its name as alias)
-// whose records are the report's lines. Screens set the kind and group of the lines that follow
-// with new_pnam and append lines with new_plist, or empty the table and append to it directly.
+// print_bas: the line buffer of a printout over a table whose records are the report's lines.
+// Screens set the kind and group of the lines that follow with new_pnam and append lines with
+// new_plist, or empty the table and append to it directly. The table is made with line_layout()
+// by the layer above (the screens' scratch table, letter "P" and NAME_TMP, in the temporary
+// folder); PrintBas only writes and reads it.
 //
 // The line table:
 //   field   type     new_plist argument
@@ -16,8 +17,6 @@
 // Values are table bytes in the settings' code page (PrintBas::text() converts UTF-8 text).
 #pragma once
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,21 +24,21 @@
 #include "platform/xbase/status.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/value.h"
-#include "storage/scratch.h"
 
 namespace report {
 
 class PrintBas {
   public:
-    static xbase::Result<std::unique_ptr<PrintBas>> create();
-    ~PrintBas() = default;
+    // The fields of a line table, as the table above lists them.
+    static std::vector<xbase::FieldSpec> line_layout();
+
+    // `table` has the line layout, is open for writing and outlives the PrintBas.
+    explicit PrintBas(xbase::Table& table) : table_(&table) {}
+    virtual ~PrintBas() = default;
     PrintBas(const PrintBas&) = delete;
     PrintBas& operator=(const PrintBas&) = delete;
 
-    // The alias of the line table in the storage layer's workspace (its name, "P0360512").
-    const std::string& ali() const { return scratch_.name(); }
-    const std::filesystem::path& path() const { return scratch_.path(); }
-    // The line table, also reachable as context().workspace().table(ali()).
+    // The line table.
     xbase::Table& table() { return *table_; }
 
     void new_pnam(std::string kind, int group);
@@ -56,11 +55,9 @@ class PrintBas {
     static constexpr int kMaxArguments = 11;
 
   private:
-    explicit PrintBas(storage::ScratchTable scratch) : scratch_(std::move(scratch)) {}
     xbase::Status put_argument(int position, const xbase::Value& value);
 
-    storage::ScratchTable scratch_;
-    xbase::Table* table_ = nullptr;  // owned by the workspace
+    xbase::Table* table_;
     std::string kind_;
     int group_ = 0;
 };

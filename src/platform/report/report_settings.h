@@ -10,8 +10,8 @@
 namespace report {
 
 struct ReportSettings {
-    // Where a layout file overrides the built-in one; empty: the storage layer's program folder
-    // (SPR_soft).
+    // Where a layout file overrides the built-in one (the application gives its program folder);
+    // empty: the built-in layouts only.
     std::filesystem::path program_folder;
     // The user's report printer; "DEFAULT" is the system's default printer.
     QString usr_prn_rep = "DEFAULT";

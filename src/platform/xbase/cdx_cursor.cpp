@@ -5,10 +5,6 @@ namespace {
 
 using Answer = Result<std::optional<IndexEntry>>;
 
-bool starts_with(std::string_view key, std::string_view prefix) {
-    return key.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
 CdxCursor::CdxCursor(PageStore& store, std::shared_ptr<IndexedTag> tag)
@@ -152,7 +148,7 @@ Result<IndexCursor::SeekResult> CdxCursor::seek(const ExprValue& value) {
     auto entry = settle(std::move(pos), Where::kAfterLast);
     if (!entry) return entry.status();
     result.entry = *entry;
-    result.found = result.entry && starts_with(result.entry->key, *prefix);
+    result.found = result.entry && result.entry->key.starts_with(*prefix);
     return result;
 }
 

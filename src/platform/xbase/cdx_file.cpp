@@ -49,8 +49,9 @@ size_t set_node_cache_budget(size_t bytes) {
     return default_node_budget.exchange(bytes == 0 ? kMaxCachedNodeBytes : bytes);
 }
 
-PageStore::PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only)
+PageStore::PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only, Env& env)
     : file_(std::move(file)),
+      env_(env),
       exclusive_(exclusive),
       read_only_(read_only),
       node_budget_(default_node_budget) {
@@ -65,10 +66,10 @@ PageStore::~PageStore() {
 }
 
 Result<std::unique_ptr<PageStore>> PageStore::open(std::unique_ptr<File> file, bool exclusive,
-                                                   bool read_only) {
-    std::unique_ptr<PageStore> store(new PageStore(std::move(file), exclusive, read_only));
+                                                   bool read_only, Env& env) {
+    std::unique_ptr<PageStore> store(new PageStore(std::move(file), exclusive, read_only, env));
     if (!exclusive && store->file_->descriptor() >= 0) {
-        auto lock = FileLock::attach(store->file_->descriptor(), store->path());
+        auto lock = env.attach_lock(*store->file_);
         if (!lock) return lock.status();
         store->lock_ = std::move(lock.value());
     }

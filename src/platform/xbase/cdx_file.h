@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cdx_page.h"
+#include "env.h"
 #include "file.h"
 #include "lock.h"
 #include "status.h"
@@ -31,11 +32,14 @@ size_t set_node_cache_budget(size_t bytes);
 
 class PageStore {
   public:
+    // `env` gives the index lock (shared use) and the clock its brief waits run on.
     static Result<std::unique_ptr<PageStore>> open(std::unique_ptr<File> file, bool exclusive,
-                                                   bool read_only);
+                                                   bool read_only, Env& env = default_env());
     ~PageStore();
 
     const std::string& path() const { return file_->path(); }
+    // The Env the store was opened with, for the files beside the index.
+    Env& env() const { return env_; }
     bool read_only() const { return read_only_; }
     bool exclusive() const { return exclusive_; }
     // Bytes in the file as last seen; every page offset read must lie below it.
@@ -84,7 +88,7 @@ class PageStore {
     Status write_raw(uint64_t offset, const unsigned char* data, size_t size);
 
   private:
-    PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only);
+    PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only, Env& env);
     Status check_offset(uint32_t offset) const;
     Status refresh();
     using NodeMap = std::unordered_map<uint32_t, std::shared_ptr<Node>>;
@@ -100,6 +104,7 @@ class PageStore {
     bool write_back() const { return exclusive_ && !read_only_; }
 
     std::unique_ptr<File> file_;
+    Env& env_;
     std::unique_ptr<FileLock> lock_;
     bool exclusive_;
     bool read_only_;

@@ -131,8 +131,8 @@ class CdxIndex final : public TableIndex {
 
 Result<std::unique_ptr<TableIndex>> open_cdx_index(std::unique_ptr<File> file,
                                                    const FieldList& fields, bool exclusive,
-                                                   bool read_only) {
-    auto store = PageStore::open(std::move(file), exclusive, read_only);
+                                                   bool read_only, Env& env) {
+    auto store = PageStore::open(std::move(file), exclusive, read_only, env);
     if (!store) return store.status();
     Result<std::vector<std::shared_ptr<IndexedTag>>> tags = Status{ErrorKind::kIo, "unread"};
     {
@@ -147,23 +147,24 @@ Result<std::unique_ptr<TableIndex>> open_cdx_index(std::unique_ptr<File> file,
 
 Result<std::unique_ptr<TableIndex>> open_cdx_index(const std::string& cdx_path,
                                                    const FieldList& fields, bool exclusive,
-                                                   bool read_only) {
-    if (!file_exists(cdx_path)) {
+                                                   bool read_only, Env& env) {
+    if (!env.exists(cdx_path)) {
         return Status{ErrorKind::kIndexMissing, cdx_path + ": the structural index does not exist"};
     }
-    auto file = open_file(cdx_path, read_only ? OpenMode::kReadOnly : OpenMode::kReadWrite);
+    auto file = env.open(cdx_path, read_only ? OpenMode::kReadOnly : OpenMode::kReadWrite);
     if (!file) return file.status();
-    return open_cdx_index(std::move(file.value()), fields, exclusive, read_only);
+    return open_cdx_index(std::move(file.value()), fields, exclusive, read_only, env);
 }
 
 Result<std::unique_ptr<TableIndex>> create_cdx_index(const std::string& cdx_path,
-                                                     const FieldList& fields, bool exclusive) {
-    auto file = open_file(cdx_path, OpenMode::kCreate);
+                                                     const FieldList& fields, bool exclusive,
+                                                     Env& env) {
+    auto file = env.open(cdx_path, OpenMode::kCreate);
     if (!file) return file.status();
     // Room for the header, so the store opens; the real header is written under the lock.
     const std::string zeros(cdx::kTagHeaderSize, '\0');
     XB_RETURN_IF_ERROR((*file)->write_at(0, zeros.data(), zeros.size()));
-    auto store = PageStore::open(std::move(file.value()), exclusive, false);
+    auto store = PageStore::open(std::move(file.value()), exclusive, false, env);
     if (!store) return store.status();
     {
         StoreLock lock(**store, LockMode::kExclusive);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "env.h"
 #include "field.h"
 #include "file.h"
 #include "status.h"
@@ -23,16 +24,17 @@ namespace xbase {
 // kCorrupt with a clear message when it is damaged.
 Result<std::unique_ptr<TableIndex>> open_cdx_index(const std::string& cdx_path,
                                                    const FieldList& fields, bool exclusive,
-                                                   bool read_only);
+                                                   bool read_only, Env& env = default_env());
 // The same over a File already open (tests, fuzzing).
 Result<std::unique_ptr<TableIndex>> open_cdx_index(std::unique_ptr<File> file,
                                                    const FieldList& fields, bool exclusive,
-                                                   bool read_only);
+                                                   bool read_only, Env& env = default_env());
 // Creates an empty structural index (tag-of-tags only), replacing any file of that name.
 // `exclusive` = the table is open exclusively: no index locks, page writes held back until flush.
 Result<std::unique_ptr<TableIndex>> create_cdx_index(const std::string& cdx_path,
                                                      const FieldList& fields,
-                                                     bool exclusive = false);
+                                                     bool exclusive = false,
+                                                     Env& env = default_env());
 // Checks every page and every tag against the table: well-formed pages, keys in order, every
 // record present exactly once with the key its expression gives now, FOR respected. Returns the
 // faults found (empty = sound), each a sentence naming the tag.

@@ -203,6 +203,11 @@ Status TagTree::insert(std::string_view key, uint32_t recno) {
     auto path = descend_path(key, recno);
     if (!path) return path.status();
     const Step& leaf = path->back();
+    // An entry that is there already stays single: an update done again after a failure.
+    if (leaf.index < leaf.node->entries.size() && leaf.node->entries[leaf.index].recno == recno &&
+        leaf.node->entries[leaf.index].key == key) {
+        return {};
+    }
     // Exclusive use changes the cached leaf in place when it keeps its largest entry and fits.
     if (Node* held = store_.node_in_place(leaf.node->offset); held == leaf.node.get()) {
         const bool keeps_largest = leaf.index < held->entries.size() || path->size() == 1;

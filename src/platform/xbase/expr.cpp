@@ -4,6 +4,7 @@
 
 #include "expr_lexer.h"
 #include "expr_node.h"
+#include "names.h"
 
 namespace xbase {
 
@@ -16,18 +17,10 @@ Status expression_error(std::string_view source, std::string_view fault) {
                   "expression \"" + std::string(source) + "\": " + std::string(fault));
 }
 
-std::string upper_name(std::string_view name) {
-    std::string s(name);
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-    return s;
-}
-
 const FieldDef* find_field(const FieldList& fields, std::string_view name) {
-    const std::string wanted = upper_name(name);
+    const std::string wanted = upper_ascii(name);
     for (const FieldDef& f : fields) {
-        if (upper_name(f.name) == wanted) return &f;
+        if (upper_ascii(f.name) == wanted) return &f;
     }
     return nullptr;
 }
@@ -226,7 +219,7 @@ class Parser {
                              peek(1).kind == TokenKind::kName;
         const Token& field_name = aliased ? (take(), take()) : name;
         const FieldDef* field = find_field(fields_, field_name.text);
-        if (!field) return fail("unknown field " + upper_name(field_name.text));
+        if (!field) return fail("unknown field " + upper_ascii(field_name.text));
         std::string fault;
         NodePtr node = make_field(*field, fault);
         if (!node) return fail(fault);
@@ -234,7 +227,8 @@ class Parser {
     }
 
     NodePtr parse_call(const Token& name) {
-        if (!is_known_function(name.text)) return fail("unknown function " + upper_name(name.text));
+        if (!is_known_function(name.text))
+            return fail("unknown function " + upper_ascii(name.text));
         const size_t open = take().position;
         if (++nesting_ > kMaxNesting) return fail("the expression is nested too deeply");
         std::vector<NodePtr> args;

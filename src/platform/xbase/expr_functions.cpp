@@ -5,6 +5,7 @@
 
 #include "expr_node.h"
 #include "expr_text.h"
+#include "names.h"
 
 namespace xbase {
 
@@ -324,10 +325,6 @@ constexpr std::array kFunctions{
                  }},
 };
 #undef XB_TEXT_FUNCTION
-
-char upper_ascii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
 
 bool same_name(std::string_view written, std::string_view name, bool prefix) {
     if (prefix ? written.size() > name.size() : written.size() != name.size()) return false;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "names.h"
+
 namespace xbase {
 
 namespace {
@@ -15,14 +17,11 @@ bool is_letter(char c) {
 bool is_name_char(char c) {
     return is_letter(c) || is_digit(c);
 }
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
 
 bool equals_upper(std::string_view text, std::string_view word) {
     if (text.size() != word.size()) return false;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (upper(text[i]) != word[i]) return false;
+        if (upper_ascii(text[i]) != word[i]) return false;
     }
     return true;
 }

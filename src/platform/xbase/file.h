@@ -1,5 +1,6 @@
 // The file seam under the engine. Every read and write of a table, memo or index file goes
-// through a File, so tests can substitute one that fails the Nth operation.
+// through a File opened by the table's Env (env.h), so tests can substitute one that fails the
+// Nth operation.
 #pragma once
 
 #include <cstddef>

@@ -8,8 +8,8 @@ MemoFile::MemoFile(std::unique_ptr<File> file, std::unique_ptr<FileLock> lock, u
     : file_(std::move(file)), lock_(std::move(lock)), block_size_(block_size) {}
 
 Result<std::unique_ptr<MemoFile>> MemoFile::open(const std::string& path, bool read_only,
-                                                 bool shared) {
-    auto file = open_file(path, read_only ? OpenMode::kReadOnly : OpenMode::kReadWrite);
+                                                 bool shared, Env& env) {
+    auto file = env.open(path, read_only ? OpenMode::kReadOnly : OpenMode::kReadWrite);
     if (!file) return file.status();
     unsigned char header[8];
     auto got = (*file)->read_at(0, header, sizeof header);
@@ -21,15 +21,15 @@ Result<std::unique_ptr<MemoFile>> MemoFile::open(const std::string& path, bool r
     if (block_size == 0) return Status{ErrorKind::kCorrupt, path + ": the memo block size is 0"};
     std::unique_ptr<FileLock> lock;
     if (shared && !read_only) {
-        auto l = FileLock::attach((*file)->descriptor(), path);
+        auto l = env.attach_lock(**file);
         if (!l) return l.status();
         lock = std::move(*l);
     }
     return std::unique_ptr<MemoFile>(new MemoFile(std::move(*file), std::move(lock), block_size));
 }
 
-Status MemoFile::create(const std::string& path, uint16_t block_size) {
-    auto file = open_file(path, OpenMode::kCreate);
+Status MemoFile::create(const std::string& path, uint16_t block_size, Env& env) {
+    auto file = env.open(path, OpenMode::kCreate);
     if (!file) return file.status();
     std::string header(kMemoHeaderSize, '\0');
     uint32_t first = (kMemoHeaderSize + block_size - 1) / block_size;
@@ -115,9 +115,12 @@ Result<uint32_t> MemoFile::write(uint32_t block, uint32_t type, std::string_view
         if (!size) return size.status();
         uint64_t offset = uint64_t{block} * block_size_;
         unsigned char head[kMemoBlockHeader];
-        if (offset >= kMemoHeaderSize && offset + kMemoBlockHeader <= *size &&
-            file_->read_exact(offset, head, sizeof head, "a memo block header").ok()) {
-            in_place = blocks_for(uint64_t{kMemoBlockHeader} + load_be32(head + 4)) >= needed;
+        if (offset >= kMemoHeaderSize && offset + kMemoBlockHeader <= *size) {
+            // A damaged block is not reused; a read that fails is an error.
+            Status read = file_->read_exact(offset, head, sizeof head, "a memo block header");
+            if (!read.ok() && read.kind() != ErrorKind::kCorrupt) return read;
+            in_place =
+                read.ok() && blocks_for(uint64_t{kMemoBlockHeader} + load_be32(head + 4)) >= needed;
         }
     }
     if (!in_place) {

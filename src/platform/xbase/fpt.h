@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "env.h"
 #include "file.h"
 #include "lock.h"
 #include "status.h"
@@ -45,8 +46,9 @@ class MemoFile {
   public:
     // Opens an existing memo file; `shared` makes allocation take the memo lock.
     static Result<std::unique_ptr<MemoFile>> open(const std::string& path, bool read_only,
-                                                  bool shared);
-    static Status create(const std::string& path, uint16_t block_size = kDefaultMemoBlockSize);
+                                                  bool shared, Env& env = default_env());
+    static Status create(const std::string& path, uint16_t block_size = kDefaultMemoBlockSize,
+                         Env& env = default_env());
 
     const std::string& path() const { return file_->path(); }
     uint16_t block_size() const { return block_size_; }

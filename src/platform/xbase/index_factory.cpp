@@ -6,13 +6,14 @@ namespace xbase {
 
 Result<std::unique_ptr<TableIndex>> open_structural_index(const std::string& cdx_path,
                                                           const FieldList& fields, bool exclusive,
-                                                          bool read_only) {
-    return open_cdx_index(cdx_path, fields, exclusive, read_only);
+                                                          bool read_only, Env& env) {
+    return open_cdx_index(cdx_path, fields, exclusive, read_only, env);
 }
 
 Result<std::unique_ptr<TableIndex>> create_structural_index(const std::string& cdx_path,
-                                                            const FieldList& fields) {
-    return create_cdx_index(cdx_path, fields, true);  // Table::create_index needs exclusive use
+                                                            const FieldList& fields, Env& env) {
+    return create_cdx_index(cdx_path, fields, true,
+                            env);  // Table::create_index needs exclusive use
 }
 
 }  // namespace xbase

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "env.h"
 #include "field.h"
 #include "status.h"
 #include "table_index.h"
@@ -12,8 +13,9 @@ namespace xbase {
 
 Result<std::unique_ptr<TableIndex>> open_structural_index(const std::string& cdx_path,
                                                           const FieldList& fields, bool exclusive,
-                                                          bool read_only);
+                                                          bool read_only, Env& env = default_env());
 Result<std::unique_ptr<TableIndex>> create_structural_index(const std::string& cdx_path,
-                                                            const FieldList& fields);
+                                                            const FieldList& fields,
+                                                            Env& env = default_env());
 
 }  // namespace xbase

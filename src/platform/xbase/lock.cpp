@@ -1,20 +1,29 @@
 #include "lock.h"
 
+#include "env.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <thread>
+#include <set>
 #include <vector>
 
 namespace xbase {
 
 // One per (device, inode) per process: the descriptor the locks are taken on, and for every
-// locked range the claims of this process's opens on it.
+// claimed range how many of this process's opens claim it in each mode.
+//
+// The kernel knows one lock state per byte for the descriptor, not the claims: the claims of a
+// table lock and of a record inside it overlap, and releasing either at kernel level releases
+// the bytes of both. So the kernel's ranges are kept equal to the union of the claims: a byte is
+// locked exclusively while any claim on it is exclusive, shared while only shared claims cover
+// it, and released when none does.
 class SharedLockFile {
   public:
     SharedLockFile(int fd) : fd_(fd) {}
@@ -23,7 +32,11 @@ class SharedLockFile {
     struct Range {
         int shared = 0;
         int exclusive = 0;
-        LockMode held() const { return exclusive > 0 ? LockMode::kExclusive : LockMode::kShared; }
+    };
+    enum class Held { kNone, kShared, kExclusive };
+    struct Segment {
+        uint64_t start, end;
+        Held held;
     };
 
     bool set_lock(uint64_t offset, uint64_t length, short type) {
@@ -39,8 +52,108 @@ class SharedLockFile {
         return true;
     }
 
+    // What the claims make of [start, end): consecutive segments, each in one state.
+    std::vector<Segment> coverage(uint64_t start, uint64_t end) const {
+        // Sweep over the claims that overlap, clipped to the span: +1/-1 per mode at their ends.
+        struct Edge {
+            uint64_t at;
+            int shared, exclusive;
+        };
+        std::vector<Edge> edges;
+        auto add_claim = [&](const std::pair<uint64_t, uint64_t>& r, const Range& range) {
+            const uint64_t a = std::max(start, r.first);
+            const uint64_t b = std::min(end, r.first + r.second);
+            if (a >= b) return;
+            const int sh = range.shared > 0 ? 1 : 0, ex = range.exclusive > 0 ? 1 : 0;
+            edges.push_back({a, sh, ex});
+            edges.push_back({b, -sh, -ex});
+        };
+        // The claims that start inside the span, and the few wide ones that start before it.
+        for (auto it = ranges.lower_bound({start, 0}); it != ranges.end() && it->first.first < end;
+             ++it) {
+            add_claim(it->first, it->second);
+        }
+        for (const auto& r : wide_) {
+            if (r.first < start) add_claim(r, ranges.at(r));
+        }
+        std::sort(edges.begin(), edges.end(),
+                  [](const Edge& x, const Edge& y) { return x.at < y.at; });
+        std::vector<Segment> out;
+        auto add = [&](uint64_t a, uint64_t b, Held h) {
+            if (a >= b) return;
+            if (!out.empty() && out.back().held == h && out.back().end == a)
+                out.back().end = b;
+            else
+                out.push_back({a, b, h});
+        };
+        uint64_t at = start;
+        int shared = 0, exclusive = 0;
+        for (size_t i = 0; i < edges.size();) {
+            const uint64_t here = edges[i].at;
+            add(at, here, state(shared, exclusive));
+            for (; i < edges.size() && edges[i].at == here; ++i) {
+                shared += edges[i].shared;
+                exclusive += edges[i].exclusive;
+            }
+            at = here;
+        }
+        add(at, end, state(shared, exclusive));
+        return out;
+    }
+
+    // Takes [offset, offset + length) in `mode` at kernel level where the claims do not hold it
+    // that strongly yet; all or nothing.
+    bool acquire(uint64_t offset, uint64_t length, LockMode mode) {
+        const auto now = coverage(offset, offset + length);
+        if (mode == LockMode::kExclusive) {
+            bool all_exclusive = std::all_of(now.begin(), now.end(), [](const Segment& g) {
+                return g.held == Held::kExclusive;
+            });
+            return all_exclusive || set_lock(offset, length, F_WRLCK);
+        }
+        // Shared: only the free parts, so no exclusive part is lowered.
+        std::vector<const Segment*> taken;
+        for (const auto& g : now) {
+            if (g.held != Held::kNone) continue;
+            if (!set_lock(g.start, g.end - g.start, F_RDLCK)) {
+                int err = errno;
+                for (const Segment* t : taken) set_lock(t->start, t->end - t->start, F_UNLCK);
+                errno = err;
+                return false;
+            }
+            taken.push_back(&g);
+        }
+        return true;
+    }
+
+    // After a claim on [offset, offset + length) was given back: lowers the kernel's lock there to
+    // what the remaining claims hold.
+    void release(uint64_t offset, uint64_t length) {
+        for (const auto& g : coverage(offset, offset + length)) {
+            if (g.held == Held::kNone) set_lock(g.start, g.end - g.start, F_UNLCK);
+            if (g.held == Held::kShared) set_lock(g.start, g.end - g.start, F_RDLCK);
+        }
+    }
+
+    // Keeps wide_ in step with ranges after a claim on the range was added or given back.
+    void noted(uint64_t offset, uint64_t length) {
+        if (length <= 1) return;
+        if (ranges.count({offset, length}))
+            wide_.insert({offset, length});
+        else
+            wide_.erase({offset, length});
+    }
+
     int fd_;
     std::map<std::pair<uint64_t, uint64_t>, Range> ranges;
+
+  private:
+    static Held state(int shared, int exclusive) {
+        return exclusive > 0 ? Held::kExclusive : shared > 0 ? Held::kShared : Held::kNone;
+    }
+    // The claimed ranges longer than a byte (table locks): few, so overlaps from before a span
+    // are found without walking every record's claim.
+    std::set<std::pair<uint64_t, uint64_t>> wide_;
 };
 
 namespace {
@@ -51,13 +164,13 @@ std::map<std::pair<dev_t, ino_t>, std::weak_ptr<SharedLockFile>>& registry() {
     return r;
 }
 
-short fcntl_type(LockMode mode) {
-    return mode == LockMode::kExclusive ? F_WRLCK : F_RDLCK;
-}
-
 }  // namespace
 
 Result<std::unique_ptr<FileLock>> FileLock::attach(int fd, const std::string& path) {
+    return attach(fd, path, default_env());
+}
+
+Result<std::unique_ptr<FileLock>> FileLock::attach(int fd, const std::string& path, Env& env) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         return Status{ErrorKind::kIo,
@@ -80,11 +193,11 @@ Result<std::unique_ptr<FileLock>> FileLock::attach(int fd, const std::string& pa
         shared = std::make_shared<SharedLockFile>(own);
         slot = shared;
     }
-    return std::unique_ptr<FileLock>(new FileLock(std::move(shared), path));
+    return std::unique_ptr<FileLock>(new FileLock(std::move(shared), path, env));
 }
 
-FileLock::FileLock(std::shared_ptr<SharedLockFile> file, std::string path)
-    : file_(std::move(file)), path_(std::move(path)) {}
+FileLock::FileLock(std::shared_ptr<SharedLockFile> file, std::string path, Env& env)
+    : file_(std::move(file)), path_(std::move(path)), env_(&env) {}
 
 FileLock::~FileLock() {
     unlock_all();
@@ -94,14 +207,13 @@ FileLock::~FileLock() {
 
 Status FileLock::lock_within(uint64_t offset, uint64_t length, LockMode mode,
                              std::chrono::milliseconds patience) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
+    const auto deadline = env_->now() + patience;
     for (;;) {
         Status s = try_lock(offset, length, mode);
-        if (s.ok() || s.kind() != ErrorKind::kRecordInUse ||
-            std::chrono::steady_clock::now() > deadline) {
+        if (s.ok() || s.kind() != ErrorKind::kRecordInUse || env_->now() > deadline) {
             return s;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        env_->sleep(std::chrono::microseconds(500));
     }
 }
 
@@ -112,22 +224,17 @@ Status FileLock::try_lock(uint64_t offset, uint64_t length, LockMode mode) {
         (mine->mode == LockMode::kExclusive || mode == LockMode::kShared)) {
         return {};
     }
-    auto& range = file_->ranges[{offset, length}];
-    bool had_before = range.shared + range.exclusive > 0;
-    LockMode want = mode;
-    if (had_before && range.held() == LockMode::kExclusive) want = LockMode::kExclusive;
-    bool need_call =
-        !had_before || (want == LockMode::kExclusive && range.held() != LockMode::kExclusive);
-    if (need_call && !file_->set_lock(offset, length, fcntl_type(want))) {
+    if (!file_->acquire(offset, length, mode)) {
         int err = errno;
-        if (!had_before) file_->ranges.erase({offset, length});
         if (err == EAGAIN || err == EACCES) {
             return {ErrorKind::kRecordInUse, path_ + ": locked by another workstation"};
         }
         return {ErrorKind::kIo, path_ + ": cannot lock: " + std::strerror(err)};
     }
+    auto& range = file_->ranges[{offset, length}];
+    file_->noted(offset, length);
     if (mine != claims_.end()) {
-        // Upgrade of our own shared claim.
+        // Upgrade of our own shared claim: the kernel holds the range exclusively now.
         --range.shared;
         claims_.erase(mine);
     }
@@ -143,14 +250,10 @@ void FileLock::unlock(uint64_t offset, uint64_t length) {
     auto it = file_->ranges.find({offset, length});
     if (it != file_->ranges.end()) {
         auto& range = it->second;
-        LockMode before = range.held();
         (mine->mode == LockMode::kExclusive ? range.exclusive : range.shared)--;
-        if (range.shared + range.exclusive == 0) {
-            file_->set_lock(offset, length, F_UNLCK);
-            file_->ranges.erase(it);
-        } else if (before == LockMode::kExclusive && range.exclusive == 0) {
-            file_->set_lock(offset, length, F_RDLCK);  // the other opens keep their shared claims
-        }
+        if (range.shared + range.exclusive == 0) file_->ranges.erase(it);
+        file_->noted(offset, length);
+        file_->release(offset, length);
     }
     claims_.erase(mine);
 }

@@ -6,7 +6,10 @@
 // would be dropped whenever any descriptor of the file is closed and never conflict inside one
 // process. All opens of one file (by device and inode) in a process share one lock table and one
 // descriptor, so two work areas of one table never wait for each other; each open holds its own
-// claims and gives them back when it closes. Calls answer at once: waiting belongs to the caller.
+// claims and gives them back when it closes; the kernel's ranges are kept equal to the union of
+// the claims the process still holds. try_lock answers at once; lock_within, for the brief index
+// and memo locks, waits on the clock of the Env the lock was attached with and pauses through it,
+// so the program decides how that time passes (the storage layer lets the window paint).
 #pragma once
 
 #include <chrono>
@@ -44,13 +47,16 @@ inline constexpr uint64_t kOpenLock = 0x7FFFFFFF;
 
 enum class LockMode { kShared, kExclusive };
 
+class Env;
 class SharedLockFile;
 
 // The locks that one open of a file holds. Created from the descriptor of that open.
 class FileLock {
   public:
     // `fd` is any descriptor of the file; the lock table is found by its device and inode.
+    // lock_within waits on `env`'s clock (the default: the real one).
     static Result<std::unique_ptr<FileLock>> attach(int fd, const std::string& path);
+    static Result<std::unique_ptr<FileLock>> attach(int fd, const std::string& path, Env& env);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -58,9 +64,9 @@ class FileLock {
     // Takes the range at once or fails with kRecordInUse (another process holds it). Taking a
     // range this open already holds in the same or a weaker mode succeeds.
     Status try_lock(uint64_t offset, uint64_t length, LockMode mode);
-    // try_lock repeated while another process holds the range, for at most `patience`: the
-    // short-lived locks of the index and memo files, which a workstation keeps only while it
-    // updates them.
+    // try_lock repeated while another process holds the range, for at most `patience`, pausing
+    // through the Env: the short-lived locks of the index and memo files, which a workstation
+    // keeps only while it updates them.
     Status lock_within(uint64_t offset, uint64_t length, LockMode mode,
                        std::chrono::milliseconds patience);
     void unlock(uint64_t offset, uint64_t length);
@@ -74,9 +80,10 @@ class FileLock {
     bool held_exclusively_in_process(uint64_t offset, uint64_t length) const;
 
   private:
-    FileLock(std::shared_ptr<SharedLockFile> file, std::string path);
+    FileLock(std::shared_ptr<SharedLockFile> file, std::string path, Env& env);
     std::shared_ptr<SharedLockFile> file_;
     std::string path_;
+    Env* env_;
     struct Claim {
         uint64_t offset, length;
         LockMode mode;

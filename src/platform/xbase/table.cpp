@@ -18,29 +18,33 @@ Table::~Table() {
 // ---------------------------------------------------------------------------------------------
 // Creating and opening
 
-Status Table::create(const std::string& path, const std::vector<FieldSpec>& layout) {
-    return create_file(path, layout, OpenMode::kCreate);
+Status Table::create(const std::string& path, const std::vector<FieldSpec>& layout, Env& env) {
+    return create_file(path, layout, OpenMode::kCreate, env);
 }
 
-Status Table::create_new(const std::string& path, const std::vector<FieldSpec>& layout) {
-    return create_file(path, layout, OpenMode::kCreateNew);
+Status Table::create_new(const std::string& path, const std::vector<FieldSpec>& layout, Env& env) {
+    return create_file(path, layout, OpenMode::kCreateNew, env);
 }
 
 Status Table::create_file(const std::string& path, const std::vector<FieldSpec>& layout,
-                          OpenMode mode) {
+                          OpenMode mode, Env& env) {
     auto header = make_dbf_header(layout, path);
     if (!header) return header.status();
-    auto file = open_file(path, mode);
+    auto file = env.open(path, mode);
     if (!file) return file.status();
     std::string bytes = encode_dbf_header(*header);
     bytes.push_back(static_cast<char>(kDbfEndOfFile));
     XB_RETURN_IF_ERROR((*file)->write_at(0, bytes.data(), bytes.size()));
     std::string memo_path = sibling_path(path, ".fpt");
-    if (header->has_memo_fields()) return MemoFile::create(memo_path);
+    if (header->has_memo_fields()) return MemoFile::create(memo_path, kDefaultMemoBlockSize, env);
     return {};
 }
 
 Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOptions& options) {
+    if (!options.read_only) {
+        XB_RETURN_IF_ERROR(finish_interrupted_pack(find_case_insensitive(path),
+                                                   options.env ? *options.env : default_env()));
+    }
     std::unique_ptr<Table> table(new Table(find_case_insensitive(path), options));
     XB_RETURN_IF_ERROR(table->open_files());
     XB_RETURN_IF_ERROR(table->go_top());
@@ -48,7 +52,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
 }
 
 Status Table::open_files() {
-    auto file = open_file(path_, options_.read_only ? OpenMode::kReadOnly : OpenMode::kReadWrite);
+    auto file = env().open(path_, options_.read_only ? OpenMode::kReadOnly : OpenMode::kReadWrite);
     if (!file) return file.status();
     file_ = std::move(*file);
     auto header = read_dbf_header(*file_);
@@ -56,7 +60,7 @@ Status Table::open_files() {
     header_ = std::move(*header);
     has_cdx_flag_ = (header_.table_flags & kTableHasCdx) != 0;
 
-    auto lock = FileLock::attach(file_->descriptor(), path_);
+    auto lock = env().attach_lock(*file_);
     if (!lock) return lock.status();
     lock_ = std::move(*lock);
     if (options_.exclusive) {
@@ -74,22 +78,23 @@ Status Table::open_files() {
 
     if (header_.has_memo_fields()) {
         std::string memo_path = sibling_path(path_, ".fpt");
-        if (file_exists(memo_path)) {
-            auto memo = MemoFile::open(memo_path, options_.read_only, !options_.exclusive);
+        if (env().exists(memo_path)) {
+            auto memo = MemoFile::open(memo_path, options_.read_only, !options_.exclusive, env());
             if (!memo) return memo.status();
             memo_ = std::move(*memo);
         }
     }
     record_ = header_.blank_record();
-    count_ = record_count();
+    auto count = count_records();
+    if (!count) return count.status();
 
     std::string cdx = index_path();
-    if (!options_.skip_index && file_exists(cdx)) {
-        auto index =
-            open_structural_index(cdx, header_.fields, options_.exclusive, options_.read_only);
+    if (!options_.skip_index && env().exists(cdx)) {
+        auto index = open_structural_index(cdx, header_.fields, options_.exclusive,
+                                           options_.read_only, env());
         if (!index) return index.status();
         index_ = std::move(*index);
-    } else if (has_cdx_flag_ && !file_exists(cdx)) {
+    } else if (has_cdx_flag_ && !env().exists(cdx)) {
         index_missing_ = true;
     }
     return {};
@@ -125,12 +130,19 @@ std::string Table::index_path() const {
 // Records
 
 uint32_t Table::record_count() {
+    // When the size cannot be read, the count last read stands.
+    (void)count_records();
+    return count_;
+}
+
+Result<uint32_t> Table::count_records() {
     // In exclusive use nobody else appends, and batched appends are not in the file yet.
     if (options_.exclusive && counted_) return count_;
-    counted_ = true;
     auto size = file_->size();
-    if (!size || *size < header_.header_length) return 0;
-    uint64_t n = (*size - header_.header_length) / header_.record_length;
+    if (!size) return size.status();
+    counted_ = true;
+    uint64_t n =
+        *size < header_.header_length ? 0 : (*size - header_.header_length) / header_.record_length;
     count_ = static_cast<uint32_t>(std::min<uint64_t>(n, UINT32_MAX - 1));
     return count_;
 }
@@ -252,6 +264,10 @@ Status Table::require_writable(std::string_view what) const {
         return {ErrorKind::kAccessDenied,
                 path_ + ": the table is open read-only; cannot " + std::string(what)};
     }
+    if (broken_) {
+        return {ErrorKind::kIo, path_ + ": a pack or reindex did not finish; cannot " +
+                                    std::string(what) + " before the table is opened again"};
+    }
     return {};
 }
 
@@ -263,16 +279,20 @@ Status Table::require_lock_for_write() const {
 
 // Keeps the record's bytes as they were before its first change, for the index.
 void Table::begin_change() {
-    if (!dirty_) original_ = record_;
+    if (!dirty_ && !index_pending_) original_ = record_;
 }
 
 Status Table::store_current() {
-    if (eof_ || (!dirty_ && !unindexed_append_)) return {};
-    if (dirty_) XB_RETURN_IF_ERROR(write_record(recno_, record_));
-    dirty_ = false;
+    if (eof_ || (!dirty_ && !unindexed_append_ && !index_pending_)) return {};
+    if (dirty_) {
+        XB_RETURN_IF_ERROR(write_record(recno_, record_));
+        dirty_ = false;
+        index_pending_ = true;
+    }
     cursor_on_current_ = false;
     if (index_) {
-        // A new record enters the index once, with the values it was given.
+        // A new record enters the index once, with the values it was given. Done again after a
+        // failure, the index keeps one entry per key.
         if (unindexed_append_) {
             XB_RETURN_IF_ERROR(index_->record_appended(recno_, record_));
         } else {
@@ -280,10 +300,12 @@ Status Table::store_current() {
         }
     }
     unindexed_append_ = false;
+    index_pending_ = false;
     return {};
 }
 
 Status Table::flush() {
+    if (broken_) return {};  // nothing to write: the next open finishes the pack
     XB_RETURN_IF_ERROR(store_current());
     XB_RETURN_IF_ERROR(flush_appends());
     return index_ ? index_->flush() : Status{};
@@ -628,14 +650,27 @@ Status Table::append_blank() {
 Status Table::append_shared(const std::string& blank) {
     const uint64_t header_lock = header_lock_offset();
     XB_RETURN_IF_ERROR(lock_->try_lock(header_lock, 1, LockMode::kExclusive));
-    uint32_t n = record_count() + 1;
+    auto counted = count_records();
+    if (!counted) {
+        lock_->unlock(header_lock, 1);
+        return counted.status();
+    }
+    uint32_t n = *counted + 1;
     Status st = lock_->try_lock(record_lock_offset_of(n), 1, LockMode::kExclusive);
     if (st.ok()) {
         std::string bytes = blank;
         bytes.push_back(static_cast<char>(kDbfEndOfFile));
         st = file_->write_at(record_offset(n), bytes.data(), bytes.size());
         if (st.ok()) st = write_count(n);
-        if (!st.ok()) lock_->unlock(record_lock_offset_of(n), 1);
+        if (!st.ok()) {
+            // The record is not added: cut it off again, so the table does not hold a record
+            // that its index does not know.
+            if (file_->truncate(record_offset(n)).ok()) {
+                const char eof = static_cast<char>(kDbfEndOfFile);
+                (void)file_->write_at(record_offset(n), &eof, 1);
+            }
+            lock_->unlock(record_lock_offset_of(n), 1);
+        }
     }
     lock_->unlock(header_lock, 1);
     if (st.ok()) count_ = n;
@@ -738,6 +773,28 @@ namespace xbase {
 
 // ---------------------------------------------------------------------------------------------
 // Pack and index creation (exclusive use)
+//
+// Pack writes the live records and their memos to scratch files beside the table (<table>.pak,
+// <table>.pfp), syncs them and then seals the .pak with a trailer. From the seal on the pack is
+// decided: the records and memos are copied over the originals (so the files keep their identity
+// and their locks), the index is rebuilt, and only then do the scratch files go. A pack cut short
+// after the seal is finished by the next open of the table; one cut short before it is dropped.
+// An index is built in a scratch file and renamed over the old one when it is complete, so the
+// .cdx is always the old index or the new one.
+
+namespace {
+
+constexpr char kPackSeal[8] = {'T', 'S', 'V', 'P', 'A', 'C', 'K', '\x01'};
+constexpr size_t kPackTrailer = 24;  // seal · data bytes (8) · record count (4) · with memos (4)
+
+std::string pack_scratch(const std::string& path) {
+    return path + ".pak";
+}
+std::string memo_scratch(const std::string& path) {
+    return path + ".pfp";
+}
+
+}  // namespace
 
 Status Table::pack() {
     XB_RETURN_IF_ERROR(require_writable("pack"));
@@ -747,36 +804,42 @@ Status Table::pack() {
     drop_window();
     cursor_.reset();
     std::vector<uint32_t> live;
-    uint32_t count = record_count();
+    auto counted = count_records();
+    if (!counted) return counted.status();
+    const uint32_t count = *counted;
     for (uint32_t r = 1; r <= count; ++r) {
         auto bytes = read_record(r);
         if (!bytes) return bytes.status();
         if ((*bytes)[0] != kRecordDeleted) live.push_back(r);
     }
-    XB_RETURN_IF_ERROR(rewrite_packed(live));
-    drop_window();  // it holds records from before the pack
-    if (index_) XB_RETURN_IF_ERROR(index_->rebuild(*this));
+    Status st = write_packed(live);
+    if (!st.ok()) {
+        (void)env().remove(pack_scratch(path_));
+        (void)env().remove(memo_scratch(path_));
+        return st;
+    }
+    // Sealed: from here the pack is finished, now or by the next open, and nothing may change.
+    broken_ = true;
     std::string order = order_name_;
+    XB_RETURN_IF_ERROR(finish_pack());
     order_name_.clear();
     if (!order.empty()) XB_RETURN_IF_ERROR(set_order(order));
     return go_top();
 }
 
-// Writes the live records (and their memos) to scratch files beside the table, then copies them
-// over the originals, so the table keeps its file identity and its locks.
-Status Table::rewrite_packed(std::vector<uint32_t>& live) {
-    const std::string scratch = path_ + ".pak";
-    const std::string memo_scratch = path_ + ".pfp";
+// Writes the live records (and their memos) to the scratch files, syncs them and seals the pack.
+Status Table::write_packed(std::vector<uint32_t>& live) {
+    const std::string scratch = pack_scratch(path_);
     std::unique_ptr<MemoFile> new_memo;
     if (memo_) {
-        XB_RETURN_IF_ERROR(MemoFile::create(memo_scratch, memo_->block_size()));
-        auto m = MemoFile::open(memo_scratch, false, false);
+        XB_RETURN_IF_ERROR(MemoFile::create(memo_scratch(path_), memo_->block_size(), env()));
+        auto m = MemoFile::open(memo_scratch(path_), false, false, env());
         if (!m) return m.status();
         new_memo = std::move(*m);
     }
     std::string out;
     out.reserve(size_t{header_.record_length} * std::min<size_t>(live.size(), 1 << 16));
-    auto data = open_file(scratch, OpenMode::kCreate);
+    auto data = env().open(scratch, OpenMode::kCreate);
     if (!data) return data.status();
     uint64_t written = 0;
     for (uint32_t r : live) {
@@ -804,7 +867,50 @@ Status Table::rewrite_packed(std::vector<uint32_t>& live) {
     out.push_back(static_cast<char>(kDbfEndOfFile));
     XB_RETURN_IF_ERROR((*data)->write_at(written, out.data(), out.size()));
     written += out.size();
+    if (new_memo) {
+        new_memo.reset();
+        auto memo_file = env().open(memo_scratch(path_), OpenMode::kReadWrite);
+        if (!memo_file) return memo_file.status();
+        XB_RETURN_IF_ERROR((*memo_file)->sync());
+    }
+    XB_RETURN_IF_ERROR((*data)->sync());
+    unsigned char trailer[kPackTrailer] = {};
+    std::memcpy(trailer, kPackSeal, sizeof kPackSeal);
+    store_le32(trailer + 8, static_cast<uint32_t>(written));
+    store_le32(trailer + 12, static_cast<uint32_t>(written >> 32));
+    store_le32(trailer + 16, static_cast<uint32_t>(live.size()));
+    store_le32(trailer + 20, memo_ ? 1 : 0);
+    XB_RETURN_IF_ERROR((*data)->write_at(written, trailer, sizeof trailer));
+    return (*data)->sync();
+}
 
+// Finishes a sealed pack: copies the scratch files over the table and its memo file, rebuilds
+// the index and removes the scratch files. Doing it again after a failure gives the same files.
+// A .pak without its seal is dropped. Until it succeeds, the table takes no changes.
+Status Table::finish_pack() {
+    const std::string scratch = pack_scratch(path_);
+    auto data = env().open(scratch, OpenMode::kReadOnly);
+    if (!data) return data.status();
+    auto size = (*data)->size();
+    if (!size) return size.status();
+    unsigned char trailer[kPackTrailer] = {};
+    uint64_t written = 0;
+    bool sealed = *size >= kPackTrailer;
+    if (sealed) {
+        XB_RETURN_IF_ERROR(
+            (*data)->read_exact(*size - kPackTrailer, trailer, kPackTrailer, "the pack's seal"));
+        written = load_le32(trailer + 8) | uint64_t{load_le32(trailer + 12)} << 32;
+        sealed = std::memcmp(trailer, kPackSeal, sizeof kPackSeal) == 0 &&
+                 written + kPackTrailer == *size && (load_le32(trailer + 20) == 0 || memo_);
+    }
+    if (!sealed) {
+        data->reset();
+        XB_RETURN_IF_ERROR(env().remove(scratch));
+        return env().remove(memo_scratch(path_));
+    }
+    broken_ = true;
+    cursor_.reset();
+    drop_window();
     // Copy back: records first, then the count, then the memo file.
     const uint64_t chunk = 1 << 20;
     std::string buf;
@@ -814,28 +920,92 @@ Status Table::rewrite_packed(std::vector<uint32_t>& live) {
         XB_RETURN_IF_ERROR(file_->write_at(header_.header_length + off, buf.data(), buf.size()));
     }
     XB_RETURN_IF_ERROR(file_->truncate(header_.header_length + written));
-    XB_RETURN_IF_ERROR(write_count(static_cast<uint32_t>(live.size())));
-    count_ = static_cast<uint32_t>(live.size());
+    XB_RETURN_IF_ERROR(write_count(load_le32(trailer + 16)));
+    XB_RETURN_IF_ERROR(file_->sync());
+    count_ = load_le32(trailer + 16);
+    counted_ = true;
     data->reset();
-    (void)remove_file(scratch);
-    if (memo_) {
-        auto memo_file = open_file(memo_scratch, OpenMode::kReadOnly);
+    if (load_le32(trailer + 20) != 0) {
+        auto memo_file = env().open(memo_scratch(path_), OpenMode::kReadOnly);
         if (!memo_file) return memo_file.status();
-        auto size = (*memo_file)->size();
-        if (!size) return size.status();
-        auto target = open_file(memo_->path(), OpenMode::kReadWrite);
+        auto memo_size = (*memo_file)->size();
+        if (!memo_size) return memo_size.status();
+        auto target = env().open(memo_->path(), OpenMode::kReadWrite);
         if (!target) return target.status();
-        for (uint64_t off = 0; off < *size; off += chunk) {
-            buf.resize(static_cast<size_t>(std::min(chunk, *size - off)));
+        for (uint64_t off = 0; off < *memo_size; off += chunk) {
+            buf.resize(static_cast<size_t>(std::min(chunk, *memo_size - off)));
             XB_RETURN_IF_ERROR(
                 (*memo_file)->read_exact(off, buf.data(), buf.size(), "the packed memos"));
             XB_RETURN_IF_ERROR((*target)->write_at(off, buf.data(), buf.size()));
         }
-        XB_RETURN_IF_ERROR((*target)->truncate(*size));
-        new_memo.reset();
-        (void)remove_file(memo_scratch);
+        XB_RETURN_IF_ERROR((*target)->truncate(*memo_size));
+        XB_RETURN_IF_ERROR((*target)->sync());
     }
+    if (index_ || env().exists(index_path())) {
+        if (!index_) {
+            auto index = open_structural_index(index_path(), header_.fields, true, false, env());
+            if (!index) return index.status();
+            index_ = std::move(*index);
+        }
+        std::vector<TagSpec> specs;
+        for (const TagInfo& tag : index_->tags()) {
+            specs.push_back({tag.name, tag.key, tag.filter, tag.descending, tag.unique});
+        }
+        XB_RETURN_IF_ERROR(replace_index(specs));
+    }
+    // The seal goes first: once it is gone, the pack is done.
+    XB_RETURN_IF_ERROR(env().remove(scratch));
+    broken_ = false;
+    (void)env().remove(memo_scratch(path_));
     return {};
+}
+
+// The next open finishes a pack that was cut short, before anyone uses the table.
+Status Table::finish_interrupted_pack(const std::string& path, Env& env) {
+    if (!env.exists(pack_scratch(path))) return {};
+    std::unique_ptr<Table> table(
+        new Table(path, OpenOptions{.exclusive = true, .skip_index = true, .env = &env}));
+    Status st = table->open_files();
+    // Open elsewhere: the pack is that workstation's own, still at work, or was finished there.
+    if (st.kind() == ErrorKind::kInUse) return {};
+    XB_RETURN_IF_ERROR(st);
+    XB_RETURN_IF_ERROR(table->finish_pack());
+    return table->close();
+}
+
+// Builds the index with these tags in a scratch file and puts it in place of the old one. When
+// that fails, the table keeps the index it had.
+Status Table::replace_index(const std::vector<TagSpec>& tags) {
+    const std::string cdx = index_path();
+    const std::string scratch = cdx + ".new";
+    const bool had_index = index_ != nullptr || env().exists(cdx);
+    cursor_.reset();
+    order_name_.clear();
+    index_.reset();
+    Status st = [&]() -> Status {
+        auto index = create_structural_index(scratch, header_.fields, env());
+        if (!index) return index.status();
+        for (const auto& tag : tags) XB_RETURN_IF_ERROR((*index)->add_tag(tag, *this));
+        XB_RETURN_IF_ERROR((*index)->flush());
+        index->reset();
+        auto file = env().open(scratch, OpenMode::kReadWrite);
+        if (!file) return file.status();
+        XB_RETURN_IF_ERROR((*file)->sync());
+        return env().rename(scratch, cdx);
+    }();
+    if (!st.ok()) (void)env().remove(scratch);
+    if (env().exists(cdx)) {
+        auto index = open_structural_index(cdx, header_.fields, true, false, env());
+        if (index) {
+            index_ = std::move(*index);
+            index_missing_ = false;
+        } else if (st.ok()) {
+            st = index.status();
+        }
+    }
+    // Changes must not go past an index that is there but not open.
+    if (!index_ && had_index) broken_ = true;
+    return st;
 }
 
 Status Table::create_index(const std::vector<TagSpec>& tags) {
@@ -845,15 +1015,7 @@ Status Table::create_index(const std::vector<TagSpec>& tags) {
                 path_ + ": building index tags needs the table open exclusively"};
     }
     XB_RETURN_IF_ERROR(flush());
-    cursor_.reset();
-    order_name_.clear();
-    index_.reset();
-    std::string cdx = sibling_path(path_, ".cdx");
-    auto index = create_structural_index(cdx, header_.fields);
-    if (!index) return index.status();
-    for (const auto& tag : tags) XB_RETURN_IF_ERROR((*index)->add_tag(tag, *this));
-    index_ = std::move(*index);
-    index_missing_ = false;
+    XB_RETURN_IF_ERROR(replace_index(tags));
     if (!has_cdx_flag_) {
         uint8_t flags = header_.table_flags | kTableHasCdx;
         XB_RETURN_IF_ERROR(file_->write_at(28, &flags, 1));

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "dbf_header.h"
+#include "env.h"
 #include "expr.h"
 #include "file.h"
 #include "fpt.h"
@@ -35,16 +36,20 @@ struct OpenOptions {
     bool read_only = false;
     // Open without the structural index even when it exists (to rebuild it).
     bool skip_index = false;
+    // The files, locks and clock of this open, its memo and its index; null = default_env().
+    Env* env = nullptr;
 };
 
 class Table final : public RecordSource {
   public:
     // Creates a table of version 0x30 (and its .fpt when it has memo or picture fields), replacing
     // files of the same names. The table is closed again.
-    static Status create(const std::string& path, const std::vector<FieldSpec>& layout);
+    static Status create(const std::string& path, const std::vector<FieldSpec>& layout,
+                         Env& env = default_env());
     // As create, but a table file that exists already is left alone and gives kExists: of
     // several workstations making a missing table at once, one makes it.
-    static Status create_new(const std::string& path, const std::vector<FieldSpec>& layout);
+    static Status create_new(const std::string& path, const std::vector<FieldSpec>& layout,
+                             Env& env = default_env());
     static Result<std::unique_ptr<Table>> open(const std::string& path,
                                                const OpenOptions& options = {});
 
@@ -128,7 +133,10 @@ class Table final : public RecordSource {
 
   private:
     static Status create_file(const std::string& path, const std::vector<FieldSpec>& layout,
-                              OpenMode mode);
+                              OpenMode mode, Env& env);
+    // The record count from the file size; record_count() keeps the last one when that fails.
+    Result<uint32_t> count_records();
+    Env& env() const { return options_.env ? *options_.env : default_env(); }
     Table(std::string path, OpenOptions options);
     Status open_files();
     Status load(uint32_t recno, bool scanning = false);
@@ -154,7 +162,10 @@ class Table final : public RecordSource {
     Status skip_in_order(int64_t n);
     Status position_on_entry(const std::optional<IndexEntry>& entry);
     Status walk_to_visible(std::optional<IndexEntry> entry, int step);
-    Status rewrite_packed(std::vector<uint32_t>& live);
+    Status write_packed(std::vector<uint32_t>& live);
+    Status finish_pack();
+    static Status finish_interrupted_pack(const std::string& path, Env& env);
+    Status replace_index(const std::vector<TagSpec>& tags);
 
     std::string path_;
     OpenOptions options_;
@@ -165,6 +176,8 @@ class Table final : public RecordSource {
     std::unique_ptr<TableIndex> index_;
     bool index_missing_ = false;
     bool has_cdx_flag_ = false;
+    // A pack or index build stopped half-way: no changes until the next open finishes or undoes it.
+    bool broken_ = false;
 
     uint32_t count_ = 0;  // the record count last read
     uint32_t recno_ = 0;
@@ -174,6 +187,9 @@ class Table final : public RecordSource {
     std::string original_;  // while dirty_, its bytes before the change, for the index
     bool dirty_ = false;
     bool unindexed_append_ = false;  // the current record was appended and is not in the index yet
+    // The current record was written but the index update from original_ failed: store_current
+    // does it again, and the record's change is not taken as new until it succeeds.
+    bool index_pending_ = false;
     bool counted_ = false;
 
     // Exclusive use: appended records not yet written, from record pending_first_ on.

@@ -32,7 +32,9 @@ Result<std::string> Workspace::open(int area, const std::string& path, const Ope
         }
         name = "W" + std::to_string(area);
     }
-    auto table = Table::open(path, options);
+    OpenOptions with_env = options;
+    if (!with_env.env) with_env.env = env_;
+    auto table = Table::open(path, with_env);
     if (!table) return table.status();
     areas_[area] = Area{name, std::move(*table)};
     if (!keep_selection) selected_ = area;

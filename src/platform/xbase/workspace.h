@@ -27,6 +27,8 @@ class Workspace {
                              std::string_view alias = {}, bool keep_selection = false);
     Status close(int area);
     Status close_all();
+    // The Env of the tables opened here whose options name none (null: default_env()).
+    void set_env(Env* env) { env_ = env; }
 
     bool used(int area) const { return areas_.count(area) > 0; }
     // The area whose alias is `alias` (case-insensitive), or nullopt.
@@ -52,6 +54,7 @@ class Workspace {
     };
     std::map<int, Area> areas_;
     int selected_ = 1;
+    Env* env_ = nullptr;
 };
 
 // An object named after a table's alias with one property per non-memo field: editors bind to it,

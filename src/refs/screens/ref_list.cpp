@@ -13,6 +13,7 @@
 #include "refs/screens/view_kls.h"
 #include "storage/storage.h"
 #include "storage/table_handle.h"
+#include "util/text.h"
 
 namespace refs {
 namespace {
@@ -27,12 +28,7 @@ class RefListTable {
     }
     xbase::Table* table() const { return table_; }
     const std::string& alias() const { return handle_.alias(); }
-    bool seek(const std::string& id) {
-        std::string key = id;
-        key.resize(10, ' ');
-        auto found = table_->seek(xbase::ExprValue::Char(key));
-        return found.ok() && *found;
-    }
+    bool seek(const std::string& id) { return storage::seek_key(*table_, util::padded(id, 10)); }
     int level() {
         auto value = table_->get("pass");
         return value.ok() && value->number() ? static_cast<int>(value->number()->to_double()) : 3;

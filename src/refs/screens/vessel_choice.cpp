@@ -3,6 +3,7 @@
 #include "app/screens/velmo.h"
 #include "app/shared/text.h"
 #include "refs/screens/view_kls.h"
+#include "storage/record_fields.h"
 #include "storage/table_handle.h"
 #include "util/text.h"
 
@@ -13,44 +14,25 @@ QString text_of(const std::string& bytes) {
     return app::shown(util::trim_right(bytes));
 }
 
-// A catalogue table opened for one read, closed again.
-class ReadTable {
-  public:
-    explicit ReadTable(const char* name) : handle_(name), table_(handle_.table()) {}
-    xbase::Table* operator->() const { return table_; }
-    explicit operator bool() const { return table_ != nullptr; }
-    std::string text(const char* field) const {
-        auto value = table_->get(field);
-        return value.ok() ? value->text() : std::string{};
-    }
-
-  private:
-    storage::TableHandle handle_;
-    xbase::Table* table_ = nullptr;
-};
-
 }  // namespace
 
 VesselMembers vessel_members(const std::string& shipname) {
     VesselMembers members;
-    std::string name = shipname.substr(0, 20);
+    const std::string name = util::padded(shipname, 20);
     if (util::blank(name)) return members;
-    name.resize(20, ' ');
     members.vessel = text_of(name);
-    if (ReadTable vessels("VESSEL"); vessels && vessels->set_order("shipfile").ok()) {
-        auto found = vessels->seek(xbase::ExprValue::Char(name));
-        if (found.ok() && *found) {
-            members.vessel_r = text_of(vessels.text("shipnamer"));
-            members.owner = vessels.text("sowner");
-        }
+    if (storage::TableHandle vessels("VESSEL", "shipfile");
+        vessels && storage::seek_key(*vessels, name)) {
+        members.vessel_r = text_of(storage::field_text(*vessels, "shipnamer"));
+        members.owner = storage::field_text(*vessels, "sowner");
     }
-    if (ReadTable periods("CREWFIXT"); periods && periods->set_order("vessel").ok()) {
-        auto found = periods->seek(xbase::ExprValue::Char(name));
+    if (storage::TableHandle periods("CREWFIXT", "vessel"); periods) {
         std::string kod_f, wage_cur;
-        for (bool on = found.ok() && *found; on && !periods->eof(); on = periods->skip(1).ok()) {
-            if (periods.text("vessel") != name) break;
-            kod_f = periods.text("kod_f");
-            wage_cur = periods.text("wagecur");
+        for (bool on = storage::seek_key(*periods, name); on && !periods->eof();
+             on = periods->skip(1).ok()) {
+            if (storage::field_text(*periods, "vessel") != name) break;
+            kod_f = storage::field_text(*periods, "kod_f");
+            wage_cur = storage::field_text(*periods, "wagecur");
         }
         members.kod_f = kod_f;
         members.wage_cur = text_of(wage_cur);

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -90,15 +91,11 @@ ViewKls::ViewKls(const QVariant& id, int top, int left, const std::string& start
     const std::string started = findstart(start_name);
     doselect = select_required && started.empty();
     if (config.doedit || config.doadd) {
-        if (storage::TableHandle levels("REFLIST"); levels && levels->set_order("kod").ok()) {
-            std::string key = config.nkl.substr(0, 10);
-            key.resize(10, ' ');
-            auto sought = levels->seek(xbase::ExprValue::Char(key));
-            if (sought.ok() && *sought) {
-                auto level = levels->get("pass");
-                if (level.ok() && level->number()) {
-                    config.passw = static_cast<int>(level->number()->to_double());
-                }
+        if (storage::TableHandle levels("REFLIST", "kod");
+            levels && storage::seek_key(*levels, util::padded(config.nkl, 10))) {
+            auto level = levels->get("pass");
+            if (level.ok() && level->number()) {
+                config.passw = static_cast<int>(level->number()->to_double());
             }
         }
     }
@@ -162,6 +159,15 @@ void ViewKls::build_list() {
     list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->installEventFilter(this);
+    // Rows learnt in front of the first one keep the rows in sight where they are.
+    connect(model_, &app::RegisterModel::rows_prepended, this, [this](int count) {
+        list_->doItemsLayout();
+        QScrollBar* bar = list_->verticalScrollBar();
+        const int step = list_->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                             ? 1
+                             : list_->verticalHeader()->defaultSectionSize();
+        bar->setValue(bar->value() + count * step);
+    });
     connect(list_, &QTableView::doubleClicked, this, [this] {
         if (page_ == Page::kList && ok_->isEnabled()) ok_clicked();
     });
@@ -227,8 +233,7 @@ std::string ViewKls::findstart(std::string start_name) {
                            !util::blank(start_name);
     if (by_period) {
         (void)t->set_order("kod_f");
-        auto sought = t->seek(xbase::ExprValue::Char(velmo->mKod_f));
-        const uint32_t recno = sought.ok() && *sought ? t->recno() : 0;
+        const uint32_t recno = storage::seek_key(*t, velmo->mKod_f) ? t->recno() : 0;
         (void)t->set_order(config.ord_bd);
         if (recno != 0 && model_->locate(recno)) {
             go_record(recno);
@@ -252,8 +257,7 @@ bool ViewKls::search(const std::string& text) {
         const bool was_eof = t->eof();
         const uint32_t position = t->recno();
         t->set_near(false);
-        auto sought = t->seek(xbase::ExprValue::Char(text));
-        const uint32_t recno = sought.ok() && *sought ? t->recno() : 0;
+        const uint32_t recno = storage::seek_key(*t, text) ? t->recno() : 0;
         if (was_eof || position == 0) {
             sync_table_to_list();
         } else {
@@ -379,16 +383,22 @@ void ViewKls::save() {
 
 void ViewKls::delete_current() {
     xbase::Table* t = table();
-    if (model_->recno_at(list_->currentIndex().row()) == 0) return;
+    const int row = list_->currentIndex().row();
+    if (model_->recno_at(row) == 0) return;
+    // The record that takes the deleted one's place: the next, or at the end the one before.
+    if (row + 1 >= model_->rowCount() && model_->canFetchMore({})) model_->fetchMore({});
+    uint32_t after = model_->recno_at(row + 1);
+    if (after == 0) after = model_->recno_at(row - 1);
     sync_table_to_list();
     if (!storage::rec_lock(0, alias_)) return;
     (void)t->mark_deleted();
     storage::rec_unlock(alias_);
     storage::D_REC(config.nam_bd);
-    const int row = list_->currentIndex().row();
     model_->reload();
-    if (model_->rowCount() > 0) {
-        list_->setCurrentIndex(model_->index(std::min(row, model_->rowCount() - 1), 1));
+    if (after != 0 && model_->locate(after)) {
+        go_record(after);
+    } else if (model_->rowCount() > 0) {
+        list_->setCurrentIndex(model_->index(0, 1));
     }
 }
 

@@ -35,7 +35,6 @@ class RegisterModel;
 namespace refs {
 
 class EdKls;
-class app::RegisterModel;
 
 // The EDIT and ADD pages host the register's editor (editor_host.h); SAVE runs the save step
 // (save_step.h) on the entry's position, or on a new record.

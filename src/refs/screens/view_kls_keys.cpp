@@ -35,7 +35,8 @@ bool ViewKls::list_key(QKeyEvent* event) {
             text += typed;
         }
         if (text.isEmpty()) {
-            if (model_->rowCount() > 0) list_->setCurrentIndex(model_->index(0, 1));
+            if (const int top = model_->first_row(); top >= 0)
+                list_->setCurrentIndex(model_->index(top, 1));
             find_->clear();
             return true;
         }
@@ -52,9 +53,8 @@ bool ViewKls::list_key(QKeyEvent* event) {
         case Qt::Key_Home:
         case Qt::Key_End:
             find_->clear();
-            if (key == Qt::Key_End) model_->fetch_all();
-            if (model_->rowCount() > 0) {
-                const int row = key == Qt::Key_Home ? 0 : model_->rowCount() - 1;
+            if (const int row = key == Qt::Key_Home ? model_->first_row() : model_->last_row();
+                row >= 0) {
                 list_->setCurrentIndex(model_->index(row, 1));
                 list_->scrollTo(model_->index(row, 1));
             }

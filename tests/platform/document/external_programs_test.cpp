@@ -10,6 +10,7 @@
 
 #include "document_fixture.h"
 #include "platform/document/document_text.h"
+#include "platform/document/process.h"
 #include "platform/document/word_basic.h"
 #include "template_builder.h"
 
@@ -136,6 +137,57 @@ TEST_F(ExternalProgramsTest, ConverterThatHangsOrFailsGivesAMessage) {
                                      ": LibreOffice did not finish converting");
     EXPECT_EQ(questions[1].text, "Can't Open " + file("salary.dot") + "\r\n" + file("salary.dot") +
                                      ": LibreOffice could not convert it (exit 3)");
+}
+
+// A conversion takes LibreOffice's start-up time: the wait shows a wait window and calls the
+// Interaction's event hook again and again, so the desktop program's windows go on repainting.
+TEST_F(ExternalProgramsTest, ConvertingShowsAWaitWindowAndKeepsTheWindowsAlive) {
+    save_package(file("converted.docx"), make_package(salary_body()));
+    use_converter(script("soffice",
+                         "sleep 0.4\n"
+                         "while [ \"$1\" != --outdir ]; do shift; done\n"
+                         "cp '" +
+                             file("converted.docx") + "' \"$2/salary.docx\"\n"));
+    testing_support::write_file(file("salary.dot"), ole_bytes('a'));
+
+    ASSERT_TRUE(document::begin_document(file("salary.dot")));
+    // 0.4 s at one call about every 20 ms.
+    EXPECT_GE(script_.pauses(), 5);
+    ASSERT_EQ(script_.shown_texts(), (std::vector<std::string>{"Converting salary.dot ..."}));
+    EXPECT_EQ(script_.events().back().kind, util::ScriptedInteraction::EventKind::kClearWaitWindow);
+    EXPECT_FALSE(script_.wait_window_shown());
+
+    // The same hook serves any program waited for.
+    int calls = 0;
+    auto run = document::run_process({"sleep", "0.2"}, {}, 5000, [&calls] { ++calls; });
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_GE(calls, 3);
+}
+
+// A user's own binary template of the name a maker asks for takes precedence over the
+// installation's OOXML one beside it; without LibreOffice the OOXML one serves.
+TEST_F(ExternalProgramsTest, UsersOwnBinaryTemplateTakesPrecedenceOverTheInstallations) {
+    save_package(file("users.docx"),
+                 make_package("<w:p><w:r><w:t>the user's own</w:t></w:r></w:p>"));
+    save_package(file("salary.dotx"), make_package(salary_body()));
+    testing_support::write_file(file("SALARY.DOT"), ole_bytes('u'));
+    use_converter(script("soffice",
+                         "while [ \"$1\" != --outdir ]; do shift; done\n"
+                         "cp '" +
+                             file("users.docx") + "' \"$2/SALARY.docx\"\n"));
+    auto paragraph_of = [&](const std::string& asked) {
+        auto word = document::begin_document(file(asked));
+        EXPECT_TRUE(word);
+        if (!word || !word->FileSaveAs(file("out.docx")).ok()) return std::string();
+        auto text = document::extract_document_text(file("out.docx"));
+        return text.ok() ? text->paragraphs.at(0) : std::string();
+    };
+    EXPECT_EQ(document::find_template(file("salary.dot")).file, fs::path(file("SALARY.DOT")));
+    EXPECT_EQ(paragraph_of("salary.dot"), "the user's own");
+    use_converter("");
+    EXPECT_EQ(document::find_template(file("salary.dot")).file, fs::path(file("salary.dotx")));
+    EXPECT_EQ(paragraph_of("salary.dot"), "Vessel:  (flag)");
+    EXPECT_TRUE(script_.questions().empty());
 }
 
 TEST_F(ExternalProgramsTest, AppShowStartsTheWordProcessorOfTheSettings) {

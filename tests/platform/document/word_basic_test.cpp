@@ -13,7 +13,6 @@
 #include "platform/document/ooxml_package.h"
 #include "platform/document/process.h"
 #include "platform/document/word_basic.h"
-#include "storage/context.h"
 #include "template_builder.h"
 
 namespace document_testing {
@@ -191,7 +190,7 @@ TEST_F(WordBasicTest, LibreOfficeReadsTheFilledDocumentAsInserted) {
         "' >/dev/null 2>&1");
     ASSERT_EQ(run.exit_code, 0);
     std::string txt = testing_support::read_file(file("out.txt"));
-    if (txt.rfind("\xEF\xBB\xBF", 0) == 0) txt.erase(0, 3);
+    if (txt.starts_with("\xEF\xBB\xBF")) txt.erase(0, 3);
     std::vector<std::string> lines;
     size_t begin = 0;
     while (begin < txt.size()) {
@@ -219,10 +218,9 @@ TEST_F(WordBasicTest, MissingTemplateGivesCantFindWithItsFullPath) {
 
 TEST_F(WordBasicTest, TemplatesOfTheProgramFolderAndShownCopiesInItsTemporaryFolder) {
     fs::create_directories(dir_.path() / "prog" / "TMP");
-    storage::StorageContext storage({.SPR_soft = (dir_.path() / "prog").string()});
-    storage::ScopedContext scoped(storage);
     document::DocumentSettings settings = document::document_settings();
-    settings.temp_folder.clear();  // the storage layer's TMP
+    settings.program_folder = (dir_.path() / "prog").string();
+    settings.temp_folder = dir_.path() / "prog" / "TMP";
     document::set_document_settings(settings);
 
     std::string path = document::template_path("salary.dot");
@@ -333,8 +331,6 @@ TEST_F(WordBasicTest, WithoutAProgramFolderShownCopiesGoToAPrivateFolder) {
     document::DocumentSettings settings = document::document_settings();
     settings.temp_folder.clear();
     document::set_document_settings(settings);
-    storage::StorageContext storage;
-    storage::ScopedContext scoped(storage);
 
     const fs::path folder = document::document_temp_folder();
     EXPECT_EQ(folder.parent_path(), dir_.path() / "system-tmp");

@@ -29,6 +29,10 @@ TEST(LayoutTest, FaultsNameTheLayoutAndTheMember) {
         {R"({"font": {"size": 0}, "bands": [{"id": "*"}]})", "font size out of range"},
         {R"({"bands": [{"id": "*", "columns": [{"width_mm": -5}]}]})", "column width out of range"},
         {R"({"bands": [{"id": "*", "columns": [{"decimals": 40}]}]})", "decimals out of range"},
+        {R"({"bands": [{"id": "*", "columns": [{"cells": {"width_mm": 10}}]}]})",
+         "cells: chars out of range"},
+        {R"({"bands": [{"id": "*", "columns": [{"width_mm": 20, "cells": {"chars": 5, "width_mm": 30}}]}]})",
+         "cells: width_mm must be positive and within the column"},
     };
     for (const BadLayout& c : cases) {
         auto layout = parse_layout(c.json, "X");
@@ -116,6 +120,56 @@ TEST(PaginateTest, RowsThatDoNotFitMoveToTheNextPageWhole) {
         }
     }
     EXPECT_EQ(seen, 200);
+}
+
+// A value packing fifteen 20-character cells, as the agreement sheet's: five cells a print line
+// across a 150 mm column, every cell at its place, a wrapped cell keeping its print line level
+// with the others, blank cells left empty.
+TEST(PaginateTest, CellsColumnsSplitAFieldIntoFixedCellsOnAsManyPrintLinesAsNeeded) {
+    report_testing::app();
+    auto layout = parse_layout(R"({
+        "bands": [{"id": "*", "columns": [
+          {"field": "text2", "width_mm": 20},
+          {"field": "text1", "width_mm": 150, "align": "right", "cells": {"chars": 20, "width_mm": 30}}]}]})",
+                               "C");
+    ASSERT_TRUE(layout.ok()) << layout.status().message();
+    QString packed;
+    QStringList cells;
+    for (int i = 1; i <= 15; ++i) {
+        QString cell = i == 4 ? QString() : i == 7 ? "wraps a long name" : QString("%1.00").arg(i);
+        cells << cell;
+        packed += cell.leftJustified(20, ' ');
+    }
+    ReportData data;
+    data.lines = {make_line("DET", "", packed)};
+    data.lines[0].fields.insert("text2", Cell{"Master", {}});
+    PageModel model = paginate(*layout, data);
+    ASSERT_EQ(model.pages.size(), 1u);
+    const auto& items = model.pages[0].items;
+    ASSERT_EQ(items.size(), 6u);  // the rank and five cell positions
+    const double left = 15 + 20 + 0.8;
+    std::vector<QStringList> columns;
+    for (size_t p = 1; p < items.size(); ++p) {
+        const TextBox& box = std::get<TextBox>(items[p]);
+        EXPECT_NEAR(box.rect_mm.left(), left + (p - 1) * 30, 0.01);
+        EXPECT_EQ(box.align, Qt::AlignRight);
+        columns.push_back(box.lines);
+    }
+    // The 7th cell (second line, second position) wraps onto two lines: the second print line is
+    // two lines tall in every position.
+    EXPECT_EQ(columns[0], (QStringList{"1.00", "6.00", "", "11.00"}));
+    EXPECT_EQ(columns[1].size(), 4);
+    EXPECT_EQ(columns[1][0], "2.00");
+    EXPECT_EQ(columns[1][1] + " " + columns[1][2], "wraps a long name");
+    EXPECT_EQ(columns[1][3], "12.00");
+    EXPECT_EQ(columns[3], (QStringList{"", "9.00", "", "14.00"}));  // the 4th cell is blank
+    EXPECT_EQ(columns[4], (QStringList{"5.00", "10.00", "", "15.00"}));
+
+    // Three cells fit one print line; an empty value prints nothing.
+    data.lines[0].fields["text1"].text = "a" + QString(19, ' ') + "b" + QString(19, ' ') + "c";
+    EXPECT_EQ(paginate(*layout, data).pages[0].items.size(), 4u);
+    data.lines[0].fields["text1"].text = QString(40, ' ');
+    EXPECT_EQ(paginate(*layout, data).pages[0].items.size(), 1u);
 }
 
 }  // namespace

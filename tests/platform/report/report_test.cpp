@@ -21,8 +21,8 @@
 #include "platform/report/render.h"
 #include "platform/report/report_job.h"
 #include "platform/report/report_settings.h"
+#include "platform/xbase/table.h"
 #include "qt_app.h"
-#include "storage/context.h"
 #include "support/test_support.h"
 #include "util/scripted_interaction.h"
 
@@ -58,11 +58,26 @@ class ReportTest : public ::testing::Test {
         app();
         fs::create_directories(dir_.path() / "tmp");
         fs::create_directories(dir_.path() / "prog");
-        storage_.set_settings({.SPR_soft = (dir_.path() / "prog").string(),
-                               .dir_tmp = (dir_.path() / "tmp").string()});
-        set_report_settings({});
+        ReportSettings settings;
+        settings.program_folder = dir_.path() / "prog";
+        set_report_settings(settings);
     }
-    void TearDown() override { set_report_settings({}); }
+    void TearDown() override {
+        set_report_settings({});
+        for (auto& table : tables_) (void)table->close();
+    }
+
+    // A print_bas over a new line table in the scratch folder.
+    xbase::Result<std::unique_ptr<PrintBas>> create_bas() {
+        const std::string path = file("tmp/P" + std::to_string(tables_.size()) + ".dbf");
+        XB_RETURN_IF_ERROR(xbase::Table::create(path, PrintBas::line_layout()));
+        xbase::OpenOptions exclusive;
+        exclusive.exclusive = true;
+        auto table = xbase::Table::open(path, exclusive);
+        if (!table.ok()) return table.status();
+        tables_.push_back(std::move(*table));
+        return std::make_unique<PrintBas>(*tables_.back());
+    }
 
     std::string file(const std::string& name) const { return dir_.file(name); }
     void print_to(const std::string& pdf) {
@@ -72,8 +87,7 @@ class ReportTest : public ::testing::Test {
     }
 
     testing_support::TempDir dir_;
-    storage::StorageContext storage_;
-    storage::ScopedContext scoped_storage_{storage_};
+    std::vector<std::unique_ptr<xbase::Table>> tables_;
     util::ScriptedInteraction script_;
     util::ScopedInteraction scoped_{script_};
 };
@@ -128,7 +142,7 @@ QHash<QString, QString> allotment_header() {
 }
 
 TEST_F(ReportTest, NewPlistPlacesItsArguments) {
-    auto bas = PrintBas::create();
+    auto bas = create_bas();
     ASSERT_TRUE(bas.ok()) << bas.status().message();
     (*bas)->new_pnam("SAL_DET", 20);
     std::vector<Value> args;
@@ -173,20 +187,11 @@ TEST_F(ReportTest, NewPlistPlacesItsArguments) {
 
     ASSERT_TRUE((*bas)->zap().ok());
     EXPECT_EQ((*bas)->table().record_count(), 0u);
-    // The line table is a scratch table open under its name in the workspace.
-    fs::path path = (*bas)->path();
-    EXPECT_EQ(path.parent_path(), dir_.path() / "tmp");
-    EXPECT_EQ(path.filename().string(), (*bas)->ali() + ".dbf");
-    EXPECT_EQ((*bas)->ali().size(), 8u);
-    EXPECT_EQ((*bas)->ali()[0], 'P');
-    EXPECT_EQ(storage::context().workspace().table((*bas)->ali()), &(*bas)->table());
-    bas->reset();
-    EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(ReportTest, TwoThousandLinesPrintToPdfInOrderWithCyrillicTotalsAndPageNumbers) {
     if (!have_poppler()) GTEST_SKIP() << "pdftotext/pdfinfo (poppler-utils) are not installed";
-    auto bas = PrintBas::create();
+    auto bas = create_bas();
     ASSERT_TRUE(bas.ok());
     fill_allotments(**bas);
     ASSERT_EQ((*bas)->table().record_count(), 2000u);
@@ -233,7 +238,7 @@ TEST_F(ReportTest, TwoThousandLinesPrintToPdfInOrderWithCyrillicTotalsAndPageNum
 
 TEST_F(ReportTest, PageRangePrintsExactlyThosePages) {
     if (!have_poppler()) GTEST_SKIP() << "pdftotext/pdfinfo (poppler-utils) are not installed";
-    auto bas = PrintBas::create();
+    auto bas = create_bas();
     ASSERT_TRUE(bas.ok());
     fill_allotments(**bas);
     PrintComPg com;
@@ -284,7 +289,7 @@ TEST_F(ReportTest, PageRangePrintsExactlyThosePages) {
 
 TEST_F(ReportTest, LayoutFileInTheProgramFolderOverridesTheBuiltInOne) {
     if (!have_poppler()) GTEST_SKIP() << "pdftotext/pdfinfo (poppler-utils) are not installed";
-    auto bas = PrintBas::create();
+    auto bas = create_bas();
     ASSERT_TRUE(bas.ok());
     (*bas)->new_pnam("ALT_DET", 10);
     ASSERT_TRUE((*bas)
@@ -318,7 +323,7 @@ TEST_F(ReportTest, LayoutFileInTheProgramFolderOverridesTheBuiltInOne) {
 }
 
 TEST_F(ReportTest, MissingOrBrokenLayoutIsShownAsAMessage) {
-    auto bas = PrintBas::create();
+    auto bas = create_bas();
     ASSERT_TRUE(bas.ok());
     PrintCom com;
     com.print_bas = bas->get();
@@ -337,7 +342,7 @@ TEST_F(ReportTest, MissingOrBrokenLayoutIsShownAsAMessage) {
 }
 
 TEST_F(ReportTest, UnknownReportPrinterIsShownAsAMessage) {
-    auto bas = PrintBas::create();
+    auto bas = create_bas();
     ASSERT_TRUE(bas.ok());
     ReportSettings settings;
     settings.usr_prn_rep = "NO SUCH PRINTER";
@@ -390,7 +395,7 @@ TEST_F(ReportTest, LongTextWrapsWithinItsColumnAndTallRowsContinue) {
 }
 
 TEST_F(ReportTest, PreviewShowsEveryPageAndSavesAsPdf) {
-    auto bas = PrintBas::create();
+    auto bas = create_bas();
     ASSERT_TRUE(bas.ok());
     (*bas)->new_pnam("ALT_DET", 10);
     for (int i = 1; i <= 150; ++i)

@@ -2,6 +2,7 @@
 // table, the code as bytes in the hidden first column, the table's position kept.
 #include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <cstdio>
 
 #include "app/shared/register_model.h"
@@ -144,6 +145,58 @@ TEST(RegisterModel, LearnsALargeRegisterInChunks) {
         ASSERT_LT(model.data(model.index(row - 1, 1)).toString(),
                   model.data(model.index(row, 1)).toString());
     }
+}
+
+// Far beyond the rows learnt from the top (a search, End), the rows start again around the record;
+// the idle walk then extends them both ways until they are the whole order, each record once.
+TEST(RegisterModel, AFarRecordOrTheEndStartsTheRowsAroundItAndTheIdleWalkCompletesThem) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("big.dbf");
+    ASSERT_TRUE(xbase::Table::create(path, {{"kod", 'C', 4}, {"name", 'C', 10}}).ok());
+    auto table = xbase::Table::open(path, {.exclusive = true});
+    ASSERT_TRUE(table.ok());
+    xbase::Table& big = **table;
+    constexpr int kRows = 9000;  // record n is named N0000n
+    for (int i = 1; i <= kRows; ++i) {
+        ASSERT_TRUE(big.append_blank().ok());
+        char name[16];
+        std::snprintf(name, sizeof name, "N%05d", i);
+        ASSERT_TRUE(big.put("name", xbase::Value::Text(name)).ok());
+    }
+    ASSERT_TRUE(big.create_index({{"name", "name", "", false, false}}).ok());
+    ASSERT_TRUE(big.set_order("name").ok());
+    ASSERT_TRUE(big.set_filter("SUBSTR(name,6,1)<>'7'").ok());  // a tenth filtered out
+    constexpr int kListed = kRows - kRows / 10;
+    ASSERT_TRUE(big.go_to(17).ok());
+
+    refs_testing::DemoInstallation demo;  // the application for the timers
+    RegisterModel model(big, "kod", {{"Name", "name"}});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy prepended(&model, &RegisterModel::rows_prepended);
+    const auto name_at = [&](int row) { return model.data(model.index(row, 1)).toString(); };
+
+    const std::optional<int> far = model.locate(8000);
+    ASSERT_TRUE(far.has_value());
+    EXPECT_EQ(model.recno_at(*far), 8000u);
+    EXPECT_GT(name_at(0), QString("N07000"));  // the rows no longer begin at the top
+    EXPECT_FALSE(model.complete());
+    EXPECT_EQ(model.locate(8007), std::nullopt);  // filtered out
+    EXPECT_EQ(big.recno(), 17u);                  // the table's position is kept
+
+    const int last = model.last_row();
+    EXPECT_EQ(model.recno_at(last), uint32_t{kRows});
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_EQ(model.first_row(), 0);
+    EXPECT_EQ(model.recno_at(0), 1u);
+    EXPECT_EQ(model.recno_at(model.last_row()), uint32_t{kRows});
+
+    ASSERT_TRUE(app_testing::process_until([&] { return model.complete(); }));
+    EXPECT_EQ(model.rowCount(), kListed);
+    EXPECT_GT(prepended.count(), 0);
+    for (int row = 1; row < model.rowCount(); ++row)
+        ASSERT_LT(name_at(row - 1), name_at(row)) << row;
+    EXPECT_EQ(model.row_of(8000), 7199);  // the 7999 records before it less the 800 filtered out
+    EXPECT_EQ(big.recno(), 17u);
 }
 
 }  // namespace

@@ -312,6 +312,58 @@ TEST(ViewKls, OpensBesideAScreenThatHasTheRegistersTableOpen) {
     EXPECT_EQ(screens->order(), "PORTS");
 }
 
+// A register of thousands: End and a far search answer at once, and the rows the idle walk then
+// puts in front keep the current row in sight.
+TEST(ViewKls, EndAndAFarSearchOnALargeRegisterKeepTheirRowInSightAsTheListFills) {
+    refs_testing::DemoInstallation demo;
+    {
+        auto ports = xbase::Table::open(demo.class_file("ports.dbf"), {.exclusive = true});
+        ASSERT_TRUE(ports.ok());
+        for (int i = 0; i < 5000; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "PORT%05d", i);
+            ASSERT_TRUE((*ports)->append_blank().ok());
+            ASSERT_TRUE((*ports)->put("name_port", xbase::Value::Text(name)).ok());
+        }
+        ASSERT_TRUE((*ports)->close().ok());
+    }
+    ViewKls viewer(QStringLiteral("v_nports"), 50, 50, "", false);
+    ASSERT_TRUE(viewer.is_open());
+    viewer.show();
+    const auto in_sight = [&] {
+        const QRect cell = viewer.list()->visualRect(viewer.list()->currentIndex());
+        return viewer.list()->viewport()->rect().contains(cell);
+    };
+
+    type_keys(viewer, "PORT043");
+    EXPECT_EQ(current_name(viewer), "PORT04300");
+    EXPECT_FALSE(viewer.model()->complete());
+
+    QTest::keyClick(viewer.list(), Qt::Key_End);
+    const QString last = current_name(viewer);
+    EXPECT_EQ(viewer.list()->currentIndex().row(), viewer.model()->rowCount() - 1);
+    EXPECT_FALSE(viewer.model()->complete());
+    ASSERT_TRUE(app_testing::process_until([&] { return viewer.model()->complete(); }));
+    EXPECT_GT(viewer.model()->rowCount(), 5000);
+    EXPECT_EQ(current_name(viewer), last);
+    EXPECT_EQ(viewer.list()->currentIndex().row(), viewer.model()->rowCount() - 1);
+    EXPECT_TRUE(in_sight());
+
+    QTest::keyClick(viewer.list(), Qt::Key_Home);
+    EXPECT_EQ(viewer.list()->currentIndex().row(), 0);
+    EXPECT_TRUE(in_sight());
+
+    // A deleted record far down the list gives its place to the next one (the step of every
+    // register that deletes; the ports register itself does not).
+    viewer.config.dodel = true;
+    type_keys(viewer, "PORT043");
+    ASSERT_EQ(current_name(viewer), "PORT04300");
+    viewer.select_page(Page::kDelete);
+    viewer.ok_clicked();
+    EXPECT_EQ(current_name(viewer), "PORT04301");
+    EXPECT_TRUE(in_sight());
+}
+
 }  // namespace
 
 namespace {

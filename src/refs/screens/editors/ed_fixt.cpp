@@ -9,6 +9,7 @@
 #include "refs/screens/editors/box_width.h"
 #include "refs/screens/view_kls.h"
 #include "storage/opening.h"
+#include "storage/record_fields.h"
 #include "util/interaction.h"
 #include "util/text.h"
 
@@ -19,11 +20,6 @@ const QString kMark = QStringLiteral("X");
 
 QString text_of(const std::string& bytes) {
     return app::shown(util::trim_right(bytes));
-}
-
-std::string field_text(xbase::Table& table, const char* field) {
-    auto value = table.get(field);
-    return value.ok() ? value->text() : std::string{};
 }
 
 std::string setting(const char* name) {
@@ -181,7 +177,7 @@ void EdFixt::refresh_edit(const QString& what_do) {
         if (xbase::Table* table = viewer_.table()) {
             if (!viewer_.cur_nrec.empty())
                 storage::go_to_position(viewer_.alias(), viewer_.cur_nrec);
-            note->setValue(text_of(field_text(*table, "rem")));
+            note->setValue(text_of(storage::field_text(*table, "rem")));
         }
         if (const xbase::Value* code = viewer_.m.find("kod_f")) kod_f = code->text();
         StorageAgreementStore store;
@@ -251,7 +247,7 @@ void EdFixt::addreplace() {
     xbase::Table* period = viewer_.table();
     if (!period) return;
     xbase::Status written = period->put("rem", xbase::Value::Text(app::stored(note->value())));
-    const std::string kod_f = field_text(*period, "kod_f");
+    const std::string kod_f = storage::field_text(*period, "kod_f");
     StorageAgreementStore store;
     const xbase::Status lines = save_agreement(store, agreement_, kod_f);
     show_items();

@@ -1,4 +1,4 @@
-// A catalogue table opened for one operation of the salary code: in a work area of its own under
+// A catalogue table opened for one operation of the payments code: in a work area of its own under
 // "W" + area, so that a screen that has the same table open keeps its order and position, and
 // closed with the object. Year tables open from the year folder given.
 #pragma once
@@ -7,7 +7,7 @@
 
 #include "platform/xbase/table.h"
 
-namespace salary {
+namespace pays {
 
 class OpenTable {
   public:
@@ -19,24 +19,23 @@ class OpenTable {
     xbase::Table* table() const;
     const std::string& alias() const { return alias_; }
     explicit operator bool() const { return table() != nullptr; }
-    xbase::Table* operator->() const { return table(); }
 
   private:
     std::string alias_;
     int area_ = 0;
 };
 
-// Field readers: text bytes as stored (padded), numbers (blank = 0), dates, logicals.
+// Field readers: text bytes as stored (padded), numbers (blank = 0), dates.
 std::string text_of(xbase::Table& t, const char* field);
 xbase::Decimal number_of(xbase::Table& t, const char* field);
-int whole_of(xbase::Table& t, const char* field);
 xbase::Date date_of(xbase::Table& t, const char* field);
-bool mark_of(xbase::Table& t, const char* field);
 
 // Seeks `key` in the table's order; true when a record whose key starts with it was found.
 bool seek(xbase::Table& t, const std::string& key);
 
 // Bytes padded with blanks (or cut) to `width`, as a C field holds them.
 std::string padded(std::string bytes, size_t width);
+// Bytes without trailing blanks.
+std::string trimmed(std::string bytes);
 
-}  // namespace salary
+}  // namespace pays

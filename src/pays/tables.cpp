@@ -1,8 +1,8 @@
-#include "salary/tables.h"
+#include "pays/tables.h"
 
 #include "storage/storage.h"
 
-namespace salary {
+namespace pays {
 
 OpenTable::OpenTable(const std::string& logical_name, const std::string& year,
                      const std::string& tag) {
@@ -40,18 +40,9 @@ xbase::Decimal number_of(xbase::Table& t, const char* field) {
     return v.ok() && v->number() ? *v->number() : xbase::Decimal();
 }
 
-int whole_of(xbase::Table& t, const char* field) {
-    return static_cast<int>(number_of(t, field).truncated().to_double());
-}
-
 xbase::Date date_of(xbase::Table& t, const char* field) {
     auto v = t.get(field);
     return v.ok() ? v->date() : xbase::Date();
-}
-
-bool mark_of(xbase::Table& t, const char* field) {
-    auto v = t.get(field);
-    return v.ok() && v->logical().value_or(false);
 }
 
 bool seek(xbase::Table& t, const std::string& key) {
@@ -64,4 +55,9 @@ std::string padded(std::string bytes, size_t width) {
     return bytes;
 }
 
-}  // namespace salary
+std::string trimmed(std::string bytes) {
+    bytes.erase(bytes.find_last_not_of(' ') + 1);
+    return bytes;
+}
+
+}  // namespace pays

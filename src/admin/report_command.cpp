@@ -1,0 +1,280 @@
+#include "admin/report_command.h"
+
+#include <QGuiApplication>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "admin/installation.h"
+#include "crew/overview.h"
+#include "crew/overview_print.h"
+#include "platform/report/print_job_report.h"
+#include "platform/report/render.h"
+#include "salary/print_job.h"
+#include "storage/record_codes.h"
+#include "storage/table_handle.h"
+#include "util/codepage.h"
+#include "wages/staff_print.h"
+#include "wages/wage_store.h"
+
+namespace admin {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tidvarn-admin report STAFF|WAGELIST|CREWLIST|SALARY DIR --vessel NAME [--year Y]\n"
+    "                    [--period YYYY-MM-DD] [--list CODE] [--date YYYY-MM-DD] [--lang en|ru]\n"
+    "                    [--days N] [--voyages N] [--roe X] --pdf FILE\n";
+
+std::optional<int> whole(const std::string& text, int low, int high) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+// YYYY-MM-DD.
+std::optional<xbase::Date> iso_date(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const auto y = whole(text.substr(0, 4), 1, 9999);
+    const auto m = whole(text.substr(5, 2), 1, 12);
+    const auto d = whole(text.substr(8, 2), 1, 31);
+    if (!y || !m || !d) return std::nullopt;
+    return xbase::Date::from_ymd(*y, *m, *d);
+}
+
+std::string upper_ascii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+std::string rtrim(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+struct Options {
+    std::string layout, dir, vessel, pdf;
+    std::optional<int> year, days, voyages;
+    std::optional<xbase::Date> period, date;
+    std::optional<std::string> list;  // code bytes
+    std::optional<xbase::Decimal> roe;
+    bool russian = false;
+};
+
+std::optional<Options> parse(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) != 0) {
+            positional.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size()) return error = a + " needs a value", std::nullopt;
+        const std::string& v = args[++i];
+        bool ok = true;
+        if (a == "--vessel")
+            o.vessel = v;
+        else if (a == "--pdf")
+            o.pdf = v;
+        else if (a == "--year")
+            ok = (o.year = whole(v, 1999, 9999)).has_value();
+        else if (a == "--days")
+            ok = (o.days = whole(v, 0, 99)).has_value();
+        else if (a == "--voyages")
+            ok = (o.voyages = whole(v, 0, 99)).has_value();
+        else if (a == "--period")
+            ok = (o.period = iso_date(v)).has_value();
+        else if (a == "--date")
+            ok = (o.date = iso_date(v)).has_value();
+        else if (a == "--list")
+            ok = (o.list = storage::code_from_hex(v)).has_value() && !o.list->empty();
+        else if (a == "--roe") {
+            // The screen's mask 99999.99999.
+            o.roe = xbase::Decimal::parse(v);
+            ok = o.roe && *o.roe >= xbase::Decimal(0) && *o.roe < xbase::Decimal(100000) &&
+                 *o.roe == o.roe->rounded(5);
+        } else if (a == "--lang") {
+            ok = v == "en" || v == "ru";
+            o.russian = v == "ru";
+        } else {
+            return error = "unknown option " + a, std::nullopt;
+        }
+        if (!ok) return error = "not a value of " + a + ": " + v, std::nullopt;
+    }
+    if (positional.size() != 2) return error = "give a layout and a folder", std::nullopt;
+    o.layout = upper_ascii(positional[0]);
+    o.dir = positional[1];
+    if (o.vessel.empty() || o.pdf.empty())
+        return error = "--vessel and --pdf are needed", std::nullopt;
+    return o;
+}
+
+// The vessel's key as the register holds it (shipname), or nullopt when it has no such vessel.
+std::optional<std::string> find_vessel(const std::string& name_bytes) {
+    storage::TableHandle ships("VESSEL", storage::TableHandle::Mode::kOwnHandle);
+    if (!ships) return std::nullopt;
+    xbase::Table& t = *ships.table();
+    for (auto st = t.go_top(); st.ok() && !t.eof(); st = t.skip(1)) {
+        auto name = t.get("shipname");
+        if (name.ok() && rtrim(name->text()) == rtrim(name_bytes)) return rtrim(name->text());
+    }
+    return std::nullopt;
+}
+
+struct Settings {
+    std::string base = "USD", national = "RUB";
+};
+
+using Job = xbase::Result<report::PrintJob>;
+
+xbase::Status fault(const std::string& message) {
+    return xbase::Status(xbase::ErrorKind::kNotFound, message);
+}
+
+// "STAFF": the charter period on or before --period (default the latest) as the screen shows it
+// first: the "ALL" view, 30 days, 1 voyage, rate of exchange 0, unless given.
+Job staff_job(const Options& o, const std::string& vessel, const Settings& s,
+              const util::CodePage& page) {
+    const std::vector<wages::CharterPeriod> periods = wages::vessel_periods(vessel);
+    std::string kod_f;
+    for (const wages::CharterPeriod& p : periods)
+        if (!o.period || (!p.date_f.empty() && !(*o.period < p.date_f))) kod_f = p.kod_f;
+    if (kod_f.empty()) {
+        return fault("no charter period of " + o.vessel +
+                     (o.period ? " on or before " + o.period->to_dmy() : std::string()));
+    }
+    wages::ViewOptions options;
+    options.view = wages::View::kAll;
+    if (o.days) options.counts.days = *o.days;
+    if (o.voyages) options.counts.voyages = *o.voyages;
+    if (o.roe) options.roe = *o.roe;
+    const wages::WageTable table =
+        wages::find_tabs(vessel, kod_f, options, wages::WageSettings{s.base, "BONU"});
+    return wages::staff_print(table, page);
+}
+
+// "WAGELIST" and "CREWLIST": the crew overview of the vessel's operating crew in name order, or of
+// the crew on board on --date.
+Job overview_job(const Options& o, const std::string& vessel, const Settings& s,
+                 const util::CodePage& page) {
+    crew::CrewContext context;
+    context.mVessel = vessel;
+    const std::vector<wages::CharterPeriod> periods = wages::vessel_periods(vessel);
+    if (!periods.empty()) {
+        context.mKod_f = periods.back().kod_f;
+        context.mWageCur = wages::choose_period(vessel, context.mKod_f).wage_currency;
+    }
+    context.SPR_cur = s.base;
+    context.SPR_rub = s.national;
+    context.code_page = &page;
+    auto made = crew::CrewList::create(context);
+    if (!made.ok()) return made.status();
+    crew::CrewList& list = **made;
+    const crew::Language chrl = o.russian ? crew::Language::kRussian : crew::Language::kEnglish;
+    XB_RETURN_IF_ERROR(list.set_language(chrl));
+    crew::Overview overview(list);
+    if (o.date) XB_RETURN_IF_ERROR(overview.narrow_to_date(*o.date));
+    const xbase::Date date = o.date.value_or(xbase::Date{});
+    if (o.layout == "WAGELIST")
+        return crew::wagelist_print(overview.wagelist_report(), chrl, date, page);
+    return crew::crewlist_print(overview.crewlist_report(), chrl, date, page);
+}
+
+// "SALARY": the list --list of --year, its layout SALARY1 ... SALARY5 chosen by its item types.
+Job salary_job(const Options& o, const std::string& vessel, const std::string& year,
+               const Settings& s, const util::CodePage& page) {
+    if (!o.list)
+        return xbase::Status(xbase::ErrorKind::kInvalidArgument, "SALARY needs --list CODE");
+    const auto list = salary::read_list(*o.list, year);
+    if (!list) {
+        return fault("no salary list " + storage::code_hex(*o.list) + " in the year " + year);
+    }
+    if (rtrim(list->vessel) != vessel) {
+        return fault("the salary list " + storage::code_hex(*o.list) + " is not of " + o.vessel);
+    }
+    const salary::Language language =
+        o.russian ? salary::Language::kRussian : salary::Language::kEnglish;
+    return salary::salary_print_job(*o.list, year, language, salary::Currencies{s.base, s.national},
+                                    page);
+}
+
+// Qt's notices about the desktop session (no runtime folder on a server) are no news to a
+// command; warnings of the report writer's own go to stderr.
+void quiet_qt(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg || message.startsWith("QStandardPaths:")) return;
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+}  // namespace
+
+int run_report(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::optional<Options> o = parse(args, error);
+    if (!o) {
+        err << "tidvarn-admin: " << error << "\n" << kUsage;
+        return 2;
+    }
+    if (o->layout != "STAFF" && o->layout != "WAGELIST" && o->layout != "CREWLIST" &&
+        o->layout != "SALARY") {
+        err << "tidvarn-admin: unknown report layout " << o->layout
+            << " (STAFF, WAGELIST, CREWLIST, SALARY)\n";
+        return 1;
+    }
+    const std::string year = std::to_string(o->year.value_or(today().year()));
+    auto installation = Installation::open(o->dir, year);
+    if (!installation.ok()) {
+        err << "tidvarn-admin: " << installation.status().message() << "\n";
+        return 1;
+    }
+    const app::MemVars& vars = (*installation)->settings();
+    Settings settings;
+    if (vars.is_text("SPR_CUR") && !rtrim(vars.text("SPR_CUR")).empty())
+        settings.base = rtrim(vars.text("SPR_CUR"));
+    if (vars.is_text("SPR_RUB") && !rtrim(vars.text("SPR_RUB")).empty())
+        settings.national = rtrim(vars.text("SPR_RUB"));
+    const util::CodePage& page = util::windows1251();
+
+    const std::optional<std::string> vessel = find_vessel(page.upper(page.from_utf8(o->vessel)));
+    if (!vessel) {
+        err << "tidvarn-admin: no vessel " << o->vessel << " in " << o->dir << "\n";
+        return 1;
+    }
+    Job job = o->layout == "STAFF"    ? staff_job(*o, *vessel, settings, page)
+              : o->layout == "SALARY" ? salary_job(*o, *vessel, year, settings, page)
+                                      : overview_job(*o, *vessel, settings, page);
+    if (!job.ok()) {
+        err << "tidvarn-admin: " << job.status().message() << "\n";
+        return 1;
+    }
+
+    // The report writer measures text with Qt's fonts: a GUI application on the offscreen
+    // platform, so that no display is needed.
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler(quiet_qt);
+    static int argc = 1;
+    static char name[] = "tidvarn-admin";
+    static char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    const std::filesystem::path folder = storage::os_path(storage::context().program_folder());
+    auto model = report::build_report(*job, folder);
+    if (!model.ok()) {
+        err << "tidvarn-admin: " << model.status().message() << "\n";
+        return 1;
+    }
+    const xbase::Status written = report::write_pdf(*model, QString::fromStdString(o->pdf));
+    if (!written.ok()) {
+        err << "tidvarn-admin: " << written.message() << "\n";
+        return 1;
+    }
+    out << job->layout << '\t' << model->pages.size() << " page"
+        << (model->pages.size() == 1 ? "" : "s") << '\t' << o->pdf << '\n';
+    return 0;
+}
+
+}  // namespace admin

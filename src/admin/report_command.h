@@ -1,0 +1,19 @@
+// tidvarn-admin report: a printout of the program rendered without a window into a PDF file,
+// through the same fill functions as the screens' print buttons.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace admin {
+
+// report LAYOUT DIR --vessel NAME [--year Y] [--period DATE] [--list CODE] [--date DATE]
+// [--lang en|ru] [--days N] [--voyages N] [--roe X] --pdf FILE; dates YYYY-MM-DD, CODE the hex
+// of the record code's bytes. LAYOUT is STAFF, WAGELIST, CREWLIST or SALARY (the family
+// SALARY1 ... SALARY5). Writes one line on `out` (the layout printed and the pages). Exit
+// status 0; 1 on an error (one line on `err`: an unknown layout or vessel, no such list, a build
+// without the screens); 2 on a wrong command line.
+int run_report(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace admin

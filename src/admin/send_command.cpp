@@ -1,0 +1,180 @@
+#include "admin/send_command.h"
+
+#include <charconv>
+#include <optional>
+
+#include "admin/installation.h"
+#include "pays/ledger.h"
+#include "pays/report_file.h"
+#include "pays/tables.h"
+#include "util/codepage.h"
+
+namespace admin {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tidvarn-admin send DIR --vessel NAME --year Y [--from YYYY-MM-DD --till YYYY-MM-DD] "
+    "[--section P|D] [--kind O|F|C|ALL] [--currency base|national] [--balance] [--album] "
+    "--out FILE.SND\n";
+
+std::optional<int> whole(const std::string& text, int low, int high) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+std::optional<xbase::Date> iso_date(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const auto y = whole(text.substr(0, 4), 1, 9999);
+    const auto m = whole(text.substr(5, 2), 1, 12);
+    const auto d = whole(text.substr(8, 2), 1, 31);
+    if (!y || !m || !d) return std::nullopt;
+    return xbase::Date::from_ymd(*y, *m, *d);
+}
+
+struct Options {
+    std::string dir, vessel, out;
+    std::optional<int> year;
+    std::optional<xbase::Date> from, till;
+    char section = pays::kPayments;
+    std::optional<pays::Kind> kind;
+    std::optional<pays::Shown> shown;
+    bool balance = false;
+    bool album = false;
+};
+
+std::optional<pays::Kind> kind_of(const std::string& v) {
+    if (v == "O") return pays::Kind::kOwner;
+    if (v == "F") return pays::Kind::kCharterer;
+    if (v == "C") return pays::Kind::kCaptain;
+    if (v == "ALL") return pays::Kind::kAll;
+    return std::nullopt;
+}
+
+std::optional<Options> parse(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) != 0) {
+            if (!o.dir.empty()) return error = "one folder only", std::nullopt;
+            o.dir = a;
+            continue;
+        }
+        if (a == "--balance" || a == "--album") {
+            (a == "--balance" ? o.balance : o.album) = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) return error = a + " needs a value", std::nullopt;
+        const std::string& v = args[++i];
+        bool ok = true;
+        if (a == "--vessel") {
+            o.vessel = v;
+        } else if (a == "--out") {
+            o.out = v;
+        } else if (a == "--year") {
+            ok = (o.year = whole(v, 1992, 9999)).has_value();
+        } else if (a == "--from") {
+            ok = (o.from = iso_date(v)).has_value();
+        } else if (a == "--till") {
+            ok = (o.till = iso_date(v)).has_value();
+        } else if (a == "--section") {
+            ok = v == "P" || v == "D";
+            if (ok) o.section = v[0];
+        } else if (a == "--kind") {
+            ok = (o.kind = kind_of(v)).has_value();
+        } else if (a == "--currency") {
+            ok = v == "base" || v == "national";
+            if (ok) o.shown = v == "base" ? pays::Shown::kBase : pays::Shown::kSection;
+        } else {
+            return error = "unknown option " + a, std::nullopt;
+        }
+        if (!ok) return error = "not a value of " + a + ": " + v, std::nullopt;
+    }
+    if (o.dir.empty() || o.vessel.empty() || !o.year || o.out.empty()) {
+        return error = "a folder, --vessel, --year and --out are needed", std::nullopt;
+    }
+    if (o.from.has_value() != o.till.has_value()) {
+        return error = "give --from and --till together", std::nullopt;
+    }
+    // The payments page shows the base currency only; the deposit page the owner's entries only.
+    if (o.section == pays::kPayments && o.shown == pays::Shown::kSection) {
+        return error = "the payments section is shown in the base currency only", std::nullopt;
+    }
+    if (o.section == pays::kDeposit && o.kind && *o.kind != pays::Kind::kOwner) {
+        return error = "the deposit section holds the owner's entries only", std::nullopt;
+    }
+    return o;
+}
+
+// The vessel's Russian name as VESSEL holds it; nullopt when the vessel is not in the register.
+std::optional<std::string> russian_name(const std::string& vessel) {
+    pays::OpenTable vessels("VESSEL", "", "shipfile");
+    if (!vessels || !pays::seek(*vessels.table(), pays::padded(vessel, 20))) return std::nullopt;
+    xbase::Table& t = *vessels.table();
+    if (pays::trimmed(pays::text_of(t, "shipname")) != vessel) return std::nullopt;
+    return pays::text_of(t, "shipnamer");
+}
+
+}  // namespace
+
+int run_send(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::optional<Options> o = parse(args, error);
+    if (!o) {
+        err << "tidvarn-admin: " << error << "\n" << kUsage;
+        return 2;
+    }
+    const std::string year = std::to_string(*o->year);
+    auto installation = Installation::open(o->dir, year);
+    if (!installation.ok()) {
+        err << "tidvarn-admin: " << installation.status().message() << "\n";
+        return 1;
+    }
+    const app::MemVars& settings = (*installation)->settings();
+    const util::CodePage& page = util::windows1251();
+    const std::string vessel = pays::trimmed(page.upper(page.from_utf8(o->vessel)));
+    const std::optional<std::string> vessel_r = russian_name(vessel);
+    if (!vessel_r) {
+        err << "tidvarn-admin: no vessel " << page.to_utf8(vessel) << " in the register\n";
+        return 1;
+    }
+    pays::LedgerQuery query;
+    query.vessel = vessel;
+    query.section = o->section;
+    const pays::Period whole_year = pays::year_period(*o->year);
+    query.from = o->from.value_or(whole_year.from);
+    query.till = o->till.value_or(whole_year.till);
+    query.kind =
+        o->section == pays::kDeposit ? pays::Kind::kOwner : o->kind.value_or(pays::Kind::kAll);
+    query.shown = o->shown.value_or(o->section == pays::kDeposit ? pays::Shown::kSection
+                                                                 : pays::Shown::kBase);
+    query.input_balance = o->balance;
+    auto ledger = pays::refresh_exp(query, year);
+    if (!ledger.ok()) {
+        err << "tidvarn-admin: " << ledger.status().message() << "\n";
+        return 1;
+    }
+    const std::string base = settings.is_text("SPR_CUR") ? settings.text("SPR_CUR") : "USD";
+    const std::string national = settings.is_text("SPR_RUB") ? settings.text("SPR_RUB") : "RUB";
+    const pays::ReportHeader header =
+        pays::report_header(pays::padded(vessel, 20), *vessel_r, query, ledger->totals,
+                            pays::shown_currency(query.shown, base, national), today());
+    auto bytes = pays::build_report(pays::report_layout(o->album), header, ledger->rows);
+    if (!bytes.ok()) {
+        err << "tidvarn-admin: " << bytes.status().message() << "\n";
+        return 1;
+    }
+    const xbase::Status written = pays::write_report_file(o->out, *bytes);
+    if (!written.ok()) {
+        err << "tidvarn-admin: " << pays::kSendCheckFileName << " (" << written.message() << ")\n";
+        return 1;
+    }
+    out << pays::sent_message(o->out) << " " << ledger->rows.size()
+        << (ledger->rows.size() == 1 ? " row\n" : " rows\n");
+    return 0;
+}
+
+}  // namespace admin

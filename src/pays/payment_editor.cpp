@@ -1,0 +1,174 @@
+#include "pays/payment_editor.h"
+
+#include "pays/tables.h"
+#include "storage/storage.h"
+
+namespace pays {
+
+namespace {
+
+using xbase::ErrorKind;
+using xbase::Status;
+using xbase::Value;
+
+constexpr int kAmountWidth = 12;
+constexpr int kRoeWidth = 19;
+constexpr int kRoeDecimals = 11;
+
+std::optional<Decimal> nonzero(std::optional<Decimal> d) {
+    if (d && d->is_zero()) return std::nullopt;
+    return d;
+}
+
+bool fits(const std::optional<Decimal>& d, int width, int decimals) {
+    return d && d->valid() && !d->is_zero() &&
+           d->to_field(width, decimals).find('*') == std::string::npos;
+}
+
+const PaymentType* section_type(const PaymentTypes& types, const std::string& typ, char section) {
+    auto it = types.find(typ);
+    if (it == types.end() || it->second.razdel.find(section) == std::string::npos) return nullptr;
+    return &it->second;
+}
+
+Status write_fields(xbase::Table& t, const PaymentEdit& e) {
+    XB_RETURN_IF_ERROR(t.put("typ", Value::Text(e.typ)));
+    XB_RETURN_IF_ERROR(t.put("dat_exp", Value::OfDate(e.dat_exp)));
+    XB_RETURN_IF_ERROR(t.put("amount", Value::Number(e.amount)));
+    XB_RETURN_IF_ERROR(t.put("amount_dm", Value::Number(e.amount_dm)));
+    XB_RETURN_IF_ERROR(t.put("roe", Value::Number(e.roe)));
+    return t.put("notes", Value::Text(e.notes));
+}
+
+}  // namespace
+
+PaymentEdit propose_payment(const std::string& vessel, const std::string& year, char section,
+                            Date today) {
+    PaymentEdit e;
+    e.mode = kAddMode;
+    e.vessel = vessel;
+    e.year = year;
+    e.section = section;
+    e.dat_exp = today;
+    if (section == kPayments) e.roe = Decimal(1);
+    return e;
+}
+
+xbase::Result<PaymentEdit> read_payment(const std::string& vessel, const std::string& year,
+                                        char section, const std::string& p_kod) {
+    OpenTable ledger("EXP_CREW", year, "p_kod");
+    if (!ledger) {
+        return Status(ErrorKind::kNotFound, "the payments ledger of " + year + " cannot be opened");
+    }
+    xbase::Table& t = *ledger.table();
+    if (p_kod.empty() || !seek(t, p_kod) || text_of(t, "p_kod") != p_kod) {
+        return Status(ErrorKind::kNotFound, "the entry is no longer in the ledger");
+    }
+    if (!trimmed(text_of(t, "kod_crls")).empty()) {
+        return Status(ErrorKind::kInvalidArgument,
+                      "the entry was posted by a salary list and is changed only there");
+    }
+    if (trimmed(text_of(t, "p_vessel")) != trimmed(vessel) ||
+        text_of(t, "razdel") != std::string(1, section)) {
+        return Status(ErrorKind::kInvalidArgument, "the entry belongs to another account");
+    }
+    PaymentEdit e;
+    e.mode = kEditMode;
+    e.vessel = vessel;
+    e.year = year;
+    e.section = section;
+    e.p_kod = p_kod;
+    e.typ = text_of(t, "typ");
+    e.dat_exp = date_of(t, "dat_exp");
+    auto number = [&](const char* name) -> std::optional<Decimal> {
+        auto v = t.get(name);
+        return v.ok() ? v->number() : std::nullopt;
+    };
+    e.amount = number("amount");
+    e.amount_dm = number("amount_dm");
+    e.roe = number("roe");
+    e.notes = text_of(t, "notes");
+    if (section == kPayments && !nonzero(e.roe)) e.roe = Decimal(1);
+    return e;
+}
+
+PaymentEdit recalc(PaymentEdit e) {
+    const bool base_enabled = e.section == kDeposit;
+    if (!base_enabled && !nonzero(e.roe)) e.roe = Decimal(1);
+    const Decimal amount = e.amount.value_or(Decimal());
+    e.roe = nonzero(e.roe);
+    const std::optional<Decimal> base = nonzero(e.amount_dm);
+    if (!e.roe && base) e.roe = (amount / *base).rounded(10);
+    if (e.roe && (!base || !base_enabled)) e.amount_dm = (amount / *e.roe).rounded(2);
+    return e;
+}
+
+bool check_save(const PaymentEdit& e, const PaymentTypes& types) {
+    if (!section_type(types, e.typ, e.section) || e.dat_exp.empty()) return false;
+    if (!fits(e.amount, kAmountWidth, 2) || !fits(e.amount_dm, kAmountWidth, 2)) return false;
+    return fits(e.roe, kRoeWidth, kRoeDecimals);
+}
+
+PaymentEditView view_of(const PaymentEdit& e, const PaymentTypes& types,
+                        const std::string& national_currency) {
+    PaymentEditView v;
+    v.caption = " << " + e.mode + " >> Payments " + trimmed(e.vessel);
+    v.lookup_kind = std::string("V_NTYP") + e.section;
+    if (const PaymentType* type = section_type(types, e.typ, e.section)) {
+        v.type_name = type->acc_name;
+        v.direction = type->kuda == 'D' ? "Debit" : type->kuda == 'C' ? "Credit" : "";
+        v.account = type->r_kod == 'O' ? "Own" : type->r_kod == 'F' ? "Chrs" : "Cap";
+    }
+    v.base_enabled = e.section == kDeposit;
+    v.amount_label = e.section == kDeposit ? national_currency : "Amount";
+    v.save_enabled = check_save(e, types);
+    return v;
+}
+
+xbase::Result<std::string> save_payment(const PaymentEdit& e, const PaymentTypes& types) {
+    if (!check_save(e, types)) {
+        return Status(ErrorKind::kInvalidArgument, "the entry is not complete");
+    }
+    OpenTable ledger("EXP_CREW", e.year, "p_kod");
+    if (!ledger) {
+        return Status(ErrorKind::kNotFound,
+                      "the payments ledger of " + e.year + " cannot be opened");
+    }
+    xbase::Table& t = *ledger.table();
+    std::string p_kod = e.p_kod;
+    if (e.mode == kEditMode) {
+        if (p_kod.empty() || !seek(t, p_kod) || text_of(t, "p_kod") != p_kod) {
+            return Status(ErrorKind::kNotFound, "the entry is no longer in the ledger");
+        }
+        if (!storage::rec_lock(0, ledger.alias())) {
+            return Status(ErrorKind::kRecordInUse, "the entry cannot be locked");
+        }
+        if (t.deleted() || !trimmed(text_of(t, "kod_crls")).empty()) {
+            (void)storage::rec_unlock(ledger.alias());
+            return Status(ErrorKind::kInvalidArgument,
+                          "the entry was posted by a salary list or deleted meanwhile");
+        }
+        const Status written = write_fields(t, e);
+        const bool unlocked = storage::rec_unlock(ledger.alias());
+        if (!written.ok()) return written;
+        if (!unlocked) return Status(ErrorKind::kIo, "the entry cannot be written");
+        return p_kod;
+    }
+    const uint32_t before = t.record_count();
+    storage::add_rec(0, ledger.alias());
+    if (t.record_count() == before || t.eof()) {
+        return Status(ErrorKind::kRecordInUse, "no entry can be added to the ledger");
+    }
+    p_kod = storage::new_name("EXPC");
+    Status written = t.put("p_kod", Value::Text(p_kod));
+    if (written.ok()) written = t.put("p_vessel", Value::Text(e.vessel));
+    if (written.ok()) written = t.put("razdel", Value::Text(std::string(1, e.section)));
+    if (written.ok()) written = write_fields(t, e);
+    if (!written.ok()) (void)t.mark_deleted();
+    const bool unlocked = storage::rec_unlock(ledger.alias());
+    if (!written.ok()) return written;
+    if (!unlocked) return Status(ErrorKind::kIo, "the entry cannot be written");
+    return p_kod;
+}
+
+}  // namespace pays
