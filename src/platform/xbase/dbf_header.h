@@ -16,9 +16,11 @@
 // Field descriptors, 32 bytes each from offset 32:
 //   0       11    name, NUL-padded
 //   11      1     type letter
-//   12      4     offset of the field in the record (not trusted: recomputed from the widths)
+//   12      4     offset of the field in the record (many writers leave 0: the offsets are
+//                 recomputed from the widths, and these are used only when the widths do not
+//                 add up to the record length)
 //   16      1     width
-//   17      1     decimals
+//   17      1     decimals; for a C field the high byte of its width (300 = 44 / 1)
 //   18      1     flags: 0x01 hidden system field, 0x02 nullable, 0x04 binary (0x30+ tables only)
 //   19      4     autoincrement next value; 23: step (1)
 //   24      8     reserved
@@ -76,6 +78,8 @@ struct FieldSpec {
 };
 
 // Reads and checks the header of `file`. Every fault is kNotATable or kCorrupt naming the file.
+// A table whose field widths do not add up to its record length is read at the offsets its
+// descriptors store when they are consistent, and refused (kNotATable) when they are not.
 Result<DbfHeader> read_dbf_header(File& file);
 
 // A header for a new table of version 0x30 with the given layout; checks names, types and widths.
