@@ -101,6 +101,8 @@ class Table final : public RecordSource {
     Status flush();
 
     uint8_t codepage_mark() const { return header_.codepage; }
+    // The table has memo fields but its memo file does not exist.
+    bool memo_missing() const { return header_.has_memo_fields() && !memo_; }
     Status set_codepage_mark(uint8_t mark);
 
     // Locks in shared use; in exclusive use every lock is granted at once.
