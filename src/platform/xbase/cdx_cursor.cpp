@@ -114,6 +114,14 @@ Answer CdxCursor::prev() {
 Answer CdxCursor::locate(uint32_t recno, std::string_view record) {
     StoreLock lock(store_, LockMode::kShared);
     XB_RETURN_IF_ERROR(lock.status());
+    if (!tag_->key) {
+        // The key cannot be computed (an expression over names the table does not have): the
+        // stored order still walks, and the cursor knows only the entry it stands on.
+        if (where_ == Where::kOn && current_.recno == recno)
+            return std::optional<IndexEntry>(current_);
+        where_ = Where::kNowhere;
+        return std::optional<IndexEntry>();
+    }
     auto key = key_of(*tag_, record);
     if (!key) return key.status();
     where_ = Where::kNowhere;

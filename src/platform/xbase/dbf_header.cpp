@@ -117,6 +117,12 @@ Result<DbfHeader> read_dbf_header(File& file) {
     while (pos < desc.size()) {
         if (static_cast<uint8_t>(desc[pos]) == kDbfTerminator) {
             terminated = true;
+            const bool has_backlink = h.version == 0x30 || h.version == 0x31 || h.version == 0x32;
+            if (has_backlink && pos + 1 < desc.size()) {
+                const char* link = desc.data() + pos + 1;
+                const size_t room = std::min(kDbfBacklinkSize, desc.size() - pos - 1);
+                h.backlink.assign(link, strnlen(link, room));
+            }
             break;
         }
         if (pos + kDbfDescriptorSize > desc.size()) break;

@@ -50,6 +50,7 @@ inline constexpr char kRecordLive = ' ';
 inline constexpr char kRecordDeleted = '*';
 inline constexpr uint8_t kTableHasCdx = 0x01;
 inline constexpr uint8_t kTableHasMemo = 0x02;
+inline constexpr uint8_t kTableInContainer = 0x04;
 
 inline constexpr size_t kHeaderCountOffset = 4;
 inline constexpr size_t kHeaderCodePageOffset = 29;
@@ -62,6 +63,9 @@ struct DbfHeader {
     uint8_t table_flags = 0;
     uint8_t codepage = 0;
     FieldList fields;  // every descriptor, hidden ones included, with offsets recomputed
+    // 0x30/0x31/0x32 tables: the path of the database container the table belongs to, as stored
+    // (empty for a free table).
+    std::string backlink;
 
     bool has_memo_fields() const;
     // A blank record: blanks, with binary fields (4-byte memo pointers, I, Y, B, T, null flags)

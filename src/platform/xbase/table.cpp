@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "coding.h"
+#include "dbc.h"
 #include "index_factory.h"
 #include "names.h"
 
@@ -54,6 +55,8 @@ Status Table::open_files() {
     auto header = read_dbf_header(*file_);
     if (!header) return header.status();
     header_ = std::move(*header);
+    // Tables of a container do not always set the flag for it (0x04): the backlink tells.
+    apply_container_names(path_, header_.backlink, header_.fields);
     has_cdx_flag_ = (header_.table_flags & kTableHasCdx) != 0;
 
     auto lock = FileLock::attach(file_->descriptor(), path_);
