@@ -358,6 +358,29 @@ Status Table::walk_to_visible(std::optional<IndexEntry> entry, int step) {
     return {};
 }
 
+Status Table::scan(const std::function<bool(uint32_t recno, std::string_view record)>& visit) {
+    XB_RETURN_IF_ERROR(flush());
+    const size_t rl = header_.record_length;
+    const uint32_t count = record_count();
+    const size_t per_read = std::max<size_t>(1, kScanBytes / rl);
+    std::string buffer(std::min<size_t>(per_read, count) * rl, '\0');
+    for (uint32_t first = 1; first <= count;) {
+        const size_t n = std::min<size_t>(per_read, count - first + 1);
+        auto got = file_->read_at(record_offset(first), buffer.data(), n * rl);
+        if (!got) return got.status();
+        const size_t whole = *got / rl;
+        const char* p = buffer.data();
+        for (size_t i = 0; i < whole; ++i, p += rl) {
+            const std::string_view record(p, rl);
+            if (!visible(record)) continue;
+            if (!visit(first + static_cast<uint32_t>(i), record)) return {};
+        }
+        if (whole < n) break;  // the file ended early (another workstation packed or truncated)
+        first += static_cast<uint32_t>(n);
+    }
+    return {};
+}
+
 Status Table::go_to(uint32_t recno) {
     XB_RETURN_IF_ERROR(store_current());
     if (!options_.exclusive) drop_window();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,12 @@ class Table final : public RecordSource {
     Status go_bottom();
     Status go_to(uint32_t recno);
     Status skip(int64_t n = 1);
+
+    // Visits the visible records in record order (deleted ones hidden unless shown, the filter
+    // applied) as their bytes in a read buffer, deleted flag at byte 0: large reads, no copy per
+    // record, the current record unmoved. `visit` returns false to stop. The pending change is
+    // written first. For analyses that read every record (sums, counts).
+    Status scan(const std::function<bool(uint32_t recno, std::string_view record)>& visit);
 
     void set_show_deleted(bool show) { show_deleted_ = show; }
     bool show_deleted() const { return show_deleted_; }
@@ -184,6 +191,8 @@ class Table final : public RecordSource {
     // Read-ahead for forward scans: records from window_first_ on. Shared use drops it whenever
     // the table leaves the scan or locks, so locked records are always read afresh.
     static constexpr size_t kWindowBytes = 64 * 1024;
+    // What scan reads at a time.
+    static constexpr size_t kScanBytes = 1024 * 1024;
     std::string window_;
     uint32_t window_first_ = 0;
 
