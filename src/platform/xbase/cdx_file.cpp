@@ -257,13 +257,6 @@ Status PageStore::unlock() {
     return result;
 }
 
-bool PageStore::unchanged() {
-    if (exclusive_ || !lock_ || depth_ > 0) return true;
-    unsigned char be[4];
-    auto got = file_->read_at(kHdrCounter, be, sizeof be);
-    return got && *got == sizeof be && load_be32(be) == counter_;
-}
-
 Status PageStore::check_offset(uint32_t offset) const {
     if (offset % kPageSize != 0 || uint64_t{offset} + kPageSize > end_) {
         return {ErrorKind::kCorrupt, path() + ": page offset " + std::to_string(offset) +

@@ -48,11 +48,6 @@ class PageStore {
     Status lock(LockMode mode);
     // Releases one level; the outermost release of an update increments the change counter.
     Status unlock();
-    // True when no update has ended since the cache was last checked, so pages already decoded
-    // still show the file as it is: a step inside a cached leaf needs no lock. A writer still at
-    // work has not moved the counter yet, and the cached pages show the file as it was before.
-    // Exclusive use answers at once; shared use reads the counter (one small read).
-    bool unchanged();
 
     Result<std::shared_ptr<const PageBytes>> read_page(uint32_t offset);
     // A decoded node of a tag with the given key length and fill, from the cache when it holds it.

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "coding.h"
 #include "dbc.h"
 #include "index_factory.h"
@@ -104,6 +106,7 @@ Status Table::close() {
     cursor_.reset();
     index_.reset();
     memo_.reset();
+    unmap();
     if (lock_) lock_->unlock_all();
     lock_.reset();
     file_.reset();
@@ -192,11 +195,36 @@ void Table::drop_window() {
     window_.clear();
 }
 
-Status Table::load(uint32_t recno, bool scanning) {
+// The record's bytes in the mapping of the file, mapping the file afresh when it has grown past
+// the mapping; nullptr when the record lies beyond the file or the file cannot be mapped.
+const char* Table::mapped_record(uint32_t recno) {
+    const uint64_t end = record_offset(recno) + header_.record_length;
+    if (end > map_size_) {
+        const int fd = file_->descriptor();
+        auto size = file_->size();
+        if (fd < 0 || !size || *size < end) return nullptr;
+        unmap();
+        void* p = ::mmap(nullptr, static_cast<size_t>(*size), PROT_READ, MAP_SHARED, fd, 0);
+        if (p == MAP_FAILED) return nullptr;
+        map_ = static_cast<const char*>(p);
+        map_size_ = static_cast<size_t>(*size);
+    }
+    return map_ + record_offset(recno);
+}
+
+void Table::unmap() {
+    if (map_) ::munmap(const_cast<char*>(map_), map_size_);
+    map_ = nullptr;
+    map_size_ = 0;
+}
+
+Status Table::load(uint32_t recno, bool scanning, bool ordered) {
     cursor_on_current_ = false;
     if (scanning && !cached_record(recno) && recno <= count_)
         XB_RETURN_IF_ERROR(fill_window(recno));
-    if (const char* cached = cached_record(recno)) {
+    const char* cached = cached_record(recno);
+    if (!cached && ordered) cached = mapped_record(recno);
+    if (cached) {
         // The current record always has the record length; copying in place skips assign's checks.
         if (record_.size() == header_.record_length)
             std::memcpy(record_.data(), cached, record_.size());
@@ -448,7 +476,7 @@ Status Table::position_on_entry(const std::optional<IndexEntry>& entry) {
                                          std::to_string(entry->recno) +
                                          ", which the table does not have"};
     }
-    XB_RETURN_IF_ERROR(load(entry->recno));
+    XB_RETURN_IF_ERROR(load(entry->recno, false, true));
     cursor_on_current_ = true;
     return {};
 }
@@ -839,6 +867,7 @@ Status Table::rewrite_packed(std::vector<uint32_t>& live) {
         XB_RETURN_IF_ERROR((*data)->read_exact(off, buf.data(), buf.size(), "the packed records"));
         XB_RETURN_IF_ERROR(file_->write_at(header_.header_length + off, buf.data(), buf.size()));
     }
+    unmap();  // the file shrinks under it
     XB_RETURN_IF_ERROR(file_->truncate(header_.header_length + written));
     XB_RETURN_IF_ERROR(write_count(static_cast<uint32_t>(live.size())));
     count_ = static_cast<uint32_t>(live.size());

@@ -140,12 +140,14 @@ class Table final : public RecordSource {
                               OpenMode mode);
     Table(std::string path, OpenOptions options);
     Status open_files();
-    Status load(uint32_t recno, bool scanning = false);
+    Status load(uint32_t recno, bool scanning = false, bool ordered = false);
     Status store_current();
     void begin_change();
     Status flush_appends();
     Status append_shared(const std::string& blank);
     const char* cached_record(uint32_t recno) const;
+    const char* mapped_record(uint32_t recno);
+    void unmap();
     Status fill_window(uint32_t recno);
     void drop_window();
     void set_eof();
@@ -195,6 +197,12 @@ class Table final : public RecordSource {
     static constexpr size_t kScanBytes = 1024 * 1024;
     std::string window_;
     uint32_t window_first_ = 0;
+
+    // Moves in a tag's order reach records all over the file: they read them from a shared
+    // mapping of the file instead of one read each. The mapping shows the file as it is (another
+    // workstation's writes included), so its records are as fresh as a read's.
+    const char* map_ = nullptr;
+    size_t map_size_ = 0;
 
     bool show_deleted_ = false;
     std::optional<Expression> filter_;
