@@ -1,6 +1,5 @@
 #include "cdx_catalog.h"
 
-
 #include <algorithm>
 #include <cstring>
 

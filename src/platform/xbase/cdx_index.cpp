@@ -1,6 +1,5 @@
 #include "cdx_index.h"
 
-
 #include <algorithm>
 
 #include "cdx_catalog.h"

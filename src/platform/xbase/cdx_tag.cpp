@@ -200,6 +200,11 @@ Status TagTree::insert(std::string_view key, uint32_t recno) {
     if (key.size() != static_cast<size_t>(key_length_)) {
         return {ErrorKind::kInvalidArgument, what_ + ": a key of the wrong length"};
     }
+    if (store_.writes_back()) {
+        auto done = insert_in_place(key, recno);
+        if (!done) return done.status();
+        if (*done) return {};
+    }
     auto path = descend_path(key, recno);
     if (!path) return path.status();
     const Step& leaf = path->back();
@@ -224,6 +229,32 @@ Status TagTree::insert(std::string_view key, uint32_t recno) {
     changed.entries.insert(changed.entries.begin() + static_cast<ptrdiff_t>(leaf.index),
                            NodeEntry{std::string(key), recno, 0});
     return store_level(*path, path->size() - 1, std::move(changed), at_end);
+}
+
+// Exclusive use: descends to the leaf and inserts into its page as it lies, when the entry fits
+// and the leaf keeps its largest entry (or is the root). False when the caller must take the
+// general path (a split, a new largest entry, a damaged page: that path reports damage).
+Result<bool> TagTree::insert_in_place(std::string_view key, uint32_t recno) {
+    auto offset = root();
+    if (!offset) return offset.status();
+    uint32_t at = *offset;
+    for (size_t depth = 0; depth < kMaxDepth; ++depth) {
+        auto n = store_.node_or_leaf_page(at, key_length_, fill_);
+        if (!n) return false;
+        if (n->leaf) {
+            const RawInsert done =
+                insert_into_leaf_page(*n->leaf, key_length_, fill_, key, recno, depth == 0);
+            if (done != RawInsert::kDone) return false;
+            store_.leaf_page_changed(at);
+            return true;
+        }
+        const Node& current = *n->interior;
+        if (current.entries.empty()) return false;
+        size_t index = lower_index(current, key, recno);
+        if (index == current.entries.size()) --index;
+        at = current.entries[index].child;
+    }
+    return false;
 }
 
 // Writes the changed node of path[level], splitting it when it does not fit, and carries the

@@ -381,8 +381,7 @@ bool check_tag_structure(PageStore& store, TagCheck& check, PageOwners& owners, 
     if (report.any()) return false;
     if (!tag.key) {
         // Not a fault of the file: the tag walks, but its keys cannot be compared with records.
-        if (check.not_checked)
-            check.not_checked->push_back(tag.maintainable.message());
+        if (check.not_checked) check.not_checked->push_back(tag.maintainable.message());
         return false;
     }
     return true;
