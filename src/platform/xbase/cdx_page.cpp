@@ -448,11 +448,15 @@ RawInsert insert_into_leaf_page(PageBytes& page, int key_length, unsigned char f
         if (next_dup < cur_dup) next_dup = cur_dup;
         drop = next_dup - cur_dup;
     }
-    size_t pool_total = 0;
-    for (size_t i = 0; i < count; ++i) {
+    // The key bytes of the entries before the insertion point lie above pool_end.
+    size_t pool_total = kPageSize - pool_end;
+    for (size_t i = at; i < count; ++i) {
         const uint64_t e = load_le(&page[kLeafEntries + i * r], r);
-        pool_total += kl - ((e >> rn) & dup_mask) - ((e >> (rn + dc)) & trail_mask);
+        const size_t shared_and_trail = ((e >> rn) & dup_mask) + ((e >> (rn + dc)) & trail_mask);
+        if (shared_and_trail > kl) return RawInsert::kNoRoom;
+        pool_total += kl - shared_and_trail;
     }
+    if (pool_total > kLeafSpace - count * static_cast<size_t>(r)) return RawInsert::kNoRoom;
     const size_t used = count * static_cast<size_t>(r) + pool_total;
     if (used + static_cast<size_t>(r) + stored - drop > kLeafSpace) return RawInsert::kNoRoom;
 
