@@ -1,5 +1,6 @@
 #include "cdx_index.h"
 
+
 #include <algorithm>
 
 #include "cdx_catalog.h"
