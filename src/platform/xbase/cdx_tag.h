@@ -79,6 +79,7 @@ class TagTree {
     int key_length_;
     unsigned char fill_;
     std::string what_;
+    uint32_t known_root_ = kNoPage;  // exclusive use: the root offset once read
 };
 
 // Builds a tree bottom-up from entries in order, writing pages at the end of the file, and
