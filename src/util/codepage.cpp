@@ -482,7 +482,6 @@ std::string CodePage::from_utf8(std::string_view utf8) const {
         std::lock_guard<std::mutex> hold(mutex_);
         iconv_t cd = static_cast<iconv_t>(from_utf8_);
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        pos = 0;
         // Converts run by run; a character the page lacks is replaced and passed over.
         std::string buffer(clean.size() * 2 + 8, '\0');
         char* in_ptr = clean.data();
