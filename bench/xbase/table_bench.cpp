@@ -1,7 +1,10 @@
 // The table engine against SQLite: bulk append, full scan, shared one-at-a-time append.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 #include "bench_support.h"
+#include "platform/xbase/number_field.h"
 
 namespace {
 
@@ -83,8 +86,30 @@ ScanData& scan_data() {
     return data;
 }
 
-// (b) a full scan summing `amount` exactly.
+// (b) a full scan summing `amount` exactly, as the analyses read: the records in large reads,
+// each field's digits added to a 128-bit sum of cents.
 void BM_Scan_Sum_Xbase(benchmark::State& state) {
+    auto& data = scan_data();
+    xbase::Decimal expected;
+    for (uint32_t i = 0; i < kRows; ++i)
+        expected += xbase::Decimal::fraction(salary_row(i).amount_cents, 100);
+    for (auto _ : state) {
+        auto t = xbase::Table::open(data.dbf);
+        check(t.status());
+        const xbase::FieldDef amount = (*t)->fields()[5];
+        xbase::DecimalSum sum;
+        check((*t)->scan([&](uint32_t, std::string_view record) {
+            xbase::add_number_field(record.substr(amount.offset, amount.width), amount.decimals,
+                                    sum);
+            return true;
+        }));
+        if (sum.value() != expected) throw std::runtime_error("the scan's sum is wrong");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The same sum moving the current record and reading the field's value, as a screen does.
+void BM_Scan_Sum_Navigate_Xbase(benchmark::State& state) {
     auto& data = scan_data();
     for (auto _ : state) {
         auto t = xbase::Table::open(data.dbf);
@@ -92,6 +117,26 @@ void BM_Scan_Sum_Xbase(benchmark::State& state) {
         xbase::Decimal sum;
         for (; !(*t)->eof(); check((*t)->skip())) sum += *(*t)->get(5)->number();
         benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The physical limit: the same file read in the same large reads and passed over by memchr.
+void BM_Scan_Memchr_Baseline(benchmark::State& state) {
+    auto& data = scan_data();
+    for (auto _ : state) {
+        auto file = xbase::open_file(data.dbf, xbase::OpenMode::kReadOnly);
+        check(file.status());
+        std::string buffer(1 << 20, '\0');
+        size_t found = 0;
+        for (uint64_t at = 0;; at += buffer.size()) {
+            auto got = (*file)->read_at(at, buffer.data(), buffer.size());
+            check(got.status());
+            if (*got == 0) break;
+            // A byte no record holds: memchr passes over every byte.
+            if (std::memchr(buffer.data(), '\x7F', *got) != nullptr) ++found;
+        }
+        benchmark::DoNotOptimize(found);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -155,6 +200,8 @@ BENCHMARK(BM_Append_Exclusive_Xbase)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_Append_Exclusive_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Scan_Sum_Xbase)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Scan_Sum_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Scan_Sum_Navigate_Xbase)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Scan_Memchr_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Append_Shared_Xbase)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Append_Shared_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 

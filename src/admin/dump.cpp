@@ -71,25 +71,53 @@ std::string format_value(const FieldDef& f, const Value& v, const util::CodePage
     return {};
 }
 
-xbase::Status write_row(xbase::Table& table, const util::CodePage& cp, std::ostream& out) {
+// Memo fields that could not be read: the dump goes on and reports them at the end.
+struct MemoFaults {
+    size_t count = 0;
+    std::string first;  // "record 2, field NOTES"
+};
+
+xbase::Status write_row(xbase::Table& table, const util::CodePage& cp, std::ostream& out,
+                        MemoFaults& faults) {
     out << table.recno() << ',' << (table.deleted() ? "*" : "");
     const auto& fields = table.fields();
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].is_hidden()) continue;
         auto v = table.get(static_cast<int>(i));
-        if (!v) return v.status();
         out << ',';
+        if (!v) {
+            if (!fields[i].is_memo()) return v.status();
+            if (faults.count++ == 0)
+                faults.first =
+                    "record " + std::to_string(table.recno()) + ", field " + fields[i].name;
+            write_csv_field(out, "<memo error: " + v.status().message() + ">");
+            continue;
+        }
         write_csv_field(out, format_value(fields[i], *v, cp));
     }
     out << "\r\n";
     return {};
 }
 
+// The code page the caller names, else the one the table's language-driver byte names, else
+// windows-1251 (the default of every table; many are marked 0).
+xbase::Result<const util::CodePage*> code_page_for(const xbase::Table& table,
+                                                   const std::string& named) {
+    if (!named.empty()) return util::find_code_page(named);
+    auto marked = util::code_page_of_mark(table.codepage_mark());
+    if (!marked)
+        return xbase::Status{marked.status().kind(),
+                             table.path() + ": " + marked.status().message()};
+    return *marked ? *marked : &util::windows1251();
+}
+
 }  // namespace
 
 xbase::Status dump_table(const std::string& path, const DumpOptions& options, std::ostream& out) {
-    auto cp = util::find_code_page(options.codepage);
-    if (!cp) return cp.status();
+    if (!options.codepage.empty()) {
+        auto named = util::find_code_page(options.codepage);
+        if (!named) return named.status();
+    }
     xbase::OpenOptions open_options;
     open_options.read_only = true;
     open_options.skip_index = options.tag.empty();
@@ -97,6 +125,13 @@ xbase::Status dump_table(const std::string& path, const DumpOptions& options, st
     if (!table) return table.status();
     xbase::Table& t = **table;
     t.set_show_deleted(true);
+    auto cp = code_page_for(t, options.codepage);
+    if (!cp) return cp.status();
+    if (t.memo_missing()) {
+        return {xbase::ErrorKind::kNotFound,
+                xbase::sibling_path(t.path(), ".fpt") + ": the memo file of the table is missing"};
+    }
+    if (!options.tag.empty()) XB_RETURN_IF_ERROR(t.set_order(options.tag));
 
     out << "_recno,_deleted";
     for (const auto& f : t.fields()) {
@@ -106,11 +141,17 @@ xbase::Status dump_table(const std::string& path, const DumpOptions& options, st
     }
     out << "\r\n";
 
-    if (!options.tag.empty()) XB_RETURN_IF_ERROR(t.set_order(options.tag));
     XB_RETURN_IF_ERROR(t.go_top());
+    MemoFaults faults;
     while (!t.eof()) {
-        XB_RETURN_IF_ERROR(write_row(t, **cp, out));
+        XB_RETURN_IF_ERROR(write_row(t, **cp, out, faults));
         XB_RETURN_IF_ERROR(t.skip(1));
+    }
+    if (faults.count > 0) {
+        return {xbase::ErrorKind::kCorrupt,
+                t.path() + ": " + std::to_string(faults.count) +
+                    (faults.count == 1 ? " memo field" : " memo fields") +
+                    " could not be read (the first: " + faults.first + ")"};
     }
     return {};
 }

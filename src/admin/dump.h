@@ -5,7 +5,10 @@
 // holds): the record number, "*" for a deleted record, then each value — C without trailing
 // blanks; N, F, I, Y, B as decimal text at the field's decimals (empty when blank); D as
 // YYYY-MM-DD (empty when empty); L as T or F (empty when unknown); T as YYYY-MM-DD HH:MM:SS.mmm;
-// memo text as is; a picture or binary memo as "<N bytes>". Text is decoded from the code page.
+// memo text as is; a picture or binary memo as "<N bytes>"; a memo that cannot be read as
+// "<memo error: why>" (the dump goes on, and fails at the end naming the first such field). Text
+// is decoded from the code page named, else the one the table's language-driver byte names, else
+// windows-1251. A table whose memo file is missing is refused before anything is written.
 #pragma once
 
 #include <ostream>
@@ -16,8 +19,8 @@
 namespace admin {
 
 struct DumpOptions {
-    std::string codepage = "windows-1251";
-    std::string tag;  // empty: record order
+    std::string codepage;  // empty: by the table's language-driver byte
+    std::string tag;       // empty: record order
 };
 
 xbase::Status dump_table(const std::string& path, const DumpOptions& options, std::ostream& out);

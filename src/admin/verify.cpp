@@ -127,7 +127,8 @@ Status check_records(xbase::Table& table, std::vector<std::string>& faults) {
     return {};
 }
 
-void check_index(xbase::Table& table, std::vector<std::string>& faults) {
+void check_index(xbase::Table& table, std::vector<std::string>& faults,
+                 std::vector<std::string>* not_checked) {
     const std::string cdx = table.index_path();
     if (!xbase::file_exists(cdx)) {
         if (table.index_missing()) {
@@ -136,7 +137,11 @@ void check_index(xbase::Table& table, std::vector<std::string>& faults) {
         }
         return;
     }
-    auto index_faults = xbase::verify_cdx_index(cdx, table);
+    std::vector<std::string> unchecked;
+    auto index_faults = xbase::verify_cdx_index(cdx, table, &unchecked);
+    if (not_checked) {
+        for (std::string& u : unchecked) not_checked->push_back(cdx + ": " + std::move(u));
+    }
     if (!index_faults) {
         faults.push_back(index_faults.status().message());
         return;
@@ -146,7 +151,8 @@ void check_index(xbase::Table& table, std::vector<std::string>& faults) {
 
 }  // namespace
 
-xbase::Result<std::vector<std::string>> verify_table(const std::string& given) {
+xbase::Result<std::vector<std::string>> verify_table(const std::string& given,
+                                                     std::vector<std::string>* not_checked) {
     const std::string path = xbase::find_case_insensitive(given);
     if (!xbase::file_exists(path)) {
         return Status{xbase::ErrorKind::kNotFound, path + ": no such table file"};
@@ -165,23 +171,26 @@ xbase::Result<std::vector<std::string>> verify_table(const std::string& given) {
         return faults;
     }
     XB_RETURN_IF_ERROR(check_records(**table, faults));
-    check_index(**table, faults);
+    check_index(**table, faults, not_checked);
     return faults;
 }
 
 int run_verify(const std::string& path, std::ostream& out, std::ostream& err) {
-    auto faults = verify_table(path);
+    std::vector<std::string> not_checked;
+    auto faults = verify_table(path, &not_checked);
     if (!faults) {
         err << "tidvarn-admin: " << faults.status().message() << "\n";
         return 1;
     }
     if (faults->empty()) {
         out << path << ": sound\n";
-        return 0;
+    } else {
+        out << path << ": " << faults->size() << (faults->size() == 1 ? " fault" : " faults")
+            << "\n";
+        for (const std::string& f : *faults) out << "  " << f << "\n";
     }
-    out << path << ": " << faults->size() << (faults->size() == 1 ? " fault" : " faults") << "\n";
-    for (const std::string& f : *faults) out << "  " << f << "\n";
-    return 1;
+    for (const std::string& n : not_checked) out << "  not checked: " << n << "\n";
+    return faults->empty() ? 0 : 1;
 }
 
 }  // namespace admin

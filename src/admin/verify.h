@@ -17,11 +17,15 @@
 namespace admin {
 
 // The faults found; empty when the table and its index are sound. An error Status only when the
-// check itself could not run (the file cannot be opened).
-xbase::Result<std::vector<std::string>> verify_table(const std::string& path);
+// check itself could not run (the file cannot be opened). `not_checked`, when given, receives
+// what could not be checked (a tag whose key expression names fields the table lacks), which is
+// no fault.
+xbase::Result<std::vector<std::string>> verify_table(
+    const std::string& path, std::vector<std::string>* not_checked = nullptr);
 
 // Runs verify_table and prints the report: "PATH: sound" and exit code 0, or one fault per line
-// and exit code 1 (also when the file could not be checked at all).
+// and exit code 1 (also when the file could not be checked at all); then a line
+// "  not checked: ..." for each thing not checked, which leaves the exit code as it is.
 int run_verify(const std::string& path, std::ostream& out, std::ostream& err);
 
 }  // namespace admin

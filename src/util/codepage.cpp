@@ -1,12 +1,20 @@
 #include "util/codepage.h"
 
+#include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
 
 namespace util {
 namespace {
 
 // Bytes 0x80-0xFF of each code page as Unicode, row by row of eight; 0 marks an undefined byte.
-constexpr std::array<char16_t, 128> kWindows1251 = {
+constexpr std::array<char32_t, 128> kWindows1251 = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
@@ -25,7 +33,7 @@ constexpr std::array<char16_t, 128> kWindows1251 = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // F8
 };
 
-constexpr std::array<char16_t, 128> kCp866 = {
+constexpr std::array<char32_t, 128> kCp866 = {
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,  // 80
     0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,  // 88
     0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,  // 90
@@ -44,7 +52,7 @@ constexpr std::array<char16_t, 128> kCp866 = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,  // F8
 };
 
-constexpr std::array<char16_t, 128> kWindows1252 = {
+constexpr std::array<char32_t, 128> kWindows1252 = {
     0x20AC, 0x0000, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x0000, 0x017D, 0x0000,  // 88
     0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
@@ -73,20 +81,246 @@ std::string map_bytes(std::string_view bytes, const std::array<uint8_t, 256>& ta
     return out;
 }
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 0x20);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 0x20);
-        if (x != y) return false;
+std::string lower_ascii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
     }
+    return out;
+}
+
+// The code pages of the language-driver byte, as the published table of the xBase family lists
+// them: the mark, the page's name here, and the system converter's name for it.
+struct MarkedPage {
+    uint8_t mark;
+    const char* page;
+};
+
+constexpr MarkedPage kMarks[] = {
+    {0x01, "cp437"},
+    {0x02, "cp850"},
+    {0x03, "windows-1252"},
+    {0x04, "mac-roman"},
+    {0x08, "cp865"},
+    {0x09, "cp437"},
+    {0x0A, "cp850"},
+    {0x0B, "cp437"},
+    {0x0D, "cp437"},
+    {0x0E, "cp850"},
+    {0x0F, "cp437"},
+    {0x10, "cp850"},
+    {0x11, "cp437"},
+    {0x12, "cp850"},
+    {0x13, "cp932"},
+    {0x14, "cp850"},
+    {0x15, "cp437"},
+    {0x16, "cp850"},
+    {0x17, "cp865"},
+    {0x18, "cp437"},
+    {0x19, "cp437"},
+    {0x1A, "cp850"},
+    {0x1B, "cp437"},
+    {0x1C, "cp863"},
+    {0x1D, "cp850"},
+    {0x1F, "cp852"},
+    {0x22, "cp852"},
+    {0x23, "cp852"},
+    {0x24, "cp860"},
+    {0x25, "cp850"},
+    {0x26, "cp866"},
+    {0x37, "cp850"},
+    {0x40, "cp852"},
+    {0x4D, "cp936"},
+    {0x4E, "cp949"},
+    {0x4F, "cp950"},
+    {0x50, "cp874"},
+    {0x57, "windows-1252"},
+    {0x58, "windows-1252"},
+    {0x59, "windows-1252"},
+    {0x64, "cp852"},
+    {0x65, "cp866"},
+    {0x66, "cp865"},
+    {0x67, "cp861"},
+    {0x68, "cp895"},
+    {0x69, "cp620"},
+    {0x6A, "cp737"},
+    {0x6B, "cp857"},
+    {0x6C, "cp863"},
+    {0x78, "cp950"},
+    {0x79, "cp949"},
+    {0x7A, "cp936"},
+    {0x7B, "cp932"},
+    {0x7C, "cp874"},
+    {0x7D, "windows-1255"},
+    {0x7E, "windows-1256"},
+    {0x86, "cp737"},
+    {0x87, "cp852"},
+    {0x88, "cp857"},
+    {0x96, "mac-cyrillic"},
+    {0x97, "mac-centraleurope"},
+    {0x98, "mac-greek"},
+    {0xC8, "windows-1250"},
+    {0xC9, "windows-1251"},
+    {0xCA, "windows-1254"},
+    {0xCB, "windows-1253"},
+    {0xCC, "windows-1257"},
+};
+
+struct PageName {
+    const char* page;
+    const char* converter;  // glibc's name; nullptr for the pages it does not have
+    bool multi_byte;
+};
+
+constexpr PageName kPages[] = {
+    {"cp437", "IBM437", false},
+    {"cp620", nullptr, false},  // Mazovia (Polish)
+    {"cp737", "CP737", false},
+    {"cp850", "IBM850", false},
+    {"cp852", "IBM852", false},
+    {"cp857", "IBM857", false},
+    {"cp860", "IBM860", false},
+    {"cp861", "IBM861", false},
+    {"cp863", "IBM863", false},
+    {"cp865", "IBM865", false},
+    {"cp866", "IBM866", false},
+    {"cp874", "CP874", false},
+    {"cp895", nullptr, false},  // Kamenicky (Czech)
+    {"cp932", "CP932", true},
+    {"cp936", "CP936", true},
+    {"cp949", "CP949", true},
+    {"cp950", "CP950", true},
+    {"windows-1250", "CP1250", false},
+    {"windows-1251", "CP1251", false},
+    {"windows-1252", "CP1252", false},
+    {"windows-1253", "CP1253", false},
+    {"windows-1254", "CP1254", false},
+    {"windows-1255", "CP1255", false},
+    {"windows-1256", "CP1256", false},
+    {"windows-1257", "CP1257", false},
+    {"mac-roman", "MACINTOSH", false},
+    {"mac-cyrillic", "MAC-CYRILLIC", false},
+    {"mac-centraleurope", "MAC-CENTRALEUROPE", false},
+    {"mac-greek", nullptr, false},
+};
+
+// Other names people use for these pages.
+constexpr std::pair<const char*, const char*> kAliases[] = {
+    {"ibm437", "cp437"},
+    {"ibm850", "cp850"},
+    {"ibm852", "cp852"},
+    {"ibm857", "cp857"},
+    {"ibm860", "cp860"},
+    {"ibm861", "cp861"},
+    {"ibm863", "cp863"},
+    {"ibm865", "cp865"},
+    {"ibm866", "cp866"},
+    {"windows-874", "cp874"},
+    {"windows-932", "cp932"},
+    {"shift_jis", "cp932"},
+    {"windows-936", "cp936"},
+    {"gbk", "cp936"},
+    {"windows-949", "cp949"},
+    {"windows-950", "cp950"},
+    {"big5", "cp950"},
+    {"cp1250", "windows-1250"},
+    {"cp1251", "windows-1251"},
+    {"cp1252", "windows-1252"},
+    {"cp1253", "windows-1253"},
+    {"cp1254", "windows-1254"},
+    {"cp1255", "windows-1255"},
+    {"cp1256", "windows-1256"},
+    {"cp1257", "windows-1257"},
+    {"macintosh", "mac-roman"},
+    {"mac_roman", "mac-roman"},
+    {"x-mac-cyrillic", "mac-cyrillic"},
+    {"mac_cyrillic", "mac-cyrillic"},
+    {"mac-latin2", "mac-centraleurope"},
+    {"mac_latin2", "mac-centraleurope"},
+    {"x-mac-ce", "mac-centraleurope"},
+    {"mac_greek", "mac-greek"},
+};
+
+const PageName* page_named(std::string_view wanted) {
+    const std::string name = lower_ascii(wanted);
+    std::string_view canonical = name;
+    for (const auto& [alias, page] : kAliases) {
+        if (name == alias) canonical = page;
+    }
+    for (const PageName& p : kPages) {
+        if (canonical == p.page) return &p;
+    }
+    return nullptr;
+}
+
+// The characters of bytes 0x80-0xFF through the system converter; false when it has no such
+// converter.
+bool high_half_from_converter(const char* converter, std::array<char32_t, 128>& out) {
+    iconv_t cd = iconv_open("UTF-32LE", converter);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    for (int b = 0x80; b < 0x100; ++b) {
+        char in[1] = {static_cast<char>(b)};
+        unsigned char ch[8] = {};
+        char* in_ptr = in;
+        char* out_ptr = reinterpret_cast<char*>(ch);
+        size_t in_left = 1, out_left = sizeof ch;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+        // Exactly one character, or the byte is undefined.
+        out[b - 0x80] = rc == static_cast<size_t>(-1) || sizeof ch - out_left != 4
+                            ? 0
+                            : char32_t{ch[0]} | char32_t{ch[1]} << 8 | char32_t{ch[2]} << 16 |
+                                  char32_t{ch[3]} << 24;
+    }
+    iconv_close(cd);
     return true;
 }
 
-}  // namespace
+// The pages made so far; a page lives as long as the program.
+class Registry {
+  public:
+    static Registry& instance() {
+        static Registry registry;
+        return registry;
+    }
+    xbase::Result<const CodePage*> get(const PageName& p) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        auto it = pages_.find(p.page);
+        if (it != pages_.end()) return it->second.get();
+        std::unique_ptr<CodePage> page;
+        if (p.converter != nullptr && p.multi_byte) {
+            iconv_t probe = iconv_open("UTF-8", p.converter);
+            if (probe != reinterpret_cast<iconv_t>(-1)) {
+                iconv_close(probe);
+                page = std::make_unique<CodePage>(p.page, p.converter);
+            }
+        } else if (p.converter != nullptr) {
+            std::array<char32_t, 128> high{};
+            if (high_half_from_converter(p.converter, high))
+                page = std::make_unique<CodePage>(p.page, high);
+        }
+        if (!page) {
+            return xbase::Status(
+                xbase::ErrorKind::kNotFound,
+                "the code page " + std::string(p.page) + " cannot be converted on this system");
+        }
+        const CodePage* made = page.get();
+        pages_.emplace(p.page, std::move(page));
+        return made;
+    }
 
-char32_t unicode_to_upper(char32_t c) {
+  private:
+    std::mutex mutex_;
+    std::map<std::string, std::unique_ptr<CodePage>, std::less<>> pages_;
+};
+
+// Unicode's simple case mapping as the system's C.UTF-8 locale knows it; nullptr without one.
+locale_t unicode_locale() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    return locale;
+}
+
+char32_t builtin_upper(char32_t c) {
     if (c >= U'a' && c <= U'z') return c - 0x20;
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;  // Latin-1 à..þ except ÷
     if (c == 0xFF) return 0x178;                               // ÿ -> Ÿ
@@ -97,7 +331,7 @@ char32_t unicode_to_upper(char32_t c) {
     return c;
 }
 
-char32_t unicode_to_lower(char32_t c) {
+char32_t builtin_lower(char32_t c) {
     if (c >= U'A' && c <= U'Z') return c + 0x20;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // Latin-1 À..Þ except ×
     if (c == 0x178) return 0xFF;
@@ -108,7 +342,54 @@ char32_t unicode_to_lower(char32_t c) {
     return c;
 }
 
-CodePage::CodePage(std::string_view name, const std::array<char16_t, 128>& high_half)
+// Runs one conversion over the whole input; `bad` is what each byte of an unconvertible sequence
+// becomes.
+std::string convert(iconv_t cd, std::string_view in, std::string_view bad) {
+    std::string out;
+    out.resize(in.size() * 4 + 8);
+    char* in_ptr = const_cast<char*>(in.data());
+    size_t in_left = in.size();
+    size_t used = 0;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    while (in_left > 0) {
+        char* out_ptr = out.data() + used;
+        size_t out_left = out.size() - used;
+        const size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+        used = out.size() - out_left;
+        if (rc != static_cast<size_t>(-1)) break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // An invalid or incomplete sequence: one byte of it becomes `bad`.
+        if (out.size() - used < bad.size()) out.resize(out.size() * 2);
+        std::memcpy(out.data() + used, bad.data(), bad.size());
+        used += bad.size();
+        ++in_ptr;
+        --in_left;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize(used);
+    return out;
+}
+
+}  // namespace
+
+char32_t unicode_to_upper(char32_t c) {
+    if (c < 0x80) return builtin_upper(c);
+    if (locale_t locale = unicode_locale())
+        return static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), locale));
+    return builtin_upper(c);
+}
+
+char32_t unicode_to_lower(char32_t c) {
+    if (c < 0x80) return builtin_lower(c);
+    if (locale_t locale = unicode_locale())
+        return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale));
+    return builtin_lower(c);
+}
+
+CodePage::CodePage(std::string_view name, const std::array<char32_t, 128>& high_half)
     : name_(name), high_half_(high_half) {
     for (int b = 0; b < 256; ++b) {
         if (auto ch = to_unicode(static_cast<uint8_t>(b))) {
@@ -116,6 +397,28 @@ CodePage::CodePage(std::string_view name, const std::array<char16_t, 128>& high_
         }
     }
     std::sort(reverse_.begin(), reverse_.end());
+    // A character two bytes share keeps the first.
+    reverse_.erase(std::unique(reverse_.begin(), reverse_.end(),
+                               [](const auto& a, const auto& b) { return a.first == b.first; }),
+                   reverse_.end());
+    build_case_tables();
+}
+
+CodePage::CodePage(std::string_view name, std::string converter)
+    : name_(name), single_byte_(false), converter_(std::move(converter)) {
+    for (int b = 0; b < 0x80; ++b) reverse_.emplace_back(b, static_cast<uint8_t>(b));
+    to_utf8_ = iconv_open("UTF-8", converter_.c_str());
+    from_utf8_ = iconv_open(converter_.c_str(), "UTF-8");
+    // Case tables stay identity: a byte of a two-byte character may look like an ASCII letter.
+    for (int b = 0; b < 256; ++b) upper_[b] = lower_[b] = static_cast<uint8_t>(b);
+}
+
+CodePage::~CodePage() {
+    if (to_utf8_ && to_utf8_ != reinterpret_cast<void*>(-1)) iconv_close(to_utf8_);
+    if (from_utf8_ && from_utf8_ != reinterpret_cast<void*>(-1)) iconv_close(from_utf8_);
+}
+
+void CodePage::build_case_tables() {
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<uint8_t>(b);
         upper_[b] = lower_[b] = byte;
@@ -128,7 +431,8 @@ CodePage::CodePage(std::string_view name, const std::array<char16_t, 128>& high_
 
 std::optional<char32_t> CodePage::to_unicode(uint8_t byte) const {
     if (byte < 0x80) return byte;
-    char16_t ch = high_half_[byte - 0x80];
+    if (!single_byte_) return std::nullopt;
+    char32_t ch = high_half_[byte - 0x80];
     if (ch == 0) return std::nullopt;
     return ch;
 }
@@ -142,15 +446,63 @@ std::optional<uint8_t> CodePage::from_unicode(char32_t ch) const {
 }
 
 std::string CodePage::to_utf8(std::string_view bytes) const {
+    if (!single_byte_) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return convert(static_cast<iconv_t>(to_utf8_), bytes, "\xEF\xBF\xBD");
+    }
     std::string out;
     out.reserve(bytes.size() * 2);
     for (char c : bytes) {
-        append_utf8(out, to_unicode(static_cast<uint8_t>(c)).value_or(kReplacement));
+        const auto b = static_cast<uint8_t>(c);
+        if (b < 0x80) {
+            out.push_back(c);
+            continue;
+        }
+        const char32_t ch = high_half_[b - 0x80];
+        append_utf8(out, ch == 0 ? kReplacement : ch);
     }
     return out;
 }
 
 std::string CodePage::from_utf8(std::string_view utf8) const {
+    if (!single_byte_) {
+        // Malformed UTF-8 and characters the page lacks become '?', one per character.
+        std::string clean;
+        clean.reserve(utf8.size());
+        size_t pos = 0;
+        while (pos < utf8.size()) {
+            const size_t at = pos;
+            if (decode_utf8(utf8, pos)) {
+                clean.append(utf8.substr(at, pos - at));
+            } else {
+                clean.push_back('?');
+            }
+        }
+        std::string out;
+        std::lock_guard<std::mutex> hold(mutex_);
+        iconv_t cd = static_cast<iconv_t>(from_utf8_);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        // Converts run by run; a character the page lacks is replaced and passed over.
+        std::string buffer(clean.size() * 2 + 8, '\0');
+        char* in_ptr = clean.data();
+        size_t in_left = clean.size();
+        while (in_left > 0) {
+            char* out_ptr = buffer.data();
+            size_t out_left = buffer.size();
+            const size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+            out.append(buffer.data(), buffer.size() - out_left);
+            if (rc != static_cast<size_t>(-1)) break;
+            if (errno == E2BIG) continue;
+            out.push_back('?');
+            size_t skip = 0;
+            std::string_view rest(in_ptr, in_left);
+            decode_utf8(rest, skip);
+            in_ptr += skip;
+            in_left -= skip;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        return out;
+    }
     std::string out;
     out.reserve(utf8.size());
     size_t pos = 0;
@@ -169,6 +521,16 @@ std::string CodePage::lower(std::string_view bytes) const {
     return map_bytes(bytes, lower_);
 }
 
+xbase::Result<std::string> CodePage::change_case(std::string_view bytes, bool to_upper) const {
+    if (!single_byte_) {
+        return xbase::Status(xbase::ErrorKind::kInvalidArgument,
+                             "the letters of " + name_ +
+                                 " text cannot be changed byte by byte (it is a multi-byte code "
+                                 "page)");
+    }
+    return to_upper ? upper(bytes) : lower(bytes);
+}
+
 const CodePage& windows1251() {
     static const CodePage page("windows-1251", kWindows1251);
     return page;
@@ -185,20 +547,38 @@ const CodePage& windows1252() {
 }
 
 xbase::Result<const CodePage*> find_code_page(std::string_view name) {
-    struct Alias {
-        std::string_view name;
-        const CodePage& (*page)();
-    };
-    static constexpr Alias kAliases[] = {
-        {"windows-1251", windows1251}, {"cp1251", windows1251}, {"cp866", cp866}, {"ibm866", cp866},
-        {"windows-1252", windows1252}, {"cp1252", windows1252},
-    };
-    for (const Alias& alias : kAliases) {
-        if (equals_ignoring_ascii_case(alias.name, name)) return &alias.page();
+    const PageName* page = page_named(name);
+    if (page == nullptr) {
+        std::string known;
+        for (const PageName& p : kPages) known += (known.empty() ? "" : ", ") + std::string(p.page);
+        return xbase::Status(
+            xbase::ErrorKind::kNotFound,
+            "unknown code page \"" + std::string(name) + "\" (known: " + known + ")");
     }
-    return xbase::Status(xbase::ErrorKind::kNotFound,
-                         "unknown code page \"" + std::string(name) +
-                             "\" (known: windows-1251, cp866, windows-1252)");
+    const std::string_view canonical = page->page;
+    if (canonical == "windows-1251") return &windows1251();
+    if (canonical == "cp866") return &cp866();
+    if (canonical == "windows-1252") return &windows1252();
+    return Registry::instance().get(*page);
+}
+
+std::string_view code_page_name_of_mark(uint8_t mark) {
+    for (const MarkedPage& m : kMarks) {
+        if (m.mark == mark) return m.page;
+    }
+    return {};
+}
+
+xbase::Result<const CodePage*> code_page_of_mark(uint8_t mark) {
+    if (mark == 0) return static_cast<const CodePage*>(nullptr);
+    const std::string_view name = code_page_name_of_mark(mark);
+    if (name.empty()) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", mark);
+        return xbase::Status(xbase::ErrorKind::kNotFound,
+                             std::string("the code-page mark ") + hex + " names no code page");
+    }
+    return find_code_page(name);
 }
 
 void append_utf8(std::string& out, char32_t ch) {

@@ -1,7 +1,9 @@
 // tidvarn-admin verify and dump --tag, run as the program: exit codes and the exact report.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "platform/xbase/coding.h"
 #include "platform/xbase/table.h"
@@ -132,6 +134,112 @@ TEST(AdminVerify, AMissingFileOrIndexFails) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, path + ": 1 fault\n  " + path + ": the table has a structural index, but " +
                          dir.file("t.cdx") + " is missing\n");
+}
+
+// A table of a database container: fields DEPARTMENT, CONTACT_TY, CONTACT_T2 stand for
+// departmentname, contact_type_id and contact_type_name, and its tags are written with the long
+// names, as the container's programs write them.
+class ContainerTable {
+  public:
+    explicit ContainerTable(const TempDir& dir)
+        : dbf(dir.file("crew.dbf")), dbc(dir.file("crew.dbc")) {}
+
+    void write_table() {
+        check(xbase::Table::create(
+            dbf, {{"department", 'C', 12}, {"contact_ty", 'N', 3}, {"contact_t2", 'C', 10}}));
+        auto t = xbase::Table::open(dbf, {.exclusive = true});
+        ASSERT_TRUE(t) << t.status().message();
+        const std::tuple<const char*, int, const char*> rows[] = {
+            {"deck", 2, "master"}, {"Engine", 1, "cook"}, {"catering", 3, "bosun"}};
+        for (auto [dept, id, name] : rows) {
+            check((*t)->append_blank());
+            check((*t)->put("department", Value::Text(dept)));
+            check((*t)->put("contact_ty", Value::Number(Decimal(int64_t{id}))));
+            check((*t)->put("contact_t2", Value::Text(name)));
+        }
+        check((*t)->create_index({{"dept", "UPPER(department)"}, {"tname", "contact_t2"}}));
+        check((*t)->close());
+        rename_in_pool("UPPER(department)", "UPPER(departmentname)");
+        rename_in_pool("contact_t2", "contact_type_name");
+        patch(dbf, 32 + 3 * 32 + 1, std::string("crew.dbc") + '\0');
+    }
+
+    // The container's records for this table (only the columns the engine reads). Written under
+    // another name, so that our writer does not take crew.cdx for the container's own index.
+    void write_container() {
+        const std::string made = dbc.substr(0, dbc.size() - 8) + "container.dbf";
+        check(xbase::Table::create(made, {{"objectid", 'N', 5},
+                                          {"parentid", 'N', 5},
+                                          {"objecttype", 'C', 10},
+                                          {"objectname", 'C', 128}}));
+        auto t = xbase::Table::open(made, {.exclusive = true});
+        ASSERT_TRUE(t) << t.status().message();
+        const std::tuple<int, int, const char*, const char*> rows[] = {
+            {1, 1, "Database", "Database"},       {2, 1, "Table", "crew"},
+            {3, 2, "Field", "departmentname"},    {4, 2, "Field", "contact_type_id"},
+            {5, 2, "Field", "contact_type_name"},
+        };
+        for (auto [id, parent, type, name] : rows) {
+            check((*t)->append_blank());
+            check((*t)->put("objectid", Value::Number(Decimal(int64_t{id}))));
+            check((*t)->put("parentid", Value::Number(Decimal(int64_t{parent}))));
+            check((*t)->put("objecttype", Value::Text(type)));
+            check((*t)->put("objectname", Value::Text(name)));
+        }
+        check((*t)->close());
+        std::filesystem::rename(made, dbc);
+    }
+
+    const std::string dbf, dbc;
+
+  private:
+    // Replaces a key expression in its tag header's pool (at the header's offset 512) and its
+    // length (at 510).
+    void rename_in_pool(const std::string& from, const std::string& to) {
+        const std::string cdx = xbase::sibling_path(dbf, ".cdx");
+        std::string bytes = read_file(cdx);
+        const size_t at = bytes.find(from + '\0');
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(at % 512, 0u);
+        bytes.replace(at, to.size() + 1, to + '\0');
+        xbase::store_le16(bytes.data() + at - 2, static_cast<uint16_t>(to.size() + 1));
+        write_file(cdx, bytes);
+    }
+};
+
+TEST(AdminVerify, TagsOverLongNamesOfAContainerAreResolvedOrNotChecked) {
+    TempDir dir;
+    ContainerTable crew(dir);
+    crew.write_table();
+    const std::string cdx = dir.file("crew.cdx");
+    const std::string head = "_recno,_deleted,DEPARTMENT,CONTACT_TY,CONTACT_T2\r\n";
+    const std::string by_name =
+        head + "3,,catering,3,bosun\r\n2,,Engine,1,cook\r\n1,,deck,2,master\r\n";
+    // Without the container: departmentname is the only field stored as DEPARTMENT, but
+    // contact_type_name may be CONTACT_TY or CONTACT_T2, and only the container knows.
+    auto r = run_command(admin("verify '" + crew.dbf + "'"));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, crew.dbf + ": sound\n  not checked: " + cdx +
+                         ": tag TNAME: expression \"contact_type_name\": unknown field "
+                         "CONTACT_TYPE_NAME\n");
+    auto dump = run_command(admin("dump '" + crew.dbf + "' --tag tname"));
+    EXPECT_EQ(dump.exit_code, 0);
+    EXPECT_EQ(dump.out, by_name);
+    auto dept = run_command(admin("dump '" + crew.dbf + "' --tag dept"));
+    EXPECT_EQ(dept.out, head + "3,,catering,3,bosun\r\n1,,deck,2,master\r\n2,,Engine,1,cook\r\n");
+
+    // With it, every tag is checked, and the table knows its fields' long names.
+    crew.write_container();
+    r = run_command(admin("verify '" + crew.dbf + "'"));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, crew.dbf + ": sound\n");
+    auto t = xbase::Table::open(crew.dbf, {.read_only = true});
+    ASSERT_TRUE(t) << t.status().message();
+    EXPECT_EQ((*t)->fields()[2].long_name, "contact_type_name");
+    EXPECT_EQ((*t)->field_index("contact_t2"), 2);
+    ASSERT_TRUE((*t)->set_order("tname").ok());
+    ASSERT_TRUE((*t)->seek(xbase::ExprValue::Char("cook")).value());
+    EXPECT_EQ((*t)->recno(), 2u);
 }
 
 // dump --tag: the rows in the tag's order, only those the tag holds, deleted ones marked.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <set>
 #include <string>
 
 namespace util {
@@ -154,6 +155,72 @@ TEST(CodePage, CaseMappingLeavesNonLettersAlone) {
     // No-break space, box drawing and the number sign stay as they are.
     EXPECT_EQ(windows1251().upper("\xA0\xB9"), "\xA0\xB9");
     EXPECT_EQ(cp866().lower("\xB0\xC4\xFC"), "\xB0\xC4\xFC");
+}
+
+}  // namespace
+}  // namespace util
+
+namespace util {
+namespace {
+
+TEST(CodePageMarks, EveryMarkNamesAPageTheSystemConverts) {
+    // The pages glibc has no converter for: Kamenicky, Mazovia, Greek Macintosh.
+    const std::set<int> unconvertible = {0x68, 0x69, 0x98};
+    int known = 0;
+    for (int mark = 1; mark < 256; ++mark) {
+        const std::string_view name = code_page_name_of_mark(static_cast<uint8_t>(mark));
+        auto page = code_page_of_mark(static_cast<uint8_t>(mark));
+        if (name.empty()) {
+            EXPECT_EQ(page.status().kind(), xbase::ErrorKind::kNotFound) << mark;
+            continue;
+        }
+        ++known;
+        SCOPED_TRACE(std::string(name));
+        if (unconvertible.count(mark)) {
+            ASSERT_FALSE(page.ok());
+            EXPECT_EQ(page.status().message(),
+                      "the code page " + std::string(name) + " cannot be converted on this system");
+            continue;
+        }
+        ASSERT_TRUE(page.ok()) << page.status().message();
+        EXPECT_EQ((*page)->name(), name);
+        EXPECT_EQ(find_code_page(name).value(), *page);
+    }
+    EXPECT_GE(known, 64);
+    EXPECT_EQ(code_page_of_mark(0).value(), nullptr);
+    EXPECT_EQ(code_page_of_mark(0xC9).value(), &windows1251());
+}
+
+TEST(CodePageMarks, SingleBytePagesMapCaseAndMultiBytePagesRefuse) {
+    const std::pair<const char*, const char*> words[] = {
+        {"windows-1250", "łódź żółć"}, {"cp852", "příliš žluťoučký"}, {"cp737", "ναυτικός"},
+        {"windows-1254", "ığdır şçö"}, {"mac-cyrillic", "экипаж ёж"}, {"cp437", "ärger über öl"},
+    };
+    const std::pair<const char*, const char*> upper[] = {
+        {"windows-1250", "ŁÓDŹ ŻÓŁĆ"}, {"cp852", "PŘÍLIŠ ŽLUŤOUČKÝ"}, {"cp737", "ΝΑΥΤΙΚΌΣ"},
+        {"windows-1254", "IĞDIR ŞÇÖ"}, {"mac-cyrillic", "ЭКИПАЖ ЁЖ"}, {"cp437", "ÄRGER ÜBER ÖL"},
+    };
+    for (size_t i = 0; i < std::size(words); ++i) {
+        SCOPED_TRACE(words[i].first);
+        auto page = find_code_page(words[i].first);
+        ASSERT_TRUE(page.ok()) << page.status().message();
+        const std::string bytes = (*page)->from_utf8(words[i].second);
+        EXPECT_EQ((*page)->to_utf8(bytes), words[i].second);
+        EXPECT_EQ((*page)->to_utf8((*page)->upper(bytes)), upper[i].second);
+    }
+    auto japanese = find_code_page("shift_jis");
+    ASSERT_TRUE(japanese.ok());
+    EXPECT_FALSE((*japanese)->single_byte());
+    const std::string bytes = (*japanese)->from_utf8("船員 ｶﾅ abc");
+    EXPECT_EQ(bytes, "\x91\x44\x88\xF5 \xB6\xC5 abc");
+    EXPECT_EQ((*japanese)->to_utf8(bytes), "船員 ｶﾅ abc");
+    EXPECT_EQ((*japanese)->to_utf8("\x91"), "\xEF\xBF\xBD");  // a lead byte alone
+    EXPECT_EQ((*japanese)->from_utf8("Ж\xFFx"), "\x84\x47?x");
+    auto upper_case = (*japanese)->change_case(bytes, true);
+    ASSERT_FALSE(upper_case.ok());
+    EXPECT_EQ(upper_case.status().message(),
+              "the letters of cp932 text cannot be changed byte by byte (it is a multi-byte code "
+              "page)");
 }
 
 }  // namespace

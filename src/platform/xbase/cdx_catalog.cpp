@@ -1,6 +1,5 @@
 #include "cdx_catalog.h"
 
-
 #include <algorithm>
 #include <cstring>
 
@@ -25,10 +24,20 @@ const FieldDef* single_field(std::string_view expression, const FieldList& field
     std::string name = upper_ascii(trim(expression));
     if (size_t arrow = name.rfind("->"); arrow != std::string::npos) name = name.substr(arrow + 2);
     if (size_t dot = name.rfind('.'); dot != std::string::npos) name = name.substr(dot + 1);
+    return find_field_named(fields, name);
+}
+
+// The bit of a field in the hidden _NullFlags field: one bit for each variable-length field (V, Q)
+// and then one for each nullable field, in field order. -1 when the field is not nullable.
+int null_bit_of(const FieldDef& field, const FieldList& fields) {
+    if ((field.flags & 0x02) == 0) return -1;
+    int bit = 0;
     for (const FieldDef& f : fields) {
-        if (upper_ascii(f.name) == name) return &f;
+        if (f.type == FieldType::kVarchar || f.type == FieldType::kVarbinary) ++bit;
+        if (&f == &field) return bit;
+        if ((f.flags & 0x02) != 0 && !f.is_hidden()) ++bit;
     }
-    return nullptr;
+    return -1;
 }
 
 std::string blank_record(const FieldList& fields) {
@@ -82,6 +91,14 @@ void compile_tag(IndexedTag& tag, const FieldList& fields) {
                          : tag.format.kind == KeyKind::kLogical ? 1
                                                                 : value_length;
     tag.key = std::move(key.value());
+    if (tag.format.nullable) {
+        // A key over one nullable field is null when the field's bit in _NullFlags is set.
+        const FieldDef* field = single_field(tag.header.key_expression, fields);
+        for (const FieldDef& f : fields) {
+            if (f.type == FieldType::kNullFlags) tag.null_flags = f;
+        }
+        if (field && tag.null_flags) tag.null_bit = null_bit_of(*field, fields);
+    }
     if (value_length != expected) {
         tag.maintainable = Status{ErrorKind::kCorrupt,
                                   what + ": key length " + std::to_string(tag.header.key_length) +
@@ -196,6 +213,13 @@ Result<std::optional<std::string>> key_of(const IndexedTag& tag, std::string_vie
         if (!keep) return keep.status();
         if (keep->type != ValueType::kLogical || !keep->logical)
             return std::optional<std::string>();
+    }
+    if (tag.null_flags && tag.null_bit >= 0) {
+        const size_t byte = static_cast<size_t>(tag.null_flags->offset + tag.null_bit / 8);
+        if (byte < record.size() &&
+            (static_cast<unsigned char>(record[byte]) >> (tag.null_bit % 8) & 1) != 0) {
+            return std::optional<std::string>(std::string(tag.format.length, '\0'));
+        }
     }
     auto value = tag.key->evaluate(record);
     if (!value) return value.status();

@@ -25,6 +25,9 @@ struct IndexedTag {
     ValueType key_type = ValueType::kChar;
     std::optional<Expression> key;
     std::optional<Expression> filter;
+    // A key over one nullable field: the _NullFlags field and the field's bit in it (-1: none).
+    std::optional<FieldDef> null_flags;
+    int null_bit = -1;
     // Ok when the tag can be kept up to date; otherwise why not (the tag is still readable).
     Status maintainable;
     std::unique_ptr<TagTree> tree;

@@ -75,11 +75,13 @@ Answer CdxCursor::last() {
 Answer CdxCursor::move(bool tag_forward) {
     const bool desc = tag_->header.descending;
     const Where past = tag_forward ? Where::kAfterLast : Where::kBeforeFirst;
-    // A step inside the leaf in hand, while nobody has changed the index, takes no lock.
+    // The entries of the leaf in hand were read under the index lock, with the change counter
+    // compared then: a step among them takes no lock and no read, unless this process changed
+    // the index since. Another workstation's changes show from the next leaf on.
     if (where_ == Where::kOn && version_ == store_.version() && pos_.valid()) {
         const bool forward = tag_forward != desc;
         const size_t i = pos_.index;
-        if ((forward ? i + 1 < pos_.leaf->entries.size() : i > 0) && store_.unchanged()) {
+        if (forward ? i + 1 < pos_.leaf->entries.size() : i > 0) {
             return settle(LeafPosition{pos_.leaf, forward ? i + 1 : i - 1}, past);
         }
     }
@@ -110,6 +112,14 @@ Answer CdxCursor::prev() {
 Answer CdxCursor::locate(uint32_t recno, std::string_view record) {
     StoreLock lock(store_, LockMode::kShared);
     XB_RETURN_IF_ERROR(lock.status());
+    if (!tag_->key) {
+        // The key cannot be computed (an expression over names the table does not have): the
+        // stored order still walks, and the cursor knows only the entry it stands on.
+        if (where_ == Where::kOn && current_.recno == recno)
+            return std::optional<IndexEntry>(current_);
+        where_ = Where::kNowhere;
+        return std::optional<IndexEntry>();
+    }
     auto key = key_of(*tag_, record);
     if (!key) return key.status();
     where_ = Where::kNowhere;

@@ -1,6 +1,9 @@
 // A cursor over one tag of an open .cdx. It remembers the entry it stands on; when the index
-// changed since its last move (this process's update or another's), it finds that entry again by
-// key and record number before moving, so a walk sees every change at its next step.
+// changed since its last move under the index lock (this process's update or another's), it finds
+// that entry again by key and record number before moving. Steps among the entries of one leaf
+// take neither lock nor read: the leaf is a batch read under one lock, with the change counter
+// compared once, so a walk sees another workstation's changes from its next leaf on, and this
+// process's own at its next step.
 #pragma once
 
 #include <memory>

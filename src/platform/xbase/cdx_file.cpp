@@ -258,13 +258,6 @@ Status PageStore::unlock() {
     return result;
 }
 
-bool PageStore::unchanged() {
-    if (exclusive_ || !lock_ || depth_ > 0) return true;
-    unsigned char be[4];
-    auto got = file_->read_at(kHdrCounter, be, sizeof be);
-    return got && *got == sizeof be && load_be32(be) == counter_;
-}
-
 Status PageStore::check_offset(uint32_t offset) const {
     if (offset % kPageSize != 0 || uint64_t{offset} + kPageSize > end_) {
         return {ErrorKind::kCorrupt, path() + ": page offset " + std::to_string(offset) +
@@ -321,7 +314,7 @@ Status PageStore::write_page(uint32_t offset, const PageBytes& page) {
     }
     if (uint64_t{offset} + kPageSize > end_) end_ = uint64_t{offset} + kPageSize;
     forget_node(offset);
-    pages_[offset] = std::make_shared<const PageBytes>(page);
+    pages_[offset] = std::make_shared<PageBytes>(page);  // not const: leaves are edited in place
     dirty_ = true;
     ++version_;
     return {};
@@ -352,6 +345,51 @@ Status PageStore::write_node(Node node, unsigned char fill) {
     dirty_ = true;
     ++version_;
     return {};
+}
+
+Result<PageStore::NodeOrLeafPage> PageStore::node_or_leaf_page(uint32_t offset, int key_length,
+                                                               unsigned char fill) {
+    if (offset < kTagHeaderSize) {
+        return Status{ErrorKind::kCorrupt, path() + ": a node pointer (" + std::to_string(offset) +
+                                               ") points into the index header"};
+    }
+    auto node = nodes_.find(offset);
+    const bool decoded = node != nodes_.end() && node->second->key_length == key_length;
+    if (decoded && !node->second->is_leaf()) return NodeOrLeafPage{node->second, nullptr};
+    auto page = pages_.find(offset);
+    if (page == pages_.end()) {
+        XB_RETURN_IF_ERROR(check_offset(offset));
+        XB_RETURN_IF_ERROR(trim_cache());
+        node = nodes_.find(offset);
+        auto bytes = std::make_shared<PageBytes>();
+        if (node != nodes_.end() && node->second->key_length == key_length) {
+            // A decoded leaf (held back or not) becomes its page: the page is what changes now.
+            if (!encode_node(*node->second, fill, *bytes))
+                return Status{ErrorKind::kInvalidArgument,
+                              path() + ": a node does not fit its page"};
+            if (dirty_nodes_.erase(offset) != 0) dirty_pages_.insert(offset);
+            forget_node(node);
+        } else {
+            XB_RETURN_IF_ERROR(
+                file_->read_exact(offset, bytes->data(), kPageSize, "an index node"));
+        }
+        page = pages_.emplace(offset, std::move(bytes)).first;
+    }
+    if ((load_le16(&(*page->second)[kNodeAttributes]) & kAttrLeaf) == 0) {
+        auto interior = read_node(offset, key_length, fill);
+        if (!interior) return interior.status();
+        return NodeOrLeafPage{*interior, nullptr};
+    }
+    if (decoded) forget_node(offset);  // a decoded copy would show the page as it was
+    // Readers may still hold this page: they keep their copy.
+    if (page->second.use_count() > 1) page->second = std::make_shared<PageBytes>(*page->second);
+    return NodeOrLeafPage{nullptr, const_cast<PageBytes*>(page->second.get())};
+}
+
+void PageStore::leaf_page_changed(uint32_t offset) {
+    dirty_pages_.insert(offset);  // node_or_leaf_page moved any held-back node to its page
+    dirty_ = true;
+    ++version_;
 }
 
 Node* PageStore::node_in_place(uint32_t offset) {

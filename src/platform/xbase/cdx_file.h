@@ -52,11 +52,6 @@ class PageStore {
     Status lock(LockMode mode);
     // Releases one level; the outermost release of an update increments the change counter.
     Status unlock();
-    // True when no update has ended since the cache was last checked, so pages already decoded
-    // still show the file as it is: a step inside a cached leaf needs no lock. A writer still at
-    // work has not moved the counter yet, and the cached pages show the file as it was before.
-    // Exclusive use answers at once; shared use reads the counter (one small read).
-    bool unchanged();
 
     Result<std::shared_ptr<const PageBytes>> read_page(uint32_t offset);
     // A decoded node of a tag with the given key length and fill, from the cache when it holds it.
@@ -68,6 +63,16 @@ class PageStore {
     Status write_node(Node node, unsigned char fill);
     // Writes the pages exclusive use holds back. Shared use writes through and has none.
     Status flush();
+    // Exclusive use, for a descent that inserts into leaves in place: the node at `offset`, an
+    // interior node decoded as read_node gives it, or a leaf as its page bytes to edit (kept in
+    // the page cache, any decoded copy dropped). After editing the page, call leaf_page_changed.
+    struct NodeOrLeafPage {
+        std::shared_ptr<const Node> interior;
+        PageBytes* leaf = nullptr;
+    };
+    Result<NodeOrLeafPage> node_or_leaf_page(uint32_t offset, int key_length, unsigned char fill);
+    void leaf_page_changed(uint32_t offset);
+    bool writes_back() const { return write_back(); }
     // Exclusive use: the cached node at `offset` for a change in place (nullptr when not cached
     // or in shared use). After changing it, call changed_in_place.
     Node* node_in_place(uint32_t offset);

@@ -37,8 +37,10 @@ Result<std::unique_ptr<TableIndex>> create_cdx_index(const std::string& cdx_path
                                                      Env& env = default_env());
 // Checks every page and every tag against the table: well-formed pages, keys in order, every
 // record present exactly once with the key its expression gives now, FOR respected. Returns the
-// faults found (empty = sound), each a sentence naming the tag.
-Result<std::vector<std::string>> verify_cdx_index(const std::string& cdx_path,
-                                                  RecordSource& source);
+// faults found (empty = sound), each a sentence naming the tag. A tag whose key expression
+// cannot be computed over the table's fields is checked for its structure only and is no fault:
+// `not_checked`, when given, receives a sentence naming it and why.
+Result<std::vector<std::string>> verify_cdx_index(const std::string& cdx_path, RecordSource& source,
+                                                  std::vector<std::string>* not_checked = nullptr);
 
 }  // namespace xbase

@@ -24,6 +24,7 @@ int bit_length(unsigned v) {
 }
 
 uint64_t load_le(const unsigned char* p, int n) {
+    if (n == 3) return uint64_t{p[0]} | uint64_t{p[1]} << 8 | uint64_t{p[2]} << 16;
     uint64_t v = 0;
     for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
     return v;
@@ -246,33 +247,6 @@ bool lay_out_leaf(const Node& node, unsigned char fill, LeafLayout& out) {
     return true;
 }
 
-// The same bytes LeafPacker writes for these entries.
-void write_leaf(const Node& node, const LeafLayout& layout, PageBytes& page) {
-    const size_t n = node.entries.size();
-    const size_t kl = static_cast<size_t>(node.key_length);
-    write_node_header(page, node.attributes | kAttrLeaf, n, node.left, node.right);
-    const int r = layout.r;
-    const int dc = bit_length(static_cast<unsigned>(node.key_length)), tc = dc;
-    const int rn = 8 * r - dc - tc;
-    store_le16(&page[kLeafFree], static_cast<uint16_t>(kLeafSpace - n * r - layout.stored));
-    store_le32(&page[kLeafRecnoMask], static_cast<uint32_t>(mask_of(std::min(rn, 32))));
-    page[kLeafDupMask] = static_cast<unsigned char>(mask_of(dc));
-    page[kLeafTrailMask] = static_cast<unsigned char>(mask_of(tc));
-    page[kLeafRecnoBits] = static_cast<unsigned char>(rn);
-    page[kLeafDupBits] = static_cast<unsigned char>(dc);
-    page[kLeafTrailBits] = static_cast<unsigned char>(tc);
-    page[kLeafEntryBytes] = static_cast<unsigned char>(r);
-    size_t pool_end = kPageSize;
-    for (size_t i = 0; i < n; ++i) {
-        const uint64_t e = uint64_t{node.entries[i].recno} | (uint64_t{layout.dup[i]} << rn) |
-                           (uint64_t{layout.trail[i]} << (rn + dc));
-        store_le(&page[kLeafEntries + i * r], e, r);
-        const size_t stored = kl - layout.dup[i] - layout.trail[i];
-        pool_end -= stored;
-        std::memcpy(&page[pool_end], node.entries[i].key.data() + layout.dup[i], stored);
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -337,9 +311,14 @@ bool node_fits(const Node& node, unsigned char fill) {
 
 bool encode_node(const Node& node, unsigned char fill, PageBytes& page) {
     if (node.is_leaf()) {
-        LeafLayout layout;
-        if (!lay_out_leaf(node, fill, layout)) return false;
-        write_leaf(node, layout, page);
+        // One encoder of compressed leaves: the packer the bottom-up build uses.
+        LeafPacker packer(node.key_length, fill);
+        for (const NodeEntry& e : node.entries) {
+            if (e.key.size() != static_cast<size_t>(node.key_length) ||
+                !packer.try_add(e.key, e.recno))
+                return false;
+        }
+        packer.write(page, node.attributes, node.left, node.right);
         return true;
     }
     const size_t width = static_cast<size_t>(node.key_length) + 8;
@@ -352,6 +331,165 @@ bool encode_node(const Node& node, unsigned char fill, PageBytes& page) {
         store_be32(e + node.key_length + 4, node.entries[i].child);
     }
     return true;
+}
+
+namespace {
+
+// (a, a_recno) < (b, b_recno) for keys of kl bytes; an inline loop, as keys are short.
+inline bool entry_below(const char* a, uint32_t a_recno, const char* b, uint32_t b_recno,
+                        size_t kl) {
+    for (size_t i = 0; i < kl; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x < y;
+    }
+    return a_recno < b_recno;
+}
+
+}  // namespace
+
+RawInsert insert_into_leaf_page(PageBytes& page, int key_length, unsigned char fill,
+                                std::string_view key, uint32_t recno, bool may_become_last) {
+    const size_t kl = static_cast<size_t>(key_length);
+    const size_t count = load_le16(&page[kNodeKeyCount]);
+    const int rn = page[kLeafRecnoBits], dc = page[kLeafDupBits], tc = page[kLeafTrailBits];
+    const int r = page[kLeafEntryBytes];
+    if (count == 0 || key.size() != kl || kl > kMaxKeyLength || r < 1 || r > 8 ||
+        rn + dc + tc > 8 * r || rn > 32 || count * static_cast<size_t>(r) > kLeafSpace)
+        return RawInsert::kNoRoom;
+    const uint64_t recno_mask = load_le32(&page[kLeafRecnoMask]) & mask_of(rn);
+    const uint64_t dup_mask = page[kLeafDupMask] & mask_of(dc);
+    const uint64_t trail_mask = page[kLeafTrailMask] & mask_of(tc);
+    if (recno > recno_mask) return RawInsert::kNoRoom;
+    const size_t pool_floor = kLeafEntries + count * static_cast<size_t>(r);
+
+    // Walk the entries to the first not below (key, recno), rebuilding each key from the one
+    // before: `previous` ends as the key before the insertion point, `current` as the one at it.
+    std::array<char, kMaxKeyLength> previous{}, current{};
+    size_t at = 0, pool_end = kPageSize;
+    size_t cur_dup = 0, cur_trail = 0, cur_stored = 0;
+    uint32_t cur_recno = 0;
+    if (kl <= 8) {
+        // Short keys (codes, integers, dates) as big-endian numbers: a key is rebuilt and
+        // compared in a register.
+        auto high_bytes = [](size_t n) {
+            return n == 0 ? uint64_t{0} : ~uint64_t{0} << (64 - 8 * n);
+        };
+        uint64_t target = 0;
+        for (size_t i = 0; i < kl; ++i)
+            target |= uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * i);
+        const uint64_t fill_word = uint64_t{fill} * 0x0101010101010101ull;
+        uint64_t prev = 0, cur = 0;
+        for (; at < count; ++at) {
+            const uint64_t e = load_le(&page[kLeafEntries + at * r], r);
+            const size_t dup = (e >> rn) & dup_mask;
+            const size_t trail = (e >> (rn + dc)) & trail_mask;
+            if (dup + trail > kl || (at == 0 && dup > 0)) return RawInsert::kNoRoom;
+            const size_t stored = kl - dup - trail;
+            if (pool_end < pool_floor + stored) return RawInsert::kNoRoom;
+            const unsigned char* from = &page[pool_end - stored];
+            uint64_t mid = 0;
+            for (size_t i = 0; i < stored; ++i) mid |= uint64_t{from[i]} << (56 - 8 * (dup + i));
+            prev = cur;
+            cur = (cur & high_bytes(dup)) | mid |
+                  (fill_word & high_bytes(kl) & ~high_bytes(dup + stored));
+            cur_dup = dup, cur_trail = trail, cur_stored = stored;
+            cur_recno = static_cast<uint32_t>(e & recno_mask);
+            if (cur > target || (cur == target && cur_recno >= recno)) break;
+            pool_end -= stored;
+        }
+        if (at == count) prev = cur;
+        for (size_t i = 0; i < kl; ++i) {
+            previous[i] = static_cast<char>(prev >> (56 - 8 * i));
+            current[i] = static_cast<char>(cur >> (56 - 8 * i));
+        }
+        if (at == count && !may_become_last) return RawInsert::kLast;
+    }
+    for (; kl > 8 && at < count; ++at) {
+        const uint64_t e = load_le(&page[kLeafEntries + at * r], r);
+        const size_t dup = (e >> rn) & dup_mask;
+        const size_t trail = (e >> (rn + dc)) & trail_mask;
+        if (dup + trail > kl || (at == 0 && dup > 0)) return RawInsert::kNoRoom;
+        const size_t stored = kl - dup - trail;
+        if (pool_end < pool_floor + stored) return RawInsert::kNoRoom;
+        // Byte loops: keys are short, and a call per entry would cost more than the copy.
+        if (at > 0) {
+            for (size_t i = 0; i < kl; ++i) previous[i] = current[i];
+        }
+        const unsigned char* from = &page[pool_end - stored];
+        for (size_t i = 0; i < stored; ++i) current[dup + i] = static_cast<char>(from[i]);
+        for (size_t i = dup + stored; i < kl; ++i) current[i] = static_cast<char>(fill);
+        cur_dup = dup, cur_trail = trail, cur_stored = stored;
+        cur_recno = static_cast<uint32_t>(e & recno_mask);
+        if (!entry_below(current.data(), cur_recno, key.data(), recno, kl)) break;
+        pool_end -= stored;
+    }
+    if (kl > 8 && at == count) {
+        if (!may_become_last) return RawInsert::kLast;
+        std::memcpy(previous.data(), current.data(), kl);
+    }
+    // pool_end: where the stored bytes of the entry at `at` end (those of the entries before it
+    // lie above).
+    auto shared = [&](std::string_view a, const char* b, size_t limit) {
+        size_t n = 0;
+        while (n < limit && a[n] == b[n]) ++n;
+        return n;
+    };
+    size_t trail = 0;
+    while (trail < kl && static_cast<unsigned char>(key[kl - 1 - trail]) == fill) ++trail;
+    trail = std::min<size_t>(trail, trail_mask);
+    const size_t dup =
+        at == 0 ? 0 : std::min<size_t>(shared(key, previous.data(), kl - trail), dup_mask);
+    const size_t stored = kl - dup - trail;
+    // The entry that now follows the new one shares at least as much with it as with its old
+    // neighbour, so it stores `drop` bytes fewer.
+    size_t next_dup = cur_dup, drop = 0;
+    if (at < count) {
+        next_dup = std::min<size_t>(shared(key, current.data(), kl - cur_trail), dup_mask);
+        if (next_dup < cur_dup) next_dup = cur_dup;
+        drop = next_dup - cur_dup;
+    }
+    // The key bytes of the entries before the insertion point lie above pool_end.
+    size_t pool_total = kPageSize - pool_end;
+    for (size_t i = at; i < count; ++i) {
+        const uint64_t e = load_le(&page[kLeafEntries + i * r], r);
+        const size_t shared_and_trail = ((e >> rn) & dup_mask) + ((e >> (rn + dc)) & trail_mask);
+        if (shared_and_trail > kl) return RawInsert::kNoRoom;
+        pool_total += kl - shared_and_trail;
+    }
+    if (pool_total > kLeafSpace - count * static_cast<size_t>(r)) return RawInsert::kNoRoom;
+    const size_t used = count * static_cast<size_t>(r) + pool_total;
+    if (used + static_cast<size_t>(r) + stored - drop > kLeafSpace) return RawInsert::kNoRoom;
+
+    // Key bytes: those of the entries after the insertion point move down (or up) by
+    // stored - drop; the following entry loses its first `drop` bytes; the new bytes go between.
+    const size_t pool_low = kPageSize - pool_total;
+    const size_t next_begin = pool_end - (at < count ? cur_stored : 0);
+    std::array<unsigned char, kMaxKeyLength> next_bytes{};
+    const size_t next_kept = at < count ? cur_stored - drop : 0;
+    if (next_kept > 0) std::memcpy(next_bytes.data(), &page[next_begin + drop], next_kept);
+    // The entries after the following one: [pool_low, next_begin) moves to end at the new bytes.
+    const size_t rest = next_begin - pool_low;
+    const size_t rest_to = pool_end - stored - next_kept - rest;
+    std::memmove(&page[rest_to], &page[pool_low], rest);
+    if (next_kept > 0)
+        std::memcpy(&page[pool_end - stored - next_kept], next_bytes.data(), next_kept);
+    std::memcpy(&page[pool_end - stored], key.data() + dup, stored);
+
+    // Entries: those from the insertion point on move up one slot.
+    unsigned char* entries = &page[kLeafEntries];
+    std::memmove(entries + (at + 1) * r, entries + at * r, (count - at) * static_cast<size_t>(r));
+    store_le(entries + at * r,
+             uint64_t{recno} | (uint64_t{dup} << rn) | (uint64_t{trail} << (rn + dc)), r);
+    if (at < count) {
+        store_le(
+            entries + (at + 1) * r,
+            uint64_t{cur_recno} | (uint64_t{next_dup} << rn) | (uint64_t{cur_trail} << (rn + dc)),
+            r);
+    }
+    store_le16(&page[kNodeKeyCount], static_cast<uint16_t>(count + 1));
+    store_le16(&page[kLeafFree],
+               static_cast<uint16_t>(kLeafSpace - used - static_cast<size_t>(r) - stored + drop));
+    return RawInsert::kDone;
 }
 
 }  // namespace xbase::cdx

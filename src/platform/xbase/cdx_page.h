@@ -1,7 +1,8 @@
 // One .cdx node page in memory, and its conversion from and to the 512 bytes on disk (the layout
 // is documented in cdx_format.h). Leaves are decoded into full keys; a writer packs them again
-// with the widths it chooses: DC = TC = bit length of the key length, R the smallest of 3/4/5
-// bytes that holds the page's largest record number.
+// (LeafPacker, the one leaf encoder) with the widths it chooses: DC = TC = bit length of the key
+// length, R the smallest of 3/4/5 bytes that holds the page's largest record number. Inserts in
+// exclusive use edit the leaf's page in place instead.
 #pragma once
 
 #include <array>
@@ -89,6 +90,16 @@ std::optional<int> leaf_entry_bytes(int key_length, uint32_t max_recno);
 // whether it did (the leaf is unchanged when not). Keeps the leaf's packed sizes, so a run of
 // inserts costs a few key comparisons each instead of a pass over the page.
 bool insert_into_leaf(Node& leaf, size_t index, NodeEntry entry, unsigned char fill);
+
+// Inserts an entry into a compressed leaf page as it lies on disk, keeping the page's own bit
+// widths: the entries from the insertion point move up one slot and the key bytes after it
+// move to make room, with no decoding of the page into keys. kNoRoom (page unchanged) when the
+// entry does not fit, its record number needs wider entries, or the page looks damaged; kLast
+// (unchanged) when the entry would become the page's largest and `may_become_last` is false
+// (its parent then needs the new largest entry).
+enum class RawInsert { kDone, kNoRoom, kLast };
+RawInsert insert_into_leaf_page(PageBytes& page, int key_length, unsigned char fill,
+                                std::string_view key, uint32_t recno, bool may_become_last);
 
 // Whether encode_node would succeed, without encoding.
 bool node_fits(const Node& node, unsigned char fill);

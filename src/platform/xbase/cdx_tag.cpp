@@ -20,6 +20,33 @@ size_t lower_index(const Node& n, std::string_view key, uint32_t recno) {
     return static_cast<size_t>(it - n.entries.begin());
 }
 
+// lower_index with the key comparison inlined: an insert's descent compares a few dozen short
+// keys per level.
+size_t lower_index_short(const Node& n, std::string_view key, uint32_t recno) {
+    const size_t kl = key.size();
+    size_t lo = 0, hi = n.entries.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const NodeEntry& e = n.entries[mid];
+        bool below;
+        if (e.key.size() != kl) {
+            below = compare_entry(e.key, e.recno, key, recno) < 0;
+        } else {
+            const char* a = e.key.data();
+            size_t i = 0;
+            while (i < kl && a[i] == key[i]) ++i;
+            below = i < kl ? static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(key[i])
+                           : e.recno < recno;
+        }
+        if (below) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
+}
+
 bool fits(const Node& n, unsigned char fill) {
     return node_fits(n, fill);
 }
@@ -39,9 +66,13 @@ uint64_t TagTree::page_budget() const {
 }
 
 Result<uint32_t> TagTree::root() {
+    // Exclusive use: only this tree moves its root, so the offset read once holds.
+    if (known_root_ != kNoPage && store_.writes_back()) return known_root_;
     auto header = store_.read_page(header_offset_);
     if (!header) return header.status();
-    return load_le32(&(**header)[kHdrRoot]);
+    const uint32_t offset = load_le32(&(**header)[kHdrRoot]);
+    if (store_.writes_back()) known_root_ = offset;
+    return offset;
 }
 
 Result<std::shared_ptr<const Node>> TagTree::node(uint32_t offset) {
@@ -174,6 +205,7 @@ Status TagTree::set_root(uint32_t offset) {
     if (!header) return header.status();
     PageBytes updated = **header;
     store_le32(&updated[kHdrRoot], offset);
+    known_root_ = kNoPage;
     return store_.write_page(header_offset_, updated);
 }
 
@@ -199,6 +231,11 @@ Status TagTree::relink(uint32_t offset, bool set_left, uint32_t value) {
 Status TagTree::insert(std::string_view key, uint32_t recno) {
     if (key.size() != static_cast<size_t>(key_length_)) {
         return {ErrorKind::kInvalidArgument, what_ + ": a key of the wrong length"};
+    }
+    if (store_.writes_back()) {
+        auto done = insert_in_place(key, recno);
+        if (!done) return done.status();
+        if (*done) return {};
     }
     auto path = descend_path(key, recno);
     if (!path) return path.status();
@@ -229,6 +266,32 @@ Status TagTree::insert(std::string_view key, uint32_t recno) {
     changed.entries.insert(changed.entries.begin() + static_cast<ptrdiff_t>(leaf.index),
                            NodeEntry{std::string(key), recno, 0});
     return store_level(*path, path->size() - 1, std::move(changed), at_end);
+}
+
+// Exclusive use: descends to the leaf and inserts into its page as it lies, when the entry fits
+// and the leaf keeps its largest entry (or is the root). False when the caller must take the
+// general path (a split, a new largest entry, a damaged page: that path reports damage).
+Result<bool> TagTree::insert_in_place(std::string_view key, uint32_t recno) {
+    auto offset = root();
+    if (!offset) return offset.status();
+    uint32_t at = *offset;
+    for (size_t depth = 0; depth < kMaxDepth; ++depth) {
+        auto n = store_.node_or_leaf_page(at, key_length_, fill_);
+        if (!n) return false;
+        if (n->leaf) {
+            const RawInsert done =
+                insert_into_leaf_page(*n->leaf, key_length_, fill_, key, recno, depth == 0);
+            if (done != RawInsert::kDone) return false;
+            store_.leaf_page_changed(at);
+            return true;
+        }
+        const Node& current = *n->interior;
+        if (current.entries.empty()) return false;
+        size_t index = lower_index_short(current, key, recno);
+        if (index == current.entries.size()) --index;
+        at = current.entries[index].child;
+    }
+    return false;
 }
 
 // Writes the changed node of path[level], splitting it when it does not fit, and carries the

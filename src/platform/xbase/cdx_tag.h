@@ -67,6 +67,7 @@ class TagTree {
         size_t index;
     };
     Result<std::vector<Step>> descend_path(std::string_view key, uint32_t recno);
+    Result<bool> insert_in_place(std::string_view key, uint32_t recno);
     Result<LeafPosition> skip_forward(std::shared_ptr<const Node> leaf, uint64_t& budget);
     Status set_root(uint32_t offset);
     Status relink(uint32_t offset, bool set_left, uint32_t value);
@@ -78,6 +79,7 @@ class TagTree {
     int key_length_;
     unsigned char fill_;
     std::string what_;
+    uint32_t known_root_ = kNoPage;  // exclusive use: the root offset once read
 };
 
 // Builds a tree bottom-up from entries in order, writing pages at the end of the file, and

@@ -293,6 +293,7 @@ struct TagCheck {
     std::unique_ptr<TagReport> report;
     uint32_t root = 0;
     bool against_table = false;
+    std::vector<std::string>* not_checked = nullptr;
 };
 
 void fill_chunk(std::vector<ChunkKeys>& chunks, RecordSource& source, uint32_t first,
@@ -379,7 +380,8 @@ bool check_tag_structure(PageStore& store, TagCheck& check, PageOwners& owners, 
     walk.run(*root, ignore_entry, nullptr);
     if (report.any()) return false;
     if (!tag.key) {
-        report.add("its key cannot be computed: " + tag.maintainable.message());
+        // Not a fault of the file: the tag walks, but its keys cannot be compared with records.
+        if (check.not_checked) check.not_checked->push_back(tag.maintainable.message());
         return false;
     }
     return true;
@@ -444,8 +446,8 @@ void check_tag_of_tags(PageStore& store, PageOwners& owners, const std::vector<s
 
 }  // namespace
 
-Result<std::vector<std::string>> verify_cdx_index(const std::string& cdx_path,
-                                                  RecordSource& source) {
+Result<std::vector<std::string>> verify_cdx_index(const std::string& cdx_path, RecordSource& source,
+                                                  std::vector<std::string>* not_checked) {
     if (!file_exists(cdx_path)) {
         return Status{ErrorKind::kIndexMissing, cdx_path + ": the structural index does not exist"};
     }
@@ -475,6 +477,7 @@ Result<std::vector<std::string>> verify_cdx_index(const std::string& cdx_path,
     std::vector<TagCheck> checks;
     for (const auto& tag : *tags) {
         checks.push_back({tag.get(), std::make_unique<TagReport>(faults, "tag " + tag->name)});
+        checks.back().not_checked = not_checked;
     }
     for (size_t i = 0; i < checks.size(); ++i) {
         checks[i].against_table =

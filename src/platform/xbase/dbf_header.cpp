@@ -37,6 +37,21 @@ bool valid_name(const std::string& name) {
                        [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
+// Takes the field offsets stored in the descriptors when they describe the record consistently:
+// the first field at 1, every field after the end of the one before and inside the record.
+bool use_stored_offsets(FieldList& fields, const std::vector<uint32_t>& offsets,
+                        uint16_t record_length) {
+    uint64_t end = 1;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const uint64_t at = offsets[i];
+        if ((i == 0 && at != 1) || at < end) return false;
+        end = at + static_cast<uint64_t>(fields[i].width);
+        if (end > record_length) return false;
+    }
+    for (size_t i = 0; i < fields.size(); ++i) fields[i].offset = static_cast<int>(offsets[i]);
+    return true;
+}
+
 }  // namespace
 
 bool DbfHeader::has_memo_fields() const {
@@ -98,9 +113,16 @@ Result<DbfHeader> read_dbf_header(File& file) {
     size_t pos = 0;
     bool terminated = false;
     int offset = 1;
+    std::vector<uint32_t> stored_offsets;
     while (pos < desc.size()) {
         if (static_cast<uint8_t>(desc[pos]) == kDbfTerminator) {
             terminated = true;
+            const bool has_backlink = h.version == 0x30 || h.version == 0x31 || h.version == 0x32;
+            if (has_backlink && pos + 1 < desc.size()) {
+                const char* link = desc.data() + pos + 1;
+                const size_t room = std::min(kDbfBacklinkSize, desc.size() - pos - 1);
+                h.backlink.assign(link, strnlen(link, room));
+            }
             break;
         }
         if (pos + kDbfDescriptorSize > desc.size()) break;
@@ -110,6 +132,13 @@ Result<DbfHeader> read_dbf_header(File& file) {
         f.type = static_cast<FieldType>(d[11]);
         f.width = static_cast<unsigned char>(d[16]);
         f.decimals = static_cast<unsigned char>(d[17]);
+        if (f.type == FieldType::kChar) {
+            // Character fields have no decimals: several writers keep the high byte of the width
+            // there, so a C field of width 300 is stored as 44 / 1.
+            f.width |= f.decimals << 8;
+            f.decimals = 0;
+        }
+        stored_offsets.push_back(load_le32(d + 12));
         f.flags = h.version == 0x03 || h.version == 0xF5 ? 0 : static_cast<uint8_t>(d[18]);
         if (!known_type(d[11])) {
             return corrupt(file, "field " + std::to_string(h.fields.size() + 1) +
@@ -136,9 +165,13 @@ Result<DbfHeader> read_dbf_header(File& file) {
                                      " is smaller than the field descriptors");
         }
     }
-    if (offset > h.record_length) {
-        return corrupt(file, "the record length " + std::to_string(h.record_length) +
-                                 " is smaller than its fields (" + std::to_string(offset) + ")");
+    if (offset != h.record_length &&
+        !use_stored_offsets(h.fields, stored_offsets, h.record_length)) {
+        return Status{ErrorKind::kNotATable,
+                      file.path() + ": not a table it can read safely: its fields take " +
+                          std::to_string(offset) + " bytes of a record, the header says " +
+                          std::to_string(h.record_length) +
+                          ", and the field offsets in the descriptors do not agree with either"};
     }
     uint64_t data = *size - h.header_length;
     if (h.record_count > 0 && data < h.record_length && h.record_length > offset) {
@@ -235,8 +268,10 @@ std::string encode_dbf_header(const DbfHeader& h) {
         std::memcpy(b + pos, f.name.data(), std::min<size_t>(f.name.size(), 10));
         b[pos + 11] = static_cast<unsigned char>(f.type);
         store_le32(b + pos + 12, static_cast<uint32_t>(f.offset));
-        b[pos + 16] = static_cast<unsigned char>(f.width);
-        b[pos + 17] = static_cast<unsigned char>(f.decimals);
+        b[pos + 16] = static_cast<unsigned char>(f.width & 0xFF);
+        // A character field wider than 255 keeps the high byte of its width in the decimals.
+        b[pos + 17] =
+            static_cast<unsigned char>(f.type == FieldType::kChar ? f.width >> 8 : f.decimals);
         b[pos + 18] = f.flags;
         pos += kDbfDescriptorSize;
     }

@@ -16,9 +16,11 @@
 // Field descriptors, 32 bytes each from offset 32:
 //   0       11    name, NUL-padded
 //   11      1     type letter
-//   12      4     offset of the field in the record (not trusted: recomputed from the widths)
+//   12      4     offset of the field in the record (many writers leave 0: the offsets are
+//                 recomputed from the widths, and these are used only when the widths do not
+//                 add up to the record length)
 //   16      1     width
-//   17      1     decimals
+//   17      1     decimals; for a C field the high byte of its width (300 = 44 / 1)
 //   18      1     flags: 0x01 hidden system field, 0x02 nullable, 0x04 binary (0x30+ tables only)
 //   19      4     autoincrement next value; 23: step (1)
 //   24      8     reserved
@@ -48,6 +50,7 @@ inline constexpr char kRecordLive = ' ';
 inline constexpr char kRecordDeleted = '*';
 inline constexpr uint8_t kTableHasCdx = 0x01;
 inline constexpr uint8_t kTableHasMemo = 0x02;
+inline constexpr uint8_t kTableInContainer = 0x04;
 
 inline constexpr size_t kHeaderCountOffset = 4;
 inline constexpr size_t kHeaderCodePageOffset = 29;
@@ -60,6 +63,9 @@ struct DbfHeader {
     uint8_t table_flags = 0;
     uint8_t codepage = 0;
     FieldList fields;  // every descriptor, hidden ones included, with offsets recomputed
+    // 0x30/0x31/0x32 tables: the path of the database container the table belongs to, as stored
+    // (empty for a free table).
+    std::string backlink;
 
     bool has_memo_fields() const;
     // A blank record: blanks, with binary fields (4-byte memo pointers, I, Y, B, T, null flags)
@@ -76,6 +82,8 @@ struct FieldSpec {
 };
 
 // Reads and checks the header of `file`. Every fault is kNotATable or kCorrupt naming the file.
+// A table whose field widths do not add up to its record length is read at the offsets its
+// descriptors store when they are consistent, and refused (kNotATable) when they are not.
 Result<DbfHeader> read_dbf_header(File& file);
 
 // A header for a new table of version 0x30 with the given layout; checks names, types and widths.

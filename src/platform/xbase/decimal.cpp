@@ -596,4 +596,15 @@ std::string Decimal::to_field(int width, int decimals) const {
     return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
 }
 
+Decimal DecimalSum::value() const {
+    if (scale_ < 0) return rest_;
+    Decimal::Int den = 1;
+    for (int i = 0; i < scale_; ++i) den *= 10;
+    return Decimal::make(units_, den) + rest_;
+}
+
+void DecimalSum::add_other(int64_t units, int decimals) {
+    rest_ += Decimal::scaled(units, decimals);
+}
+
 }  // namespace xbase

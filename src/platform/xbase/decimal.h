@@ -97,6 +97,7 @@ class Decimal {
     std::string to_field(int width, int decimals) const;
 
   private:
+    friend class DecimalSum;
     Decimal(Int num, Int den) : num_(num), den_(den) {}
     static Decimal make(Int num, Int den);  // normalises; den 0 -> invalid
     // num / (2^twos * 5^fives) in lowest terms, by shifts and divisions by 5 (no gcd); the
@@ -106,6 +107,34 @@ class Decimal {
 
     Int num_ = 0;
     Int den_ = 1;  // 0 marks an invalid value
+};
+
+// An exact running sum, fast for fixed-point numbers of one scale (the values of an N field):
+// their units add in 128 bits, with no fraction arithmetic per value. A value of another scale,
+// any other Decimal, and a sum that would overflow 128 bits go through Decimal, exactly.
+class DecimalSum {
+  public:
+    // Adds units / 10^decimals (decimals 0..18).
+    void add(int64_t units, int decimals) {
+        if (decimals != scale_) {
+            if (scale_ >= 0 || decimals < 0 || decimals > 18) return add_other(units, decimals);
+            scale_ = decimals;
+        }
+        Decimal::Int next;
+        if (__builtin_add_overflow(units_, Decimal::Int{units}, &next))
+            return add_other(units, decimals);
+        units_ = next;
+    }
+    void add(const Decimal& value) { rest_ += value; }
+    // The sum so far (invalid when a value added was invalid or the sum left 128 bits).
+    Decimal value() const;
+
+  private:
+    void add_other(int64_t units, int decimals);
+
+    Decimal::Int units_ = 0;
+    int scale_ = -1;  // of units_; -1 until the first fixed-point value
+    Decimal rest_;
 };
 
 // Inline, so that reading a field's number builds the value in place.

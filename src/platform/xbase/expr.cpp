@@ -17,13 +17,48 @@ Status expression_error(std::string_view source, std::string_view fault) {
                   "expression \"" + std::string(source) + "\": " + std::string(fault));
 }
 
+// A field by its stored name or, for a table of a database container, by the long name the
+// container gives it. A name longer than any stored one (10 characters) that the container does
+// not know is taken as the long name of the one field whose stored name is its first 10
+// characters: that is how the container's programs cut long names.
+constexpr size_t kMaxStoredName = 10;
+
 const FieldDef* find_field(const FieldList& fields, std::string_view name) {
     const std::string wanted = upper_ascii(name);
     for (const FieldDef& f : fields) {
         if (upper_ascii(f.name) == wanted) return &f;
     }
-    return nullptr;
+    if (wanted.size() <= kMaxStoredName) return nullptr;
+    for (const FieldDef& f : fields) {
+        if (!f.long_name.empty() && upper_ascii(f.long_name) == wanted) return &f;
+    }
+    const std::string prefix = wanted.substr(0, kMaxStoredName);
+    const FieldDef* found = nullptr;
+    for (const FieldDef& f : fields) {
+        if (upper_ascii(f.name) == prefix && f.long_name.empty()) found = &f;
+    }
+    if (!found) return nullptr;
+    // Unique only when no other field may be a second long name of the same beginning, cut
+    // further and ended with digits (CONTACT_TY and CONTACT_T2 of contact_type_id and
+    // contact_type_name: which is which only the container knows).
+    for (const FieldDef& f : fields) {
+        const std::string other = upper_ascii(f.name);
+        if (&f == found || other.size() != kMaxStoredName) continue;
+        size_t stem = other.size();
+        while (stem > 0 && other[stem - 1] >= '0' && other[stem - 1] <= '9') --stem;
+        if (stem > 0 && stem < other.size() && wanted.compare(0, stem, other, 0, stem) == 0)
+            return nullptr;
+    }
+    return found;
 }
+
+}  // namespace
+
+const FieldDef* find_field_named(const FieldList& fields, std::string_view name) {
+    return find_field(fields, name);
+}
+
+namespace {
 
 std::optional<BinaryOp> comparison_op(TokenKind kind) {
     switch (kind) {

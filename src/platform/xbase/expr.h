@@ -50,6 +50,11 @@ struct ExprValue {
     static ExprValue Logical(bool b) { return {ValueType::kLogical, {}, 0, {}, b}; }
 };
 
+// The field an expression's name means: its stored name ignoring case, the long name a database
+// container gives it, or (for a name longer than 10 characters) the one field stored under its
+// first 10 characters. nullptr when none.
+const FieldDef* find_field_named(const FieldList& fields, std::string_view name);
+
 class Expression {
 public:
     // Compiles `source` over `fields` (field names matched case-insensitively; memo fields are

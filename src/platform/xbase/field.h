@@ -28,6 +28,9 @@ enum class FieldType : char {
 
 struct FieldDef {
     std::string name;  // as stored (upper case in files we write), at most 10 characters
+    // For a table of a database container (.dbc): the field's full name as the container records
+    // it, when longer than the stored one; else empty.
+    std::string long_name;
     FieldType type = FieldType::kChar;
     int width = 0;
     int decimals = 0;

@@ -52,4 +52,11 @@ std::optional<Decimal> decode_number_field(std::string_view bytes, int decimals)
     return Decimal::parse(bytes);
 }
 
+void add_number_field(std::string_view bytes, int decimals, DecimalSum& sum) {
+    if (decimals >= 0 && decimals <= kMaxFastDigits) {
+        if (auto units = written_layout_units(bytes, decimals)) return sum.add(*units, decimals);
+    }
+    if (auto value = Decimal::parse(bytes)) sum.add(*value);
+}
+
 }  // namespace xbase

@@ -15,4 +15,9 @@ namespace xbase {
 // text goes through Decimal::parse.
 std::optional<Decimal> decode_number_field(std::string_view bytes, int decimals);
 
+// Adds the number in an N or F field's bytes to `sum`, as decode_number_field reads it, with the
+// written layout's units added straight to the sum (no Decimal per value). A blank field adds
+// nothing.
+void add_number_field(std::string_view bytes, int decimals, DecimalSum& sum);
+
 }  // namespace xbase

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "coding.h"
+#include "dbc.h"
 #include "index_factory.h"
 #include "names.h"
 
@@ -58,6 +61,8 @@ Status Table::open_files() {
     auto header = read_dbf_header(*file_);
     if (!header) return header.status();
     header_ = std::move(*header);
+    // Tables of a container do not always set the flag for it (0x04): the backlink tells.
+    apply_container_names(path_, header_.backlink, header_.fields);
     has_cdx_flag_ = (header_.table_flags & kTableHasCdx) != 0;
 
     auto lock = env().attach_lock(*file_);
@@ -106,6 +111,7 @@ Status Table::close() {
     cursor_.reset();
     index_.reset();
     memo_.reset();
+    unmap();
     if (lock_) lock_->unlock_all();
     lock_.reset();
     file_.reset();
@@ -201,11 +207,36 @@ void Table::drop_window() {
     window_.clear();
 }
 
-Status Table::load(uint32_t recno, bool scanning) {
+// The record's bytes in the mapping of the file, mapping the file afresh when it has grown past
+// the mapping; nullptr when the record lies beyond the file or the file cannot be mapped.
+const char* Table::mapped_record(uint32_t recno) {
+    const uint64_t end = record_offset(recno) + header_.record_length;
+    if (end > map_size_) {
+        const int fd = file_->descriptor();
+        auto size = file_->size();
+        if (fd < 0 || !size || *size < end) return nullptr;
+        unmap();
+        void* p = ::mmap(nullptr, static_cast<size_t>(*size), PROT_READ, MAP_SHARED, fd, 0);
+        if (p == MAP_FAILED) return nullptr;
+        map_ = static_cast<const char*>(p);
+        map_size_ = static_cast<size_t>(*size);
+    }
+    return map_ + record_offset(recno);
+}
+
+void Table::unmap() {
+    if (map_) ::munmap(const_cast<char*>(map_), map_size_);
+    map_ = nullptr;
+    map_size_ = 0;
+}
+
+Status Table::load(uint32_t recno, bool scanning, bool ordered) {
     cursor_on_current_ = false;
     if (scanning && !cached_record(recno) && recno <= count_)
         XB_RETURN_IF_ERROR(fill_window(recno));
-    if (const char* cached = cached_record(recno)) {
+    const char* cached = cached_record(recno);
+    if (!cached && ordered) cached = mapped_record(recno);
+    if (cached) {
         // The current record always has the record length; copying in place skips assign's checks.
         if (record_.size() == header_.record_length)
             std::memcpy(record_.data(), cached, record_.size());
@@ -377,6 +408,29 @@ Status Table::walk_to_visible(std::optional<IndexEntry> entry, int step) {
     return {};
 }
 
+Status Table::scan(const std::function<bool(uint32_t recno, std::string_view record)>& visit) {
+    XB_RETURN_IF_ERROR(flush());
+    const size_t rl = header_.record_length;
+    const uint32_t count = record_count();
+    const size_t per_read = std::max<size_t>(1, kScanBytes / rl);
+    std::string buffer(std::min<size_t>(per_read, count) * rl, '\0');
+    for (uint32_t first = 1; first <= count;) {
+        const size_t n = std::min<size_t>(per_read, count - first + 1);
+        auto got = file_->read_at(record_offset(first), buffer.data(), n * rl);
+        if (!got) return got.status();
+        const size_t whole = *got / rl;
+        const char* p = buffer.data();
+        for (size_t i = 0; i < whole; ++i, p += rl) {
+            const std::string_view record(p, rl);
+            if (!visible(record)) continue;
+            if (!visit(first + static_cast<uint32_t>(i), record)) return {};
+        }
+        if (whole < n) break;  // the file ended early (another workstation packed or truncated)
+        first += static_cast<uint32_t>(n);
+    }
+    return {};
+}
+
 Status Table::go_to(uint32_t recno) {
     XB_RETURN_IF_ERROR(store_current());
     if (!options_.exclusive) drop_window();
@@ -444,7 +498,7 @@ Status Table::position_on_entry(const std::optional<IndexEntry>& entry) {
                                          std::to_string(entry->recno) +
                                          ", which the table does not have"};
     }
-    XB_RETURN_IF_ERROR(load(entry->recno));
+    XB_RETURN_IF_ERROR(load(entry->recno, false, true));
     cursor_on_current_ = true;
     return {};
 }
@@ -919,6 +973,7 @@ Status Table::finish_pack() {
         XB_RETURN_IF_ERROR((*data)->read_exact(off, buf.data(), buf.size(), "the packed records"));
         XB_RETURN_IF_ERROR(file_->write_at(header_.header_length + off, buf.data(), buf.size()));
     }
+    unmap();  // the file shrinks under it
     XB_RETURN_IF_ERROR(file_->truncate(header_.header_length + written));
     XB_RETURN_IF_ERROR(write_count(load_le32(trailer + 16)));
     XB_RETURN_IF_ERROR(file_->sync());

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,12 @@ class Table final : public RecordSource {
     Status go_to(uint32_t recno);
     Status skip(int64_t n = 1);
 
+    // Visits the visible records in record order (deleted ones hidden unless shown, the filter
+    // applied) as their bytes in a read buffer, deleted flag at byte 0: large reads, no copy per
+    // record, the current record unmoved. `visit` returns false to stop. The pending change is
+    // written first. For analyses that read every record (sums, counts).
+    Status scan(const std::function<bool(uint32_t recno, std::string_view record)>& visit);
+
     void set_show_deleted(bool show) { show_deleted_ = show; }
     bool show_deleted() const { return show_deleted_; }
     // A filter expression over the fields; empty removes it. Applies from the next move.
@@ -106,6 +113,8 @@ class Table final : public RecordSource {
     Status flush();
 
     uint8_t codepage_mark() const { return header_.codepage; }
+    // The table has memo fields but its memo file does not exist.
+    bool memo_missing() const { return header_.has_memo_fields() && !memo_; }
     Status set_codepage_mark(uint8_t mark);
 
     // Locks in shared use; in exclusive use every lock is granted at once.
@@ -139,12 +148,14 @@ class Table final : public RecordSource {
     Env& env() const { return options_.env ? *options_.env : default_env(); }
     Table(std::string path, OpenOptions options);
     Status open_files();
-    Status load(uint32_t recno, bool scanning = false);
+    Status load(uint32_t recno, bool scanning = false, bool ordered = false);
     Status store_current();
     void begin_change();
     Status flush_appends();
     Status append_shared(const std::string& blank);
     const char* cached_record(uint32_t recno) const;
+    const char* mapped_record(uint32_t recno);
+    void unmap();
     Status fill_window(uint32_t recno);
     void drop_window();
     void set_eof();
@@ -198,8 +209,16 @@ class Table final : public RecordSource {
     // Read-ahead for forward scans: records from window_first_ on. Shared use drops it whenever
     // the table leaves the scan or locks, so locked records are always read afresh.
     static constexpr size_t kWindowBytes = 64 * 1024;
+    // What scan reads at a time.
+    static constexpr size_t kScanBytes = 1024 * 1024;
     std::string window_;
     uint32_t window_first_ = 0;
+
+    // Moves in a tag's order reach records all over the file: they read them from a shared
+    // mapping of the file instead of one read each. The mapping shows the file as it is (another
+    // workstation's writes included), so its records are as fresh as a read's.
+    const char* map_ = nullptr;
+    size_t map_size_ = 0;
 
     bool show_deleted_ = false;
     std::optional<Expression> filter_;

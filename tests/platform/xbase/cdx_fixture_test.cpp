@@ -9,6 +9,7 @@
 
 #include "cdx_test_util.h"
 #include "platform/xbase/cdx_index.h"
+#include "platform/xbase/table.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ const FixtureCase kIndexed[] = {
     {"odd/TEST10K.DBF", "odd/TEST10K.CDX"},
 };
 
-void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.table; }
+void PrintTo(const FixtureCase& c, std::ostream* os) {
+    *os << c.table;
+}
 
 class CdxFixture : public ::testing::TestWithParam<FixtureCase> {};
 
@@ -54,7 +57,37 @@ TEST_P(CdxFixture, EveryTagWalksAsIndexDumpWalksIt) {
     }
 }
 
-// Tests are named after the table, e.g. CdxFixtures/CdxFixture.EveryTagWalksAsIndexDumpWalksIt/nw_orders.
+// The same walk through the table, as `dump --tag` takes it: the records in the tag's stored
+// order, also where the key expression names long field names of a database container that
+// only the container could resolve (types.dbf: contact_type_id over CONTACT_TY and CONTACT_T2).
+TEST_P(CdxFixture, EveryTagWalksThroughTheTableAsIndexDumpWalksIt) {
+    if (!have_index_dump())
+        GTEST_SKIP() << "index_dump (Debian libdbd-xbase-perl) is not installed";
+    const FixtureCase& c = GetParam();
+    const std::string cdx = (testing_support::fixtures_dir() / c.index).string();
+    auto table = xbase::Table::open((testing_support::fixtures_dir() / c.table).string(),
+                                    {.read_only = true});
+    ASSERT_TRUE(table) << table.status().message();
+    ASSERT_NE((*table)->index(), nullptr);
+    (*table)->set_show_deleted(true);
+    for (const xbase::TagInfo& tag : (*table)->index()->tags()) {
+        SCOPED_TRACE(tag.name);
+        const bool numeric = tag.key_type != xbase::ValueType::kChar;
+        std::vector<uint32_t> theirs;
+        for (const DumpLine& line : index_dump(cdx, tag.name, numeric))
+            theirs.push_back(line.recno);
+        ASSERT_TRUE((*table)->set_order(tag.name).ok());
+        std::vector<uint32_t> ours;
+        for (auto st = (*table)->go_top(); !(*table)->eof(); st = (*table)->skip(1)) {
+            ASSERT_TRUE(st.ok()) << st.message();
+            ours.push_back((*table)->recno());
+        }
+        EXPECT_EQ(ours, theirs);
+    }
+}
+
+// Tests are named after the table, e.g.
+// CdxFixtures/CdxFixture.EveryTagWalksAsIndexDumpWalksIt/nw_orders.
 std::string fixture_name(const ::testing::TestParamInfo<FixtureCase>& info) {
     std::string stem = fs::path(info.param.table).stem().string();
     for (char& ch : stem) {
@@ -69,14 +102,19 @@ TEST(CdxFixtureVerify, MachineOrderFixturesAreSound) {
     for (const FixtureCase& c : kIndexed) {
         if (std::string(c.index).find("TEST10K") != std::string::npos) continue;
         DbfSource table((testing_support::fixtures_dir() / c.table).string());
-        auto faults =
-            xbase::verify_cdx_index((testing_support::fixtures_dir() / c.index).string(), table);
+        std::vector<std::string> not_checked;
+        auto faults = xbase::verify_cdx_index((testing_support::fixtures_dir() / c.index).string(),
+                                              table, &not_checked);
         ASSERT_TRUE(faults) << faults.status().message();
-        for (const auto& f : *faults) {
-            // Keys over long field names of a database container cannot be computed here.
-            if (f.find("its key cannot be computed") != std::string::npos) continue;
-            ADD_FAILURE() << c.index << ": " << f;
-        }
+        for (const auto& f : *faults) ADD_FAILURE() << c.index << ": " << f;
+        // Long field names of a database container resolve by their first 10 characters, except
+        // where two fields share them and only the container (not among the fixtures) can tell.
+        const bool types = std::string(c.table) == "indexed/types.dbf";
+        EXPECT_EQ(not_checked,
+                  types ? std::vector<std::string>{"tag TYPE_ID: expression \"contact_type_id\": "
+                                                   "unknown field CONTACT_TYPE_ID"}
+                        : std::vector<std::string>{})
+            << c.index;
     }
 }
 

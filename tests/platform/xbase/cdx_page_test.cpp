@@ -2,6 +2,7 @@
 // bytes for the same entries, and the reader gives those entries back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "platform/xbase/cdx_page.h"
@@ -86,6 +87,65 @@ TEST(CdxPage, InsertIntoLeafAgreesWithAFullPass) {
             if (!fits) break;
         }
     }
+}
+
+// Inserting into a leaf's page in place gives the page a decode shows holding the entries in
+// order, as many as fit; a refused insert leaves the page as it was. Short keys (the register
+// path) and long ones, blank and zero fill, entry widths 3 to 5.
+TEST(CdxPage, InsertIntoLeafPageKeepsThePageDecodable) {
+    std::mt19937 rng(23);
+    int grown = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int kl =
+            round % 3 == 0 ? 2 + static_cast<int>(rng() % 7) : 1 + static_cast<int>(rng() % 40);
+        const unsigned char fill = round % 2 ? ' ' : 0x00;
+        const uint32_t recno_limit = round % 5 == 0   ? (1u << 28)
+                                     : round % 5 == 1 ? (1u << 20)
+                                                      : 3000u;
+        auto random_key = [&] {
+            std::string key(static_cast<size_t>(kl), static_cast<char>(fill));
+            const size_t used = rng() % static_cast<size_t>(kl + 1);
+            for (size_t j = 0; j < used; ++j) key[j] = static_cast<char>('A' + rng() % 3);
+            return key;
+        };
+        // A page with one entry, as the writer packs it.
+        std::vector<std::pair<std::string, uint32_t>> model = {
+            {random_key(), 1 + rng() % recno_limit}};
+        LeafPacker packer(kl, fill);
+        ASSERT_TRUE(packer.try_add(model[0].first, model[0].second));
+        PageBytes page{};
+        packer.write(page, xbase::cdx::kAttrLeaf, xbase::cdx::kNoPage, xbase::cdx::kNoPage);
+        int refused = 0;
+        for (int step = 0; step < 600 && refused < 20; ++step) {
+            const std::string key = random_key();
+            const uint32_t recno = 1 + rng() % recno_limit;
+            const bool may_be_last = rng() % 4 != 0;
+            const PageBytes before = page;
+            const auto result =
+                xbase::cdx::insert_into_leaf_page(page, kl, fill, key, recno, may_be_last);
+            auto at = std::lower_bound(model.begin(), model.end(), std::make_pair(key, recno));
+            if (result != xbase::cdx::RawInsert::kDone) {
+                ASSERT_EQ(page, before);
+                if (result == xbase::cdx::RawInsert::kLast) {
+                    ASSERT_FALSE(may_be_last);
+                    ASSERT_EQ(at, model.end());
+                }
+                ++refused;
+                continue;
+            }
+            ASSERT_TRUE(at == model.end() ? may_be_last : true);
+            model.insert(at, {key, recno});
+            auto decoded = xbase::cdx::decode_node(page, 1024, kl, fill, "leaf");
+            ASSERT_TRUE(decoded) << decoded.status().message();
+            ASSERT_EQ(decoded->entries.size(), model.size()) << "round " << round;
+            for (size_t i = 0; i < model.size(); ++i) {
+                ASSERT_EQ(decoded->entries[i].key, model[i].first) << "round " << round << " " << i;
+                ASSERT_EQ(decoded->entries[i].recno, model[i].second);
+            }
+        }
+        grown += model.size() > 1;
+    }
+    EXPECT_GT(grown, 250);
 }
 
 }  // namespace

@@ -13,12 +13,12 @@
 namespace {
 
 using namespace cdx_table;
+using testing_support::spawn;
+using testing_support::wait_for;
 using xbase::ErrorKind;
 using xbase::ExprValue;
 using xbase::Status;
 using xbase::Table;
-using testing_support::spawn;
-using testing_support::wait_for;
 
 const std::vector<xbase::FieldSpec> kLayout = {
     {"proc", 'N', 2}, {"seq", 'N', 6}, {"name", 'C', 12}, {"code", 'C', 6}};
@@ -170,6 +170,30 @@ TEST(CdxProcess, AppendsOfAnotherProcessShowInTheNextSeekAndSkip) {
     ASSERT_TRUE(found);
     EXPECT_TRUE(*found);
     EXPECT_EQ(table.recno(), uint32_t(kStable + 2));
+}
+
+// A walk in tag order reads records from a mapping of the file: another process's change of a
+// field no tag holds shows at the next step, as a read would show it.
+TEST(CdxProcess, AWalkInTagOrderSeesAnotherProcesssRecordChanges) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("shared.dbf");
+    make_shared_table(path);
+    auto t = Table::open(path);
+    ASSERT_TRUE(t);
+    Table& table = **t;
+    ASSERT_OK(table.set_order("code"));
+    ASSERT_OK(table.go_top());
+    ASSERT_EQ(table.recno(), 1u);
+    const pid_t other = spawn([&] {
+        auto o = Table::open(path);
+        if (!o || !(*o)->go_to(2).ok() || !(*o)->lock_current().ok()) return 1;
+        if (!(*o)->put("seq", xbase::Value::Number(xbase::Decimal(int64_t{4242}))).ok()) return 2;
+        return (*o)->close().ok() ? 0 : 3;
+    });
+    ASSERT_EQ(wait_for(other), 0);
+    ASSERT_OK(table.skip(1));
+    ASSERT_EQ(table.recno(), 2u);
+    EXPECT_EQ(table.get("seq")->number(), xbase::Decimal(int64_t{4242}));
 }
 
 }  // namespace

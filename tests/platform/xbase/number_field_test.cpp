@@ -83,5 +83,34 @@ TEST(NumberField, WrittenValuesReadBack) {
     EXPECT_FALSE(decode_number_field(Decimal::scaled(-10000000000, 2).to_field(12, 2), 2));
 }
 
+// Sums of fields stay exact: units of one scale in 128 bits, anything else through Decimal.
+TEST(NumberField, SumsOfFieldsAreExact) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, int>> fields;  // bytes, decimals
+        const char* sum;
+    };
+    const std::string big = "999999999999999999";  // 18 digits: the largest fast value
+    const Case cases[] = {
+        {"one scale",
+         {{"   12.50", 2}, {"   -0.05", 2}, {"        ", 2}, {"    1.00", 2}},
+         "13.45"},
+        {"scales mixed", {{"  1.5", 1}, {" 0.25", 2}, {"   10", 0}}, "11.75"},
+        {"other layouts", {{" 1e2", 0}, {"  .5 ", 1}, {"*****", 2}}, "100.5"},
+        {"beyond 64 bits", {{big, 0}, {big, 0}, {big, 0}}, "2999999999999999997"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecimalSum sum;
+        Decimal expected;
+        for (const auto& [bytes, decimals] : c.fields) {
+            add_number_field(bytes, decimals, sum);
+            if (auto v = decode_number_field(bytes, decimals)) expected += *v;
+        }
+        EXPECT_EQ(sum.value(), *Decimal::parse(c.sum));
+        EXPECT_EQ(sum.value(), expected);
+    }
+}
+
 }  // namespace
 }  // namespace xbase

@@ -23,12 +23,17 @@ struct Encoding {
     const char* python;
 };
 
+// The dump takes the code page the mark names (windows-1251 for none): the reader is told the
+// same page.
 Encoding encoding_of_mark(uint8_t mark) {
     switch (mark) {
+        case 0x00:
         case 0xC9:
-            return {"windows-1251", "cp1251"};
+            return {"", "cp1251"};
         case 0x65:
-            return {"cp866", "cp866"};
+            return {"", "cp866"};
+        case 0x03:
+            return {"", "cp1252"};
         default:
             return {"windows-1252", "cp1252"};
     }
@@ -38,8 +43,9 @@ Encoding encoding_of_mark(uint8_t mark) {
 testing_support::CommandResult compare(const std::string& reader, const std::string& table,
                                        Encoding enc, const TempDir& dir) {
     std::string csv = dir.file("dump.csv");
+    const std::string codepage = *enc.ours ? std::string(" --codepage ") + enc.ours : "";
     auto dump = run_command(std::string(TESSAVO_ADMIN_BIN) + " dump " + shell_quoted(table) +
-                            " --codepage " + enc.ours + " > " + shell_quoted(csv) + " 2>&1");
+                            codepage + " > " + shell_quoted(csv) + " 2>&1");
     if (dump.exit_code != 0)
         return {dump.exit_code, "dump failed: " + testing_support::read_file(csv)};
     return run_command("/usr/bin/python3 " + std::string(TESSAVO_SOURCE_DIR) +

@@ -224,6 +224,32 @@ TEST(TableTest, CodePageMarkIsReadAndWritten) {
     EXPECT_EQ(open_or_die(path)->codepage_mark(), 201);
 }
 
+// scan visits what navigation visits, in record order, and sees the pending change.
+TEST(TableTest, ScanVisitsTheVisibleRecordsInOrder) {
+    TempDir dir;
+    const std::string path = make_names(dir, {"ANNA", "BORIS", "CLARA", "DMITRY"});
+    auto t = open_or_die(path, {.exclusive = true});
+    ASSERT_TRUE(t->go_to(2).ok());
+    ASSERT_TRUE(t->mark_deleted().ok());
+    ASSERT_TRUE(t->go_to(3).ok());
+    ASSERT_TRUE(t->put("name", text("CARL")).ok());  // still pending
+    auto names = [&] {
+        std::vector<std::string> seen;
+        EXPECT_TRUE(t->scan([&](uint32_t recno, std::string_view record) {
+                         std::string name(record.substr(1, 10));
+                         while (name.back() == ' ') name.pop_back();
+                         seen.push_back(std::to_string(recno) + name);
+                         return recno < 4;
+                     }).ok());
+        return seen;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"1ANNA", "3CARL", "4DMITRY"}));
+    t->set_show_deleted(true);
+    ASSERT_TRUE(t->set_filter("numb > 1").ok());
+    EXPECT_EQ(names(), (std::vector<std::string>{"2BORIS", "3CARL", "4DMITRY"}));
+    EXPECT_EQ(t->recno(), 3u);
+}
+
 TEST(TableTest, RecordCountFollowsTheFileSize) {
     TempDir dir;
     std::string path = make_names(dir, {"A", "B"});
