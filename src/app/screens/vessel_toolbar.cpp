@@ -67,7 +67,7 @@ VesselToolBar::VesselToolBar(Velmo& velmo, QWidget* parent)
 }
 
 void VesselToolBar::show_vessel() {
-    men_ves1->ref_calltyp->name->setText(velmo_.mVessel);
+    men_ves1->ref_calltyp->name->setText(velmo_.mVessel.trimmed());
 }
 
 }  // namespace app

@@ -96,7 +96,9 @@ std::string RefCall::box_bytes() const {
 }
 
 void RefCall::set_box(const std::string& bytes) {
-    ref_name->setText(shown(bytes));
+    // The box holds the name without its field's padding: blanks after it would take a click's
+    // cursor past them, and a name typed there would not be found.
+    ref_name->setText(shown(util::trim_right(bytes)));
     // Names come padded to their field's width: a narrow box shows the name, not the blanks.
     ref_name->setCursorPosition(0);
 }
@@ -137,7 +139,7 @@ bool RefCall::storclas(const QString& what_do) {
     if (!blank(text)) {
         // Typed into the blanks of an empty box, a name is followed by them: they are no part
         // of it.
-        text = util::trim_right(text);
+        text = util::trim(text);
         if (isuppername) text = cp.upper(text);
         const std::string code = check_ref(text, "cd");
         if (!blank(code)) {

@@ -178,7 +178,7 @@ TEST(RefCall, TypedNamesAreUpperCasedFoundOrClearTheField) {
     EXPECT_EQ(screen.field->ref_name->text().trimmed(), "ORLOV");
     screen.code = "    ";
     screen.field->initname();
-    EXPECT_EQ(screen.field->ref_name->text(), QString(30, u' '));
+    EXPECT_EQ(screen.field->ref_name->text(), "");  // no padding in the box
 }
 
 TEST(RefCall, OnlyLeavingTheBoxLooksTheNameUp) {
@@ -199,15 +199,16 @@ TEST(RefCall, OnlyLeavingTheBoxLooksTheNameUp) {
     EXPECT_EQ(screen.code, "    ");
 }
 
-TEST(RefCall, ANameTypedBeforeTheBlanksOfAnEmptyBoxIsFound) {
+// An empty field's box holds no blanks for a click to put the cursor behind; blanks typed
+// around a name are no part of it.
+TEST(RefCall, AnEmptyBoxHoldsNoBlanksAndBlanksAroundANameDoNotCount) {
     refs_testing::DemoInstallation demo;
     Screen screen(QStringLiteral("V_NSEAM"));
     screen.code = "    ";
-    screen.field->initname();  // an empty field's box holds blanks
+    screen.field->initname();
+    EXPECT_EQ(screen.field->ref_name->text(), "");
     screen.field->ref_name->setFocus();
-    screen.field->ref_name->setCursorPosition(0);
-    QTest::keyClicks(screen.field->ref_name, "ivanov");
-    ASSERT_TRUE(screen.field->ref_name->text().startsWith("ivanov "));
+    QTest::keyClicks(screen.field->ref_name, "  ivanov ");
     QTest::keyClick(screen.field->ref_name, Qt::Key_Tab);
     EXPECT_EQ(screen.code,
               code_of(demo.class_file("seamans.dbf"), "kod_man", "fam_name", "IVANOV"));

@@ -140,3 +140,47 @@ TEST(VesselChoice, TheToolbarsFieldLooksUpATypedVesselOrPicksOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box holds no blanks (a click put the cursor after them, and the typed name was then not
+// found), neither at start nor after a name was cleared.
+TEST(VesselChoice, TheToolbarsBoxHoldsNoBlanksSoAClickedAndTypedNameIsFound) {
+    refs_testing::DemoInstallation demo;
+    app::Velmo velmo(app::run_state());
+    refs::install_vessel_choice(velmo);
+    app::VesselToolBar toolbar(velmo);
+    toolbar.show();
+    QApplication::setActiveWindow(&toolbar);
+    QLineEdit* box = toolbar.men_ves1->ref_calltyp->name;
+    EXPECT_EQ(box->text(), "");
+    velmo.set_vessel({}, {}, {}, {}, {});  // no vessel chosen: the box shows nothing
+    EXPECT_EQ(box->text(), "");
+    velmo.set_vessel(QStringLiteral("ARCTIC STAR         "), {}, {}, {}, {});  // as the key is kept
+    EXPECT_EQ(box->text(), "ARCTIC STAR");
+    for (const char* typed : {"nowhere", "volga trader"}) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+        box->end(false);
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+        box->setFocus();
+    }
+    EXPECT_EQ(velmo.mVessel, "VOLGA TRADER");
+    EXPECT_EQ(box->text(), "VOLGA TRADER");
+    // Cleared and left: no vessel, and no blanks left behind in the box.
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(velmo.mVessel.trimmed(), "");
+    box->setFocus();
+    QTest::keyClicks(box, "arctic star");
+    QTest::keyClick(box, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(velmo.mVessel, "ARCTIC STAR");
+}
+
+}  // namespace
