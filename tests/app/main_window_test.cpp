@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/screens/menu.h"
@@ -152,6 +153,34 @@ TEST(MainMenu, ScreenChosenTwiceIsOpenedOnceAndBroughtToTheFront) {
     EXPECT_EQ(run.velmo->form("screw"), nullptr);
     run.velmo->DoSinglForm("screw", false, QStringLiteral("KOD1"));
     EXPECT_EQ(seen_param.toString(), "KOD1");
+}
+
+// A screen that closes itself (CLOSE, Esc) leaves no empty frame, and the menu opens it anew.
+TEST(MainMenu, AScreenClosingItselfTakesItsFrameAlong) {
+    ReadyRun run;
+    app::Velmo::register_screen("screw", [](app::Velmo&, const QVariant&) {
+        auto* screen = new QWidget;
+        auto* close = new QPushButton("CLOSE", screen);
+        close->setObjectName("close");
+        QObject::connect(close, &QPushButton::clicked, screen, &QWidget::close);
+        return screen;
+    });
+    ASSERT_TRUE(run.velmo->start());
+    QMdiArea* mdi = run.velmo->main_window()->mdi_area();
+    run.action("Operating", "Vessel's Crew      ")->trigger();
+    ASSERT_EQ(mdi->subWindowList().size(), 1);
+    QWidget* screen = run.velmo->form("screw");
+    ASSERT_NE(screen, nullptr);
+    QTest::mouseClick(screen->findChild<QPushButton*>("close"), Qt::LeftButton);
+    for (int turn = 0; turn < 4; ++turn) {  // the screen, then its frame, go at later turns
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(mdi->subWindowList().isEmpty());
+    EXPECT_EQ(run.velmo->form("screw"), nullptr);
+    run.action("Operating", "Vessel's Crew      ")->trigger();
+    ASSERT_EQ(mdi->subWindowList().size(), 1);
+    EXPECT_TRUE(mdi->subWindowList()[0]->widget()->isVisible());
 }
 
 TEST(MainMenu, ScreensNotBuiltYetShowUnderConstruction) {

@@ -6,11 +6,11 @@
 #include <QMdiSubWindow>
 #include <QThread>
 
+#include "app/output_settings.h"
 #include "app/screens/main_window.h"
 #include "app/screens/menu.h"
 #include "app/screens/program_end.h"
 #include "app/screens/report_folder.h"
-#include "app/output_settings.h"
 #include "app/settings.h"
 #include "util/interaction.h"
 
@@ -104,6 +104,10 @@ QWidget* Velmo::open_screen(const QString& key, const QString& name, const QVari
     }
     QMdiSubWindow* sub = main_window_->mdi_area()->addSubWindow(widget);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A screen that closes itself (its CLOSE button, Esc) takes its frame with it, so the menu
+    // opens it anew instead of showing an empty frame.
+    widget->setAttribute(Qt::WA_DeleteOnClose);
+    connect(widget, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);
     sub->setObjectName(QStringLiteral("oForm") + name);
     forms_[key] = widget;
     sub->show();

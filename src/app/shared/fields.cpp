@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 namespace app {
 
@@ -35,6 +36,30 @@ void Txt::focusOutEvent(QFocusEvent* event) {
 
 Edt::Edt(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
+    setCursorWidth(0);  // until it has the focus
+}
+
+// Alt with a letter is a button's key (Alt+S for SAVE): the box neither claims it nor types it.
+bool Edt::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier)) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QPlainTextEdit::event(event);
+}
+
+// Only the box that has the focus shows a text cursor.
+void Edt::focusInEvent(QFocusEvent* event) {
+    setCursorWidth(1);
+    QPlainTextEdit::focusInEvent(event);
+}
+
+void Edt::focusOutEvent(QFocusEvent* event) {
+    setCursorWidth(0);
+    QPlainTextEdit::focusOutEvent(event);
 }
 
 DoubleLabel::DoubleLabel(QWidget* parent) : QWidget(parent) {

@@ -41,6 +41,11 @@ class Edt : public QPlainTextEdit {
     explicit Edt(QWidget* parent = nullptr);
     QString value() const { return toPlainText().replace(u'\n', QStringLiteral("\r\n")); }
     void setValue(const QString& text) { setPlainText(text); }
+
+  protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 // A caption with a shadow: LabOrig over LabShade, both set by the screens (often to a currency

@@ -280,7 +280,10 @@ bool ViewKls::search(const std::string& text) {
 
 bool ViewKls::password_accepted() {
     if (config.passw == 3) return true;
-    return app::access_granted(config.passw);
+    const bool granted = app::access_granted(config.passw);
+    // The password form took the activation with it: the viewer takes the keys again.
+    activateWindow();
+    return granted;
 }
 
 void ViewKls::select_page(Page page) {
@@ -301,6 +304,7 @@ void ViewKls::select_page(Page page) {
             }
             if (!password_accepted()) {
                 back_to_list();
+                list_->setFocus(Qt::ActiveWindowFocusReason);
                 break;
             }
             enter_edit(page);

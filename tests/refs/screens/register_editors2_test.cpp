@@ -484,3 +484,38 @@ TEST_F(RegisterEditors2, TypingInALongTextChecksSaveAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alt+S saves from a multi-line box as from any other box (it typed an "s" there).
+TEST_F(RegisterEditors2, AltSSavesFromAMultiLineBox) {
+    ViewKls viewer(QStringLiteral("V_NFIRM"), 50, 50, "", false);
+    auto* editor = editor_of<refs::EdComp>(viewer);
+    ASSERT_NE(editor, nullptr);
+    viewer.show();
+    QApplication::setActiveWindow(&viewer);
+    const auto baltic = records_with(demo.class_file("firm.dbf"), "name", "BALTIC OWNERS LTD");
+    ASSERT_EQ(baltic.size(), 1u);
+    viewer.go_record(baltic.front());
+    viewer.select_page(Page::kEdit);
+    ASSERT_EQ(viewer.page(), Page::kEdit);
+    editor->note_f->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor->note_f);
+    editor->note_f->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->note_f, "Paid quarterly");
+    // As the window system sends it: with the text "s" beside the Alt modifier.
+    QTest::sendKeyEvent(QTest::Click, editor->note_f, Qt::Key_S, QStringLiteral("s"),
+                        Qt::AltModifier);
+    for (int i = 0; i < 50 && viewer.page() != Page::kList; ++i) QTest::qWait(20);
+    EXPECT_EQ(viewer.page(), Page::kList);
+    const auto saved = records_with(demo.class_file("firm.dbf"), "name", "BALTIC OWNERS LTD");
+    ASSERT_EQ(saved.size(), 1u);
+    auto table = xbase::Table::open(demo.class_file("firm.dbf"));
+    ASSERT_TRUE(table.ok());
+    ASSERT_TRUE((*table)->go_to(saved.front()).ok());
+    const std::string note = (*table)->get("note_f")->text();
+    EXPECT_TRUE(note.ends_with("Paid quarterly")) << note;
+}
+
+}  // namespace

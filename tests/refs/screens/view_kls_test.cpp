@@ -469,3 +469,35 @@ TEST(ViewKls, SearchTakesShiftedCapitalsAndFindsNamesKeptInMixedCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// After the password form was refused, the list has the keys again at once.
+TEST(ViewKls, ARefusedPasswordGivesTheKeysBackToTheList) {
+    refs_testing::DemoInstallation demo;
+    {
+        auto reflist = xbase::Table::open(demo.class_file("reflist.dbf"));
+        ASSERT_TRUE(reflist.ok());
+        ASSERT_TRUE((*reflist)->append_blank().ok());
+        ASSERT_TRUE((*reflist)->put("kod", xbase::Value::Text("V_NPORTS")).ok());
+        ASSERT_TRUE((*reflist)->put("pass", xbase::Value::Number(xbase::Decimal(2))).ok());
+        ASSERT_TRUE((*reflist)->close().ok());
+    }
+    app::run_state().vars.set_text("SPR_PASSW", "secret");
+    ViewKls viewer(QStringLiteral("V_NPORTS"), 50, 50, "", false);
+    viewer.show();
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    app_testing::on_next_modal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    click_page(viewer, Page::kEdit);
+    for (int i = 0; i < 20 && !viewer.isActiveWindow(); ++i) QTest::qWait(10);
+    QApplication::processEvents();
+    EXPECT_EQ(viewer.page(), Page::kList);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused, viewer.list());
+    QTest::keyClicks(focused, "lo");
+    EXPECT_EQ(current_name(viewer), "LONDON");
+}
+
+}  // namespace
