@@ -15,10 +15,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tidvarn-admin dump FILE [--tag NAME] [--codepage NAME]\n"
+    "usage: tidvarn-admin dump FILE [--tag NAME] [--codepage NAME] [--codes hex]\n"
     "       tidvarn-admin verify FILE\n"
     "       tidvarn-admin init [--demo] [--program FILE] [--resources DIR] DIR\n"
-    "       tidvarn-admin salary-lists DIR --year Y (--month M | --from D --till D) [--vessel NAME]\n"
+    "       tidvarn-admin salary-lists DIR --year Y (--month M | --from D --till D) [--vessel "
+    "NAME]\n"
     "                    [--type O|F|D] [--nvoy N] [--ndaily N]\n"
     "       tidvarn-admin send DIR --vessel NAME --year Y [--from D --till D] [--section P|D]\n"
     "                    [--kind O|F|C|ALL] [--currency base|national] [--balance] [--album]\n"
@@ -32,6 +33,9 @@ int run_dump(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         if ((args[i] == "--codepage" || args[i] == "--tag") && i + 1 < args.size()) {
             (args[i] == "--tag" ? options.tag : options.codepage) = args[i + 1];
+            ++i;
+        } else if (args[i] == "--codes" && i + 1 < args.size() && args[i + 1] == "hex") {
+            options.codes_hex = true;
             ++i;
         } else if (file.empty() && !args[i].starts_with("--")) {
             file = args[i];

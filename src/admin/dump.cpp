@@ -1,9 +1,14 @@
 #include "admin/dump.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <vector>
 
 #include "platform/xbase/table.h"
+#include "storage/catalogue.h"
+#include "storage/record_codes.h"
 #include "util/codepage.h"
+#include "util/text.h"
 
 namespace admin {
 namespace {
@@ -77,7 +82,8 @@ struct MemoFaults {
     std::string first;  // "record 2, field NOTES"
 };
 
-xbase::Status write_row(xbase::Table& table, const util::CodePage& cp, std::ostream& out,
+xbase::Status write_row(xbase::Table& table, const util::CodePage& cp,
+                        const std::vector<bool>& code_fields, std::ostream& out,
                         MemoFaults& faults) {
     out << table.recno() << ',' << (table.deleted() ? "*" : "");
     const auto& fields = table.fields();
@@ -91,6 +97,10 @@ xbase::Status write_row(xbase::Table& table, const util::CodePage& cp, std::ostr
                 faults.first =
                     "record " + std::to_string(table.recno()) + ", field " + fields[i].name;
             write_csv_field(out, "<memo error: " + v.status().message() + ">");
+            continue;
+        }
+        if (code_fields[i]) {
+            out << storage::code_hex(util::trim_right(v->text()));
             continue;
         }
         write_csv_field(out, format_value(fields[i], *v, cp));
@@ -141,10 +151,23 @@ xbase::Status dump_table(const std::string& path, const DumpOptions& options, st
     }
     out << "\r\n";
 
+    // With --codes hex, the fields of record codes by the catalogue's entry of this file.
+    std::vector<bool> code_fields(t.fields().size(), false);
+    const std::string file_name = std::filesystem::path(path).filename().string();
+    const storage::CatalogueEntry* entry = storage::find_entry_by_file(file_name);
+    const std::string logical =
+        entry                                                                    ? entry->name
+        : util::equal_ignoring_ascii_case(file_name, storage::kCounterTableFile) ? "ACC_INF"
+                                                                                 : "";
+    for (size_t i = 0; options.codes_hex && i < code_fields.size(); ++i) {
+        code_fields[i] = t.fields()[i].type == FieldType::kChar &&
+                         storage::holds_record_code(logical, t.fields()[i].name);
+    }
+
     XB_RETURN_IF_ERROR(t.go_top());
     MemoFaults faults;
     while (!t.eof()) {
-        XB_RETURN_IF_ERROR(write_row(t, **cp, out, faults));
+        XB_RETURN_IF_ERROR(write_row(t, **cp, code_fields, out, faults));
         XB_RETURN_IF_ERROR(t.skip(1));
     }
     if (faults.count > 0) {

@@ -21,6 +21,9 @@ namespace admin {
 struct DumpOptions {
     std::string codepage;  // empty: by the table's language-driver byte
     std::string tag;       // empty: record order
+    // The fields that hold record codes (as the catalogue knows them for the table's file) are
+    // written as the hex of their bytes ("0f0f0f1c"), blank ones as nothing.
+    bool codes_hex = false;
 };
 
 xbase::Status dump_table(const std::string& path, const DumpOptions& options, std::ostream& out);

@@ -108,4 +108,46 @@ const CatalogueEntry* entry_at_position(int position) {
     return nullptr;
 }
 
+const CatalogueEntry* find_entry_by_file(std::string_view file_name) {
+    for (const CatalogueEntry& entry : catalogue()) {
+        if (util::equal_ignoring_ascii_case(entry.file, file_name)) return &entry;
+    }
+    return nullptr;
+}
+
+bool holds_record_code(std::string_view logical_name, std::string_view field) {
+    // The fields of record codes, by table; readable codes (country and currency codes, the
+    // references list's register ids) are not among them.
+    static const std::vector<std::pair<std::string_view, std::vector<std::string_view>>> kCodes = {
+        {"VESSEL", {"homeport", "sowner", "bowner"}},
+        {"FIRM", {"fkey"}},
+        {"PORTS", {"kod_port"}},
+        {"SEAMANS",
+         {"kod_man", "position", "pos1", "pos2", "pos3", "pos4", "pos5", "pos6", "pos7"}},
+        {"ACC_DOCS", {"kod_man"}},
+        {"SHIPCREW", {"kod_scr", "kod_man", "position"}},
+        {"POSITION", {"kod"}},
+        {"HISTORY", {"kod_hist", "kod_man"}},
+        {"CREWFIXT", {"kod_f", "sowner", "bowner"}},
+        {"TABS", {"kod_t", "kod_f"}},
+        {"TABLIST", {"kod_t", "position", "kod_line"}},
+        {"SALTYP", {"kod_typ"}},
+        {"TABTYP", {"kod_f", "kod_typ", "kod_line"}},
+        {"MTYPCREW", {"typ"}},
+        {"CREWLS", {"kod_crls", "port_to", "port_from", "acc_pkod"}},
+        {"CREWLIST", {"kod_crls", "kod_crew", "kod_man", "position"}},
+        {"EXP_CREW", {"p_kod", "kod_crls", "typ"}},
+        {"SALARY", {"kod_sal", "kod_crew", "kod_typ"}},
+        {"ACC_INF", {"cur_key"}},
+    };
+    for (const auto& [table, fields] : kCodes) {
+        if (!util::equal_ignoring_ascii_case(table, logical_name)) continue;
+        for (std::string_view f : fields) {
+            if (util::equal_ignoring_ascii_case(f, field)) return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 }  // namespace storage

@@ -32,6 +32,15 @@ struct CatalogueEntry {
     std::string alias() const;
 };
 
+// The entry whose file is `file_name` (the name alone, matched ignoring case); nullptr when none.
+// The year tables have one entry for all their year folders.
+const CatalogueEntry* find_entry_by_file(std::string_view file_name);
+
+// Whether the field `field` (any case) of the catalogue table `logical_name` holds record codes:
+// new_name's four raw bytes of a code family, or a code that refers to one (a seaman, a rank, a
+// port, a firm, a charter period ...). The counter table ACC_INF counts as "ACC_INF".
+bool holds_record_code(std::string_view logical_name, std::string_view field);
+
 // Every entry, in the order of the reindex positions (unnumbered entries where they stand).
 const std::vector<CatalogueEntry>& catalogue();
 // The entry of a logical name (case-insensitive); nullptr outside the catalogue.

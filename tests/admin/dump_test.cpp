@@ -134,3 +134,31 @@ TEST(AdminDumpMemos, AMissingMemoFileIsRefusedBeforeAnyOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Codes of four raw bytes (from 0x0F up, most unprintable) are shown as hex with --codes hex in
+// the fields the catalogue knows to hold them; without it the output stays as it was.
+TEST(AdminDumpCodes, CodeFieldsAreShownAsHexOnRequest) {
+    TempDir dir;
+    const std::string path = dir.file("shipcrew.dbf");
+    ASSERT_TRUE(xbase::Table::create(
+                    path, {{"kod_scr", 'C', 4, 0}, {"vessel", 'C', 20, 0}, {"kod_man", 'C', 4, 0}})
+                    .ok());
+    {
+        auto t = xbase::Table::open(path, {.exclusive = true});
+        ASSERT_TRUE(t.ok());
+        ASSERT_TRUE((*t)->append_blank().ok());
+        ASSERT_TRUE((*t)->put("kod_scr", xbase::Value::Text("\x0f\x0f\x0f\x1c")).ok());
+        ASSERT_TRUE((*t)->put("vessel", xbase::Value::Text("ARCTIC STAR")).ok());
+        ASSERT_TRUE((*t)->close().ok());
+    }
+    auto hex = run_command(admin("dump " + quoted(path) + " --codes hex"));
+    EXPECT_EQ(hex.exit_code, 0);
+    EXPECT_EQ(hex.out, "_recno,_deleted,KOD_SCR,VESSEL,KOD_MAN\r\n1,,0f0f0f1c,ARCTIC STAR,\r\n");
+    auto plain = run_command(admin("dump " + quoted(path)));
+    EXPECT_EQ(plain.out,
+              "_recno,_deleted,KOD_SCR,VESSEL,KOD_MAN\r\n1,,\x0f\x0f\x0f\x1c,ARCTIC STAR,\r\n");
+}
+
+}  // namespace
