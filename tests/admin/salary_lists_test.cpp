@@ -157,7 +157,9 @@ TEST_F(SalaryLists, BadInputIsOneLineAndChangesNothing) {
     for (const Case& c : cases) {
         const CommandRun run = salary_lists(c.args);
         EXPECT_EQ(run.status, c.status) << run.err;
-        if (!c.err.empty()) EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.err);
+        if (!c.err.empty()) {
+            EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.err);
+        }
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(fs::exists(dir_ / "2033"));
