@@ -355,6 +355,7 @@ void CrewScreen::refresh_clist(bool notclear) {
         if (row >= 0) lines->selectRow(row);
     }
     lines_total->setText(QString::fromStdString(total.to_string(2)));
+    if (!notclear) lines->scrollToTop();
     if (lines_model->rowCount() > 0) {
         lines->resizeColumnToContents(1);
         lines->resizeColumnToContents(2);

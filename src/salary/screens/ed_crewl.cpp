@@ -346,6 +346,8 @@ void EdCrewl::load_record(const std::string& kod_crls) {
         m.set("acc_cur", Value::Text(salary::list_currency(own_chrs_, cur)));
         if (own_chrs_ != salary::kNationalList) m.set("acc_roe", Value::Number(Decimal(1)));
         m.set("type_list", Value::Number(Decimal(salary::kCalendarList)));
+        m.set("nvoy", Value::Number(Decimal(0)));
+        m.set("ndaily", Value::Number(Decimal(0)));
         m.set("rem", Value::Text(""));
         const QDate today = QDate::currentDate();
         m.set("date_ls",
@@ -494,6 +496,7 @@ void EdCrewl::addreplace() {
 }
 
 void EdCrewl::reject() {
+    // CANCEL and Esc: typed changes are not dropped without asking.
     if (waschanged) {
         util::Question q;
         q.text = "Do You Want To Save Changes ?";
@@ -502,11 +505,12 @@ void EdCrewl::reject() {
         const util::Answer answer = util::interaction().ask(q);
         if (answer == util::Answer::kCancel) return;
         if (answer == util::Answer::kYes) {
-            if (!ok_step()) return;
+            ok_step();  // closes the editor when the entry was saved
             return;
         }
     }
-    ret_back(false);
+    mP_kod.clear();
+    QDialog::reject();
 }
 
 }  // namespace salary_screens

@@ -460,6 +460,7 @@ void EdCrews::fill_detail() {
     item_type->ref_name->setText(app::shown(util::trim(item.name_typ)));
     item_rate->setText(QString::fromStdString(item.rate.to_string(2)));
     item_unit->setText(QString::fromStdString(item.unit));
+    item_unit->setCursorPosition(0);
     item_amount->setText(QString::fromStdString(item.amount.to_string(2)));
     switch (item.typ_typ) {
         case salary::kPerMonth:
@@ -549,6 +550,7 @@ void EdCrews::addreplace() {
 }
 
 void EdCrews::reject() {
+    // CANCEL and Esc: typed changes are not dropped without asking.
     if (waschanged) {
         util::Question q;
         q.text = "Do You Want To Save Changes ?";
@@ -557,11 +559,12 @@ void EdCrews::reject() {
         const util::Answer answer = util::interaction().ask(q);
         if (answer == util::Answer::kCancel) return;
         if (answer == util::Answer::kYes) {
-            ok_step();
+            ok_step();  // closes the editor when the entry was saved
             return;
         }
     }
-    ret_back(false);
+    mP_kod.clear();
+    QDialog::reject();
 }
 
 }  // namespace salary_screens

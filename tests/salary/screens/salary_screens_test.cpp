@@ -229,6 +229,26 @@ TEST_F(SalaryScreens, HeaderAcceptanceDerivesTheRatesAndPostsOneEntryUpdatedOnRe
     EXPECT_EQ(ledger_entries(code), 1);
 }
 
+TEST_F(SalaryScreens, EscOnAChangedHeaderAsksAndCancelKeepsTheEditorOpen) {
+    const std::string code = lists().back().kod_crls;
+    demo.ui().answer(util::Answer::kCancel).answer(util::Answer::kNo);
+    EdCrewl editor("EDIT", bytes("NORTHERN LIGHT", 20), 'O', code, kYear);
+    bool still_open = false;
+    app_testing::on_next_modal([&](QWidget*) {
+        enter(editor.nvoy, "7");
+        QTest::keyClick(&editor, Qt::Key_Escape);
+        QApplication::processEvents();
+        still_open = editor.isVisible();
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    });
+    EXPECT_EQ(editor.run(), "");
+    EXPECT_TRUE(still_open);
+    const std::vector<util::Question> asked = demo.ui().questions();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text, "Do You Want To Save Changes ?");
+    EXPECT_EQ(salary::read_list(code, kYear)->nvoy, 1);  // nothing written
+}
+
 // ---------------------------------------------------------------------------------------------
 // The line editor
 
