@@ -464,6 +464,13 @@ TEST_F(SalaryScreens, GenerateRefusesAListWithLinesAndTheAmountFollowsTheLines) 
     EXPECT_EQ(asked[1].text, "Do You Want To Clear Crew List ?");
     EXPECT_EQ(asked[1].default_button, util::Answer::kNo);
 
+    // Shown again, the cleared list's amount follows its lines.
+    screen.lists->setFocus();
+    QTest::keyClick(screen.lists, Qt::Key_Up);
+    QTest::keyClick(screen.lists, Qt::Key_Down);
+    EXPECT_EQ(screen.mKod_crls, code);
+    EXPECT_EQ(stored_amount(code), "0.00");
+
     click_page(screen.pgLines, 3);  // GENERATE on the empty list
     EXPECT_EQ(screen.lines_model->rowCount(), lines);
     EXPECT_EQ(stored_amount(code), salary::lines_total(code, kYear).to_string(2));
@@ -529,6 +536,45 @@ TEST_F(SalaryScreens, DeletingAnAcceptedListDeletesItsLedgerEntryInTheAcceptance
     EXPECT_EQ(asked[1].text, "Delete  <November 2026> ?");
     EXPECT_EQ(asked[2].text, "Delete  <October 2026> ?");
     EXPECT_NE(asked[2].title.find(" ** Delete **"), std::string::npos);
+}
+
+TEST_F(SalaryScreens, AddingWithoutAVesselOrAListSaysWhatIsMissingAndEditRefreshesInPlace) {
+    CrewScreen screen(velmo);
+    screen.show();
+    QApplication::processEvents();
+    // EDIT of the selected list: the header editor on it; the rows stay where they were.
+    screen.lists->setFocus();
+    QTest::keyClick(screen.lists, Qt::Key_Up);
+    const std::string october = screen.mKod_crls;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* editor = qobject_cast<EdCrewl*>(modal);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->windowTitle(), " << EDIT >> NORTHERN LIGHT Salary List");
+        EXPECT_EQ(editor->nmonth->currentText(), "October");
+        EXPECT_FALSE(editor->acc_date->isEnabled());  // accepted
+        enter(editor->ndaily, "3");
+        QTest::mouseClick(editor->yes_no1->cmdOK, Qt::LeftButton);
+    });
+    click_page(screen.pgLists, 1);
+    EXPECT_EQ(screen.mKod_crls, october);
+    EXPECT_EQ(screen.lists->currentIndex().row(), 1);
+    EXPECT_EQ(salary::read_list(october, kYear)->ndaily, 3);
+
+    // A type without lists: no current list for a line.
+    QTest::mouseClick(screen.opCharterer, Qt::LeftButton, {},
+                      QPoint(8, screen.opCharterer->height() / 2));
+    EXPECT_TRUE(screen.mKod_crls.empty());
+    click_page(screen.pgLines, 2);
+    click_page(screen.pgLines, 3);  // GENERATE and CLEAR LIST do nothing
+    click_page(screen.pgLines, 4);
+    // No vessel: no list either.
+    velmo.set_vessel({}, {}, {}, {}, {});
+    EXPECT_EQ(screen.lists_model->rowCount(), 0);
+    click_page(screen.pgLists, 2);
+    const std::vector<std::string> texts = demo.ui().shown_texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Select Period, Please ...");
+    EXPECT_EQ(texts[1], "Select Vessel, Please ...");
 }
 
 }  // namespace
