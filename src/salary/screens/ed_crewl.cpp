@@ -445,14 +445,13 @@ void EdCrewl::leave_acc_date() {
     binder().store(acc_date);
     const Value* v = m.find("acc_date");
     const xbase::Date d = v ? v->date() : xbase::Date{};
-    if (!d.empty() && acc_date->isModified()) {
+    if (!d.empty()) {
         if (salary::ledger_exists(d.year())) {
             acc_amo->setEnabled(true);
         } else {
             no_ledger(d.year());
         }
     }
-    acc_date->setModified(false);
     refresh_ok();
 }
 
