@@ -1,0 +1,109 @@
+// crew: the Salary Lists screen. For the current vessel, one year and one list type: the salary
+// lists above and the lines of the selected list below; adding, editing and deleting lists
+// (ed_crewl) and lines (ed_crews), generating and clearing a list's lines, and its printed and
+// Word salary lists. Reachable by the other screens as oFormCrew.
+#pragma once
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QWidget>
+#include <string>
+
+#include "app/shared/fields.h"
+#include "platform/report/preview_dialog.h"
+#include "salary/lists_view.h"
+
+class QPushButton;
+
+namespace app {
+class Velmo;
+}
+
+namespace salary_screens {
+
+class CrewScreen : public QWidget {
+    Q_OBJECT
+  public:
+    explicit CrewScreen(app::Velmo& velmo, QWidget* parent = nullptr);
+    ~CrewScreen() override;
+
+    // The screen's state.
+    std::string mYear;
+    char mOwn_chrs = salary::kOwnersList;
+    std::string mKod_crls;
+    std::optional<salary::ListState> list;  // the current list's header, when it is found
+    xbase::Decimal mAmount;
+    int chrl = 1;  // 1 English names, 2 Russian names
+
+    // The lists of the year and type; `noclear` rewrites the rows in place, `norefresh` keeps
+    // the current list.
+    Q_INVOKABLE void refresh_exp(bool noclear = false, bool norefresh = false);
+    void init_exp();
+    void refresh_clist(bool notclear = false);
+    // Asks for the year's folder and shows year `n`; the year now shown.
+    Q_INVOKABLE int change_year(int n);
+    // GENERATE and CLEAR LIST.
+    void new_list();
+    void clear_list();
+
+    QSpinBox* spYear;
+    QRadioButton* opOwner;
+    QRadioButton* opCharterer;
+    QRadioButton* opNational;
+    QTabWidget* pgLists;
+    QTableView* lists;
+    QStandardItemModel* lists_model;
+    QLineEdit* lists_total;
+    app::DoubleLabel* lists_cur;
+    QTabWidget* pgLines;
+    QTableView* lines;
+    QStandardItemModel* lines_model;
+    QLineEdit* lines_total;
+    app::DoubleLabel* lines_cur;
+    QToolButton* btEnglish;
+    QToolButton* btRussian;
+    QPushButton* ComPrint;
+    QPushButton* ComPreview;
+    QToolButton* btWord;
+
+    // The printout: "PRINT" or "VIEW"; the preview shown last (tests close it).
+    void do_rep(const QString& what_do);
+    report::PreviewDialog* preview() const { return preview_; }
+    void set_modal_preview(bool modal) { modal_preview_ = modal; }
+    // The layout the last printout chose, and its column headings.
+    QString filrep;
+    QString sal[4], salr[4];
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void build();
+    void set_caption();
+    void set_type(char own_chrs);
+    void edit_list(bool adding);
+    void delete_list();
+    void edit_line(bool adding);
+    void delete_line();
+    void word_list();
+    int selected_list_row() const;
+    int selected_line_row() const;
+    void select_list_row(int row);
+    std::string list_code(int row) const;
+    std::string line_code(int row) const;
+    void page_clicked(QTabWidget* pages, int index);
+
+    app::Velmo& velmo_;
+    QPointer<report::PreviewDialog> preview_;
+    bool modal_preview_ = true;
+    bool in_page_ = false;
+};
+
+}  // namespace salary_screens
