@@ -8,7 +8,7 @@
 
 namespace app {
 
-void mark_box(QLineEdit* box, const QString& why) {
+void mark_box(QWidget* box, const QString& why) {
     if (why.isEmpty()) {
         box->setPalette(QPalette());  // back to the inherited colours
         box->setToolTip({});

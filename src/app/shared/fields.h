@@ -31,7 +31,7 @@ class Txt : public QLineEdit {
 
 // Marks a box whose text cannot be taken (red text, `why` as its tool tip), or clears the mark
 // when `why` is empty. The screens keep their OK or SAVE disabled while a box is marked.
-void mark_box(QLineEdit* box, const QString& why);
+void mark_box(QWidget* box, const QString& why);
 
 // A multi-line text field for memo texts. Memo texts break their lines with CR LF; the box
 // shows them as lines and gives them back with CR LF again.

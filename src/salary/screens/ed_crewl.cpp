@@ -1,5 +1,7 @@
 #include "salary/screens/ed_crewl.h"
 
+#include "app/shared/fields.h"
+
 #include <QDate>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -459,8 +461,8 @@ bool EdCrewl::check_save() {
     const Value* v = m.find("acc_date");
     const xbase::Date d = v ? v->date() : xbase::Date{};
     const bool ok = salary::may_save(d);
-    mark_box(acc_date, !ok,
-             ok ? QString() : QString::fromStdString(salary::no_ledger_message(d.year())));
+    app::mark_box(acc_date,
+                  ok ? QString() : QString::fromStdString(salary::no_ledger_message(d.year())));
     return ok && binder().all_readable();
 }
 

@@ -35,18 +35,6 @@ salary::PricingSettings pricing() {
     return p;
 }
 
-void mark_box(QWidget* box, bool marked, const QString& why) {
-    if (!marked) {
-        box->setPalette(QPalette());
-        box->setToolTip({});
-        return;
-    }
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, QColor(0xb0, 0x00, 0x20));
-    box->setPalette(palette);
-    box->setToolTip(why);
-}
-
 QString amount_text(const std::optional<xbase::Decimal>& amount) {
     return amount ? QString::fromStdString(amount->to_string(2)) : QString();
 }

@@ -12,8 +12,6 @@ namespace salary_screens {
 
 salary::Currencies currencies();
 salary::PricingSettings pricing();
-// Marks a box that holds back the OK button (text colour and a tool tip), or clears the mark.
-void mark_box(QWidget* box, bool marked, const QString& why = {});
 // An amount in 2 decimals; empty for none.
 QString amount_text(const std::optional<xbase::Decimal>& amount);
 
