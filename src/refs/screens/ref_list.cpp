@@ -92,6 +92,7 @@ RefList::RefList(QWidget* parent) : QWidget(parent) {
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this] { view_selected(); });
     connect(list_, &QTableWidget::itemSelectionChanged, this, [this] { sync_options(); });
     list_->setWordWrap(false);
+    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 8);
     int rows_height = 2 * list_->frameWidth();
     for (int row = 0; row < list_->rowCount(); ++row) rows_height += list_->rowHeight(row);
     list_->setMinimumHeight(rows_height);
