@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -174,6 +178,62 @@ TEST(RefList, ReachedByKeyboardWithAllTenRowsInSight) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return stored_level(demo, "V_NPOSIT") == 2; }));
     EXPECT_EQ(list->item(1, 1)->text(), "A");
     app_testing::save_screenshot(screen, "ref_list_password");
+}
+
+// The register opened from row `row` of the References List by keys, its list checked for names
+// cut off and saved as a picture.
+void expect_names_whole(RefList& screen, int row, const char* title, const QString& picture) {
+    QTableWidget* list = screen.list();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < row; ++i) QTest::keyClick(list, Qt::Key_Down);
+    bool seen = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* viewer = qobject_cast<ViewKls*>(modal);
+        ASSERT_NE(viewer, nullptr);
+        seen = true;
+        EXPECT_EQ(viewer->windowTitle(), title);
+        auto* grid = viewer->findChild<QTableView*>();
+        ASSERT_NE(grid, nullptr);
+        QApplication::processEvents();
+        const int margin =
+            2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        QAbstractItemModel* model = grid->model();
+        ASSERT_GT(model->rowCount(), 0);
+        int columns_width = 0;
+        for (int column = 1; column < model->columnCount(); ++column) {
+            columns_width += grid->columnWidth(column);
+            const QString header = model->headerData(column, Qt::Horizontal).toString();
+            EXPECT_LE(grid->horizontalHeader()->fontMetrics().horizontalAdvance(header) + margin,
+                      grid->columnWidth(column))
+                << header.toStdString();
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QString text = model->index(r, column).data().toString();
+                EXPECT_LE(grid->fontMetrics().horizontalAdvance(text) + margin,
+                          grid->columnWidth(column))
+                    << title << ": " << text.toStdString();
+            }
+        }
+        // Every column in sight at once, no scrolling sideways, unless the screen is too narrow.
+        const int screen_width = viewer->screen()->availableGeometry().width();
+        if (viewer->width() < screen_width) {
+            EXPECT_LE(columns_width, grid->viewport()->width()) << title;
+        }
+        app_testing::save_screenshot(*viewer, picture);
+        QTest::keyClick(viewer, Qt::Key_Escape);
+    });
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(seen) << title;
+}
+
+TEST(RefList, RegistersShowTheirNamesWhole) {
+    refs_testing::DemoInstallation demo;
+    RefList screen;
+    screen.show();
+    expect_names_whole(screen, 1, "Positions", "register_positions");
+    expect_names_whole(screen, 3, "Payments", "register_payments");
+    expect_names_whole(screen, 5, "Companies", "register_companies");
+    expect_names_whole(screen, 0, "Seamen", "register_seamen");
 }
 
 }  // namespace
