@@ -120,6 +120,9 @@ RefList::RefList(QWidget* parent) : QWidget(parent) {
     connect(password_, &QPushButton::clicked, this, [this](bool on) { set_password_mode(on); });
     connect(close_, &QPushButton::clicked, this, [this] { close(); });
     layout->addLayout(buttons);
+    // Opened, the screen takes the keys in its list.
+    setFocusProxy(list_);
+    list_->setFocus();
 
     load_levels();
 }

@@ -143,7 +143,7 @@ TEST(RefList, ReachedByKeyboardWithAllTenRowsInSight) {
     EXPECT_FALSE(list->verticalScrollBar()->isVisible());
     app_testing::save_screenshot(screen, "ref_list");
 
-    list->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), list);  // opened, the screen takes keys in its list
     list->selectRow(5);
     QTest::keyClick(list, Qt::Key_Home);
     EXPECT_EQ(list->currentRow(), 0);
