@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <set>
 
 #include "app/screens/menu.h"
 #include "app/screens/velmo.h"
@@ -22,6 +23,16 @@
 namespace {
 namespace fs = std::filesystem;
 using testing_support::TempDir;
+
+// A caption as the menu draws it: "&&" is one "&", a single "&" only underlines the next letter.
+QString drawn(const QString& caption) {
+    QString shown;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
 
 // An installation whose settings file is right, with the shipped pictures.
 struct ReadyRun {
@@ -58,11 +69,9 @@ struct ReadyRun {
     }
     QAction* action(const QString& menu, const QString& text) {
         for (QAction* top : velmo->main_window()->menuBar()->actions()) {
-            if (top->text() != menu) continue;
+            if (drawn(top->text()) != menu) continue;
             for (QAction* entry : top->menu()->actions()) {
-                if (QString(entry->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) ==
-                    text)
-                    return entry;
+                if (drawn(entry->text()) == text) return entry;
             }
         }
         return nullptr;
@@ -76,13 +85,17 @@ TEST(MainMenu, MenusAndEntriesInOrderWithShortcutAndPictures) {
     QMenuBar* bar = run.velmo->main_window()->menuBar();
     std::vector<std::string> shown;
     for (QAction* top : bar->actions()) {
-        shown.push_back("[" + top->text().toStdString() + "]");
+        shown.push_back("[" + drawn(top->text()).toStdString() + "]");
+        std::set<int> keys;  // every title and entry has an access key of its own
+        EXPECT_FALSE(QKeySequence::mnemonic(top->text()).isEmpty()) << top->text().toStdString();
         for (QAction* entry : top->menu()->actions()) {
-            // As the menu draws it: "&&" is one "&", and no caption has a mnemonic.
-            QString caption = entry->text();
-            EXPECT_TRUE(QKeySequence::mnemonic(caption).isEmpty()) << caption.toStdString();
-            caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
-            shown.push_back(entry->isSeparator() ? "---" : caption.toStdString());
+            const QString caption = entry->text();
+            shown.push_back(entry->isSeparator() ? "---" : drawn(caption).toStdString());
+            if (!entry->isSeparator()) {
+                const QKeySequence key = QKeySequence::mnemonic(caption);
+                EXPECT_FALSE(key.isEmpty()) << caption.toStdString();
+                EXPECT_TRUE(keys.insert(key[0].toCombined()).second) << caption.toStdString();
+            }
             if (!entry->isSeparator()) {
                 EXPECT_TRUE(entry->isEnabled());
                 EXPECT_FALSE(entry->icon().isNull()) << entry->text().toStdString();
@@ -114,6 +127,47 @@ TEST(MainMenu, MenusAndEntriesInOrderWithShortcutAndPictures) {
     EXPECT_EQ(exit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_EQ(exit->shortcut().toString(QKeySequence::NativeText), "Ctrl+Q");
     EXPECT_TRUE(run.velmo->main_window()->mdi_area()->has_picture());
+}
+
+TEST(MainMenu, AccessKeysKeepTheCaptionsAsWritten) {
+    QString taken;
+    EXPECT_EQ(app::with_access_key("Backup & Restore & Reindex ", taken),
+              "&Backup && Restore && Reindex ");
+    EXPECT_EQ(app::with_access_key("Select Vessel      ", taken), "&Select Vessel      ");
+    EXPECT_EQ(app::with_access_key("Salary Lists       ", taken), "Salary &Lists       ");
+    EXPECT_EQ(app::with_access_key("SSS", taken), "SSS");  // no free letter: none
+    EXPECT_EQ(taken, "BSL");
+}
+
+TEST(MainMenu, ReachedByKeyboardThroughAccessKeysAndF10) {
+    ReadyRun run;
+    ASSERT_TRUE(run.velmo->start());
+    app::MainWindow* window = run.velmo->main_window();
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QMenuBar* bar = window->menuBar();
+    auto open_menu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+
+    // F10: the first menu opens; Right goes on to the next one, Esc closes it again.
+    QTest::keyClick(window, Qt::Key_F10);
+    ASSERT_TRUE(app_testing::process_until([&] { return open_menu() != nullptr; }));
+    EXPECT_EQ(open_menu()->objectName(), "Operating");
+    QTest::keyClick(open_menu(), Qt::Key_Right);
+    ASSERT_TRUE(app_testing::process_until(
+        [&] { return open_menu() && open_menu()->objectName() == "Tools"; }));
+    QTest::keyClick(open_menu(), Qt::Key_Escape);
+    QTest::keyClick(open_menu() ? static_cast<QWidget*>(open_menu()) : bar, Qt::Key_Escape);
+    app_testing::process_until([&] { return open_menu() == nullptr; });
+
+    // Alt+T opens Tools, and A chooses its "Analysis" (not built in this run).
+    QTest::keyClick(window, Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(app_testing::process_until(
+        [&] { return open_menu() && open_menu()->objectName() == "Tools"; }));
+    QTest::keyClick(open_menu(), Qt::Key_A);
+    ASSERT_TRUE(app_testing::process_until([&] { return !run.ui.questions().empty(); }));
+    EXPECT_EQ(util::describe(run.ui.questions()[0]),
+              "[Tessavo] \"Under Construction\" OK information default=OK");
 }
 
 TEST(MainMenu, MissingPictureLeavesTheEntryWithoutOne) {

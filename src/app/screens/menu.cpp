@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QProcess>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -33,7 +34,31 @@ void open_backup(Velmo& velmo) {
     velmo.DoSinglForm(QStringLiteral("B_r"));
 }
 
+// An "&" in a caption is a character: doubled, the menu shows it as written.
+QString literal(QString caption) {
+    return caption.replace(u'&', QStringLiteral("&&"));
+}
+
 }  // namespace
+
+QString with_access_key(const QString& caption, QString& taken) {
+    // The first letter of a word that no other caption of the same menu has taken, else any
+    // free letter; a caption without one goes without an access key. The text stays as written.
+    auto free_at = [&](bool word_start) -> int {
+        for (int i = 0; i < caption.size(); ++i) {
+            const QChar c = caption[i];
+            if (!c.isLetterOrNumber() || taken.contains(c.toUpper())) continue;
+            if (word_start && i > 0 && caption[i - 1].isLetterOrNumber()) continue;
+            return i;
+        }
+        return -1;
+    };
+    int at = free_at(true);
+    if (at < 0) at = free_at(false);
+    if (at < 0) return literal(caption);
+    taken += caption[at].toUpper();
+    return literal(caption.left(at)) + u'&' + literal(caption.mid(at));
+}
 
 const std::vector<MenuEntry>& main_menu() {
     static const std::vector<MenuEntry> entries = {
@@ -71,18 +96,21 @@ std::vector<QString> menu_picture_files() {
 void build_menu_bar(QMenuBar& bar, Velmo& velmo, const QString& pictures) {
     bar.clear();
     QMenu* menu = nullptr;
+    // Access keys: one letter per menu title on the bar, one per entry within its menu.
+    QString titles_taken, entries_taken;
     for (const MenuEntry& entry : main_menu()) {
         if (!menu || menu->objectName() != entry.menu) {
-            menu = bar.addMenu(QCoreApplication::translate("MainMenu", entry.menu.toUtf8()));
+            menu = bar.addMenu(with_access_key(
+                QCoreApplication::translate("MainMenu", entry.menu.toUtf8()), titles_taken));
             menu->setObjectName(entry.menu);
+            entries_taken.clear();
         }
         if (entry.text == QStringLiteral("\\-")) {
             menu->addSeparator();
             continue;
         }
-        // The captions are shown as written: an "&" in one is a character, not a mnemonic.
-        QString caption = QCoreApplication::translate("MainMenu", entry.text.toUtf8());
-        QAction* action = menu->addAction(caption.replace(u'&', QStringLiteral("&&")));
+        QAction* action = menu->addAction(with_access_key(
+            QCoreApplication::translate("MainMenu", entry.text.toUtf8()), entries_taken));
         const std::optional<std::filesystem::path> picture = util::find_path_nocase(
             std::filesystem::path(pictures.toStdString()) / entry.picture.toStdString());
         if (!pictures.isEmpty() && picture) {
@@ -92,6 +120,15 @@ void build_menu_bar(QMenuBar& bar, Velmo& velmo, const QString& pictures) {
         const std::function<void(Velmo&)> run = entry.action;
         QObject::connect(action, &QAction::triggered, &velmo,
                          [run, &velmo] { guarded([&] { run(velmo); }); });
+    }
+    // F10 opens the first menu, from where the arrows reach every other.
+    if (QWidget* window = bar.parentWidget();
+        window && !window->findChild<QShortcut*>(QStringLiteral("menu_bar_key"))) {
+        auto* key = new QShortcut(QKeySequence(Qt::Key_F10), window);
+        key->setObjectName(QStringLiteral("menu_bar_key"));
+        QObject::connect(key, &QShortcut::activated, &bar, [&bar] {
+            if (!bar.actions().isEmpty()) bar.setActiveAction(bar.actions().constFirst());
+        });
     }
 }
 

@@ -24,6 +24,10 @@ const std::vector<MenuEntry>& main_menu();
 // Every picture file the menu and the main window use (the installation ships them).
 std::vector<QString> menu_picture_files();
 
+// `caption` as a menu shows it as written ("&" doubled), with an access key on a letter that
+// `taken` (the capitals used so far in the same menu) does not hold yet; that letter is added.
+QString with_access_key(const QString& caption, QString& taken);
+
 // Builds the menu bar from main_menu(); the pictures come from the folder `pictures` (an
 // operating-system path); an entry whose picture is missing has none.
 void build_menu_bar(QMenuBar& bar, Velmo& velmo, const QString& pictures);

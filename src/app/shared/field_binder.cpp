@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/shared/date_box.h"
 #include "app/shared/text.h"
 
 namespace app {
@@ -45,7 +46,12 @@ FieldBinder::FieldBinder(xbase::MemoryRecord& record, std::function<void()> afte
     : QObject(parent), record_(record), after_store_(std::move(after_store)) {}
 
 void FieldBinder::bind_text(QLineEdit* box, std::string field, bool upper, QString pattern) {
-    if (upper || !pattern.isEmpty()) box->setValidator(new BoxRule(upper, std::move(pattern), box));
+    const xbase::Value* value = record_.find(field);
+    if (value && value->kind() == xbase::Value::Kind::kDate) {
+        make_date_box(box);
+    } else if (upper || !pattern.isEmpty()) {
+        box->setValidator(new BoxRule(upper, std::move(pattern), box));
+    }
     texts_.push_back({box, std::move(field)});
     connect(box, &QLineEdit::textEdited, this, [this, box] {
         if (!loading_) store(box);
@@ -67,15 +73,25 @@ void FieldBinder::bind_position(QComboBox* list, std::string field) {
 }
 
 void FieldBinder::load() {
+    load_boxes(false);
+}
+
+void FieldBinder::reload_readable() {
+    load_boxes(true);
+}
+
+void FieldBinder::load_boxes(bool keep_unreadable) {
     loading_ = true;
     for (const TextBinding& binding : texts_) {
+        if (keep_unreadable &&
+            std::find(unreadable_.begin(), unreadable_.end(), binding.box) != unreadable_.end())
+            continue;
         const xbase::Value* value = record_.find(binding.field);
         binding.box->setText(value ? value_text(*value).trimmed() : QString());
         if (auto* box = qobject_cast<TxtEdKls*>(binding.box)) box->waschanged = false;
     }
-    for (QLineEdit* box : std::exchange(unreadable_, {})) {
-        box->setPalette(QPalette());
-        box->setToolTip({});
+    if (!keep_unreadable) {
+        for (QLineEdit* box : std::exchange(unreadable_, {})) mark_box(box, {});
     }
     for (const PositionBinding& binding : positions_) {
         const xbase::Value* value = record_.find(binding.field);

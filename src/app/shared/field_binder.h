@@ -48,7 +48,8 @@ class FieldBinder : public QObject {
     FieldBinder(xbase::MemoryRecord& record, std::function<void()> after_store, QObject* parent);
 
     // A text box edits `field` in its usual text form; `upper` forces capitals; `pattern`, when
-    // not empty, is the regular expression every text of the box must match.
+    // not empty, is the regular expression every text of the box must match. The box of a date
+    // field is a date box (make_date_box), whatever `upper` and `pattern` say.
     void bind_text(QLineEdit* box, std::string field, bool upper = false, QString pattern = {});
     // A box whose text, typed or set by the program, is always held in `field`: the name box of
     // a lookup field whose shown name is stored with the entry.
@@ -59,6 +60,9 @@ class FieldBinder : public QObject {
 
     // Every control from the record; text boxes count as unchanged afterwards.
     void load();
+    // As load(), except the boxes whose text is no value of their field: they keep the text
+    // typed and their mark.
+    void reload_readable();
     // The text of `box` into its field (for a box whose text the editor changed itself).
     void store(QLineEdit* box);
     // The text of every bound box into its field.
@@ -67,6 +71,7 @@ class FieldBinder : public QObject {
     bool all_readable() const;
 
   private:
+    void load_boxes(bool keep_unreadable);
     void write(QLineEdit* box, const std::string& field);
     void mark_readable(QLineEdit* box, bool readable, xbase::Value::Kind kind);
 

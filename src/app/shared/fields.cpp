@@ -1,5 +1,9 @@
 #include "app/shared/fields.h"
 
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+
 #include <QColor>
 #include <QPalette>
 
@@ -8,16 +12,36 @@
 
 namespace app {
 
+namespace {
+const char* const kMarked = "tessavo_marked";
+const QColor kMarkColour(0xb0, 0x00, 0x20);
+}  // namespace
+
 void mark_box(QWidget* box, const QString& why) {
+    box->setProperty(kMarked, !why.isEmpty());
     if (why.isEmpty()) {
         box->setPalette(QPalette());  // back to the inherited colours
         box->setToolTip({});
         return;
     }
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, QColor(0xb0, 0x00, 0x20));
+    palette.setColor(QPalette::Text, kMarkColour);
     box->setPalette(palette);
     box->setToolTip(why);
+}
+
+void mark_pages(QTabWidget* pages) {
+    for (int i = 0; i < pages->count(); ++i) {
+        QStringList why;
+        for (const QLineEdit* box : pages->widget(i)->findChildren<QLineEdit*>()) {
+            if (box->property(kMarked).toBool()) why << box->toolTip();
+        }
+        const bool marked = !why.isEmpty();
+        pages->setTabIcon(
+            i, marked ? pages->style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
+        pages->setTabToolTip(i, why.join(u'\n'));
+        pages->tabBar()->setTabTextColor(i, marked ? kMarkColour : QColor());
+    }
 }
 
 Txt::Txt(QWidget* parent) : QLineEdit(parent) {

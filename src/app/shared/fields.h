@@ -8,6 +8,8 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+class QTabWidget;
+
 namespace app {
 
 // A one-line text field. waschanged turns true when the user changes the value (screens test and
@@ -32,6 +34,9 @@ class Txt : public QLineEdit {
 // Marks a box whose text cannot be taken (red text, `why` as its tool tip), or clears the mark
 // when `why` is empty. The screens keep their OK or SAVE disabled while a box is marked.
 void mark_box(QWidget* box, const QString& why);
+// Marks each page of `pages` that holds a marked box (a warning icon, the text in the mark's
+// colour, the boxes' reasons as its tool tip), and clears the mark of the others.
+void mark_pages(QTabWidget* pages);
 
 // A multi-line text field for memo texts. Memo texts break their lines with CR LF; the box
 // shows them as lines and gives them back with CR LF again.

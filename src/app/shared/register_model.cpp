@@ -314,6 +314,27 @@ std::string RegisterModel::record_at(int row) const {
     return record.ok() ? std::move(record.value()) : std::string{};
 }
 
+std::optional<int> RegisterModel::declared_chars(int column) const {
+    if (column < 1 || column > static_cast<int>(columns_.size())) return std::nullopt;
+    const Column& shown = columns_[static_cast<size_t>(column - 1)];
+    if (!shown.memo_field.empty()) return shown.memo_chars;
+    if (!shown.expression) return std::nullopt;
+    switch (shown.expression->type()) {
+        case xbase::ValueType::kChar:
+            return shown.expression->fixed_width();
+        case xbase::ValueType::kDate:
+            return 10;  // dd.mm.yyyy
+        case xbase::ValueType::kLogical:
+            return 3;  // .T.
+        case xbase::ValueType::kNumeric:
+            if (auto index = table_.field_index(shown.expression->source())) {
+                return table_.fields()[static_cast<size_t>(*index)].width;
+            }
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 QString RegisterModel::cell_text(const std::string& record, const Column& column) const {
     if (!column.expression) return {};
     auto value = column.expression->evaluate(record);

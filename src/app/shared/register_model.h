@@ -73,6 +73,10 @@ class RegisterModel : public QAbstractTableModel {
     std::optional<int> locate(uint32_t recno);
     // The record's bytes (deleted flag first); empty when it cannot be read.
     std::string record_at(int row) const;
+    // The characters a column's values take as their fields declare them (a text field's width,
+    // a memo column's characters, ten for a date); nullopt when that depends on the data, and
+    // for column 0.
+    std::optional<int> declared_chars(int column) const;
 
   signals:
     // `count` rows were put in front of the first one.

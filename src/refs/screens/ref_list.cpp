@@ -81,6 +81,9 @@ RefList::RefList(QWidget* parent) : QWidget(parent) {
     list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     list_->setColumnWidth(kLetterColumn, 24);
     list_->setColumnHidden(kLetterColumn, true);
+    // Tab leaves the list for the buttons; the ten rows are all in sight.
+    list_->setTabKeyNavigation(false);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (size_t i = 0; i < rows().size(); ++i) {
         list_->setItem(static_cast<int>(i), 0, new QTableWidgetItem(tr(rows()[i].caption)));
         list_->setItem(static_cast<int>(i), kLetterColumn, new QTableWidgetItem);
@@ -88,10 +91,15 @@ RefList::RefList(QWidget* parent) : QWidget(parent) {
     list_->installEventFilter(this);
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this] { view_selected(); });
     connect(list_, &QTableWidget::itemSelectionChanged, this, [this] { sync_options(); });
+    list_->setWordWrap(false);
+    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 8);
+    int rows_height = 2 * list_->frameWidth();
+    for (int row = 0; row < list_->rowCount(); ++row) rows_height += list_->rowHeight(row);
+    list_->setMinimumHeight(rows_height);
     layout->addWidget(list_);
 
     auto* options = new QHBoxLayout;
-    const char* captions[] = {"F", "A", "No", "E"};
+    const char* captions[] = {"&F", "&A", "&No", "&E"};
     for (int level = 1; level <= 4; ++level) {
         auto* option = new QRadioButton(tr(captions[level - 1]), this);
         option->setVisible(false);
@@ -103,15 +111,18 @@ RefList::RefList(QWidget* parent) : QWidget(parent) {
     layout->addLayout(options);
 
     auto* buttons = new QHBoxLayout;
-    view_ = new QPushButton(tr("VIEW"), this);
-    password_ = new QPushButton(tr("PASSWORD"), this);
+    view_ = new QPushButton(tr("&VIEW"), this);
+    password_ = new QPushButton(tr("&PASSWORD"), this);
     password_->setCheckable(true);
-    close_ = new QPushButton(tr("CLOSE"), this);
+    close_ = new QPushButton(tr("&CLOSE"), this);
     for (QPushButton* button : {view_, password_, close_}) buttons->addWidget(button);
     connect(view_, &QPushButton::clicked, this, [this] { view_selected(); });
     connect(password_, &QPushButton::clicked, this, [this](bool on) { set_password_mode(on); });
     connect(close_, &QPushButton::clicked, this, [this] { close(); });
     layout->addLayout(buttons);
+    // Opened, the screen takes the keys in its list.
+    setFocusProxy(list_);
+    list_->setFocus();
 
     load_levels();
 }
@@ -185,6 +196,11 @@ bool RefList::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             view_selected();
+            return true;
+        }
+        // Home and End go to the first and the last register (not to a row's first column).
+        if (key == Qt::Key_Home || key == Qt::Key_End) {
+            list_->selectRow(key == Qt::Key_Home ? 0 : list_->rowCount() - 1);
             return true;
         }
     }

@@ -32,7 +32,7 @@ void install_vessel_choice(app::Velmo& velmo) {
     velmo.choose_vessel = choose_vessel;
     velmo.make_vessel_field = [&velmo](app::VesselLookup& lookup) {
         auto* field = new VesselField(velmo, &lookup);
-        fit_lookup(field, 20);  // a vessel's name has 20 characters
+        field->ref_name->setFixedWidth(box_width_for(field->ref_name, 20, true));  // 20 capitals
         lookup.adopt(field, field->ref_name, field->ref_comm);
     };
     if (velmo.oToolBar) velmo.make_vessel_field(*velmo.oToolBar->men_ves1->ref_calltyp);

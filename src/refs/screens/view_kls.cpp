@@ -14,8 +14,10 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/save_step.h"
+#include "app/shared/column_widths.h"
 #include "app/shared/passw.h"
 #include "app/shared/ref_call.h"
 #include "app/shared/register_model.h"
@@ -100,7 +102,9 @@ ViewKls::ViewKls(const QVariant& id, int top, int left, const std::string& start
         }
     }
     open_ = true;
-    resize(640, 460);
+    // As wide as its list's columns need, within the screen.
+    const int screen_width = QGuiApplication::primaryScreen()->availableGeometry().width();
+    resize(std::max(640, std::min(app::fit_columns(*list_, *model_) + 24, screen_width)), 460);
     if (!only_show) {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         if (top < screen.height() - height() && left < screen.width() - width()) {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -315,6 +316,75 @@ TEST_F(SeamanCard, PicturesOfTheFivePages) {
         }
         app_testing::save_screenshot(viewer, "seaman_card_" + card->pages->tabText(i).toLower());
     }
+}
+
+TEST_F(SeamanCard, DatesGetTheirDotsAndABadDateMarksItsPage) {
+    ViewKls viewer(QStringLiteral("V_NSEAM"), 50, 50, "", false);
+    auto* card = editor_of<EdSeam>(viewer);
+    ASSERT_NE(card, nullptr);
+    viewer.show();
+    QApplication::setActiveWindow(&viewer);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    QTest::keyClick(&viewer, Qt::Key_E, Qt::AltModifier);  // the EDIT page
+    ASSERT_EQ(viewer.page(), Page::kEdit);
+    QTabBar* tabs = card->pages->tabBar();
+    auto open_page = [&](int index) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        ASSERT_EQ(card->pages->currentIndex(), index);
+    };
+    const int general = 1, documents = 2;
+    open_page(general);
+    QLineEdit* birthday = box(card, "birthday");
+    struct Typed {
+        const char* keys;
+        const char* shown;
+    };
+    const Typed cases[] = {
+        {"15051990", "15.05.1990"},    // the dots put in
+        {"15.05.1990", "15.05.1990"},  // typed with the dots: one dot each
+        {"1.5.1990", "1.5.1990"},     {"15,05,1990", "15.05.1990"},
+        {"150519901", "15.05.1990"},  // a fifth digit of the year is refused
+        {"15a05", "15.05"},           // so is a letter
+    };
+    for (const Typed& typed : cases) {
+        birthday->clear();
+        QTest::keyClicks(birthday, QString::fromLatin1(typed.keys));
+        EXPECT_EQ(birthday->text(), typed.shown) << typed.keys;
+    }
+    birthday->clear();
+    QTest::keyClicks(birthday, "07031981");
+    EXPECT_EQ(viewer.m.find("birthday")->date().to_dmy(), "07.03.1981");
+    EXPECT_TRUE(viewer.ok_button()->isEnabled());
+    EXPECT_TRUE(tabs->tabIcon(general).isNull());
+
+    // A date that is no date: the box, its page and SAVE tell it, on every page of the card.
+    open_page(documents);
+    QLineEdit* valid = box(card, "passport_d");
+    valid->setFocus();
+    valid->selectAll();
+    QTest::keyClicks(valid, "31022030");
+    EXPECT_EQ(valid->text(), "31.02.2030");
+    EXPECT_FALSE(viewer.ok_button()->isEnabled());
+    EXPECT_FALSE(tabs->tabIcon(documents).isNull());
+    EXPECT_EQ(tabs->tabToolTip(documents), "Not a date (day.month.year)");
+    EXPECT_EQ(tabs->tabTextColor(documents), valid->palette().color(QPalette::Text));
+    EXPECT_TRUE(tabs->tabIcon(general).isNull());
+    open_page(0);
+    open_page(general);  // entering a page shows the record afresh, but keeps what was typed
+    EXPECT_EQ(valid->text(), "31.02.2030");
+    EXPECT_FALSE(tabs->tabIcon(documents).isNull());
+    EXPECT_FALSE(viewer.ok_button()->isEnabled());
+    app_testing::save_screenshot(viewer, "seaman_card_marked_page");
+
+    open_page(documents);
+    valid->setFocus();
+    QTest::keyClick(valid, Qt::Key_End);
+    for (int i = 0; i < 7; ++i) QTest::keyClick(valid, Qt::Key_Backspace);
+    QTest::keyClicks(valid, "012030");  // after "31.": the month and the year
+    EXPECT_EQ(valid->text(), "31.01.2030");
+    EXPECT_TRUE(tabs->tabIcon(documents).isNull());
+    EXPECT_TRUE(tabs->tabToolTip(documents).isEmpty());
+    EXPECT_TRUE(viewer.ok_button()->isEnabled());
 }
 
 }  // namespace

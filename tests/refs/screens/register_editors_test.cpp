@@ -149,15 +149,17 @@ TEST_F(RegisterEditors, ADateBoxThatHoldsNoDateKeepsSaveDisabled) {
         ASSERT_TRUE(viewer.ok_button()->isEnabled());
         edited = viewer.table()->recno();
         const QColor normal = editor->val_date->palette().color(QPalette::Text);
-        for (const char* typed : {"31.02.2026", "1.4.202", "12.03.", "1.4.2026x"}) {
+        for (const char* typed : {"31.02.2026", "1.4.202", "12.03.", "3102202"}) {
             editor->val_date->selectAll();
             QTest::keyClicks(editor->val_date, typed);
             EXPECT_FALSE(viewer.ok_button()->isEnabled()) << typed;
             EXPECT_EQ(editor->val_date->toolTip(), "Not a date (day.month.year)") << typed;
             EXPECT_NE(editor->val_date->palette().color(QPalette::Text), normal) << typed;
         }
+        // A letter is not taken; digits alone get their dots.
         editor->val_date->selectAll();
-        QTest::keyClicks(editor->val_date, "28.02.2026");
+        QTest::keyClicks(editor->val_date, "28x022026");
+        EXPECT_EQ(editor->val_date->text(), "28.02.2026");
         EXPECT_TRUE(viewer.ok_button()->isEnabled());
         EXPECT_EQ(editor->val_date->toolTip(), "");
         EXPECT_EQ(editor->val_date->palette().color(QPalette::Text), normal);

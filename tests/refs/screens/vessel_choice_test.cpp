@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/run_state.h"
 #include "app/screens/velmo.h"
@@ -137,6 +140,29 @@ TEST(VesselChoice, TheToolbarsFieldLooksUpATypedVesselOrPicksOne) {
     EXPECT_EQ(velmo.mVessel, "NORTHERN LIGHT");
     EXPECT_EQ(field->name->text().trimmed(), "NORTHERN LIGHT");
     EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(VesselChoice, TheToolbarShowsAWholeVesselName) {
+    refs_testing::DemoInstallation demo;
+    app::Velmo velmo(app::run_state());
+    refs::install_vessel_choice(velmo);
+    app::VesselToolBar toolbar(velmo);
+    toolbar.show();
+    QLineEdit* box = toolbar.men_ves1->ref_calltyp->name;
+    QToolButton* button = toolbar.men_ves1->ref_calltyp->ref_comm;
+    const QString longest = QStringLiteral("AKADEMIK KOROLEV SEA");  // 20 characters
+    velmo.set_vessel(longest, "", "", "", "");
+    QApplication::processEvents();
+    EXPECT_EQ(box->text(), longest);
+    // The box's text area holds the whole name.
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    EXPECT_GE(contents.width(), box->fontMetrics().horizontalAdvance(longest))
+        << "box " << box->width();
+    // The button stands beside the box, whole.
+    EXPECT_GE(button->width(), button->sizeHint().width());
+    EXPECT_GE(button->geometry().left(), box->geometry().right());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/run_state.h"
+#include "app/shared/fields.h"
 #include "platform/xbase/table.h"
 #include "refs/screens/editors/box_width.h"
 #include "refs/screens/view_kls.h"
@@ -15,9 +16,6 @@
 
 namespace refs {
 namespace {
-
-// Dates are typed day.month.year.
-const QString kDatePattern = QStringLiteral("\\d{0,2}(\\.\\d{0,2}(\\.\\d{0,4})?)?");
 
 const char* const kPersonePage = "PERSONE";
 
@@ -50,9 +48,10 @@ EdSeam::EdSeam(ViewKls& viewer) : EditorForm(viewer) {
     add_documents_page();
     add_certificates_page();
     add_service_page();
-    // Entering these pages shows the record's values afresh.
+    // Entering these pages shows the record's values afresh; a box whose text is no value of
+    // its field keeps what was typed, and its mark.
     connect(pages, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index >= 1 && index <= 3) binder_->load();
+        if (index >= 1 && index <= 3) binder_->reload_readable();
     });
     fit_to_fields(this, viewer.config.nam_bd);
 }
@@ -76,9 +75,7 @@ app::RefCall* EdSeam::make_position_lookup(QWidget* parent, const char* name, co
 }
 
 app::TxtEdKls* EdSeam::make_date_box(QWidget* parent, const char* field) {
-    app::TxtEdKls* box = make_box(parent, field, field, false, kDatePattern);
-    box->setPlaceholderText(QStringLiteral("dd.mm.yyyy"));
-    return box;
+    return make_box(parent, field, field);  // a date field's box is a date box
 }
 
 void EdSeam::add_persone_page() {
@@ -271,6 +268,7 @@ void EdSeam::refresh_edit(const QString& what_do) {
     position->initname();
     for (app::RefCall* lookup : service_positions) lookup->initname();
     pages->setCurrentIndex(0);
+    app::mark_pages(pages);
     const bool adding = what_do == QLatin1String("ADD");
     std::string held;
     xbase::Table* table = viewer_.table();
@@ -289,6 +287,8 @@ void EdSeam::show_photo(bool shown) {
 
 bool EdSeam::check_save() {
     viewer_.waschanged = true;
+    // A box marked as holding no value of its field marks its page too.
+    app::mark_pages(pages);
     return filled(Text1) && filled(giv_name) && filled(famr) && filled(givr) && filled(fam2r);
 }
 
