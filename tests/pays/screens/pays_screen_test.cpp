@@ -178,6 +178,19 @@ TEST_F(PaysScreenTest, PaymentsPageShowsTheLedgerWithItsRowStylesAndTotals) {
     EXPECT_EQ(s->tot_credit->text().toStdString(), t.credit.to_string(2));
     EXPECT_EQ(s->totals_currency->LabOrig->text(), QStringLiteral("USD"));
     EXPECT_FALSE(app_testing::save_screenshot(*s, "pays_payments").empty());
+
+    // The working table c_expenO lives in the temporary folder while the screen is open.
+    auto working_tables = [&] {
+        int n = 0;
+        for (const auto& entry : fs::directory_iterator(demo.dir() / "TMP")) {
+            const std::string name = entry.path().filename().string();
+            n += (name[0] == 'C' || name[0] == 'c') && name.size() == 12;
+        }
+        return n;
+    };
+    EXPECT_GE(working_tables(), 2) << "its table and memo files";
+    s.reset();
+    EXPECT_EQ(working_tables(), 0);
 }
 
 TEST_F(PaysScreenTest, DepositPageListsOwnersEntriesOnlyAndSwitchesTheAmountShown) {
