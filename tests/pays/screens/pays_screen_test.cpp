@@ -333,6 +333,40 @@ TEST_F(PaysScreenTest, AnEntryAddedByKeysGivesABalanceOf150BroughtForwardAsADebi
     EXPECT_EQ(s->tot_debit->text().toStdString(), (later_debits + pays::Decimal(150)).to_string(2));
 }
 
+TEST_F(PaysScreenTest, TheDepositEditorConvertsTheAmountAndEscAsksBeforeDroppingTypedChanges) {
+    auto s = open_screen();
+    click_tab(*s, 1);
+    const int rows = s->model->rowCount();
+    std::string label, kind, converted;
+    bool base_enabled = false, still_open = false, closed = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* editor = qobject_cast<pays::EdPays*>(modal);
+        ASSERT_NE(editor, nullptr);
+        label = editor->amount_label->text().remove(QLatin1Char('&')).toStdString();
+        kind = editor->payment->nkl.toStdString();
+        base_enabled = editor->amount_dm->isEnabled() && editor->roe->isEnabled();
+        retype(editor->roe, QStringLiteral("92.40"), Qt::Key_Tab);
+        retype(editor->amount, QStringLiteral("9240"), Qt::Key_Tab);
+        converted = editor->amount_dm->text().toStdString();
+        demo.ui().answer(util::Answer::kCancel);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        still_open = editor->isVisible();
+        demo.ui().answer(util::Answer::kNo);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        closed = !editor->isVisible();
+    });
+    click_tab(*s, 3);  // " ADD"
+    EXPECT_EQ(label, "RUB");
+    EXPECT_EQ(kind, "V_NTYPD");
+    EXPECT_TRUE(base_enabled);
+    EXPECT_EQ(converted, "100.00");
+    EXPECT_TRUE(still_open) << "Cancel keeps the editor with its entry";
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(demo.ui().questions().size(), 2u);
+    EXPECT_EQ(demo.ui().questions()[0].text, "Do You Want To Save Edition?");
+    EXPECT_EQ(s->model->rowCount(), rows) << "nothing saved";
+}
+
 TEST_F(PaysScreenTest, NetTotalsCountEveryEntryUnderAKindFilterWhileTheSumsCountTheRowsShown) {
     auto s = open_screen();
     const QString all_owner = s->tot_owner->text(), all_net = s->tot_all->text();
