@@ -385,6 +385,15 @@ TEST_F(PaysScreenTest, NetTotalsCountEveryEntryUnderAKindFilterWhileTheSumsCount
     EXPECT_EQ(s->tot_debit->text(), QStringLiteral("0.00"));
     EXPECT_EQ(s->tot_credit->text().toStdString(), credits.to_string(2));
     EXPECT_EQ(s->tot_captain->text().toStdString(), credits.to_string(2));
+
+    // Another vessel chosen on the toolbar: the screen rebuilds for it.
+    velmo_.set_vessel(QStringLiteral("NORTHERN LIGHT"), QString(), {}, {}, QString());
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Payments List << NORTHERN LIGHT >>"));
+    pays::LedgerQuery query = s->state().query("NORTHERN LIGHT");
+    auto expected = pays::refresh_exp(query, year_text());
+    ASSERT_TRUE(expected.ok());
+    EXPECT_EQ(s->model->rows(), expected->rows);
+    EXPECT_FALSE(s->model->rows().empty());
 }
 
 TEST_F(PaysScreenTest, ThePeriodOfMarchLeavesOutTheLastOfFebruaryAndTheFirstOfApril) {
