@@ -24,8 +24,8 @@ constexpr const char* kUsage =
     "       tidvarn-admin send DIR --vessel NAME --year Y [--from D --till D] [--section P|D]\n"
     "                    [--kind O|F|C|ALL] [--currency base|national] [--balance] [--album]\n"
     "                    --out FILE.SND\n"
-    "       tidvarn-admin receive DIR FILE.SND [--csv]\n"
-    "       tidvarn-admin report STAFF|WAGELIST|CREWLIST|SALARY DIR --vessel NAME ... --pdf FILE\n";
+    "       tidvarn-admin receive DIR FILE.SND [--csv] [--pdf OUT]\n"
+    "       tidvarn-admin report STAFF|WAGELIST|CREWLIST|SALARY|PAYMENTS|PAYMENT2 DIR --vessel NAME ... --pdf FILE\n";
 
 int run_dump(const std::vector<std::string>& args) {
     admin::DumpOptions options;

@@ -5,8 +5,10 @@
 #include "admin/installation.h"
 #include "pays/ledger.h"
 #include "pays/payment_editor.h"
-#include "pays/tables.h"
+#include "storage/record_fields.h"
+#include "storage/table_handle.h"
 #include "util/codepage.h"
+#include "util/text.h"
 
 namespace admin {
 
@@ -28,11 +30,11 @@ constexpr std::string_view kDepositVessels[] = {"ARCTIC STAR", "NORTHERN LIGHT"}
 
 std::vector<std::string> vessel_names() {
     std::vector<std::string> names;
-    pays::OpenTable vessels("VESSEL", "", "shipfile");
+    storage::TableHandle vessels("VESSEL", "shipfile", storage::TableHandle::kOwnHandle);
     if (!vessels) return names;
     xbase::Table& t = *vessels.table();
     for (auto st = t.go_top(); st.ok() && !t.eof(); st = t.skip()) {
-        names.push_back(pays::trimmed(pays::text_of(t, "shipname")));
+        names.push_back(storage::field_trimmed(t, "shipname"));
     }
     return names;
 }

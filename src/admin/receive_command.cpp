@@ -1,6 +1,7 @@
 #include "admin/receive_command.h"
 
 #include "admin/installation.h"
+#include "admin/report_command.h"
 #include "pays/report_file.h"
 #include "storage/record_codes.h"
 #include "util/codepage.h"
@@ -9,7 +10,7 @@ namespace admin {
 
 namespace {
 
-constexpr const char* kUsage = "usage: tidvarn-admin receive DIR FILE.SND [--csv]\n";
+constexpr const char* kUsage = "usage: tidvarn-admin receive DIR FILE.SND [--csv] [--pdf OUT]\n";
 
 std::string csv_cell(const std::string& s) {
     if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
@@ -25,11 +26,18 @@ std::string amount_cell(const pays::LedgerRow& row, char kuda) {
 }  // namespace
 
 int run_receive(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string dir, file;
+    std::string dir, file, pdf;
     bool csv = false;
-    for (const std::string& a : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == "--csv") {
             csv = true;
+        } else if (a == "--pdf") {
+            if (i + 1 >= args.size()) {
+                err << "tidvarn-admin: --pdf needs a value\n" << kUsage;
+                return 2;
+            }
+            pdf = args[++i];
         } else if (a.rfind("--", 0) == 0) {
             err << "tidvarn-admin: unknown option " << a << "\n" << kUsage;
             return 2;
@@ -59,6 +67,8 @@ int run_receive(const std::vector<std::string>& args, std::ostream& out, std::os
             << received.status().message() << "\n";
         return 1;
     }
+    // The received report printed in the layout its tag names.
+    if (!pdf.empty()) return print_received_pdf(*received, pdf, out, err);
     const util::CodePage& page = util::windows1251();
     const auto values = pays::header_values(received->header);
     if (csv) {

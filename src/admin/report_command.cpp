@@ -10,12 +10,17 @@
 #include "admin/installation.h"
 #include "crew/overview.h"
 #include "crew/overview_print.h"
+#include "pays/ledger.h"
+#include "pays/print_job.h"
+#include "pays/report_file.h"
 #include "platform/report/print_job_report.h"
 #include "platform/report/render.h"
 #include "salary/print_job.h"
 #include "storage/record_codes.h"
+#include "storage/record_fields.h"
 #include "storage/table_handle.h"
 #include "util/codepage.h"
+#include "util/text.h"
 #include "wages/staff_print.h"
 #include "wages/wage_store.h"
 
@@ -24,9 +29,11 @@ namespace admin {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tidvarn-admin report STAFF|WAGELIST|CREWLIST|SALARY DIR --vessel NAME [--year Y]\n"
-    "                    [--period YYYY-MM-DD] [--list CODE] [--date YYYY-MM-DD] [--lang en|ru]\n"
-    "                    [--days N] [--voyages N] [--roe X] --pdf FILE\n";
+    "usage: tidvarn-admin report STAFF|WAGELIST|CREWLIST|SALARY|PAYMENTS|PAYMENT2 DIR --vessel "
+    "NAME\n"
+    "                    [--year Y] [--period YYYY-MM-DD] [--list CODE] [--date YYYY-MM-DD]\n"
+    "                    [--lang en|ru] [--days N] [--voyages N] [--roe X]\n"
+    "                    [--from YYYY-MM-DD --till YYYY-MM-DD] --pdf FILE\n";
 
 std::optional<int> whole(const std::string& text, int low, int high) {
     int value = 0;
@@ -60,7 +67,7 @@ std::string rtrim(std::string s) {
 struct Options {
     std::string layout, dir, vessel, pdf;
     std::optional<int> year, days, voyages;
-    std::optional<xbase::Date> period, date;
+    std::optional<xbase::Date> period, date, from, till;
     std::optional<std::string> list;  // code bytes
     std::optional<xbase::Decimal> roe;
     bool russian = false;
@@ -92,6 +99,10 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
             ok = (o.period = iso_date(v)).has_value();
         else if (a == "--date")
             ok = (o.date = iso_date(v)).has_value();
+        else if (a == "--from")
+            ok = (o.from = iso_date(v)).has_value();
+        else if (a == "--till")
+            ok = (o.till = iso_date(v)).has_value();
         else if (a == "--list")
             ok = (o.list = storage::code_from_hex(v)).has_value() && !o.list->empty();
         else if (a == "--roe") {
@@ -112,6 +123,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
     o.dir = positional[1];
     if (o.vessel.empty() || o.pdf.empty())
         return error = "--vessel and --pdf are needed", std::nullopt;
+    if (o.from.has_value() != o.till.has_value())
+        return error = "give --from and --till together", std::nullopt;
     return o;
 }
 
@@ -204,6 +217,30 @@ Job salary_job(const Options& o, const std::string& vessel, const std::string& y
                                     page);
 }
 
+// "PAYMENTS" and "PAYMENT2": the payments page of the vessel for --year as the screen first shows
+// it (all kinds, the base currency, no balance brought forward), over --from to --till (default
+// the whole year).
+Job payments_job(const Options& o, const std::string& vessel, const std::string& year,
+                 const Settings& s, const util::CodePage& page) {
+    pays::LedgerQuery query;
+    query.vessel = vessel;
+    const pays::Period whole_year = pays::year_period(std::stoi(year));
+    query.from = o.from.value_or(whole_year.from);
+    query.till = o.till.value_or(whole_year.till);
+    auto ledger = pays::refresh_exp(query, year);
+    if (!ledger.ok()) return ledger.status();
+    std::string vessel_r;
+    {
+        storage::TableHandle ships("VESSEL", "shipfile", storage::TableHandle::kOwnHandle);
+        if (ships && storage::seek_key(*ships, util::padded(vessel, 20)))
+            vessel_r = storage::field_text(*ships, "shipnamer");
+    }
+    const pays::ReportHeader header =
+        pays::report_header(util::padded(vessel, 20), vessel_r, query, ledger->totals,
+                            pays::shown_currency(query.shown, s.base, s.national), today());
+    return pays::payments_print(o.layout, header, ledger->rows, page);
+}
+
 // Qt's notices about the desktop session (no runtime folder on a server) are no news to a
 // command; warnings of the report writer's own go to stderr.
 void quiet_qt(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -220,10 +257,11 @@ int run_report(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "tidvarn-admin: " << error << "\n" << kUsage;
         return 2;
     }
+    const bool payments = o->layout == pays::kPortraitLayout || o->layout == pays::kAlbumLayout;
     if (o->layout != "STAFF" && o->layout != "WAGELIST" && o->layout != "CREWLIST" &&
-        o->layout != "SALARY") {
+        o->layout != "SALARY" && !payments) {
         err << "tidvarn-admin: unknown report layout " << o->layout
-            << " (STAFF, WAGELIST, CREWLIST, SALARY)\n";
+            << " (STAFF, WAGELIST, CREWLIST, SALARY, PAYMENTS, PAYMENT2)\n";
         return 1;
     }
     const std::string year = std::to_string(o->year.value_or(today().year()));
@@ -247,12 +285,17 @@ int run_report(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     Job job = o->layout == "STAFF"    ? staff_job(*o, *vessel, settings, page)
               : o->layout == "SALARY" ? salary_job(*o, *vessel, year, settings, page)
+              : payments              ? payments_job(*o, *vessel, year, settings, page)
                                       : overview_job(*o, *vessel, settings, page);
     if (!job.ok()) {
         err << "tidvarn-admin: " << job.status().message() << "\n";
         return 1;
     }
+    return print_job_pdf(*job, o->pdf, out, err);
+}
 
+int print_job_pdf(const report::PrintJob& job, const std::string& pdf, std::ostream& out,
+                  std::ostream& err) {
     // The report writer measures text with Qt's fonts: a GUI application on the offscreen
     // platform, so that no display is needed.
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -262,19 +305,26 @@ int run_report(const std::vector<std::string>& args, std::ostream& out, std::ost
     static char* argv[] = {name, nullptr};
     QGuiApplication application(argc, argv);
     const std::filesystem::path folder = storage::os_path(storage::context().program_folder());
-    auto model = report::build_report(*job, folder);
+    auto model = report::build_report(job, folder);
     if (!model.ok()) {
         err << "tidvarn-admin: " << model.status().message() << "\n";
         return 1;
     }
-    const xbase::Status written = report::write_pdf(*model, QString::fromStdString(o->pdf));
+    const xbase::Status written = report::write_pdf(*model, QString::fromStdString(pdf));
     if (!written.ok()) {
         err << "tidvarn-admin: " << written.message() << "\n";
         return 1;
     }
-    out << job->layout << '\t' << model->pages.size() << " page"
-        << (model->pages.size() == 1 ? "" : "s") << '\t' << o->pdf << '\n';
+    out << job.layout << '\t' << model->pages.size() << " page"
+        << (model->pages.size() == 1 ? "" : "s") << '\t' << pdf << '\n';
     return 0;
+}
+
+int print_received_pdf(const pays::ReceivedReport& received, const std::string& pdf,
+                       std::ostream& out, std::ostream& err) {
+    return print_job_pdf(
+        pays::payments_print(received.tag, received.header, received.rows, util::windows1251()),
+        pdf, out, err);
 }
 
 }  // namespace admin

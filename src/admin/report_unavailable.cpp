@@ -8,4 +8,11 @@ int run_report(const std::vector<std::string>&, std::ostream&, std::ostream& err
     return 1;
 }
 
+int print_received_pdf(const pays::ReceivedReport&, const std::string&, std::ostream&,
+                       std::ostream& err) {
+    err << "tidvarn-admin: receive --pdf is not available in this build (built without the "
+           "screens)\n";
+    return 1;
+}
+
 }  // namespace admin

@@ -6,8 +6,10 @@
 #include "admin/installation.h"
 #include "pays/ledger.h"
 #include "pays/report_file.h"
-#include "pays/tables.h"
+#include "storage/record_fields.h"
+#include "storage/table_handle.h"
 #include "util/codepage.h"
+#include "util/text.h"
 
 namespace admin {
 
@@ -111,11 +113,12 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
 
 // The vessel's Russian name as VESSEL holds it; nullopt when the vessel is not in the register.
 std::optional<std::string> russian_name(const std::string& vessel) {
-    pays::OpenTable vessels("VESSEL", "", "shipfile");
-    if (!vessels || !pays::seek(*vessels.table(), pays::padded(vessel, 20))) return std::nullopt;
+    storage::TableHandle vessels("VESSEL", "shipfile", storage::TableHandle::kOwnHandle);
+    if (!vessels || !storage::seek_key(*vessels.table(), util::padded(vessel, 20)))
+        return std::nullopt;
     xbase::Table& t = *vessels.table();
-    if (pays::trimmed(pays::text_of(t, "shipname")) != vessel) return std::nullopt;
-    return pays::text_of(t, "shipnamer");
+    if (storage::field_trimmed(t, "shipname") != vessel) return std::nullopt;
+    return storage::field_text(t, "shipnamer");
 }
 
 }  // namespace
@@ -135,7 +138,7 @@ int run_send(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     const app::MemVars& settings = (*installation)->settings();
     const util::CodePage& page = util::windows1251();
-    const std::string vessel = pays::trimmed(page.upper(page.from_utf8(o->vessel)));
+    const std::string vessel = util::trim_right(page.upper(page.from_utf8(o->vessel)));
     const std::optional<std::string> vessel_r = russian_name(vessel);
     if (!vessel_r) {
         err << "tidvarn-admin: no vessel " << page.to_utf8(vessel) << " in the register\n";
@@ -160,7 +163,7 @@ int run_send(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const std::string base = settings.is_text("SPR_CUR") ? settings.text("SPR_CUR") : "USD";
     const std::string national = settings.is_text("SPR_RUB") ? settings.text("SPR_RUB") : "RUB";
     const pays::ReportHeader header =
-        pays::report_header(pays::padded(vessel, 20), *vessel_r, query, ledger->totals,
+        pays::report_header(util::padded(vessel, 20), *vessel_r, query, ledger->totals,
                             pays::shown_currency(query.shown, base, national), today());
     auto bytes = pays::build_report(pays::report_layout(o->album), header, ledger->rows);
     if (!bytes.ok()) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "pays/tables.h"
+#include "storage/record_fields.h"
 #include "storage/storage.h"
+#include "storage/table_handle.h"
+#include "util/text.h"
 
 namespace pays {
 
@@ -85,20 +87,21 @@ std::string kind_filter(Kind kind) {
 }
 
 bool Entry::posted() const {
-    return !trimmed(kod_crls).empty();
+    return !util::trim_right(kod_crls).empty();
 }
 
 Ledger compute_ledger(const std::vector<Entry>& all_entries, const PaymentTypes& types,
                       const LedgerQuery& query) {
     Ledger ledger;
-    const std::string vessel = trimmed(query.vessel);
+    const std::string vessel = util::trim_right(query.vessel);
     if (vessel.empty()) {
         ledger.rep_outbalance = Decimal().to_field(12, 2);
         return ledger;
     }
     std::vector<const Entry*> entries;
     for (const Entry& e : all_entries) {
-        if (trimmed(e.p_vessel) == vessel && e.razdel == query.section) entries.push_back(&e);
+        if (util::trim_right(e.p_vessel) == vessel && e.razdel == query.section)
+            entries.push_back(&e);
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry* a, const Entry* b) { return a->dat_exp < b->dat_exp; });
@@ -142,7 +145,8 @@ Ledger compute_ledger(const std::vector<Entry>& all_entries, const PaymentTypes&
         if (type && type->kuda == 'C') totals.credit += amount;
         running += value;
         LedgerRow row;
-        row.acc_name = type ? trimmed(type->acc_name.substr(0, kAccNameWidth)) : std::string();
+        row.acc_name =
+            type ? util::trim_right(type->acc_name.substr(0, kAccNameWidth)) : std::string();
         row.amount_dm = amount;
         row.p_kod = e->p_kod;
         row.kod_crls = e->posted() ? e->kod_crls : std::string();
@@ -160,17 +164,17 @@ Ledger compute_ledger(const std::vector<Entry>& all_entries, const PaymentTypes&
 
 PaymentTypes read_payment_types() {
     PaymentTypes types;
-    OpenTable table("MTYPCREW", "", "");
+    storage::TableHandle table("MTYPCREW", "", storage::TableHandle::kOwnHandle);
     if (!table) return types;
     xbase::Table& t = *table.table();
     (void)t.set_order("");
     for (Status st = t.go_top(); st.ok() && !t.eof(); st = t.skip()) {
         PaymentType p;
-        p.typ = text_of(t, "typ");
-        p.acc_name = trimmed(text_of(t, "acc_name"));
-        p.kuda = first_char(text_of(t, "kuda"));
-        p.r_kod = first_char(text_of(t, "r_kod"));
-        p.razdel = trimmed(text_of(t, "razdel"));
+        p.typ = storage::field_text(t, "typ");
+        p.acc_name = storage::field_trimmed(t, "acc_name");
+        p.kuda = first_char(storage::field_text(t, "kuda"));
+        p.r_kod = first_char(storage::field_text(t, "r_kod"));
+        p.razdel = storage::field_trimmed(t, "razdel");
         types.emplace(p.typ, std::move(p));  // the first record of a code holds
     }
     return types;
@@ -178,36 +182,39 @@ PaymentTypes read_payment_types() {
 
 xbase::Result<std::vector<Entry>> read_entries(const std::string& vessel, char section,
                                                const std::string& year) {
-    OpenTable ledger("EXP_CREW", year, "vessel");
+    storage::TableHandle ledger("EXP_CREW", "vessel", storage::TableHandle::kOwnHandle, year);
     if (!ledger) {
         return Status(xbase::ErrorKind::kNotFound,
                       "the payments ledger of " + year + " cannot be opened");
     }
     xbase::Table& t = *ledger.table();
     std::vector<Entry> entries;
-    const std::string key = padded(vessel, kVesselWidth) + std::string(1, section);
-    if (!seek(t, key)) return entries;
+    const std::string key = util::padded(vessel, kVesselWidth) + std::string(1, section);
+    if (!storage::seek_key(t, key)) return entries;
     for (; !t.eof(); (void)t.skip()) {
-        if (padded(text_of(t, "p_vessel"), kVesselWidth) + text_of(t, "razdel") != key) break;
+        if (util::padded(storage::field_text(t, "p_vessel"), kVesselWidth) +
+                storage::field_text(t, "razdel") !=
+            key)
+            break;
         Entry e;
-        e.p_kod = text_of(t, "p_kod");
-        e.kod_crls = text_of(t, "kod_crls");
-        e.p_vessel = trimmed(text_of(t, "p_vessel"));
+        e.p_kod = storage::field_text(t, "p_kod");
+        e.kod_crls = storage::field_text(t, "kod_crls");
+        e.p_vessel = storage::field_trimmed(t, "p_vessel");
         e.razdel = section;
-        e.dat_exp = date_of(t, "dat_exp");
-        e.typ = text_of(t, "typ");
-        e.cur = trimmed(text_of(t, "cur"));
-        e.amount = number_of(t, "amount");
-        e.amount_dm = number_of(t, "amount_dm");
-        e.roe = number_of(t, "roe");
-        e.notes = text_of(t, "notes");
+        e.dat_exp = storage::field_date(t, "dat_exp");
+        e.typ = storage::field_text(t, "typ");
+        e.cur = storage::field_trimmed(t, "cur");
+        e.amount = storage::field_number(t, "amount");
+        e.amount_dm = storage::field_number(t, "amount_dm");
+        e.roe = storage::field_number(t, "roe");
+        e.notes = storage::field_text(t, "notes");
         entries.push_back(std::move(e));
     }
     return entries;
 }
 
 xbase::Result<Ledger> refresh_exp(const LedgerQuery& query, const std::string& year) {
-    if (trimmed(query.vessel).empty()) return compute_ledger({}, {}, query);
+    if (util::trim_right(query.vessel).empty()) return compute_ledger({}, {}, query);
     const PaymentTypes types = read_payment_types();
     auto entries = read_entries(query.vessel, query.section, year);
     if (!entries) return entries.status();
@@ -282,15 +289,15 @@ xbase::Result<std::vector<LedgerRow>> read_rows(const std::string& alias) {
             return *v;
         };
         LedgerRow row;
-        row.acc_name = trimmed(get("acc_name").text());
+        row.acc_name = util::trim_right(get("acc_name").text());
         row.amount_dm = get("amount_dm").number().value_or(Decimal());
-        row.p_kod = trimmed(get("p_kod").text());
-        row.kod_crls = trimmed(get("kod_crls").text());
+        row.p_kod = util::trim_right(get("p_kod").text());
+        row.kod_crls = util::trim_right(get("kod_crls").text());
         row.kuda = first_char(get("kuda").text());
         row.dat_exp = get("dat_exp").date();
-        row.cr_kod = trimmed(get("cr_kod").text());
+        row.cr_kod = util::trim_right(get("cr_kod").text());
         row.balance = get("balance").number().value_or(Decimal());
-        row.rep_kod = trimmed(get("rep_kod").text());
+        row.rep_kod = util::trim_right(get("rep_kod").text());
         row.notes = get("notes").text();
         XB_RETURN_IF_ERROR(fault);
         rows.push_back(std::move(row));
@@ -336,27 +343,27 @@ std::string shown_currency(Shown shown, const std::string& base, const std::stri
 std::string delete_question(const LedgerRow& row) {
     std::string amount = row.amount_dm.to_field(12, 2);
     amount.erase(0, amount.find_first_not_of(' '));
-    return "Delete " + trimmed(row.acc_name) + " " + amount + " ?";
+    return "Delete " + util::trim_right(row.acc_name) + " " + amount + " ?";
 }
 
 Status delete_entry(const std::string& p_kod, const std::string& year) {
-    if (trimmed(p_kod).empty()) {
+    if (util::trim_right(p_kod).empty()) {
         return Status(xbase::ErrorKind::kInvalidArgument, "the balance row is not an entry");
     }
-    OpenTable ledger("EXP_CREW", year, "p_kod");
+    storage::TableHandle ledger("EXP_CREW", "p_kod", storage::TableHandle::kOwnHandle, year);
     if (!ledger) {
         return Status(xbase::ErrorKind::kNotFound,
                       "the payments ledger of " + year + " cannot be opened");
     }
     xbase::Table& t = *ledger.table();
-    if (!seek(t, p_kod) || text_of(t, "p_kod") != p_kod) {
+    if (!storage::seek_key(t, p_kod) || storage::field_text(t, "p_kod") != p_kod) {
         return Status(xbase::ErrorKind::kNotFound, "the entry is no longer in the ledger");
     }
     if (!storage::rec_lock(0, ledger.alias())) {
         return Status(xbase::ErrorKind::kRecordInUse, "the entry cannot be locked");
     }
     // Read afresh under the lock: an entry posted by a salary list is deleted only with its list.
-    if (!trimmed(text_of(t, "kod_crls")).empty() || t.deleted()) {
+    if (!storage::field_trimmed(t, "kod_crls").empty() || t.deleted()) {
         (void)storage::rec_unlock(ledger.alias());
         return Status(xbase::ErrorKind::kInvalidArgument,
                       "the entry was posted by a salary list and is deleted only with it");

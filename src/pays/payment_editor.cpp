@@ -1,7 +1,9 @@
 #include "pays/payment_editor.h"
 
-#include "pays/tables.h"
+#include "storage/record_fields.h"
 #include "storage/storage.h"
+#include "storage/table_handle.h"
+#include "util/text.h"
 
 namespace pays {
 
@@ -56,20 +58,20 @@ PaymentEdit propose_payment(const std::string& vessel, const std::string& year, 
 
 xbase::Result<PaymentEdit> read_payment(const std::string& vessel, const std::string& year,
                                         char section, const std::string& p_kod) {
-    OpenTable ledger("EXP_CREW", year, "p_kod");
+    storage::TableHandle ledger("EXP_CREW", "p_kod", storage::TableHandle::kOwnHandle, year);
     if (!ledger) {
         return Status(ErrorKind::kNotFound, "the payments ledger of " + year + " cannot be opened");
     }
     xbase::Table& t = *ledger.table();
-    if (p_kod.empty() || !seek(t, p_kod) || text_of(t, "p_kod") != p_kod) {
+    if (p_kod.empty() || !storage::seek_key(t, p_kod) || storage::field_text(t, "p_kod") != p_kod) {
         return Status(ErrorKind::kNotFound, "the entry is no longer in the ledger");
     }
-    if (!trimmed(text_of(t, "kod_crls")).empty()) {
+    if (!storage::field_trimmed(t, "kod_crls").empty()) {
         return Status(ErrorKind::kInvalidArgument,
                       "the entry was posted by a salary list and is changed only there");
     }
-    if (trimmed(text_of(t, "p_vessel")) != trimmed(vessel) ||
-        text_of(t, "razdel") != std::string(1, section)) {
+    if (storage::field_trimmed(t, "p_vessel") != util::trim_right(vessel) ||
+        storage::field_text(t, "razdel") != std::string(1, section)) {
         return Status(ErrorKind::kInvalidArgument, "the entry belongs to another account");
     }
     PaymentEdit e;
@@ -78,8 +80,8 @@ xbase::Result<PaymentEdit> read_payment(const std::string& vessel, const std::st
     e.year = year;
     e.section = section;
     e.p_kod = p_kod;
-    e.typ = text_of(t, "typ");
-    e.dat_exp = date_of(t, "dat_exp");
+    e.typ = storage::field_text(t, "typ");
+    e.dat_exp = storage::field_date(t, "dat_exp");
     auto number = [&](const char* name) -> std::optional<Decimal> {
         auto v = t.get(name);
         return v.ok() ? v->number() : std::nullopt;
@@ -87,7 +89,7 @@ xbase::Result<PaymentEdit> read_payment(const std::string& vessel, const std::st
     e.amount = number("amount");
     e.amount_dm = number("amount_dm");
     e.roe = number("roe");
-    e.notes = text_of(t, "notes");
+    e.notes = storage::field_text(t, "notes");
     if (section == kPayments && !nonzero(e.roe)) e.roe = Decimal(1);
     return e;
 }
@@ -112,7 +114,7 @@ bool check_save(const PaymentEdit& e, const PaymentTypes& types) {
 PaymentEditView view_of(const PaymentEdit& e, const PaymentTypes& types,
                         const std::string& national_currency) {
     PaymentEditView v;
-    v.caption = " << " + e.mode + " >> Payments " + trimmed(e.vessel);
+    v.caption = " << " + e.mode + " >> Payments " + util::trim_right(e.vessel);
     v.lookup_kind = std::string("V_NTYP") + e.section;
     if (const PaymentType* type = section_type(types, e.typ, e.section)) {
         v.type_name = type->acc_name;
@@ -129,7 +131,7 @@ xbase::Result<std::string> save_payment(const PaymentEdit& e, const PaymentTypes
     if (!check_save(e, types)) {
         return Status(ErrorKind::kInvalidArgument, "the entry is not complete");
     }
-    OpenTable ledger("EXP_CREW", e.year, "p_kod");
+    storage::TableHandle ledger("EXP_CREW", "p_kod", storage::TableHandle::kOwnHandle, e.year);
     if (!ledger) {
         return Status(ErrorKind::kNotFound,
                       "the payments ledger of " + e.year + " cannot be opened");
@@ -137,13 +139,14 @@ xbase::Result<std::string> save_payment(const PaymentEdit& e, const PaymentTypes
     xbase::Table& t = *ledger.table();
     std::string p_kod = e.p_kod;
     if (e.mode == kEditMode) {
-        if (p_kod.empty() || !seek(t, p_kod) || text_of(t, "p_kod") != p_kod) {
+        if (p_kod.empty() || !storage::seek_key(t, p_kod) ||
+            storage::field_text(t, "p_kod") != p_kod) {
             return Status(ErrorKind::kNotFound, "the entry is no longer in the ledger");
         }
         if (!storage::rec_lock(0, ledger.alias())) {
             return Status(ErrorKind::kRecordInUse, "the entry cannot be locked");
         }
-        if (t.deleted() || !trimmed(text_of(t, "kod_crls")).empty()) {
+        if (t.deleted() || !storage::field_trimmed(t, "kod_crls").empty()) {
             (void)storage::rec_unlock(ledger.alias());
             return Status(ErrorKind::kInvalidArgument,
                           "the entry was posted by a salary list or deleted meanwhile");

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <system_error>
 
-#include "pays/tables.h"
 #include "platform/xbase/names.h"
 #include "platform/xbase/table.h"
+#include "storage/record_fields.h"
 #include "storage/storage.h"
+#include "storage/table_handle.h"
+#include "util/text.h"
 
 namespace pays {
 
@@ -28,12 +30,6 @@ constexpr size_t kMemoBlockSizeOffset = 6;
 
 Status refused(const std::string& reason) {
     return Status(ErrorKind::kNotATable, reason);
-}
-
-// Right-aligned in `width` characters.
-std::string right_aligned(uint64_t n, size_t width) {
-    std::string digits = std::to_string(n);
-    return std::string(width > digits.size() ? width - digits.size() : 0, ' ') + digits;
 }
 
 // Bytes for a message: printable ASCII kept, others as '?'.
@@ -220,15 +216,16 @@ xbase::Result<std::string> encode_report(const std::string& tag, const ReportHea
         if (value.size() > kMaxValueLength) {
             return Status(ErrorKind::kInvalidArgument, name + " is too long for a report file");
         }
-        names += padded(name, kNameWidth) + right_aligned(value.size(), kValueLengthWidth);
+        names += util::padded(name, kNameWidth) +
+                 util::right_aligned(std::to_string(value.size()), kValueLengthWidth);
         values += value;
     }
     if (table.size() > kMaxBlockLength || memo.size() > kMaxBlockLength) {
         return Status(ErrorKind::kInvalidArgument, "the report is too large for a report file");
     }
-    std::string out = padded(tag, kTagWidth);
+    std::string out = util::padded(tag, kTagWidth);
     for (size_t n : {names.size(), values.size(), table.size(), memo.size()}) {
-        out += right_aligned(n, kLengthWidth);
+        out += util::right_aligned(std::to_string(n), kLengthWidth);
     }
     out.reserve(out.size() + names.size() + values.size() + table.size() + memo.size());
     out += names;
@@ -246,7 +243,7 @@ xbase::Result<ParsedReport> parse_report(std::string_view bytes,
     }
     const std::string_view tag = bytes.substr(0, kTagWidth);
     bool known = false;
-    for (const std::string& t : tags) known = known || padded(t, kTagWidth) == tag;
+    for (const std::string& t : tags) known = known || util::padded(t, kTagWidth) == tag;
     if (!known) return refused("its tag \"" + shown(tag) + "\" names no payments report expected");
     const char* what[] = {"names block", "values block", "table file", "memo file"};
     uint64_t length[4];

@@ -1,7 +1,9 @@
 #include "pays/screen_state.h"
 
-#include "pays/tables.h"
+#include "storage/record_fields.h"
+#include "storage/table_handle.h"
 #include "storage/years.h"
+#include "util/text.h"
 
 namespace pays {
 
@@ -29,7 +31,7 @@ PaysState initial_state(int cur_year) {
 PaysControls controls_of(const PaysState& s, const std::string& vessel, const std::string& base,
                          const std::string& national, Date today) {
     PaysControls c;
-    c.caption = "Payments List << " + trimmed(vessel) + " >>";
+    c.caption = "Payments List << " + util::trim_right(vessel) + " >>";
     c.payments_page = "Payments (" + base + ")";
     c.deposit_page = "Owner's (" + national + ")";
     if (s.section == kDeposit) c.kind_enabled = {true, false, false, false};

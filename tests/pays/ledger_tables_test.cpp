@@ -4,10 +4,12 @@
 
 #include "pays/ledger.h"
 #include "pays/payment_editor.h"
-#include "pays/tables.h"
 #include "pays_fixture.h"
 #include "storage/record_codes.h"
+#include "storage/record_fields.h"
 #include "storage/scratch.h"
+#include "storage/table_handle.h"
+#include "util/text.h"
 
 namespace pays::testing {
 namespace {
@@ -33,9 +35,9 @@ class LedgerTablesTest : public PaysTest {
     // Live entries of the ledger by code.
     std::vector<std::string> live_codes() {
         std::vector<std::string> out;
-        OpenTable t("EXP_CREW", "2026", "p_kod");
+        storage::TableHandle t("EXP_CREW", "p_kod", storage::TableHandle::kOwnHandle, "2026");
         for (auto st = t.table()->go_top(); st.ok() && !t.table()->eof(); st = t.table()->skip()) {
-            out.push_back(text_of(*t.table(), "p_kod"));
+            out.push_back(storage::field_text(*t.table(), "p_kod"));
         }
         return out;
     }
@@ -86,9 +88,9 @@ TEST_F(LedgerTablesTest, OnlyManualEntriesAreDeleted) {
     EXPECT_EQ(delete_entry("NONE", "2026").message(), "the entry is no longer in the ledger");
     ASSERT_TRUE(delete_entry("E002", "2026").ok());
     EXPECT_EQ(live_codes(), (std::vector<std::string>{"E001", "E003"}));
-    OpenTable del("DEL", "", "");
+    storage::TableHandle del("DEL", "", storage::TableHandle::kOwnHandle);
     ASSERT_TRUE(del);
-    EXPECT_EQ(trimmed(text_of(*del.table(), "d_name")), "EXP_CREW");
+    EXPECT_EQ(storage::field_trimmed(*del.table(), "d_name"), "EXP_CREW");
 }
 
 TEST_F(LedgerTablesTest, PostedEntriesAreNotOpenedForEditing) {

@@ -113,6 +113,12 @@ class Pipe {
         ::close(fds_[1]);
     }
     bool send(char c = 'x') { return ::write(fds_[1], &c, 1) == 1; }
+    // One write: several processes writing lines into one pipe do not mix their bytes (a write
+    // of up to PIPE_BUF bytes is atomic).
+    bool send_line(const std::string& line) {
+        const std::string bytes = line + '\n';
+        return ::write(fds_[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
     // The next byte; 0 when none comes within 60 seconds (a child that failed), so that a
     // broken test fails instead of hanging.
     char receive() {

@@ -4,6 +4,7 @@
 
 #include "admin/screens/register.h"
 #include "app/screens/program.h"
+#include "pays/screens/register.h"
 #include "refs/screens/register.h"
 #include "salary/screens/register.h"
 
@@ -14,5 +15,6 @@ int main(int argc, char* argv[]) {
         admin_screens::register_screens();
         refs::register_refs_screens();
         salary_screens::register_salary_screens();
+        pays::register_pays_screens();
     });
 }

@@ -10,6 +10,7 @@
 
 #include "admin/installation.h"
 #include "crew/overview.h"
+#include "pays/ledger.h"
 #include "platform/xbase/table.h"
 #include "salary/printout.h"
 #include "storage/record_codes.h"
@@ -256,6 +257,84 @@ TEST_F(ReportCommandTest, SalaryListShowsEverySeamansLineInRankOrderAndTheItemHe
             EXPECT_NE(run.text.find(word), std::string::npos) << heading << "\n" << run.text;
         }
     }
+}
+
+// The payments report of a vessel lists every entry of the period with its running balance and
+// the debit and credit sums; a report file sent by `send` and printed by `receive --pdf` shows the
+// same text, in the layout of its tag.
+TEST_F(ReportCommandTest, PaymentsReportAndTheReceivedReportShowTheSameRowsAndAmounts) {
+    const std::string year = this_year();
+    const std::string d = quoted(dir().string());
+    std::vector<pays::LedgerRow> rows;
+    pays::LedgerTotals totals;
+    {
+        auto installation = Installation::open(dir(), year);
+        ASSERT_TRUE(installation.ok()) << installation.status().message();
+        pays::LedgerQuery query;
+        query.vessel = "ARCTIC STAR";
+        const pays::Period whole = pays::year_period(std::stoi(year));
+        query.from = whole.from;
+        query.till = whole.till;
+        auto ledger = pays::refresh_exp(query, year);
+        ASSERT_TRUE(ledger.ok());
+        rows = ledger->rows;
+        totals = ledger->totals;
+    }
+    ASSERT_GE(rows.size(), 4u) << "the demo pays against its posted lists";
+    const Run sender = report("PAYMENTS " + d + " --vessel 'ARCTIC STAR' --year " + year);
+    ASSERT_EQ(sender.exit_code, 0) << sender.out;
+    EXPECT_NE(sender.out.find("PAYMENTS\t1 page"), std::string::npos) << sender.out;
+    for (const pays::LedgerRow& row : rows) {
+        const std::string amounts = row.amount_dm.to_string(2) + " +" + row.balance.to_string(2);
+        const std::regex line(std::string(cp().to_utf8(row.acc_name)) + " +" +
+                              std::regex_replace(row.dat_exp.to_dmy(), std::regex("\\."), "\\.") +
+                              " +" + row.cr_kod + " +" +
+                              std::regex_replace(amounts, std::regex("\\."), "\\.") + "$");
+        bool found = false;
+        std::istringstream in(sender.text);
+        for (std::string l; std::getline(in, l);) found = found || std::regex_search(l, line);
+        EXPECT_TRUE(found) << cp().to_utf8(row.acc_name) << " " << amounts << "\n" << sender.text;
+    }
+    const std::string total = line_with(sender.text, "TOTAL USD");
+    EXPECT_NE(total.find(totals.debit.to_string(2)), std::string::npos) << total;
+    EXPECT_NE(total.find(totals.credit.to_string(2)), std::string::npos) << total;
+    EXPECT_NE(total.find(rows.back().balance.to_string(2)), std::string::npos) << total;
+
+    // Sent and received by another office: the same text.
+    const std::string snd = scratch_->file("arctic.snd");
+    auto sent =
+        run_command(std::string(TESSAVO_ADMIN_BIN) + " send " + d +
+                    " --vessel 'ARCTIC STAR' --year " + year + " --out " + quoted(snd) + " 2>&1");
+    ASSERT_EQ(sent.exit_code, 0) << sent.out;
+    testing_support::TempDir other;
+    ASSERT_EQ(run_command(std::string(TESSAVO_ADMIN_BIN) + " init " +
+                          quoted((other.path() / "office").string()) + " 2>&1")
+                  .exit_code,
+              0);
+    const std::string received_pdf = other.file("received.pdf");
+    auto received = run_command(std::string(TESSAVO_ADMIN_BIN) + " receive " +
+                                quoted((other.path() / "office").string()) + " " + quoted(snd) +
+                                " --pdf " + quoted(received_pdf) + " 2>&1");
+    ASSERT_EQ(received.exit_code, 0) << received.out;
+    EXPECT_NE(received.out.find("PAYMENTS\t1 page"), std::string::npos) << received.out;
+    EXPECT_EQ(run_command("pdftotext -layout " + quoted(received_pdf) + " -").out, sender.text);
+
+    // An album report over a period: PAYMENT2, landscape, only the period's rows.
+    const Run album = report("PAYMENT2 " + d + " --vessel 'ARCTIC STAR' --year " + year +
+                             " --from " + year + "-10-01 --till " + year + "-10-31");
+    ASSERT_EQ(album.exit_code, 0) << album.out;
+    EXPECT_NE(album.out.find("PAYMENT2\t1 page"), std::string::npos) << album.out;
+    EXPECT_NE(album.text.find("01.10." + year + "-31.10." + year), std::string::npos);
+    size_t shown = 0;
+    for (const pays::LedgerRow& row : rows) {
+        const bool october = row.dat_exp.month() == 10;
+        const std::string l = line_with(album.text, row.dat_exp.to_dmy());
+        EXPECT_EQ(!l.empty(), october) << row.dat_exp.to_dmy() << "\n" << album.text;
+        shown += october;
+    }
+    EXPECT_GT(shown, 0u);
+    EXPECT_NE(album.text.find("BANK TRANSFER TO THE CREW'S ACCOUNTS"), std::string::npos)
+        << "the album layout prints the notes";
 }
 
 TEST_F(ReportCommandTest, FaultsAreOneLineAndExitOne) {

@@ -1,0 +1,606 @@
+#include "pays/screens/pays_screen.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "app/run_state.h"
+#include "app/screens/velmo.h"
+#include "app/shared/fields.h"
+#include "app/shared/text.h"
+#include "app/startup.h"
+#include "pays/print_job.h"
+#include "pays/report_file.h"
+#include "pays/screens/ed_pays.h"
+#include "storage/context.h"
+#include "util/codepage.h"
+#include "util/interaction.h"
+#include "util/text.h"
+
+namespace pays {
+
+namespace {
+
+constexpr int kVesselWidth = 20;
+
+Date today() {
+    const QDate d = QDate::currentDate();
+    return Date::from_ymd(d.year(), d.month(), d.day()).value_or(Date{});
+}
+
+QString amount(const Decimal& value) {
+    return QString::fromStdString(value.to_string(2));
+}
+
+void stop(const std::string& text) {
+    util::interaction().ask(text, util::Buttons::kOk, util::Icon::kStop);
+}
+
+std::string setting(const char* name, const char* fallback) {
+    const app::MemVars& vars = app::run_state().vars;
+    if (vars.is_text(name)) {
+        const std::string value = util::trim(vars.text(name));
+        if (!value.empty()) return value;
+    }
+    return fallback;
+}
+
+// A read-only total, right-aligned, wide enough for 12 characters.
+QLineEdit* total_box(QWidget* parent, const char* name) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setAlignment(Qt::AlignRight);
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-999999999.99")) +
+                         12);
+    return box;
+}
+
+QLineEdit* date_box(QWidget* parent, const char* name) {
+    auto* box = new app::Txt(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,2}(\\.\\d{0,2}(\\.\\d{0,4})?)?")), box));
+    box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
+    box->setMinimumWidth(box->maximumWidth());
+    return box;
+}
+
+}  // namespace
+
+QFont row_font(const LedgerRow& row, QFont base) {
+    base.setBold(row.credit());
+    base.setItalic(row.posted() || row.balance_row());
+    return base;
+}
+
+void LedgerModel::set_rows(std::vector<LedgerRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+int LedgerModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int LedgerModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant LedgerModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
+    const LedgerRow& row = rows_[size_t(index.row())];
+    if (role == Qt::FontRole) return row_font(row, QFont());
+    if (role == Qt::TextAlignmentRole) {
+        return index.column() >= kDebit ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    if (role != Qt::DisplayRole) return {};
+    switch (index.column()) {
+        case kCode:
+            return app::code(row.p_kod);
+        case kPayment:
+            return app::shown(row.acc_name);
+        case kDate:
+            return row.dat_exp.empty() ? QString() : QString::fromStdString(row.dat_exp.to_dmy());
+        case kDebit:
+            return row.kuda == 'D' ? amount(row.amount_dm) : QString();
+        case kCredit:
+            return row.credit() ? amount(row.amount_dm) : QString();
+        case kBalance:
+            return amount(row.balance);
+        default:
+            return {};
+    }
+}
+
+QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const char* const kHeads[] = {"Code", "Payment", "Date", "Debit", "Credit", "Balance"};
+    return section >= 0 && section < kColumns ? QString::fromLatin1(kHeads[section]) : QVariant();
+}
+
+PaysScreen::PaysScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo) {
+    setObjectName(QStringLiteral("pays"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    std::string cur_year = storage::context().settings().cur_year;
+    if (cur_year.empty()) cur_year = app::current_year();
+    const int y = cur_year.empty() ? today().year() : std::atoi(cur_year.c_str());
+    state_ = initial_state(y >= kFirstYear ? y : today().year());
+    auto work = storage::ScratchTable::create('C', working_layout(), working_tags());
+    if (work.ok() && work->open("c_expenO").ok()) work_.emplace(std::move(*work));
+    build();
+    show_controls();
+    connect(&velmo_, &app::Velmo::vessel_changed, this, [this] {
+        show_controls();
+        refresh_exp();
+    });
+    refresh_exp();
+}
+
+PaysScreen::~PaysScreen() = default;
+
+void PaysScreen::build() {
+    auto* layout = new QVBoxLayout(this);
+    pages = new QTabBar(this);
+    pages->setObjectName(QStringLiteral("pages"));
+    pages->addTab(QString());
+    pages->addTab(QString());
+    pages->addTab(QStringLiteral(" EDIT"));
+    pages->addTab(QStringLiteral(" ADD"));
+    pages->setExpanding(false);
+    layout->addWidget(pages);
+    connect(pages, &QTabBar::currentChanged, this, [this](int index) { page_chosen(index); });
+
+    auto* period = new QHBoxLayout;
+    auto* year_label = new QLabel(QStringLiteral("&Year"), this);
+    year = new QSpinBox(this);
+    year->setObjectName(QStringLiteral("year"));
+    year->setRange(kFirstYear, today().year());
+    year->setValue(state_.year);
+    year->setKeyboardTracking(false);
+    year_label->setBuddy(year);
+    year->installEventFilter(this);
+    year->findChild<QLineEdit*>()->installEventFilter(this);
+    connect(year, &QSpinBox::editingFinished, this, [this] {
+        // Typing alone does not change the year.
+        year->setValue(state_.year);
+    });
+    auto* from_label = new QLabel(QStringLiteral("&FROM"), this);
+    date_from = date_box(this, "date_from");
+    from_label->setBuddy(date_from);
+    auto* till_label = new QLabel(QStringLiteral("&TILL"), this);
+    date_till = date_box(this, "date_till");
+    till_label->setBuddy(date_till);
+    connect(date_from, &QLineEdit::editingFinished, this,
+            [this] { period_edited(date_from, true); });
+    connect(date_till, &QLineEdit::editingFinished, this,
+            [this] { period_edited(date_till, false); });
+    input_balance = new QCheckBox(QStringLiteral("Input &BALANCE"), this);
+    input_balance->setObjectName(QStringLiteral("input_balance"));
+    connect(input_balance, &QCheckBox::toggled, this, [this](bool on) {
+        if (showing_) return;
+        state_.input_balance = on;
+        refresh_exp();
+    });
+    period->addWidget(year_label);
+    period->addWidget(year);
+    period->addSpacing(12);
+    period->addWidget(from_label);
+    period->addWidget(date_from);
+    period->addWidget(till_label);
+    period->addWidget(date_till);
+    period->addSpacing(12);
+    period->addWidget(input_balance);
+    period->addStretch();
+    layout->addLayout(period);
+
+    auto* options = new QHBoxLayout;
+    auto* kinds = new QGroupBox(this);
+    auto* kinds_row = new QHBoxLayout(kinds);
+    kind = new QButtonGroup(this);
+    const char* const kKinds[] = {"&OWNER'S", "C&HARTERER'S", "CA&PTAIN'S", "A&LL"};
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new QRadioButton(QString::fromLatin1(kKinds[i]), kinds);
+        button->setObjectName(QStringLiteral("kind%1").arg(i));
+        kind->addButton(button, i);
+        kinds_row->addWidget(button);
+    }
+    connect(kind, &QButtonGroup::idClicked, this, [this](int id) {
+        if (showing_) return;
+        state_ = choose_kind(state_, static_cast<Kind>(id));
+        show_controls();
+        refresh_exp();
+    });
+    auto* currencies = new QGroupBox(this);
+    auto* currencies_row = new QHBoxLayout(currencies);
+    currency = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QRadioButton(currencies);
+        button->setObjectName(QStringLiteral("currency%1").arg(i));
+        currency->addButton(button, i);
+        currencies_row->addWidget(button);
+    }
+    connect(currency, &QButtonGroup::idClicked, this, [this](int id) {
+        if (showing_) return;
+        state_ = choose_currency(state_, id == 0 ? Shown::kBase : Shown::kSection);
+        show_controls();
+        refresh_exp();
+    });
+    options->addWidget(kinds);
+    options->addWidget(currencies);
+    options->addStretch();
+    layout->addLayout(options);
+
+    // The labels over the grid's columns (its own header row is hidden).
+    grid = new QTableView(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    model = new LedgerModel(grid);
+    grid->setModel(model);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setColumnHidden(LedgerModel::kCode, true);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    const QFontMetrics fm(font());
+    const int amount_width = fm.horizontalAdvance(QStringLiteral("-999999999.99")) + 16;
+    const int widths[] = {0,
+                          fm.horizontalAdvance(QString(21, QLatin1Char('W'))) * 3 / 4 + 16,
+                          fm.horizontalAdvance(QStringLiteral("00.00.00000")) + 16,
+                          amount_width,
+                          amount_width,
+                          amount_width};
+    for (int c = LedgerModel::kPayment; c < LedgerModel::kColumns; ++c)
+        grid->setColumnWidth(c, widths[c]);
+    grid->horizontalHeader()->setStretchLastSection(false);
+    grid->installEventFilter(this);
+    connect(grid, &QTableView::doubleClicked, this, [this] { edit_row(false); });
+    auto* heads = new QHBoxLayout;
+    heads->setSpacing(0);
+    auto head = [&](const char* text, int width, Qt::Alignment align) {
+        auto* label = new QLabel(QString::fromLatin1(text), this);
+        label->setFixedWidth(width);
+        label->setAlignment(align);
+        heads->addWidget(label);
+    };
+    head("Payment", widths[1] + 1, Qt::AlignLeft);
+    head("Date", widths[2], Qt::AlignLeft);
+    head("Amount", widths[3] + widths[4], Qt::AlignCenter);
+    head(" Balance", widths[5], Qt::AlignRight);
+    heads->addStretch();
+    layout->addLayout(heads);
+    grid->setMinimumWidth(widths[1] + widths[2] + 3 * amount_width + 24);
+    grid->setMinimumHeight(grid->verticalHeader()->defaultSectionSize() * 12);
+    layout->addWidget(grid, 1);
+
+    auto* totals = new QGridLayout;
+    tot_owner = total_box(this, "tot_owner");
+    tot_charterer = total_box(this, "tot_charterer");
+    tot_captain = total_box(this, "tot_captain");
+    tot_all = total_box(this, "tot_all");
+    tot_debit = total_box(this, "tot_debit");
+    tot_credit = total_box(this, "tot_credit");
+    totals_currency = new app::DoubleLabel(this);
+    totals_currency->setObjectName(QStringLiteral("totals_currency"));
+    const char* const kTotals[] = {"Owner's", "Charterer's", "Captain's", "Total"};
+    QLineEdit* const nets[] = {tot_owner, tot_charterer, tot_captain, tot_all};
+    for (int i = 0; i < 4; ++i) {
+        totals->addWidget(new QLabel(QString::fromLatin1(kTotals[i]), this), 0, i);
+        totals->addWidget(nets[i], 1, i);
+    }
+    totals->addWidget(totals_currency, 0, 4, Qt::AlignRight);
+    totals->addWidget(new QLabel(QStringLiteral("Debit"), this), 0, 5);
+    totals->addWidget(new QLabel(QStringLiteral("Credit"), this), 0, 6);
+    totals->addWidget(tot_debit, 1, 5);
+    totals->addWidget(tot_credit, 1, 6);
+    totals->setColumnStretch(7, 1);
+    layout->addLayout(totals);
+
+    auto* buttons = new QHBoxLayout;
+    album = new QCheckBox(QStringLiteral("Al&bum Report"), this);
+    album->setObjectName(QStringLiteral("album"));
+    connect(album, &QCheckBox::toggled, this, [this](bool on) { state_.album = on; });
+    com_print = new QPushButton(QStringLiteral("&Print"), this);
+    com_print->setObjectName(QStringLiteral("ComPrint"));
+    com_preview = new QPushButton(QStringLiteral("Pre&view"), this);
+    com_preview->setObjectName(QStringLiteral("ComPreview"));
+    com_receive = new QPushButton(QStringLiteral("&Receive"), this);
+    com_receive->setObjectName(QStringLiteral("receive"));
+    com_send = new QPushButton(QStringLiteral("&Send"), this);
+    com_send->setObjectName(QStringLiteral("send"));
+    connect(com_print, &QPushButton::clicked, this, [this] { do_rep(QStringLiteral("PRINT")); });
+    connect(com_preview, &QPushButton::clicked, this, [this] { do_rep(QStringLiteral("VIEW")); });
+    connect(com_receive, &QPushButton::clicked, this, [this] { receive(); });
+    connect(com_send, &QPushButton::clicked, this, [this] { send(); });
+    buttons->addWidget(album);
+    buttons->addStretch();
+    buttons->addWidget(com_print);
+    buttons->addWidget(com_preview);
+    buttons->addSpacing(12);
+    buttons->addWidget(com_receive);
+    buttons->addWidget(com_send);
+    layout->addLayout(buttons);
+
+    setTabOrder(year, date_from);
+    setTabOrder(date_from, date_till);
+    setTabOrder(date_till, input_balance);
+    setTabOrder(input_balance, kind->button(0));
+    setTabOrder(kind->button(0), currency->button(0));
+    setTabOrder(currency->button(0), grid);
+    setTabOrder(grid, album);
+    setTabOrder(album, com_print);
+    setTabOrder(com_print, com_preview);
+    setTabOrder(com_preview, com_receive);
+    setTabOrder(com_receive, com_send);
+}
+
+std::string PaysScreen::vessel() const {
+    const std::string name = util::trim_right(app::stored(velmo_.mVessel));
+    return name.empty() ? std::string() : util::padded(name, kVesselWidth);
+}
+
+std::string PaysScreen::vessel_r() const {
+    return app::stored(velmo_.mvessel_r);
+}
+
+std::string PaysScreen::base() const {
+    return setting("SPR_cur", "USD");
+}
+
+std::string PaysScreen::national() const {
+    return setting("SPR_rub", "RUB");
+}
+
+void PaysScreen::show_controls() {
+    const PaysControls c = controls_of(state_, vessel(), base(), national(), today());
+    showing_ = true;
+    setWindowTitle(app::shown(c.caption));
+    pages->setTabText(kPaymentsPage, QString::fromStdString(c.payments_page));
+    pages->setTabText(kDepositPage, QString::fromStdString(c.deposit_page));
+    pages->setCurrentIndex(state_.section == kDeposit ? kDepositPage : kPaymentsPage);
+    year->setMaximum(std::max(c.last_year, state_.year));
+    year->setValue(state_.year);
+    date_from->setText(QString::fromStdString(state_.from.to_dmy()));
+    date_till->setText(QString::fromStdString(state_.till.to_dmy()));
+    for (int i = 0; i < 4; ++i) kind->button(i)->setEnabled(c.kind_enabled[size_t(i)]);
+    kind->button(static_cast<int>(state_.kind))->setChecked(true);
+    for (int i = 0; i < 2; ++i) {
+        QAbstractButton* button = currency->button(i);
+        button->setText(QString::fromStdString(c.currency_captions[size_t(i)]));
+        button->setEnabled(c.currency_enabled);
+    }
+    currency->button(state_.shown == Shown::kBase ? 0 : 1)->setChecked(true);
+    input_balance->setChecked(state_.input_balance);
+    totals_currency->setCaption(QString::fromStdString(c.totals_currency));
+    totals_currency->setIsBaseCur(state_.shown == Shown::kBase);
+    showing_ = false;
+}
+
+void PaysScreen::refresh_exp() {
+    setWindowTitle(app::shown(controls_of(state_, vessel(), base(), national(), today()).caption));
+    types_ = read_payment_types();
+    auto computed = pays::refresh_exp(state_.query(vessel()), std::to_string(state_.year));
+    ledger_ = computed.ok() ? std::move(*computed) : Ledger{};
+    if (work_) (void)fill_working_table("c_expenO", ledger_.rows);
+    model->set_rows(ledger_.rows);
+    const LedgerTotals& t = ledger_.totals;
+    tot_owner->setText(amount(t.owner));
+    tot_charterer->setText(amount(t.charterer));
+    tot_captain->setText(amount(t.captain));
+    tot_all->setText(amount(t.all));
+    tot_debit->setText(amount(t.debit));
+    tot_credit->setText(amount(t.credit));
+    if (model->rowCount() > 0 && !grid->currentIndex().isValid()) {
+        grid->setCurrentIndex(model->index(0, LedgerModel::kPayment));
+    }
+}
+
+const LedgerRow* PaysScreen::selected_row() const {
+    const QModelIndex current = grid->currentIndex();
+    if (!current.isValid() || current.row() >= int(model->rows().size())) return nullptr;
+    return &model->rows()[size_t(current.row())];
+}
+
+void PaysScreen::select_code(const std::string& p_kod) {
+    const auto& rows = model->rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].p_kod == p_kod) {
+            grid->setCurrentIndex(model->index(int(i), LedgerModel::kPayment));
+            grid->scrollTo(grid->currentIndex());
+            return;
+        }
+    }
+}
+
+void PaysScreen::page_chosen(int index) {
+    if (showing_) return;
+    if (index == kEditPage || index == kAddPage) {
+        // EDIT and ADD act as buttons; the section's page comes back at once.
+        showing_ = true;
+        pages->setCurrentIndex(state_.section == kDeposit ? kDepositPage : kPaymentsPage);
+        showing_ = false;
+        edit_row(index == kAddPage);
+        return;
+    }
+    const char section = index == kDepositPage ? kDeposit : kPayments;
+    if (section == state_.section) return;
+    state_ = switch_section(state_, section);
+    show_controls();
+    refresh_exp();
+}
+
+void PaysScreen::edit_row(bool adding) {
+    std::string p_kod;
+    if (adding) {
+        if (vessel().empty()) {
+            stop(kSelectVessel);
+            return;
+        }
+    } else {
+        const LedgerRow* row = selected_row();
+        // Rows posted by a salary list and the balance brought forward are not edited here.
+        if (!row || !row->editable()) return;
+        p_kod = row->p_kod;
+    }
+    EdPays editor(adding ? kAddMode : kEditMode, vessel(), std::to_string(state_.year),
+                  state_.section, p_kod, this);
+    if (!editor.opened()) return;
+    const std::string saved = editor.run();
+    if (saved.empty()) return;
+    refresh_exp();
+    select_code(saved);
+}
+
+void PaysScreen::del_exp() {
+    const LedgerRow* row = selected_row();
+    if (!row || !row->editable()) return;
+    const LedgerRow chosen = *row;
+    const std::string question = util::windows1251().to_utf8(delete_question(chosen));
+    if (util::interaction().ask(question, util::Buttons::kYesNo, util::Icon::kQuestion) !=
+        util::Answer::kYes)
+        return;
+    const int at = grid->currentIndex().row();
+    const xbase::Status deleted = delete_entry(chosen.p_kod, std::to_string(state_.year));
+    if (!deleted.ok()) stop(deleted.message());
+    refresh_exp();
+    if (model->rowCount() > 0) {
+        grid->setCurrentIndex(
+            model->index(std::min(at, model->rowCount() - 1), LedgerModel::kPayment));
+    }
+}
+
+int PaysScreen::change_year(int nyear) {
+    const int before = state_.year;
+    state_ = pays::change_year(state_, nyear, today());
+    showing_ = true;
+    year->setValue(state_.year);
+    showing_ = false;
+    if (state_.year == before) return before;
+    show_controls();
+    refresh_exp();
+    // The Salary Lists screen, when open, follows the year.
+    if (QWidget* crew = velmo_.form(QStringLiteral("crew"))) {
+        QMetaObject::invokeMethod(crew, "set_year", Qt::DirectConnection, Q_ARG(int, state_.year));
+    }
+    return state_.year;
+}
+
+void PaysScreen::period_edited(QLineEdit* box, bool from) {
+    Date& held = from ? state_.from : state_.till;
+    const auto typed = Date::parse_dmy(box->text().trimmed().toStdString());
+    if (!typed || typed->empty()) {
+        // Not a date: the period stays as it was.
+        box->setText(QString::fromStdString(held.to_dmy()));
+        return;
+    }
+    if (*typed == held) return;
+    held = *typed;
+    box->setText(QString::fromStdString(held.to_dmy()));
+    refresh_exp();
+}
+
+void PaysScreen::do_rep(const QString& what_do) {
+    state_ = pays::do_rep(state_, vessel(), vessel_r(), ledger_, base(), national(), today());
+    if (what_do == QStringLiteral("SEND")) return;
+    const report::PrintJob job =
+        payments_print(state_.report_layout, state_.header, ledger_.rows, util::windows1251());
+    report_view_.show(job, what_do, this);
+}
+
+void PaysScreen::send() {
+    if (util::interaction().ask(kSendQuestion, util::Buttons::kYesNo, util::Icon::kQuestion) !=
+        util::Answer::kYes)
+        return;
+    do_rep(QStringLiteral("SEND"));
+    util::FileRequest request;
+    request.title = kSendPrompt;
+    request.filters = {{"Payment reports", "*.SND"}};
+    // The file name offered: REPORT.SND in the user's home folder.
+    request.start_folder = QDir::home().filePath(QStringLiteral("REPORT.SND")).toStdString();
+    request.for_saving = true;
+    const std::string path = util::interaction().choose_file(request);
+    if (path.empty()) return;
+    auto bytes = build_report(state_.report_layout, state_.header, ledger_.rows);
+    if (!bytes.ok()) {
+        stop(bytes.status().message());
+        return;
+    }
+    if (!write_report_file(path, *bytes).ok()) {
+        stop(kSendCheckFileName);
+        return;
+    }
+    util::interaction().ask(sent_message(path), util::Buttons::kOk, util::Icon::kInformation);
+}
+
+void PaysScreen::receive() {
+    util::FileRequest request;
+    request.title = kReceiveCaption;
+    request.filters = {{"Payment reports", "*.SND"}};
+    const std::string path = util::interaction().choose_file(request);
+    if (path.empty()) return;
+    auto received = receive_report(path, {state_.report_layout});
+    if (!received.ok()) {
+        if (received.status().kind() == xbase::ErrorKind::kNotATable) {
+            stop(not_a_report_message(path));
+        } else {
+            stop(std::string(kReceiveCaption) + ": " + received.status().message());
+        }
+        return;
+    }
+    state_.header = apply_values(state_.header, received->values);
+    const report::PrintJob job =
+        payments_print(received->tag, state_.header, received->rows, util::windows1251());
+    if (!report_view_.show(job, QStringLiteral("VIEW"), this)) return;
+    if (util::interaction().ask(kPrintQuestion, util::Buttons::kYesNo, util::Icon::kQuestion) ==
+        util::Answer::kYes) {
+        report_view_.show(job, QStringLiteral("PRINT"), this);
+    }
+    // The extracted table goes with `received`.
+}
+
+bool PaysScreen::eventFilter(QObject* watched, QEvent* event) {
+    const bool year_box = watched == year || watched == year->findChild<QLineEdit*>();
+    if (year_box && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            year->interpretText();
+            change_year(year->value());
+            grid->setFocus();
+            return true;
+        }
+    }
+    if (year_box && event->type() == QEvent::MouseButtonDblClick) {
+        year->interpretText();
+        change_year(year->value());
+        grid->setFocus();
+        return true;
+    }
+    if (watched == grid && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        del_exp();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace pays
