@@ -185,11 +185,11 @@ class SalaryTest : public storage::testing::StorageTest {
         return v;
     }
     static std::string num(xbase::Table& t, const char* field, int decimals) {
-        const auto& n = t.get(field)->number();
+        const std::optional<xbase::Decimal> n = t.get(field)->number();
         return n ? n->to_string(decimals) : "";
     }
     static int whole(xbase::Table& t, const char* field) {
-        const auto& n = t.get(field)->number();
+        const std::optional<xbase::Decimal> n = t.get(field)->number();
         return n ? static_cast<int>(n->to_double()) : 0;
     }
 };
