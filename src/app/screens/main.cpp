@@ -5,6 +5,7 @@
 #include "admin/screens/register.h"
 #include "app/screens/program.h"
 #include "refs/screens/register.h"
+#include "wages/screens/register.h"
 
 int main(int argc, char* argv[]) {
     app::Application application(argc, argv);
@@ -12,5 +13,6 @@ int main(int argc, char* argv[]) {
     return app::run_program(parameters, [] {
         admin_screens::register_screens();
         refs::register_refs_screens();
+        wages_screens::register_wages_screens();
     });
 }
