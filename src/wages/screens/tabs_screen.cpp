@@ -340,6 +340,11 @@ TabsScreen::TabsScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
 
 TabsScreen::~TabsScreen() = default;
 
+QSize TabsScreen::sizeHint() const {
+    const QFontMetrics& fm = fontMetrics();
+    return QWidget::sizeHint().expandedTo(QSize(fm.averageCharWidth() * 150, fm.height() * 36));
+}
+
 QByteArray TabsScreen::mkod_f_code() const {
     return app::code(mkod_f);
 }

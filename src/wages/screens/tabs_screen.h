@@ -135,6 +135,9 @@ class TabsScreen : public QWidget {
     QPushButton* generate_button = nullptr;
     StaffPrintCom* print = nullptr;
 
+    // Wide enough for the grid and both item lists without scrolling.
+    QSize sizeHint() const override;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

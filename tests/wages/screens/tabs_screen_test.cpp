@@ -153,6 +153,10 @@ TEST_F(WagesScreen, KamaRiverGeneratesTheSecondPeriodAndThePickerOpensOnThePerio
     EXPECT_EQ(total(screen->own_conv), "31578.03");
     EXPECT_EQ(total(screen->conv_sum), "33248.03");
     EXPECT_GT(screen->owner_model->rowCount(), 0);
+    // The master's personal bonus line went with the first display of the period.
+    for (int i = 0; i < screen->owner_model->rowCount(); ++i) {
+        EXPECT_NE(screen->owner_model->text(i, wages_screens::kItName).trimmed(), "Pers. Bonus");
+    }
     app_testing::save_screenshot(*screen, QStringLiteral("wages_tabs_all"));
 
     // The rank view: the rank chosen in the grid, one seat.
