@@ -27,6 +27,13 @@ std::optional<xbase::Decimal> typed_rate(QString text) {
     return xbase::Decimal::parse(text.toStdString());
 }
 
+// Marks the box that keeps OK disabled, in a tint of the palette's highlight.
+void mark_box(QLineEdit* box, bool on) {
+    QPalette palette = box->parentWidget() ? box->parentWidget()->palette() : box->palette();
+    if (on) palette.setColor(QPalette::Base, palette.color(QPalette::Highlight).lighter(190));
+    box->setPalette(palette);
+}
+
 QLineEdit* read_only_box(QWidget* parent, int chars) {
     auto* box = new QLineEdit(parent);
     box->setReadOnly(true);
@@ -199,7 +206,9 @@ void EdTabl::take_rate() {
 bool EdTabl::check_save() {
     const bool ok = edit.can_save() && typed_rate(rate ? rate->text() : QString()).has_value();
     if (rank) {
-        rank->ref_name->setToolTip(util::blank(edit.position) ? tr("Choose the rank") : QString());
+        const bool no_rank = util::blank(edit.position);
+        rank->ref_name->setToolTip(no_rank ? tr("Choose the rank") : QString());
+        mark_box(rank->ref_name, no_rank);
     }
     return ok;
 }

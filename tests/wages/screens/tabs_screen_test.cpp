@@ -3,6 +3,7 @@
 // period shown, the "ALL" totals, deleting ranks, and the editor's ADD and EDIT.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
 #include "app/run_state.h"
 #include "app/screens/velmo.h"
@@ -22,6 +24,7 @@
 #include "storage/context.h"
 #include "storage/record_fields.h"
 #include "storage/table_handle.h"
+#include "util/constants.h"
 #include "util/text.h"
 #include "wages/screens/ed_tabl.h"
 #include "wages/screens/rows_model.h"
@@ -46,8 +49,13 @@ class WagesScreen : public ::testing::Test {
         velmo_.add_form(QStringLiteral("tabs"), screen.get());
         screen->resize(1100, 640);
         screen->show();
-        QApplication::setActiveWindow(screen.get());
+        activate(*screen);
         return screen;
+    }
+
+    static void activate(QWidget& window) {
+        QApplication::setActiveWindow(&window);
+        app_testing::process_until([&window] { return window.isActiveWindow(); });
     }
 
     static void click_page(TabsScreen& screen, int page) {
@@ -60,7 +68,11 @@ class WagesScreen : public ::testing::Test {
     static void pick_period(TabsScreen& screen, std::optional<Qt::Key> key, std::string* start) {
         app_testing::on_next_modal([key, start](QWidget* modal) {
             auto* viewer = qobject_cast<refs::ViewKls*>(modal);
-            ASSERT_NE(viewer, nullptr);
+            if (!viewer) {
+                ADD_FAILURE() << "no picker";
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
+                return;
+            }
             if (start) *start = viewer->current_result().substr(0, 4);
             if (!key) {
                 viewer->cancel_button()->click();
@@ -145,7 +157,7 @@ TEST_F(WagesScreen, KamaRiverGeneratesTheSecondPeriodAndThePickerOpensOnThePerio
     EXPECT_EQ(total(screen->own_conv), "0.00");
     EXPECT_EQ(total(screen->chr_conv), "0.00");
     EXPECT_EQ(total(screen->conv_sum), "0.00");
-    QApplication::setActiveWindow(screen.get());
+    activate(*screen);
     screen->roe->setFocus();
     screen->roe->selectAll();
     QTest::keyClicks(screen->roe, "92,4");
@@ -161,7 +173,7 @@ TEST_F(WagesScreen, KamaRiverGeneratesTheSecondPeriodAndThePickerOpensOnThePerio
 
     // The rank view: the rank chosen in the grid, one seat.
     QTest::mouseClick(screen->view_rank, Qt::LeftButton);
-    QApplication::setActiveWindow(screen.get());
+    activate(*screen);
     screen->ranks->setFocus();
     QTest::keyClick(screen->ranks, Qt::Key_Down);
     const wages::Rank* rank = screen->table().selected_rank();
@@ -200,6 +212,8 @@ TEST_F(WagesScreen, KamaRiverGeneratesTheSecondPeriodAndThePickerOpensOnThePerio
     }
     EXPECT_EQ(demo_.ui().questions().size(), asked + 7);
     EXPECT_EQ(demo_.ui().questions().back().buttons, util::Buttons::kYesNo);
+    EXPECT_EQ(demo_.ui().questions().back().icon, util::Icon::kQuestion);
+    EXPECT_EQ(demo_.ui().questions().back().title, std::string(util::prg_name) + "** Delete **");
     EXPECT_EQ(screen->rank_model->rowCount(), 0);
     EXPECT_FALSE(screen->pages->isTabEnabled(1));
     EXPECT_TRUE(screen->pages->isTabEnabled(2));
@@ -224,6 +238,26 @@ TEST_F(WagesScreen, KamaRiverGeneratesTheSecondPeriodAndThePickerOpensOnThePerio
     EXPECT_FALSE(std::filesystem::exists(c_tabl));
 }
 
+// Runs `body` on the rank editor as soon as it is up, made the active window first, and closes
+// the editor should the body leave it open, so that a failure cannot leave the test waiting.
+void in_editor(std::function<void(EdTabl&)> body) {
+    app_testing::on_next_modal([body](QWidget* modal) {
+        auto* editor = qobject_cast<EdTabl*>(modal);
+        if (!editor) {
+            ADD_FAILURE() << "no rank editor";
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
+            return;
+        }
+        QApplication::setActiveWindow(editor);
+        app_testing::process_until([editor] { return editor->isActiveWindow(); });
+        body(*editor);
+        if (editor->isVisible()) {
+            ADD_FAILURE() << "the rank editor stayed open";
+            editor->done(QDialog::Rejected);
+        }
+    });
+}
+
 // A position of the register that the table does not hold yet.
 std::string free_position(const wages::WageTable& table) {
     storage::TableHandle positions("POSITION", "");
@@ -246,9 +280,8 @@ TEST_F(WagesScreen, TheRankEditorAddsARankWithQuantityOneAndEditsItWithTheRankLo
 
     // ADD: quantity 1, every rate 0, OK disabled until a rank is chosen.
     size_t item_count = 0;
-    app_testing::on_next_modal([&](QWidget* modal) {
-        auto* editor = qobject_cast<EdTabl*>(modal);
-        ASSERT_NE(editor, nullptr);
+    in_editor([&](EdTabl& ed) {
+        EdTabl* editor = &ed;
         EXPECT_EQ(editor->windowTitle(), " << ADD >>");
         EXPECT_EQ(editor->quantity->value(), 1);
         EXPECT_TRUE(editor->rank->isEnabled());
@@ -261,6 +294,7 @@ TEST_F(WagesScreen, TheRankEditorAddsARankWithQuantityOneAndEditsItWithTheRankLo
         }
         EXPECT_FALSE(editor->yes_no1->cmdOK->isEnabled());
         editor->rank->ref_name->setFocus();
+        editor->rank->ref_name->selectAll();
         QTest::keyClicks(editor->rank->ref_name, QString::fromStdString(name));
         QTest::keyClick(editor->rank->ref_name, Qt::Key_Tab);
         EXPECT_TRUE(editor->yes_no1->cmdOK->isEnabled());
@@ -289,9 +323,8 @@ TEST_F(WagesScreen, TheRankEditorAddsARankWithQuantityOneAndEditsItWithTheRankLo
     EXPECT_EQ(saved.rows[1].rate_field(), "        0.00");
 
     // EDIT: the rank is locked; a new quantity is written to all its lines.
-    app_testing::on_next_modal([&](QWidget* modal) {
-        auto* editor = qobject_cast<EdTabl*>(modal);
-        ASSERT_NE(editor, nullptr);
+    in_editor([&](EdTabl& ed) {
+        EdTabl* editor = &ed;
         EXPECT_EQ(editor->windowTitle(), " << EDIT >>");
         EXPECT_FALSE(editor->rank->isEnabled());
         EXPECT_EQ(editor->rank->ref_name->text().trimmed().toStdString(), name);
@@ -312,9 +345,8 @@ TEST_F(WagesScreen, TheRankEditorAddsARankWithQuantityOneAndEditsItWithTheRankLo
 
     // Esc after a change asks; No drops it.
     demo_.ui().answer(Answer::kNo);
-    app_testing::on_next_modal([&](QWidget* modal) {
-        auto* editor = qobject_cast<EdTabl*>(modal);
-        ASSERT_NE(editor, nullptr);
+    in_editor([&](EdTabl& ed) {
+        EdTabl* editor = &ed;
         editor->quantity->setFocus();
         editor->quantity->selectAll();
         QTest::keyClicks(editor->quantity, "9");
