@@ -14,14 +14,17 @@ std::vector<xbase::TagSpec> working_table_tags() {
 }
 
 xbase::Status fill_working_table(xbase::Table& c_tabl, const WageTable& table) {
-    c_tabl.set_show_deleted(true);
-    XB_RETURN_IF_ERROR(c_tabl.go_top());
-    while (!c_tabl.eof()) {
-        if (!c_tabl.deleted()) XB_RETURN_IF_ERROR(c_tabl.mark_deleted());
-        XB_RETURN_IF_ERROR(c_tabl.skip(1));
+    // A new working table (the screen's first display) has nothing to pack away.
+    if (c_tabl.record_count() > 0) {
+        c_tabl.set_show_deleted(true);
+        XB_RETURN_IF_ERROR(c_tabl.go_top());
+        while (!c_tabl.eof()) {
+            if (!c_tabl.deleted()) XB_RETURN_IF_ERROR(c_tabl.mark_deleted());
+            XB_RETURN_IF_ERROR(c_tabl.skip(1));
+        }
+        c_tabl.set_show_deleted(false);
+        XB_RETURN_IF_ERROR(c_tabl.pack());
     }
-    c_tabl.set_show_deleted(false);
-    XB_RETURN_IF_ERROR(c_tabl.pack());
     auto money_value = [](const Decimal& d) { return xbase::Value::Number(d); };
     for (const Rank& rank : table.ranks) {
         XB_RETURN_IF_ERROR(c_tabl.append_blank());

@@ -7,6 +7,7 @@
 #include "pays/screens/register.h"
 #include "refs/screens/register.h"
 #include "salary/screens/register.h"
+#include "wages/screens/register.h"
 
 int main(int argc, char* argv[]) {
     app::Application application(argc, argv);
@@ -16,5 +17,6 @@ int main(int argc, char* argv[]) {
         refs::register_refs_screens();
         salary_screens::register_salary_screens();
         pays::register_pays_screens();
+        wages_screens::register_wages_screens();
     });
 }

@@ -232,12 +232,15 @@ std::string ViewKls::findstart(std::string start_name) {
     if (start_name.size() < static_cast<size_t>(width)) start_name.resize(width, ' ');
     bool found = false;
     app::Velmo* velmo = app::oVelmo();
-    const bool by_period = config.nkl.starts_with("V_NFIXT") && velmo &&
-                           velmo->form(QStringLiteral("tabs")) != nullptr &&
-                           !util::blank(start_name);
+    // The charter periods start on the period the Wages Of Crew screen shows (its mkod_f), not
+    // on the application object's mKod_f, which is the vessel's last period.
+    QWidget* tabs = velmo ? velmo->form(QStringLiteral("tabs")) : nullptr;
+    const bool by_period =
+        config.nkl.starts_with("V_NFIXT") && tabs != nullptr && !util::blank(start_name);
     if (by_period) {
         (void)t->set_order("kod_f");
-        const uint32_t recno = storage::seek_key(*t, velmo->mKod_f) ? t->recno() : 0;
+        const std::string shown = app::code_bytes(tabs->property("mkod_f").toByteArray());
+        const uint32_t recno = storage::seek_key(*t, shown) ? t->recno() : 0;
         (void)t->set_order(config.ord_bd);
         if (recno != 0 && model_->locate(recno)) {
             go_record(recno);

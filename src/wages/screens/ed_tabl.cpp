@@ -1,0 +1,246 @@
+#include "wages/screens/ed_tabl.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "app/shared/ref_call.h"
+#include "app/shared/text.h"
+#include "util/interaction.h"
+#include "util/text.h"
+#include "wages/screens/rows_model.h"
+
+namespace wages_screens {
+namespace {
+
+// A rate as typed: up to 9 integer digits and 2 decimals, a decimal comma taken as a point.
+std::optional<xbase::Decimal> typed_rate(QString text) {
+    text = text.trimmed().replace(u',', u'.');
+    if (text.isEmpty()) return xbase::Decimal{};
+    return xbase::Decimal::parse(text.toStdString());
+}
+
+// Marks the box that keeps OK disabled, in a tint of the palette's highlight.
+void mark_box(QLineEdit* box, bool on) {
+    QPalette palette = box->parentWidget() ? box->parentWidget()->palette() : box->palette();
+    if (on) palette.setColor(QPalette::Base, palette.color(QPalette::Highlight).lighter(190));
+    box->setPalette(palette);
+}
+
+QLineEdit* read_only_box(QWidget* parent, int chars) {
+    auto* box = new QLineEdit(parent);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setMinimumWidth(box->fontMetrics().averageCharWidth() * (chars + 2));
+    return box;
+}
+
+}  // namespace
+
+EdTabl::EdTabl(wages::EditMode mode, const std::string& kod_t, const std::string& position,
+               const std::string& kod_f, const QString& wage_currency,
+               const wages::WageSettings& settings, QWidget* parent)
+    : app::EditForm(parent), settings_(settings) {
+    setObjectName(QStringLiteral("ed_tabl"));
+    what_do = mode == wages::EditMode::kEdit ? QStringLiteral("EDIT") : QStringLiteral("ADD");
+    ali = "TABLIST";
+    ali_bas = "TABLIST";
+    edit =
+        wages::open_rank_editor(mode, kod_t, position, kod_f, app::stored(wage_currency), settings);
+    setWindowTitle(QString::fromStdString(edit.caption()));
+
+    rank = new app::RefCall(QStringLiteral("V_NPOSIT"), this);
+    rank->setObjectName(QStringLiteral("rank"));
+    rank->var_code = app::bind_variable(edit.position);
+    rank->isinedform = true;
+    rank->host = this;
+    rank->isuppername = false;  // position names are looked up in the case they are stored in
+    rank->ref_name->setMinimumWidth(rank->fontMetrics().averageCharWidth() * 32);
+    rank->initname();
+    rank->setEnabled(!edit.rank_locked);
+
+    quantity = new QSpinBox(this);
+    quantity->setObjectName(QStringLiteral("quantity"));
+    quantity->setRange(0, wages::kMaxQuantity);
+    quantity->setValue(edit.quan);
+    quantity->setAlignment(Qt::AlignRight);
+    quantity->setMaximumWidth(quantity->fontMetrics().averageCharWidth() * 10);
+
+    model = new RowsModel(
+        {QString(), QString(), tr("Item"), tr("Rate"), tr("Cur"), tr("Side"), tr("Kind")},
+        {kEdRate}, this);
+    items = new QTableView(this);
+    items->setObjectName(QStringLiteral("items"));
+    items->setModel(model);
+    items->setColumnHidden(kEdNumb, true);
+    items->setColumnHidden(kEdLine, true);
+    items->setSelectionBehavior(QAbstractItemView::SelectRows);
+    items->setSelectionMode(QAbstractItemView::SingleSelection);
+    items->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    items->setAlternatingRowColors(true);
+    items->verticalHeader()->hide();
+    const int ch = items->fontMetrics().averageCharWidth();
+    items->setColumnWidth(kEdName, ch * 22);
+    items->setColumnWidth(kEdRate, ch * 14);
+    items->setColumnWidth(kEdCur, ch * 6);
+    items->setColumnWidth(kEdSide, ch * 6);
+    items->horizontalHeader()->setStretchLastSection(true);
+    items->setMinimumWidth(ch * 70);
+
+    item_name = read_only_box(this, 20);
+    currency = read_only_box(this, 3);
+    side = read_only_box(this, 4);
+    rate_text = read_only_box(this, 11);
+    rate = new QLineEdit(this);
+    rate->setObjectName(QStringLiteral("rate"));
+    rate->setAlignment(Qt::AlignRight);
+    rate->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\s*\\d{0,9}([.,]\\d{0,2})?\\s*")), rate));
+    rate->setMinimumWidth(ch * 16);
+
+    auto* head = new QFormLayout;
+    auto* rank_label = new QLabel(tr("&RANK"), this);
+    rank_label->setBuddy(rank->ref_name);
+    head->addRow(rank_label, rank);
+    auto* quan_label = new QLabel(tr("&Quantity"), this);
+    quan_label->setBuddy(quantity);
+    head->addRow(quan_label, quantity);
+
+    auto* row = new QGridLayout;
+    row->addWidget(item_name, 0, 0);
+    row->addWidget(currency, 0, 1);
+    row->addWidget(side, 0, 2);
+    row->addWidget(rate_text, 0, 3);
+    auto* rate_label = new QLabel(tr("R&ate"), this);
+    rate_label->setBuddy(rate);
+    row->addWidget(rate_label, 1, 2, Qt::AlignRight);
+    row->addWidget(rate, 1, 3);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addWidget(items, 1);
+    layout->addLayout(row);
+    layout->addWidget(yes_no1);
+
+    setTabOrder(rank->ref_name, rank->ref_comm);
+    setTabOrder(rank->ref_comm, quantity);
+    setTabOrder(quantity, items);
+    setTabOrder(items, rate);
+    setTabOrder(rate, yes_no1->cmdOK);
+    setTabOrder(yes_no1->cmdOK, yes_no1->cmdCan);
+
+    fill_rows();
+    connect(items->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { show_row(); });
+    connect(rate, &QLineEdit::editingFinished, this, [this] { take_rate(); });
+    connect(rate, &QLineEdit::textEdited, this, [this] {
+        waschanged = true;
+        refresh_ok();
+    });
+    connect(quantity, &QSpinBox::valueChanged, this, [this](int value) {
+        edit.quan = value;
+        waschanged = true;
+        refresh_ok();
+    });
+    // The OK step is the save of the rank's lines.
+    yes_no1->cmdOK->disconnect();
+    connect(yes_no1->cmdOK, &QPushButton::clicked, this, [this] { save(); });
+    if (!edit.rows.empty()) items->setCurrentIndex(model->index(0, kEdName));
+    show_row();
+    if (parent) {
+        // Next to the Wages screen.
+        move(parent->mapToGlobal(QPoint(50, 30)));
+    }
+    (edit.rank_locked ? static_cast<QWidget*>(quantity) : rank->ref_name)->setFocus();
+}
+
+void EdTabl::fill_rows() {
+    std::vector<QStringList> rows;
+    for (const wages::EditorRow& r : edit.rows) {
+        rows.push_back({QString::number(r.numb).rightJustified(3), app::code(r.kod_line),
+                        app::shown(r.name), QString::fromStdString(r.rate_field()),
+                        app::shown(r.currency), QString::fromStdString(r.side),
+                        QString::fromStdString(r.rate_text)});
+    }
+    const int at = current_row();
+    model->set_rows(std::move(rows));
+    if (at >= 0 && at < model->rowCount()) items->setCurrentIndex(model->index(at, kEdName));
+}
+
+int EdTabl::current_row() const {
+    return items->currentIndex().isValid() ? items->currentIndex().row() : -1;
+}
+
+void EdTabl::show_row() {
+    const int at = current_row();
+    const bool any = at >= 0 && at < int(edit.rows.size());
+    item_name->setText(any ? model->text(at, kEdName) : QString());
+    currency->setText(any ? model->text(at, kEdCur) : QString());
+    side->setText(any ? model->text(at, kEdSide) : QString());
+    rate_text->setText(any ? model->text(at, kEdKind) : QString());
+    rate->setText(any ? model->text(at, kEdRate).trimmed() : QString());
+    rate->setEnabled(any);
+}
+
+void EdTabl::take_rate() {
+    const int at = current_row();
+    if (at < 0 || at >= int(edit.rows.size())) return;
+    const auto value = typed_rate(rate->text());
+    if (!value) return;
+    const wages::EditorRow& row = edit.rows[at];
+    if (row.rate == value->rounded(wages::kCents)) return;
+    edit.set_rate(row.kod_line, *value);
+    waschanged = true;
+    fill_rows();
+    rate->setText(model->text(at, kEdRate).trimmed());
+    refresh_ok();
+}
+
+bool EdTabl::check_save() {
+    const bool ok = edit.can_save() && typed_rate(rate ? rate->text() : QString()).has_value();
+    if (rank) {
+        const bool no_rank = util::blank(edit.position);
+        rank->ref_name->setToolTip(no_rank ? tr("Choose the rank") : QString());
+        mark_box(rank->ref_name, no_rank);
+    }
+    return ok;
+}
+
+bool EdTabl::save() {
+    take_rate();
+    if (!check_save()) return false;
+    const xbase::Result<std::string> saved = wages::save_rank(edit, settings_);
+    if (!saved.ok()) {
+        util::interaction().ask(saved.status().message(), util::Buttons::kOk, util::Icon::kStop);
+        return false;
+    }
+    mP_kod = *saved;
+    waschanged = false;
+    closing_ = true;
+    ret_back(true);
+    return true;
+}
+
+void EdTabl::reject() {
+    if (!closing_ && waschanged && check_save()) {
+        const util::Answer answer = util::interaction().ask(
+            "Do You Want To Save Edition?", util::Buttons::kYesNoCancel, util::Icon::kQuestion);
+        if (answer == util::Answer::kCancel) return;
+        if (answer == util::Answer::kYes) {
+            save();
+            return;
+        }
+    }
+    closing_ = true;
+    mP_kod.clear();
+    QDialog::reject();
+}
+
+}  // namespace wages_screens

@@ -1,0 +1,156 @@
+// The Wages Of Crew screen (form tabs): one charter period's wage table rank by rank, the owner's
+// and the charterer's items of the rank shown or of the whole table ("ALL"), their totals in both
+// currencies and converted, the copy of the previous period's table (Generate), the deletion of a
+// rank, the agreement report "STAFF" and the rank editor (EDIT, ADD).
+//
+// It works on the scratch table c_tabl ("T" + NAME_TMP in the temporary folder), erased when the
+// screen closes. The register viewer opens the charter period picker on the period shown here,
+// which it reads as the property "mkod_f" of the open screen "tabs".
+#pragma once
+
+#include <QByteArray>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+#include "app/shared/ref_call.h"
+#include "platform/report/preview_dialog.h"
+#include "platform/report/print_com.h"
+#include "storage/scratch.h"
+#include "wages/rank_editor.h"
+#include "wages/wage_store.h"
+#include "wages/wage_table.h"
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+
+namespace app {
+class Velmo;
+}
+
+namespace wages_screens {
+
+class RowsModel;
+class TabsScreen;
+
+// The item lists' columns: table number and item code hidden, then name, the base-currency and
+// the wage-currency amounts and the rate text.
+enum ItemColumn { kItNumb, kItLine, kItName, kItBase, kItWage, kItKind };
+
+// The charter period lookup: after the lookup's own store the screen shows the period chosen.
+class PeriodLookup : public app::RefCall {
+    Q_OBJECT
+  public:
+    PeriodLookup(TabsScreen& screen, QWidget* parent);
+    bool storclas(const QString& what_do) override;
+
+  private:
+    TabsScreen& screen_;
+};
+
+// The print buttons: the table as shown through the layout "STAFF".
+class StaffPrintCom : public report::PrintCom {
+    Q_OBJECT
+  public:
+    StaffPrintCom(TabsScreen& screen, QWidget* parent);
+    void do_rep(const QString& what_do) override;
+    report::PreviewDialog* shown_preview() const { return preview_; }
+    void set_modal(bool modal) { modal_ = modal; }
+
+  private:
+    TabsScreen& screen_;
+    QPointer<report::PreviewDialog> preview_;
+    bool modal_ = true;
+};
+
+class TabsScreen : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QByteArray mkod_f READ mkod_f_code)
+  public:
+    explicit TabsScreen(app::Velmo& velmo, QWidget* parent = nullptr);
+    ~TabsScreen() override;
+
+    std::string mkod_f;  // the charter period shown
+    const std::string& mKod_t() const { return table_.kod_t; }
+    QByteArray mkod_f_code() const;
+    const wages::WageTable& table() const { return table_; }
+    // The working table's files (.dbf); empty when it could not be made.
+    std::string c_expens() const;
+
+    // find_tabs: the current vessel and mkod_f shown, without the lookup's check.
+    void find_tabs();
+    // The steps after a charter period was chosen: the period's fields, the application object's
+    // wage currency, last period and WasLastFixt, then refresh_tabs.
+    void period_chosen();
+    // refresh_exp(IsFind); `select`: the rank to select instead (the one the editor saved).
+    void refresh_exp(bool is_find, const std::string& select = {});
+    void ini_h();
+    // The Delete key in the grid.
+    void del_exp();
+    // The Generate button.
+    void generate();
+    // The EDIT and ADD pages.
+    void open_editor(wages::EditMode mode);
+
+    wages::WageSettings settings() const;
+
+    PeriodLookup* period = nullptr;
+    QLineEdit* date_on = nullptr;
+    QLineEdit* owner = nullptr;
+    QLabel* chr_label = nullptr;
+    QLineEdit* charterer = nullptr;
+    QTabWidget* pages = nullptr;
+    QTableView* ranks = nullptr;
+    RowsModel* rank_model = nullptr;
+    QSpinBox* days = nullptr;
+    QSpinBox* voyages = nullptr;
+    QLabel* roe_label = nullptr;
+    QLineEdit* roe = nullptr;
+    QButtonGroup* view_group = nullptr;
+    QRadioButton* view_rank = nullptr;
+    QRadioButton* view_all = nullptr;
+    QTableView* owner_list = nullptr;
+    QTableView* charterer_list = nullptr;
+    RowsModel* owner_model = nullptr;
+    RowsModel* charterer_model = nullptr;
+    QLabel* wage_cur_label = nullptr;
+    QLabel* base_total_label = nullptr;
+    // The totals: owner, charterer and total in base and wage currency, converted, their sum.
+    QLineEdit* own_base = nullptr;
+    QLineEdit* own_wage = nullptr;
+    QLineEdit* chr_base = nullptr;
+    QLineEdit* chr_wage = nullptr;
+    QLineEdit* tot_base = nullptr;
+    QLineEdit* tot_wage = nullptr;
+    QLineEdit* own_conv = nullptr;
+    QLineEdit* chr_conv = nullptr;
+    QLineEdit* conv_sum = nullptr;
+    QPushButton* generate_button = nullptr;
+    StaffPrintCom* print = nullptr;
+
+    // Wide enough for the grid and both item lists without scrolling.
+    QSize sizeHint() const override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    wages::ViewOptions options() const;
+    void show_table();
+    void show_lists();
+    void page_chosen(int index);
+
+    app::Velmo& velmo_;
+    wages::WageTable table_;
+    std::optional<storage::ScratchTable> c_tabl_;
+    bool showing_ = false;
+};
+
+}  // namespace wages_screens

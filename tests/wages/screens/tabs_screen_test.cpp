@@ -1,0 +1,362 @@
+// The Wages Of Crew screen and its rank editor on the demo installation, driven by keys and
+// clicks: a period without a wage table, Generate, the charter period picker opening on the
+// period shown, the "ALL" totals, deleting ranks, and the editor's ADD and EDIT.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+
+#include "app/run_state.h"
+#include "app/screens/velmo.h"
+#include "refs/screens/refs_test_support.h"
+#include "refs/screens/vessel_choice.h"
+#include "refs/screens/view_kls.h"
+#include "storage/context.h"
+#include "storage/record_fields.h"
+#include "storage/table_handle.h"
+#include "util/constants.h"
+#include "util/text.h"
+#include "wages/screens/ed_tabl.h"
+#include "wages/screens/rows_model.h"
+#include "wages/screens/tabs_screen.h"
+#include "wages/wage_store.h"
+
+namespace {
+using refs_testing::bytes;
+using util::Answer;
+using wages_screens::EdTabl;
+using wages_screens::TabsScreen;
+
+class WagesScreen : public ::testing::Test {
+  protected:
+    void choose_vessel(const char* name) {
+        const refs::VesselMembers m = refs::vessel_members(bytes(name, 20));
+        velmo_.set_vessel(m.vessel, m.vessel_r, m.owner, m.kod_f, m.wage_cur);
+    }
+
+    std::unique_ptr<TabsScreen> open_screen() {
+        auto screen = std::make_unique<TabsScreen>(velmo_);
+        velmo_.add_form(QStringLiteral("tabs"), screen.get());
+        screen->resize(1100, 640);
+        screen->show();
+        activate(*screen);
+        return screen;
+    }
+
+    static void activate(QWidget& window) {
+        QApplication::setActiveWindow(&window);
+        app_testing::process_until([&window] { return window.isActiveWindow(); });
+    }
+
+    static void click_page(TabsScreen& screen, int page) {
+        QTabBar* bar = screen.pages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    }
+
+    // Opens the charter period picker and moves its list with `key` before OK (or CANCEL with
+    // no key); `start` receives the code of the entry the picker started on.
+    static void pick_period(TabsScreen& screen, std::optional<Qt::Key> key, std::string* start) {
+        app_testing::on_next_modal([key, start](QWidget* modal) {
+            auto* viewer = qobject_cast<refs::ViewKls*>(modal);
+            if (!viewer) {
+                ADD_FAILURE() << "no picker";
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
+                return;
+            }
+            if (start) *start = viewer->current_result().substr(0, 4);
+            if (!key) {
+                viewer->cancel_button()->click();
+                return;
+            }
+            QTest::keyClick(viewer->list(), *key);
+            viewer->ok_button()->click();
+        });
+        QTest::mouseClick(screen.period->ref_comm, Qt::LeftButton);
+    }
+
+    static QString total(QLineEdit* box) { return box->text(); }
+
+    refs_testing::DemoInstallation demo_;
+    app::Velmo velmo_{app::run_state()};
+};
+
+TEST_F(WagesScreen, KamaRiverGeneratesTheSecondPeriodAndThePickerOpensOnThePeriodShown) {
+    choose_vessel("KAMA RIVER");
+    const std::vector<wages::CharterPeriod> periods = wages::vessel_periods(bytes("KAMA RIVER"));
+    ASSERT_EQ(periods.size(), 2u);
+    ASSERT_EQ(velmo_.mKod_f, periods[1].kod_f);
+    auto screen = open_screen();
+    EXPECT_EQ(screen->windowTitle(), "Wages Of Crew << KAMA RIVER >>");
+    EXPECT_EQ(screen->period->ref_comm->toolTip(), "Agreement (ITEM Salary List)");
+    EXPECT_FALSE(screen->period->ref_name->isVisible());
+    EXPECT_TRUE(screen->period->ref_comm->isEnabled());
+
+    // The second period has no wage table: the first display makes one. ADD and Generate are
+    // enabled, EDIT is not.
+    EXPECT_EQ(screen->mkod_f, periods[1].kod_f);
+    EXPECT_FALSE(screen->mKod_t().empty());
+    EXPECT_EQ(screen->rank_model->rowCount(), 0);
+    EXPECT_TRUE(screen->pages->isTabEnabled(2));
+    EXPECT_FALSE(screen->pages->isTabEnabled(1));
+    EXPECT_TRUE(screen->generate_button->isEnabled());
+    EXPECT_EQ(screen->generate_button->toolTip(), "Generate ");
+    EXPECT_TRUE(velmo_.WasLastFixt);
+    EXPECT_EQ(velmo_.mWageCur, "RUB");
+    EXPECT_EQ(screen->roe_label->text(), "     ROE RUB to USD");
+    EXPECT_EQ(screen->view_rank->text(), "Cap");
+
+    // Generate copies the first period's table.
+    demo_.ui().answer(Answer::kYes);
+    QTest::mouseClick(screen->generate_button, Qt::LeftButton);
+    ASSERT_EQ(demo_.ui().questions().size(), 1u);
+    EXPECT_EQ(demo_.ui().questions()[0].text, "Do You Want To Generate Table ?");
+    EXPECT_EQ(screen->rank_model->rowCount(), 7);
+    EXPECT_FALSE(screen->generate_button->isEnabled());
+    EXPECT_TRUE(screen->pages->isTabEnabled(1));
+
+    // The first period chosen in the picker: the application object keeps the vessel's last
+    // period, the screen shows the first.
+    pick_period(*screen, Qt::Key_Up, nullptr);
+    EXPECT_EQ(screen->mkod_f, periods[0].kod_f);
+    EXPECT_EQ(screen->property("mkod_f").toByteArray().toStdString(), periods[0].kod_f);
+    EXPECT_EQ(velmo_.mKod_f, periods[1].kod_f);
+    EXPECT_TRUE(velmo_.WasLastFixt);
+    EXPECT_EQ(velmo_.mWageCur, "RUB");
+    EXPECT_FALSE(screen->chr_label->isHidden());
+    EXPECT_EQ(screen->charterer->text(), "NORDIC CHARTERING AS");
+    EXPECT_EQ(screen->date_on->text(), QString::fromStdString(periods[0].date_f.to_dmy()));
+    EXPECT_FALSE(screen->generate_button->isEnabled());
+
+    // The picker opens on the period shown, not on the application object's last period; its
+    // CANCEL keeps the period.
+    std::string start;
+    pick_period(*screen, std::nullopt, &start);
+    EXPECT_EQ(start, periods[0].kod_f);
+    EXPECT_EQ(screen->mkod_f, periods[0].kod_f);
+
+    // "ALL": the whole table, each rank's seats counted. With a rate of exchange of 0 the
+    // converted totals are 0.
+    QTest::mouseClick(screen->view_all, Qt::LeftButton);
+    ASSERT_TRUE(screen->view_all->isChecked());
+    EXPECT_EQ(total(screen->own_base), "1275.00");
+    EXPECT_EQ(total(screen->own_wage), "2800000.00");
+    EXPECT_EQ(total(screen->chr_base), "1670.00");
+    EXPECT_EQ(total(screen->chr_wage), "0.00");
+    EXPECT_EQ(total(screen->tot_base), "2945.00");
+    EXPECT_EQ(total(screen->tot_wage), "2800000.00");
+    EXPECT_EQ(total(screen->own_conv), "0.00");
+    EXPECT_EQ(total(screen->chr_conv), "0.00");
+    EXPECT_EQ(total(screen->conv_sum), "0.00");
+    activate(*screen);
+    screen->roe->setFocus();
+    screen->roe->selectAll();
+    QTest::keyClicks(screen->roe, "92,4");
+    QTest::keyClick(screen->roe, Qt::Key_Tab);
+    EXPECT_EQ(total(screen->own_conv), "31578.03");
+    EXPECT_EQ(total(screen->conv_sum), "33248.03");
+    EXPECT_GT(screen->owner_model->rowCount(), 0);
+    // The master's personal bonus line went with the first display of the period.
+    for (int i = 0; i < screen->owner_model->rowCount(); ++i) {
+        EXPECT_NE(screen->owner_model->text(i, wages_screens::kItName).trimmed(), "Pers. Bonus");
+    }
+    app_testing::save_screenshot(*screen, QStringLiteral("wages_tabs_all"));
+
+    // The rank view: the rank chosen in the grid, one seat.
+    QTest::mouseClick(screen->view_rank, Qt::LeftButton);
+    activate(*screen);
+    screen->ranks->setFocus();
+    QTest::keyClick(screen->ranks, Qt::Key_Down);
+    const wages::Rank* rank = screen->table().selected_rank();
+    ASSERT_NE(rank, nullptr);
+    EXPECT_EQ(screen->table().selected, 1);
+    EXPECT_EQ(screen->view_rank->text().toStdString(),
+              util::trim(rank->name.substr(0, std::min<size_t>(12, rank->name.size()))));
+    EXPECT_EQ(screen->owner_model->rowCount(), int(rank->owner_rows.size()));
+    EXPECT_EQ(screen->charterer_model->rowCount(), int(rank->charterer_rows.size()));
+    app_testing::save_screenshot(*screen, QStringLiteral("wages_tabs_rank"));
+
+    // The print button's preview: the agreement sheet of the table as shown.
+    screen->print->set_modal(false);
+    QTest::mouseClick(screen->print->ComPreview, Qt::LeftButton);
+    ASSERT_NE(screen->print->shown_preview(), nullptr);
+    EXPECT_GE(screen->print->shown_preview()->page_count(), 1);
+    screen->print->shown_preview()->close();
+
+    // The working table holds a record per rank and goes when the screen closes.
+    const std::filesystem::path c_tabl = screen->c_expens();
+    ASSERT_TRUE(std::filesystem::exists(c_tabl));
+    xbase::Table* working = storage::context().workspace().table("c_tabl");
+    ASSERT_NE(working, nullptr);
+    EXPECT_EQ(working->record_count(), 7u);
+
+    // Deleting every rank with the Delete key, the last one the only rank: an empty grid and
+    // EDIT disabled. The emptied first period may be generated, but has no source: nothing.
+    const size_t asked = demo_.ui().questions().size();
+    for (int i = 0; i < 7; ++i) {
+        const std::string name = screen->table().ranks.front().name;
+        screen->ranks->setCurrentIndex(screen->rank_model->index(0, 0));
+        demo_.ui().answer(Answer::kYes);
+        QTest::keyClick(screen->ranks, Qt::Key_Delete);
+        const util::Question q = demo_.ui().questions().back();
+        EXPECT_EQ(q.text, "Delete " + util::trim(name) + " ?");
+    }
+    EXPECT_EQ(demo_.ui().questions().size(), asked + 7);
+    EXPECT_EQ(demo_.ui().questions().back().buttons, util::Buttons::kYesNo);
+    EXPECT_EQ(demo_.ui().questions().back().icon, util::Icon::kQuestion);
+    EXPECT_EQ(demo_.ui().questions().back().title, std::string(util::prg_name) + "** Delete **");
+    EXPECT_EQ(screen->rank_model->rowCount(), 0);
+    EXPECT_FALSE(screen->pages->isTabEnabled(1));
+    EXPECT_TRUE(screen->pages->isTabEnabled(2));
+    EXPECT_EQ(total(screen->own_base), "0.00");
+    ASSERT_TRUE(screen->generate_button->isEnabled());
+    demo_.ui().answer(Answer::kYes);
+    QTest::mouseClick(screen->generate_button, Qt::LeftButton);
+    EXPECT_EQ(screen->rank_model->rowCount(), 0);
+    EXPECT_TRUE(demo_.ui().unscripted_questions().empty());
+
+    // Another vessel on the toolbar rebuilds the screen on its last period: ONEGA BAY has no
+    // charterer.
+    choose_vessel("ONEGA BAY");
+    EXPECT_EQ(screen->windowTitle(), "Wages Of Crew << ONEGA BAY >>");
+    EXPECT_EQ(screen->mkod_f, velmo_.mKod_f);
+    EXPECT_TRUE(screen->chr_label->isHidden());
+    EXPECT_TRUE(screen->charterer->isHidden());
+    EXPECT_FALSE(velmo_.WasLastFixt);
+    EXPECT_GT(screen->rank_model->rowCount(), 0);
+
+    screen.reset();
+    EXPECT_FALSE(std::filesystem::exists(c_tabl));
+}
+
+// Runs `body` on the rank editor as soon as it is up, made the active window first, and closes
+// the editor should the body leave it open, so that a failure cannot leave the test waiting.
+void in_editor(std::function<void(EdTabl&)> body) {
+    app_testing::on_next_modal([body](QWidget* modal) {
+        auto* editor = qobject_cast<EdTabl*>(modal);
+        if (!editor) {
+            ADD_FAILURE() << "no rank editor";
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
+            return;
+        }
+        QApplication::setActiveWindow(editor);
+        app_testing::process_until([editor] { return editor->isActiveWindow(); });
+        body(*editor);
+        if (editor->isVisible()) {
+            ADD_FAILURE() << "the rank editor stayed open";
+            editor->done(QDialog::Rejected);
+        }
+    });
+}
+
+// A position of the register that the table does not hold yet.
+std::string free_position(const wages::WageTable& table) {
+    storage::TableHandle positions("POSITION", "");
+    for (auto s = positions.table()->go_top(); !positions.table()->eof();
+         s = positions.table()->skip(1)) {
+        const std::string kod = storage::field_text(*positions.table(), "kod");
+        bool held = false;
+        for (const wages::Rank& r : table.ranks) held = held || r.position == kod;
+        if (!held) return storage::field_trimmed(*positions.table(), "name");
+    }
+    return {};
+}
+
+TEST_F(WagesScreen, TheRankEditorAddsARankWithQuantityOneAndEditsItWithTheRankLocked) {
+    choose_vessel("ONEGA BAY");
+    auto screen = open_screen();
+    const int ranks_before = screen->rank_model->rowCount();
+    const std::string name = free_position(screen->table());
+    ASSERT_FALSE(name.empty());
+
+    // ADD: quantity 1, every rate 0, OK disabled until a rank is chosen.
+    size_t item_count = 0;
+    in_editor([&](EdTabl& ed) {
+        EdTabl* editor = &ed;
+        EXPECT_EQ(editor->windowTitle(), " << ADD >>");
+        EXPECT_EQ(editor->quantity->value(), 1);
+        EXPECT_TRUE(editor->rank->isEnabled());
+        item_count = size_t(editor->model->rowCount());
+        EXPECT_GT(item_count, 1u);
+        for (int i = 0; i < editor->model->rowCount(); ++i) {
+            EXPECT_EQ(editor->model->text(i, wages_screens::kEdRate).trimmed(), "0.00");
+            // ONEGA BAY has no charterer: every item is the owner's.
+            EXPECT_EQ(editor->model->text(i, wages_screens::kEdSide), "Own");
+        }
+        EXPECT_FALSE(editor->yes_no1->cmdOK->isEnabled());
+        editor->rank->ref_name->setFocus();
+        editor->rank->ref_name->selectAll();
+        QTest::keyClicks(editor->rank->ref_name, QString::fromStdString(name));
+        QTest::keyClick(editor->rank->ref_name, Qt::Key_Tab);
+        EXPECT_TRUE(editor->yes_no1->cmdOK->isEnabled());
+        // The first item's rate typed with a decimal comma; the others stay 0.
+        editor->rate->setFocus();
+        editor->rate->selectAll();
+        QTest::keyClicks(editor->rate, "2,25");
+        QTest::keyClick(editor->rate, Qt::Key_Tab);
+        EXPECT_EQ(editor->model->text(0, wages_screens::kEdRate).trimmed(), "2.25");
+        app_testing::save_screenshot(*editor, QStringLiteral("wages_ed_tabl_add"));
+        QTest::mouseClick(editor->yes_no1->cmdOK, Qt::LeftButton);
+    });
+    click_page(*screen, 2);
+    EXPECT_EQ(screen->pages->currentIndex(), 0);
+    ASSERT_EQ(screen->rank_model->rowCount(), ranks_before + 1);
+    const wages::Rank* added = screen->table().selected_rank();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->name, name);
+    EXPECT_EQ(added->quan, 1);
+    // A line for every included item, rate 0 included.
+    const wages::RankEdit saved =
+        wages::open_rank_editor(wages::EditMode::kEdit, screen->mKod_t(), added->position,
+                                screen->mkod_f, velmo_.mWageCur.toStdString(), screen->settings());
+    ASSERT_EQ(saved.rows.size(), item_count);
+    EXPECT_EQ(saved.rows[0].rate_field(), "        2.25");
+    EXPECT_EQ(saved.rows[1].rate_field(), "        0.00");
+
+    // EDIT: the rank is locked; a new quantity is written to all its lines.
+    in_editor([&](EdTabl& ed) {
+        EdTabl* editor = &ed;
+        EXPECT_EQ(editor->windowTitle(), " << EDIT >>");
+        EXPECT_FALSE(editor->rank->isEnabled());
+        EXPECT_EQ(editor->rank->ref_name->text().trimmed().toStdString(), name);
+        EXPECT_EQ(editor->quantity->value(), 1);
+        EXPECT_EQ(editor->rate->text(), "2.25");
+        editor->quantity->setFocus();
+        editor->quantity->selectAll();
+        QTest::keyClicks(editor->quantity, "3");
+        QTest::keyClick(editor->quantity, Qt::Key_Tab);
+        app_testing::save_screenshot(*editor, QStringLiteral("wages_ed_tabl_edit"));
+        QTest::keyClick(editor->yes_no1->cmdOK, Qt::Key_Space);
+    });
+    click_page(*screen, 1);
+    ASSERT_NE(screen->table().selected_rank(), nullptr);
+    EXPECT_EQ(screen->table().selected_rank()->name, name);
+    EXPECT_EQ(screen->table().selected_rank()->quan, 3);
+    EXPECT_EQ(screen->rank_model->text(screen->table().selected, 1), "3");
+
+    // Esc after a change asks; No drops it.
+    demo_.ui().answer(Answer::kNo);
+    in_editor([&](EdTabl& ed) {
+        EdTabl* editor = &ed;
+        editor->quantity->setFocus();
+        editor->quantity->selectAll();
+        QTest::keyClicks(editor->quantity, "9");
+        QTest::keyClick(editor, Qt::Key_Escape);
+    });
+    click_page(*screen, 1);
+    ASSERT_FALSE(demo_.ui().questions().empty());
+    EXPECT_EQ(demo_.ui().questions().back().text, "Do You Want To Save Edition?");
+    EXPECT_EQ(screen->table().selected_rank()->quan, 3);
+    EXPECT_TRUE(demo_.ui().unscripted_questions().empty());
+}
+
+}  // namespace
