@@ -1,5 +1,7 @@
 #include "pays/screens/ed_pays.h"
 
+#include "app/shared/fields.h"
+
 #include <QDate>
 #include <QGridLayout>
 #include <QPushButton>
@@ -37,11 +39,6 @@ std::optional<Decimal> number_in(const QLineEdit* box) {
 QString number_text(const std::optional<Decimal>& value, int decimals) {
     if (!value) return {};
     return QString::fromStdString(decimals < 0 ? value->to_string() : value->to_string(decimals));
-}
-
-// A box whose entry keeps OK disabled is marked.
-void mark(QWidget* box, bool bad) {
-    box->setStyleSheet(bad ? QStringLiteral("border: 1px solid #c00000;") : QString());
 }
 
 }  // namespace
@@ -227,11 +224,15 @@ bool EdPays::check_save() {
     const bool ok = pays::check_save(edit_, types_);
     const bool deposit = edit_.section == kDeposit;
     const bool no_type = types_.find(edit_.typ) == types_.end();
-    mark(payment->ref_name, !ok && no_type);
-    mark(dat_exp, !ok && edit_.dat_exp.empty());
-    mark(amount, !ok && (!edit_.amount || edit_.amount->is_zero()));
-    mark(amount_dm, !ok && deposit && (!edit_.amount_dm || edit_.amount_dm->is_zero()));
-    mark(roe, !ok && deposit && (!edit_.roe || edit_.roe->is_zero()));
+    const auto mark = [](QWidget* box, bool bad, const QString& why) {
+        app::mark_box(box, bad ? why : QString());
+    };
+    mark(payment->ref_name, !ok && no_type, tr("Choose the payment type"));
+    mark(dat_exp, !ok && edit_.dat_exp.empty(), tr("Not a date (day.month.year)"));
+    mark(amount, !ok && (!edit_.amount || edit_.amount->is_zero()), tr("No amount"));
+    mark(amount_dm, !ok && deposit && (!edit_.amount_dm || edit_.amount_dm->is_zero()),
+         tr("No amount"));
+    mark(roe, !ok && deposit && (!edit_.roe || edit_.roe->is_zero()), tr("No rate"));
     return ok;
 }
 

@@ -1,5 +1,7 @@
 #include "wages/screens/ed_tabl.h"
 
+#include "app/shared/fields.h"
+
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -25,13 +27,6 @@ std::optional<xbase::Decimal> typed_rate(QString text) {
     text = text.trimmed().replace(u',', u'.');
     if (text.isEmpty()) return xbase::Decimal{};
     return xbase::Decimal::parse(text.toStdString());
-}
-
-// Marks the box that keeps OK disabled, in a tint of the palette's highlight.
-void mark_box(QLineEdit* box, bool on) {
-    QPalette palette = box->parentWidget() ? box->parentWidget()->palette() : box->palette();
-    if (on) palette.setColor(QPalette::Base, palette.color(QPalette::Highlight).lighter(190));
-    box->setPalette(palette);
 }
 
 QLineEdit* read_only_box(QWidget* parent, int chars) {
@@ -207,8 +202,7 @@ bool EdTabl::check_save() {
     const bool ok = edit.can_save() && typed_rate(rate ? rate->text() : QString()).has_value();
     if (rank) {
         const bool no_rank = util::blank(edit.position);
-        rank->ref_name->setToolTip(no_rank ? tr("Choose the rank") : QString());
-        mark_box(rank->ref_name, no_rank);
+        app::mark_box(rank->ref_name, no_rank ? tr("Choose the rank") : QString());
     }
     return ok;
 }
