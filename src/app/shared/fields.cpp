@@ -26,6 +26,7 @@ void mark_box(QWidget* box, const QString& why) {
     }
     QPalette palette = box->palette();
     palette.setColor(QPalette::Text, kMarkColour);
+    palette.setColor(QPalette::Base, QColor(0xff, 0xec, 0xec));  // seen in an empty box too
     box->setPalette(palette);
     box->setToolTip(why);
 }
