@@ -4,6 +4,7 @@
 
 #include "admin/screens/register.h"
 #include "app/screens/program.h"
+#include "crew/screens/register.h"
 #include "refs/screens/register.h"
 
 int main(int argc, char* argv[]) {
@@ -12,5 +13,6 @@ int main(int argc, char* argv[]) {
     return app::run_program(parameters, [] {
         admin_screens::register_screens();
         refs::register_refs_screens();
+        crew_screens::register_crew_screens();
     });
 }
