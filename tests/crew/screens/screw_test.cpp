@@ -14,9 +14,11 @@
 #include "crew/screens/ed_screw.h"
 #include "crew/screens/money.h"
 #include "crew/screens/screw.h"
+#include "platform/document/document_settings.h"
 #include "platform/report/preview_dialog.h"
 #include "refs/screens/refs_test_support.h"
 #include "refs/screens/vessel_choice.h"
+#include "util/paths.h"
 
 // Texts in failures as text.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -330,6 +332,30 @@ TEST_F(ScrewTest, TheOverviewNarrowsToADateAndGivesTheCrewScreenItsListBack) {
     EXPECT_EQ(families(screw->grid1), (Strings{"BELOVA", "KOVALENKO", "TITOV"}));
     EXPECT_EQ(screw->count_box->text(), QStringLiteral("3"));
     EXPECT_FALSE(screw->pages->isTabEnabled(Screw::kWage));
+}
+
+TEST_F(ScrewTest, TheWordButtonMakesTheWageListOfAVesselWithoutACharterer) {
+    testing_support::TempDir out;
+    std::vector<std::filesystem::path> shown;
+    document::DocumentSettings settings;
+    settings.temp_folder = out.path();
+    settings.program_folder = util::to_stored_path(demo.dir());
+    settings.converter.clear();
+    settings.show = [&shown](const std::filesystem::path& p) { shown.push_back(p); };
+    document::set_document_settings(settings);
+    auto screw = open();
+    app_testing::on_next_modal([](QWidget* modal) {
+        auto* overview = qobject_cast<Bigscrew*>(modal);
+        ASSERT_NE(overview, nullptr);
+        EXPECT_EQ(overview->word_button->toolTip(), QStringLiteral("Generate Word Document"));
+        QTest::mouseClick(overview->word_button, Qt::LeftButton);
+        QTest::mouseClick(overview->close_button, Qt::LeftButton);
+    });
+    QTest::mouseClick(screw->overview_button, Qt::LeftButton);
+    document::set_document_settings({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].filename(), "wagelis2.docx") << "made from wagelis2.dotx";
+    EXPECT_TRUE(demo.ui().questions().empty());
 }
 
 }  // namespace
