@@ -230,12 +230,15 @@ void Screw::build() {
     sums_ = new QWidget(this);
     auto* sums = new QHBoxLayout(sums_);
     sums->setContentsMargins(0, 0, 0, 0);
+    sums->setSpacing(0);
     sums->addWidget(new QLabel(tr("Count"), sums_));
+    sums->addSpacing(6);
     sums->addWidget(count_box);
     sums->addStretch();
     sums->addWidget(sum_rating);
     sums->addWidget(sum_bonus);
-    sums->addSpacing(digit * 23);
+    sums_tail_ = new QSpacerItem(digit * 23, 1, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    sums->addSpacerItem(sums_tail_);
 
     auto* left = new QVBoxLayout;
     left->setSpacing(0);
@@ -265,6 +268,15 @@ void Screw::fit_header() {
         if (i == 0) w += frame;
         header_buttons[size_t(i)]->setFixedWidth(std::max(w, 8));
     }
+    // The two sums under their columns.
+    if (!sum_rating || !sums_tail_) return;
+    sum_rating->setFixedWidth(grid1->columnWidth(3));
+    sum_bonus->setFixedWidth(grid1->columnWidth(4));
+    const int scroll =
+        grid1->verticalScrollBar()->isVisible() ? grid1->verticalScrollBar()->width() : 0;
+    sums_tail_->changeSize(grid1->columnWidth(5) + grid1->frameWidth() + scroll, 1,
+                           QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (sums_->layout()) sums_->layout()->invalidate();
 }
 
 void Screw::resizeEvent(QResizeEvent* event) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolButton>
@@ -119,6 +120,7 @@ class Screw : public QWidget {
     std::unique_ptr<crew::CrewList> list_;
     ScrewModel* model_ = nullptr;
     QWidget* sums_ = nullptr;
+    QSpacerItem* sums_tail_ = nullptr;
     QWidget* bigscrew_ = nullptr;
     int page_ = kList;
     bool switching_page_ = false;
