@@ -85,7 +85,7 @@ EdScrew::EdScrew(crew::EditMode mode, const crew::CrewContext& context, const st
 
     dat_from = box(this, "dat_from", 10);
     dat_till = box(this, "dat_till", 10);
-    bonus = box(this, "bonus", 12);
+    bonus = box(this, "bonus", 5);
     bonus->setAlignment(Qt::AlignRight);
     factor = box(this, "factor", 5);
     factor->setAlignment(Qt::AlignRight);
@@ -108,31 +108,33 @@ EdScrew::EdScrew(crew::EditMode mode, const crew::CrewContext& context, const st
     }
     connect(rem, &QPlainTextEdit::textChanged, this, [this] { waschanged = true; });
 
+    // Captions with their access keys, each the buddy of its box.
+    auto caption = [this](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
     auto* form = new QFormLayout;
     auto* seaman_row = new QHBoxLayout;
     seaman_row->addWidget(seaman, 1);
     seaman_row->addWidget(given, 1);
-    form->addRow(tr("&Seaman"), seaman_row);
-    form->addRow(tr("&RANK"), rank);
+    form->addRow(caption(tr("&Seaman"), seaman->ref_name), seaman_row);
+    form->addRow(caption(tr("&RANK"), rank->ref_name), rank);
     auto* period = new QHBoxLayout;
     period->addWidget(dat_from);
-    period->addWidget(new QLabel(tr("TILL"), this));
+    period->addWidget(caption(tr("T&ILL"), dat_till));
     period->addWidget(dat_till);
     period->addStretch();
-    form->addRow(tr("period &FROM"), period);
+    form->addRow(caption(tr("period &FROM"), dat_from), period);
     auto* money = new QHBoxLayout;
     money->addWidget(bonus);
     money->addWidget(bonus_currency);
     money->addSpacing(16);
-    money->addWidget(new QLabel(tr("fac&tor"), this));
+    money->addWidget(caption(tr("fac&tor"), factor));
     money->addWidget(factor);
     money->addStretch();
-    form->addRow(tr("personal &BONUS"), money);
-    form->addRow(tr("&NOTES"), rem);
-    for (QWidget* w : {static_cast<QWidget*>(dat_from), static_cast<QWidget*>(dat_till),
-                       static_cast<QWidget*>(bonus), static_cast<QWidget*>(factor)}) {
-        if (auto* label = qobject_cast<QLabel*>(form->labelForField(w))) label->setBuddy(w);
-    }
+    form->addRow(caption(tr("personal &BONUS"), bonus), money);
+    form->addRow(caption(tr("&NOTES"), rem), rem);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(yes_no1);

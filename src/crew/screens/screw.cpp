@@ -109,6 +109,8 @@ Screw::Screw(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo
     if (made.ok()) list_ = std::move(*made);
     build();
     if (list_ && !velmo_.mVessel.trimmed().isEmpty()) refresh_exp();
+    // Without a vessel the list stays empty: EDIT has nothing to edit.
+    if (list_ && velmo_.mVessel.trimmed().isEmpty()) show_totals();
     setWindowTitle(list_ ? app::shown(list_->caption()) : QStringLiteral("Vessel's Crew"));
     connect(&velmo_, &app::Velmo::vessel_changed, this, &Screw::vessel_changed);
     show_page(kList);
@@ -376,9 +378,10 @@ void Screw::edit(bool adding) {
         EdScrew editor(crew::EditMode::kEdit, list_->context(), row->kod_scr, this);
         code = editor.run();
     }
-    if (code.empty()) return;
-    refresh_exp();
-    select_code(code);
+    if (!code.empty()) {
+        refresh_exp();
+        select_code(code);
+    }
     grid1->setFocus();
 }
 
