@@ -8,6 +8,7 @@
 #include "app/run_state.h"
 #include "app/shared/field_binder.h"
 #include "app/shared/text.h"
+#include "util/interaction.h"
 
 namespace crew_screens {
 namespace {
@@ -205,6 +206,22 @@ crew::Assignment EdScrew::assignment() const {
 
 bool EdScrew::check_save() {
     return opening_.found && binder().all_readable() && crew::check_save(assignment());
+}
+
+void EdScrew::reject() {
+    if (waschanged) {
+        util::Question question;
+        question.text = "Do You Want To Save Edition?";
+        question.buttons = util::Buttons::kYesNo;
+        question.icon = util::Icon::kQuestion;
+        if (util::interaction().ask(question) == util::Answer::kYes) {
+            // An entry that may not be saved keeps the editor open with what was typed.
+            if (yes_no1->cmdOK->isEnabled()) ok_step();
+            return;
+        }
+    }
+    mP_kod.clear();
+    app::EditForm::reject();
 }
 
 void EdScrew::addreplace() {

@@ -160,7 +160,7 @@ TEST_F(ScrewTest, ListsTheOperatingCrewWithTheirMonthlyWagesAndTheWagePanel) {
 TEST_F(ScrewTest, ANewAssignmentStartsWithFactorOneAndTheBonusBoxFollowsTheAgreement) {
     auto screw = open();
     bool seen = false;
-    app_testing::on_next_modal([&seen](QWidget* modal) {
+    app_testing::on_next_modal([&](QWidget* modal) {
         auto* editor = qobject_cast<EdScrew*>(modal);
         ASSERT_NE(editor, nullptr);
         seen = true;
@@ -179,10 +179,14 @@ TEST_F(ScrewTest, ANewAssignmentStartsWithFactorOneAndTheBonusBoxFollowsTheAgree
         QApplication::processEvents();
         QApplication::processEvents();
         EXPECT_EQ(editor->given->text(), QStringLiteral("TIMUR"));
-        editor->yes_no1->cmdCan->click();
+        // Esc with a seaman chosen asks first; No drops the entry.
+        demo.ui().answer(util::Answer::kNo);
+        QTest::keyClick(editor, Qt::Key_Escape);
     });
     click_tab(screw->pages, Screw::kAdd);
     EXPECT_TRUE(seen);
+    ASSERT_EQ(demo.ui().questions().size(), 1u);
+    EXPECT_EQ(demo.ui().questions()[0].text, "Do You Want To Save Edition?");
     EXPECT_EQ(screw->pages->currentIndex(), int(Screw::kList));
     EXPECT_EQ(screw->count_box->text(), QStringLiteral("3"));  // cancelled: nothing added
 }
