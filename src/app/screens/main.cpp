@@ -4,6 +4,7 @@
 
 #include "admin/screens/register.h"
 #include "app/screens/program.h"
+#include "crew/screens/register.h"
 #include "pays/screens/register.h"
 #include "refs/screens/register.h"
 #include "salary/screens/register.h"
@@ -18,5 +19,6 @@ int main(int argc, char* argv[]) {
         salary_screens::register_salary_screens();
         pays::register_pays_screens();
         wages_screens::register_wages_screens();
+        crew_screens::register_crew_screens();
     });
 }

@@ -1,0 +1,64 @@
+// The wage panel money1 of the crew screen's WAGE page: the screen sets mKod_t, mPosition, mbonus,
+// mfactor and text1 (the seaman's family name) and calls refresh_exp(); the panel then shows each
+// included item of the rank with its rate, what it gives a month and its currency, the personal
+// bonus, and the two totals, which are the crew screen's two wage columns.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QWidget>
+#include <string>
+
+#include "crew/crew_list.h"
+
+namespace crew_screens {
+
+class WagePanelModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void set_panel(crew::WagePanel panel);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  private:
+    crew::WagePanel panel_;
+};
+
+class Money : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Money(QWidget* parent = nullptr);
+
+    // The pricing the panel asks: the crew screen's list (its wage table and context).
+    const crew::CrewList* list = nullptr;
+    std::string mKod_t;
+    std::string mPosition;
+    crew::Decimal mbonus;
+    crew::Decimal mfactor;
+    crew::Language language = crew::Language::kEnglish;
+    QLineEdit* text1 = nullptr;  // the seaman's family name
+
+    void refresh_exp();
+
+    QTableView* grid() const { return grid_; }
+    QLineEdit* total_base() const { return total_base_; }
+    QLineEdit* total_national() const { return total_national_; }
+
+  private:
+    WagePanelModel* model_ = nullptr;
+    QTableView* grid_ = nullptr;
+    QLabel* base_cur_ = nullptr;
+    QLabel* national_cur_ = nullptr;
+    QLineEdit* total_base_ = nullptr;
+    QLineEdit* total_national_ = nullptr;
+};
+
+// "1234.50" of a decimal, 2 places.
+QString amount_text(const crew::Decimal& amount);
+
+}  // namespace crew_screens

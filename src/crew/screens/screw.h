@@ -1,0 +1,129 @@
+// The Vessel's Crew screen screw (oFormScrew): the crew assignments of the current vessel in the
+// scratch table C_screw (crew::CrewList), OPERATING or ARCHIVE, English or Russian names, ordered
+// by the header buttons; the pages LIST, EDIT and ADD (acting as buttons: they open the assignment
+// editor and return to LIST) and WAGE with the wage panel of the current seaman; Del deletes the
+// current assignment after asking; the buttons "Full Description" (the crew overview) and "Service
+// History". The list is rebuilt when the toolbar chooses another vessel.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpacerItem>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "crew/crew_list.h"
+
+namespace app {
+class Velmo;
+}
+
+namespace crew_screens {
+
+class Money;
+
+// The crew context of the application object: its current vessel and charter period, the two
+// currencies of the settings and the tables' code page.
+crew::CrewContext crew_context(const app::Velmo& velmo);
+
+// The grid's rows: the code in the hidden column 0, then the five columns of the crew screen.
+class ScrewModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void set_rows(std::vector<crew::CrewRow> rows);
+    const std::vector<crew::CrewRow>& rows() const { return rows_; }
+    int row_of(const std::string& kod_scr) const;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+  private:
+    std::vector<crew::CrewRow> rows_;
+    std::vector<std::array<QString, 5>> cells_;
+};
+
+class Screw : public QWidget {
+    Q_OBJECT
+  public:
+    enum Page { kList = 0, kEdit = 1, kAdd = 2, kWage = 3 };
+
+    Screw(app::Velmo& velmo, QWidget* parent = nullptr);
+    ~Screw() override;
+
+    // refresh_exp(noclear, date_list): rebuilds the list (with a date: the crew on board on it,
+    // the boxes and pages as they were) and redraws the grid.
+    void refresh_exp(bool noclear = false, xbase::Date date_list = {});
+    // Redraws the grid from C_screw in its order (after the overview sorted or narrowed it).
+    void redraw();
+    // Shows the list's language in the language buttons (after the overview changed it).
+    void show_language();
+    // del_exp: deletes the current row's assignment after asking.
+    void del_exp();
+    // ini_h(DoRefr): hands the current row to the service history screen and the wage panel.
+    void ini_h(bool DoRefr = false);
+
+    crew::CrewList* list() const { return list_.get(); }
+    // The current row, if any.
+    const crew::CrewRow* current_row() const;
+
+    // The controls, by their names on the screen.
+    QTabBar* pages = nullptr;  // LIST, EDIT, ADD, WAGE
+    QTableView* grid1 = nullptr;
+    QButtonGroup* header = nullptr;  // 1..5
+    std::array<QPushButton*, 5> header_buttons{};
+    QButtonGroup* opStatus = nullptr;  // 1 OPERATING, 2 ARCHIVE
+    QRadioButton* operating = nullptr;
+    QRadioButton* archive = nullptr;
+    QButtonGroup* opRL = nullptr;  // 1 English, 2 Russian
+    QToolButton* english = nullptr;
+    QToolButton* russian = nullptr;
+    QLineEdit* count_box = nullptr;
+    QLineEdit* sum_rating = nullptr;
+    QLineEdit* sum_bonus = nullptr;
+    QToolButton* overview_button = nullptr;
+    QToolButton* history_button = nullptr;
+    Money* money1 = nullptr;
+
+    // The overview opened by "Full Description" while it is up (oFormBigscrew).
+    QWidget* bigscrew() const { return bigscrew_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void build();
+    void choose_page(int page);
+    void show_page(int page);
+    void edit(bool adding);
+    void choose_header(int button);
+    void choose_status(int status);
+    void choose_language(int chrl);
+    void open_overview();
+    void open_history();
+    void vessel_changed();
+    void show_totals();
+    void set_tab_enabled(int page, bool enabled);
+    void select_code(const std::string& kod_scr);
+    void fit_header();
+
+    app::Velmo& velmo_;
+    std::unique_ptr<crew::CrewList> list_;
+    ScrewModel* model_ = nullptr;
+    QWidget* sums_ = nullptr;
+    QSpacerItem* sums_tail_ = nullptr;
+    QWidget* bigscrew_ = nullptr;
+    int page_ = kList;
+    bool switching_page_ = false;
+};
+
+}  // namespace crew_screens

@@ -1,0 +1,365 @@
+// The vessel's crew screen, its assignment editor and the crew overview on the demo installation,
+// driven by clicks and keys: KANDALAKSHA (no charterer; TITOV signs off in 20 days; ZAKHAROV with
+// a personal bonus; GUSEV with factor 0.5 of 1000.00 base and 200.00 a day in roubles).
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDate>
+#include <QTest>
+
+#include "app/app_test_support.h"
+#include "app/run_state.h"
+#include "app/screens/velmo.h"
+#include "app/shared/text.h"
+#include "crew/screens/bigscrew.h"
+#include "crew/screens/ed_screw.h"
+#include "crew/screens/money.h"
+#include "crew/screens/screw.h"
+#include "platform/document/document_settings.h"
+#include "platform/report/preview_dialog.h"
+#include "refs/screens/refs_test_support.h"
+#include "refs/screens/vessel_choice.h"
+#include "util/paths.h"
+
+// Texts in failures as text.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+using crew_screens::Bigscrew;
+using crew_screens::EdScrew;
+using crew_screens::Screw;
+using refs_testing::bytes;
+using Strings = std::vector<std::string>;
+
+void choose_vessel(app::Velmo& velmo, const char* name) {
+    const refs::VesselMembers v = refs::vessel_members(bytes(name, 20));
+    velmo.set_vessel(v.vessel, v.vessel_r, v.owner, v.kod_f, v.wage_cur);
+}
+
+// The family names of a grid's rows, in order (the names column begins with them).
+Strings families(QTableView* grid) {
+    Strings out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        const QString names = grid->model()->index(r, 1).data().toString();
+        out.push_back(names.section(QLatin1Char(' '), 0, 0).toStdString());
+    }
+    return out;
+}
+
+QString cell(QTableView* grid, int row, int column) {
+    return grid->model()->index(row, column).data().toString();
+}
+
+void click_tab(QTabBar* bar, int tab) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    QApplication::processEvents();
+}
+
+void click_row(QTableView* grid, int row) {
+    const QRect r = grid->visualRect(grid->model()->index(row, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    QApplication::processEvents();
+}
+
+QString without_mnemonic(QString text) {
+    return text.remove(QLatin1Char('&'));
+}
+
+xbase::Date days_from_today(int days) {
+    const QDate d = QDate::currentDate().addDays(days);
+    return *xbase::Date::from_ymd(d.year(), d.month(), d.day());
+}
+
+class ScrewTest : public ::testing::Test {
+  protected:
+    ScrewTest() : velmo(app::run_state()) { choose_vessel(velmo, "KANDALAKSHA"); }
+
+    std::unique_ptr<Screw> open() {
+        auto screen = std::make_unique<Screw>(velmo);
+        screen->show();
+        QApplication::processEvents();
+        return screen;
+    }
+
+    refs_testing::DemoInstallation demo;
+    app::Velmo velmo;
+};
+
+TEST_F(ScrewTest, ListsTheOperatingCrewWithTheirMonthlyWagesAndTheWagePanel) {
+    auto screw = open();
+    EXPECT_EQ(screw->windowTitle(), QStringLiteral("Vessel's Crew << KANDALAKSHA >>"));
+    EXPECT_EQ(families(screw->grid1), (Strings{"GUSEV", "SOLOVIEV", "ZAKHAROV"}));
+    EXPECT_EQ(screw->count_box->text(), QStringLiteral("3"));
+    Strings captions;
+    for (QPushButton* b : screw->header_buttons) captions.push_back(b->text().toStdString());
+    EXPECT_EQ(captions, (Strings{"FAMILY, GIVEN Name", "RANK", "USD", "RUB", "PERIOD"}));
+    EXPECT_FALSE(screw->header_buttons[2]->isEnabled());
+    Strings pages;
+    for (int i = 0; i < screw->pages->count(); ++i)
+        pages.push_back(without_mnemonic(screw->pages->tabText(i)).toStdString());
+    EXPECT_EQ(pages, (Strings{"LIST", "EDIT", "ADD", "WAGE"}));
+    EXPECT_EQ(screw->english->toolTip(), QStringLiteral("English"));
+    EXPECT_EQ(screw->russian->toolTip(), QStringLiteral("Русский"));
+    EXPECT_EQ(screw->overview_button->toolTip(), QStringLiteral("Full Description"));
+    EXPECT_EQ(screw->history_button->toolTip(), QStringLiteral("Service History"));
+    // GUSEV: factor 0.5 of 1000.00 a month and 200.00 a day in roubles.
+    EXPECT_EQ(cell(screw->grid1, 0, 3), QStringLiteral("500.00"));
+    EXPECT_EQ(cell(screw->grid1, 0, 4), QStringLiteral("3000.00"));
+    EXPECT_EQ(cell(screw->grid1, 2, 3), QStringLiteral("6800.00"));  // ZAKHAROV, bonus 300
+    EXPECT_FALSE(screw->money1->isVisible());
+    app_testing::save_screenshot(*screw, QStringLiteral("screw_list"));
+
+    click_row(screw->grid1, 0);
+    click_tab(screw->pages, Screw::kWage);
+    ASSERT_TRUE(screw->money1->isVisible());
+    EXPECT_EQ(screw->money1->text1->text(), QStringLiteral("GUSEV"));
+    EXPECT_EQ(screw->money1->total_base()->text(), QStringLiteral("500.00"));
+    EXPECT_EQ(screw->money1->total_national()->text(), QStringLiteral("3000.00"));
+    QAbstractItemModel* items = screw->money1->grid()->model();
+    ASSERT_EQ(items->rowCount(), 2);
+    EXPECT_EQ(items->index(0, 1).data().toString(), QStringLiteral("1000.00"));
+    EXPECT_EQ(items->index(0, 3).data().toString(), QStringLiteral("500.00"));
+    EXPECT_EQ(items->index(0, 4).data().toString(), QStringLiteral("USD"));
+    EXPECT_EQ(items->index(1, 1).data().toString(), QStringLiteral("200.00"));
+    EXPECT_EQ(items->index(1, 3).data().toString(), QStringLiteral("3000.00"));
+    EXPECT_EQ(items->index(1, 4).data().toString(), QStringLiteral("RUB"));
+
+    // Choosing another seaman on the WAGE page shows his panel: ZAKHAROV's bonus row comes last.
+    QTest::keyClick(screw->grid1, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(screw->money1->text1->text(), QStringLiteral("ZAKHAROV"));
+    EXPECT_EQ(screw->money1->total_base()->text(), QStringLiteral("6800.00"));
+    EXPECT_EQ(screw->money1->total_national()->text(), QStringLiteral("27000.00"));
+    EXPECT_EQ(screw->money1->grid()->model()->rowCount(), 3);
+    app_testing::save_screenshot(*screw, QStringLiteral("screw_wage"));
+
+    // ARCHIVE: the future end date is listed there, WAGE is disabled and the list page shown.
+    QTest::mouseClick(screw->archive, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(families(screw->grid1), (Strings{"BELOVA", "KOVALENKO", "TITOV"}));
+    EXPECT_FALSE(screw->pages->isTabEnabled(Screw::kWage));
+    EXPECT_EQ(screw->pages->currentIndex(), int(Screw::kList));
+    EXPECT_FALSE(screw->money1->isVisible());
+    QTest::mouseClick(screw->operating, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(screw->pages->isTabEnabled(Screw::kWage));
+
+    // RANK sorts by the rank number: the master first.
+    QTest::mouseClick(screw->header_buttons[1], Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(families(screw->grid1).front(), "ZAKHAROV");
+
+    // Russian names.
+    QTest::mouseClick(screw->russian, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(screw->list()->chrl(), crew::Language::kRussian);
+    EXPECT_NE(cell(screw->grid1, 0, 1), QStringLiteral("ZAKHAROV LEONID"));
+}
+
+TEST_F(ScrewTest, ANewAssignmentStartsWithFactorOneAndTheBonusBoxFollowsTheAgreement) {
+    auto screw = open();
+    bool seen = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* editor = qobject_cast<EdScrew*>(modal);
+        ASSERT_NE(editor, nullptr);
+        seen = true;
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral(" << ADD >>"));
+        EXPECT_DOUBLE_EQ(editor->factor->text().toDouble(), 1.0);
+        EXPECT_EQ(editor->factor->text().trimmed(), QStringLiteral("1.000"));
+        EXPECT_TRUE(editor->dat_from->text().remove(QLatin1Char('.')).trimmed().isEmpty());
+        EXPECT_TRUE(editor->bonus->isEnabled());  // KANDALAKSHA's agreement includes BONU
+        EXPECT_EQ(editor->bonus_currency->text(), QStringLiteral("USD"));
+        EXPECT_FALSE(editor->yes_no1->cmdOK->isEnabled());
+        // Choosing a seaman shows his given name at once.
+        editor->seaman->ref_name->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        app_testing::type_text(editor->seaman->ref_name, QStringLiteral("GUSEV"));
+        QTest::keyClick(editor->seaman->ref_name, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(editor->given->text(), QStringLiteral("TIMUR"));
+        // Esc with a seaman chosen asks first; No drops the entry.
+        demo.ui().answer(util::Answer::kNo);
+        QTest::keyClick(editor, Qt::Key_Escape);
+    });
+    click_tab(screw->pages, Screw::kAdd);
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(demo.ui().questions().size(), 1u);
+    EXPECT_EQ(demo.ui().questions()[0].text, "Do You Want To Save Edition?");
+    EXPECT_EQ(screw->pages->currentIndex(), int(Screw::kList));
+    EXPECT_EQ(screw->count_box->text(), QStringLiteral("3"));  // cancelled: nothing added
+}
+
+TEST_F(ScrewTest, EditingChangesTheSeamanAndSavesThroughTheEditForm) {
+    auto screw = open();
+    click_row(screw->grid1, 1);  // SOLOVIEV
+    app_testing::on_next_modal([](QWidget* modal) {
+        auto* editor = qobject_cast<EdScrew*>(modal);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral(" << EDIT >>"));
+        EXPECT_EQ(editor->given->text(), QStringLiteral("VADIM"));
+        editor->rem->setFocus();
+        QTest::keyClicks(editor->rem, "Relieves the master");
+        editor->seaman->ref_name->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        editor->seaman->ref_name->selectAll();
+        QTest::keyClick(editor->seaman->ref_name, Qt::Key_Delete);
+        QTest::keyClick(editor->seaman->ref_name, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(editor->given->text().isEmpty());  // cleared with the seaman
+        EXPECT_FALSE(editor->yes_no1->cmdOK->isEnabled());
+        editor->seaman->ref_name->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        app_testing::type_text(editor->seaman->ref_name, QStringLiteral("TITOV"));
+        QTest::keyClick(editor->seaman->ref_name, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(editor->given->text(), QStringLiteral("RUSLAN"));
+        ASSERT_TRUE(editor->yes_no1->cmdOK->isEnabled());
+        editor->yes_no1->cmdOK->click();
+    });
+    click_tab(screw->pages, Screw::kEdit);
+    EXPECT_EQ(families(screw->grid1), (Strings{"GUSEV", "TITOV", "ZAKHAROV"}));
+    const crew::CrewRow* row = screw->current_row();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->fam_name.substr(0, 5), "TITOV");  // the saved row is current
+    EXPECT_EQ(app::shown(row->rem), QStringLiteral("Relieves the master"));
+}
+
+TEST_F(ScrewTest, WithoutAnIncludedPersonalBonusLineTheBonusBoxIsDisabled) {
+    choose_vessel(velmo, "ARCTIC STAR");
+    ASSERT_FALSE(crew::bonus_box(crew_screens::crew_context(velmo)).enabled)
+        << "the demo's ARCTIC STAR agreement has no personal bonus line";
+    auto screw = open();
+    bool seen = false;
+    app_testing::on_next_modal([&seen](QWidget* modal) {
+        auto* editor = qobject_cast<EdScrew*>(modal);
+        ASSERT_NE(editor, nullptr);
+        seen = true;
+        EXPECT_FALSE(editor->bonus->isEnabled());
+        EXPECT_TRUE(editor->bonus_currency->text().isEmpty());
+        editor->yes_no1->cmdCan->click();
+    });
+    click_tab(screw->pages, Screw::kAdd);
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(ScrewTest, DelAsksWithTheNamesAndDeletesTheAssignment) {
+    auto screw = open();
+    click_row(screw->grid1, 0);  // GUSEV
+    demo.ui().answer(util::Answer::kNo);
+    QTest::keyClick(screw->grid1, Qt::Key_Delete);
+    ASSERT_EQ(demo.ui().questions().size(), 1u);
+    EXPECT_EQ(demo.ui().questions()[0].text, "Delete GUSEV TIMUR ?");
+    EXPECT_EQ(demo.ui().questions()[0].title, "Tessavo** Delete **");
+    EXPECT_EQ(screw->count_box->text(), QStringLiteral("3"));
+    // Typed characters go nowhere in the first three columns.
+    QTest::keyClicks(screw->grid1, "x");
+    demo.ui().answer(util::Answer::kYes);
+    click_row(screw->grid1, 0);
+    QTest::keyClick(screw->grid1, Qt::Key_Delete);
+    EXPECT_EQ(families(screw->grid1), (Strings{"SOLOVIEV", "ZAKHAROV"}));
+    EXPECT_EQ(screw->count_box->text(), QStringLiteral("2"));
+    EXPECT_EQ(screw->sum_rating->text().isEmpty(), false);
+}
+
+TEST_F(ScrewTest, ChoosingAnotherVesselRebuildsTheScreen) {
+    auto screw = open();
+    choose_vessel(velmo, "ARCTIC STAR");
+    QApplication::processEvents();
+    EXPECT_EQ(screw->windowTitle(), QStringLiteral("Vessel's Crew << ARCTIC STAR >>"));
+    EXPECT_NE(families(screw->grid1), (Strings{"GUSEV", "SOLOVIEV", "ZAKHAROV"}));
+    EXPECT_EQ(screw->count_box->text().toInt(), screw->grid1->model()->rowCount());
+}
+
+TEST_F(ScrewTest, TheOverviewNarrowsToADateAndGivesTheCrewScreenItsListBack) {
+    auto screw = open();
+    QTest::mouseClick(screw->archive, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(families(screw->grid1), (Strings{"BELOVA", "KOVALENKO", "TITOV"}));
+    bool seen = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* overview = qobject_cast<Bigscrew*>(modal);
+        ASSERT_NE(overview, nullptr);
+        seen = true;
+        EXPECT_EQ(overview->windowTitle(), screw->windowTitle());
+        EXPECT_EQ(velmo.form(QStringLiteral("Bigscrew")), overview);
+        EXPECT_FALSE(velmo.main_closable());
+        Strings heads;
+        for (QPushButton* b : overview->header_buttons) heads.push_back(b->text().toStdString());
+        EXPECT_EQ(heads, (Strings{"FAMILY, GIVEN Name", "PERIOD", "RANK", "USD", "RUB", "NOTE"}));
+        // TITOV signs off in 20 days: on board up to and including that day.
+        overview->date_box->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(overview->date_box, Qt::Key_Home);
+        QTest::keyClicks(overview->date_box,
+                         QString::fromStdString(days_from_today(20).to_dmy()).remove('.'));
+        QTest::keyClick(overview->date_box, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(families(overview->grid1), (Strings{"GUSEV", "SOLOVIEV", "TITOV", "ZAKHAROV"}));
+        EXPECT_EQ(cell(overview->grid1, 0, 4), QStringLiteral("500.00"));
+        app_testing::save_screenshot(*overview, QStringLiteral("bigscrew_wage"));
+
+        // The base-currency header sorts by the wage.
+        QTest::mouseClick(overview->header_buttons[3], Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(families(overview->grid1).front(), "GUSEV");
+        EXPECT_EQ(families(overview->grid1).back(), "ZAKHAROV");
+
+        // The preview of the wage list: every row numbered.
+        overview->print_com->modal = false;
+        QTest::mouseClick(overview->print_com->ComPreview, Qt::LeftButton);
+        ASSERT_NE(overview->print_com->last_preview(), nullptr);
+        EXPECT_GE(overview->print_com->last_preview()->page_count(), 1);
+        EXPECT_EQ(overview->print_com->filrep, QStringLiteral("WAGELIST"));
+        overview->print_com->last_preview()->close();
+
+        QTest::mouseClick(overview->crew_view, Qt::LeftButton);
+        QApplication::processEvents();
+        heads.clear();
+        for (QPushButton* b : overview->header_buttons) heads.push_back(b->text().toStdString());
+        EXPECT_EQ(heads, (Strings{"FAMILY, GIVEN Name", "Date, Place of Birth", "Nationality",
+                                  "Rank", "Seaman's Passport No", ""}));
+        EXPECT_FALSE(overview->header_buttons[5]->isVisible());
+        EXPECT_EQ(families(overview->grid1).size(), 4u);
+        app_testing::save_screenshot(*overview, QStringLiteral("bigscrew_crew"));
+        QTest::mouseClick(overview->print_com->ComPreview, Qt::LeftButton);
+        EXPECT_EQ(overview->print_com->filrep, QStringLiteral("CREWLIST"));
+        overview->print_com->last_preview()->close();
+        QTest::keyClick(overview, Qt::Key_Escape);
+    });
+    QTest::mouseClick(screw->overview_button, Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(velmo.main_closable());
+    // Back to the crew screen's own ARCHIVE list.
+    EXPECT_EQ(families(screw->grid1), (Strings{"BELOVA", "KOVALENKO", "TITOV"}));
+    EXPECT_EQ(screw->count_box->text(), QStringLiteral("3"));
+    EXPECT_FALSE(screw->pages->isTabEnabled(Screw::kWage));
+}
+
+TEST_F(ScrewTest, TheWordButtonMakesTheWageListOfAVesselWithoutACharterer) {
+    testing_support::TempDir out;
+    std::vector<std::filesystem::path> shown;
+    document::DocumentSettings settings;
+    settings.temp_folder = out.path();
+    settings.program_folder = util::to_stored_path(demo.dir());
+    settings.converter.clear();
+    settings.show = [&shown](const std::filesystem::path& p) { shown.push_back(p); };
+    document::set_document_settings(settings);
+    auto screw = open();
+    app_testing::on_next_modal([](QWidget* modal) {
+        auto* overview = qobject_cast<Bigscrew*>(modal);
+        ASSERT_NE(overview, nullptr);
+        EXPECT_EQ(overview->word_button->toolTip(), QStringLiteral("Generate Word Document"));
+        QTest::mouseClick(overview->word_button, Qt::LeftButton);
+        QTest::mouseClick(overview->close_button, Qt::LeftButton);
+    });
+    QTest::mouseClick(screw->overview_button, Qt::LeftButton);
+    document::set_document_settings({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].filename(), "wagelis2.docx") << "made from wagelis2.dotx";
+    EXPECT_TRUE(demo.ui().questions().empty());
+}
+
+}  // namespace
