@@ -66,6 +66,12 @@ VesselToolBar::VesselToolBar(Velmo& velmo, QWidget* parent)
     show_vessel();
 }
 
+// The vessel box may be left (and a vessel chosen) as the toolbar goes: no slot of a toolbar half
+// gone is called.
+VesselToolBar::~VesselToolBar() {
+    disconnect(&velmo_, nullptr, this, nullptr);
+}
+
 void VesselToolBar::show_vessel() {
     men_ves1->ref_calltyp->name->setText(velmo_.mVessel.trimmed());
 }

@@ -35,6 +35,7 @@ class VesselToolBar : public QToolBar {
     Q_OBJECT
   public:
     VesselToolBar(Velmo& velmo, QWidget* parent = nullptr);
+    ~VesselToolBar() override;
     VesselChoice* men_ves1 = nullptr;
 
   private:

@@ -45,6 +45,12 @@ void mark_pages(QTabWidget* pages) {
     }
 }
 
+void detach_controls(QObject* screen) {
+    for (QObject* control : screen->findChildren<QObject*>()) {
+        QObject::disconnect(control, nullptr, screen, nullptr);
+    }
+}
+
 Txt::Txt(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, [this] { waschanged = true; });
 }

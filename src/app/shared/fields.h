@@ -38,6 +38,10 @@ void mark_box(QWidget* box, const QString& why);
 // colour, the boxes' reasons as its tool tip), and clears the mark of the others.
 void mark_pages(QTabWidget* pages);
 
+// Called first in a screen's destructor: the signals of its controls no longer reach it (a
+// focused box that loses the focus as the screen hides would call into a screen half gone).
+void detach_controls(QObject* screen);
+
 // A multi-line text field for memo texts. Memo texts break their lines with CR LF; the box
 // shows them as lines and gives them back with CR LF again.
 class Edt : public QPlainTextEdit {

@@ -1,4 +1,5 @@
 #include "crew/screens/bigscrew.h"
+#include "app/shared/fields.h"
 
 #include <QDate>
 #include <QEvent>
@@ -238,6 +239,7 @@ Bigscrew::Bigscrew(Screw& screw, QWidget* parent) : QDialog(parent), screw_(scre
 }
 
 Bigscrew::~Bigscrew() {
+    app::detach_controls(this);
     if (!closed_) (void)overview_->close();
 }
 

@@ -1,4 +1,5 @@
 #include "crew/screens/screw.h"
+#include "app/shared/fields.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -116,7 +117,9 @@ Screw::Screw(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo
     show_page(kList);
 }
 
-Screw::~Screw() = default;
+Screw::~Screw() {
+    app::detach_controls(this);
+}
 
 void Screw::build() {
     pages = new QTabBar(this);

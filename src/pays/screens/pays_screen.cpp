@@ -156,7 +156,9 @@ PaysScreen::PaysScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
     refresh_exp();
 }
 
-PaysScreen::~PaysScreen() = default;
+PaysScreen::~PaysScreen() {
+    app::detach_controls(this);
+}
 
 void PaysScreen::build() {
     auto* layout = new QVBoxLayout(this);

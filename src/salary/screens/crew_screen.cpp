@@ -1,4 +1,5 @@
 #include "salary/screens/crew_screen.h"
+#include "app/shared/fields.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -74,6 +75,7 @@ CrewScreen::CrewScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
 }
 
 CrewScreen::~CrewScreen() {
+    app::detach_controls(this);
     if (preview_) preview_->deleteLater();
 }
 

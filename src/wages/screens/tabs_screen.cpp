@@ -1,4 +1,5 @@
 #include "wages/screens/tabs_screen.h"
+#include "app/shared/fields.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -338,7 +339,9 @@ TabsScreen::TabsScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
     find_tabs();
 }
 
-TabsScreen::~TabsScreen() = default;
+TabsScreen::~TabsScreen() {
+    app::detach_controls(this);
+}
 
 QSize TabsScreen::sizeHint() const {
     const QFontMetrics& fm = fontMetrics();
