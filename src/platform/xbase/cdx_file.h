@@ -7,17 +7,25 @@
 // An update increments the counter once, when its outermost lock is released. In exclusive use no
 // locks are taken and the cache is never dropped.
 //
+// Page writes are held back in memory until they are committed: in shared use when the update's
+// outermost lock is released, in exclusive use at flush. A commit that overwrites more than one
+// page of the file goes through the rollback journal (cdx_journal.h), so a writer killed at any
+// moment leaves the index as it was before or after the update. Whoever takes the lock and finds
+// a journal or a mid-update mark left behind repairs the index before using it.
+//
 // Free pages form a list from the header at offset 0 (offset 4); a free page holds the offset of
 // the next free page in its first 4 bytes (little-endian), 0 or 0xFFFFFFFF ending the list.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "cdx_journal.h"
 #include "cdx_page.h"
 #include "file.h"
 #include "lock.h"
@@ -62,8 +70,25 @@ class PageStore {
     // Encodes and writes a node; kInvalidArgument when it does not fit a page (in exclusive use,
     // when it is written out: callers check with node_fits first).
     Status write_node(Node node, unsigned char fill);
-    // Writes the pages exclusive use holds back. Shared use writes through and has none.
+    // Exclusive use: commits the pages held back since the last flush and clears the mid-update
+    // mark. Shared use commits each update when its lock is released and has nothing to do.
     Status flush();
+
+    // Writes the mid-update mark naming `recno` (kRebuildAll: the whole index) into the header
+    // before the table and the index are changed together; the commit that ends the update
+    // clears it. Inside an exclusive lock (shared use), or at any time in exclusive use.
+    Status set_mark(uint32_t recno);
+    bool marked() const { return marked_; }
+    // Shared use: gives up the update under way (after a failed write): the pages held back are
+    // dropped and the lock released, the mark and any journal stay for the next lock to repair.
+    void abandon();
+    // Copies the whole file into the journal and marks it for a rebuild, before a rebuild cuts
+    // and rewrites it: a rebuild cut short is rolled back and done again by the next opener.
+    Status begin_rewrite();
+    // What the index does with a mark left by a writer that stopped: index the record again (or
+    // rebuild, kRebuildAll). Runs under the exclusive lock, with page writes held back.
+    using Repair = std::function<Status(uint32_t recno)>;
+    void set_repair(Repair repair) { repair_ = std::move(repair); }
     // Exclusive use: the cached node at `offset` for a change in place (nullptr when not cached
     // or in shared use). After changing it, call changed_in_place.
     Node* node_in_place(uint32_t offset);
@@ -97,7 +122,15 @@ class PageStore {
     void forget_node(uint32_t offset);
     Status trim_cache();
     Status write_held_back(std::vector<uint32_t>& offsets);
-    bool write_back() const { return exclusive_ && !read_only_; }
+    // Writes every page held back; `committing` = the update ends with these writes.
+    Status write_out(bool committing);
+    // Makes what write_out wrote the state of the file: syncs and drops the journal, moves the
+    // change counter (shared use), clears the mark.
+    Status commit();
+    Status write_header_bytes(size_t at, const unsigned char* bytes, size_t n);
+    Status recover(LockMode mode);
+    Status repair_locked();
+    bool write_back() const { return !read_only_ && (exclusive_ || in_update_); }
 
     std::unique_ptr<File> file_;
     std::unique_ptr<FileLock> lock_;
@@ -108,6 +141,13 @@ class PageStore {
     bool dirty_ = false;
     uint32_t counter_ = 0;
     uint64_t end_ = 0;
+    uint64_t disk_end_ = 0;   // the size of the file as of the last commit
+    bool in_update_ = false;  // shared use: an update's writes are being held back
+    bool marked_ = false;     // this store has set the mid-update mark
+    uint32_t mark_recno_ = 0;
+    bool left_behind_ = false;  // the header shows a mark this store did not set
+    Journal journal_;
+    Repair repair_;
     uint64_t version_ = 0;
     std::unordered_map<uint32_t, std::shared_ptr<const PageBytes>> pages_;
     NodeMap nodes_;

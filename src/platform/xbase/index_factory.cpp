@@ -6,8 +6,8 @@ namespace xbase {
 
 Result<std::unique_ptr<TableIndex>> open_structural_index(const std::string& cdx_path,
                                                           const FieldList& fields, bool exclusive,
-                                                          bool read_only) {
-    return open_cdx_index(cdx_path, fields, exclusive, read_only);
+                                                          bool read_only, RecordSource* table) {
+    return open_cdx_index(cdx_path, fields, exclusive, read_only, table);
 }
 
 Result<std::unique_ptr<TableIndex>> create_structural_index(const std::string& cdx_path,

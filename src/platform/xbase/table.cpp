@@ -85,8 +85,8 @@ Status Table::open_files() {
 
     std::string cdx = index_path();
     if (!options_.skip_index && file_exists(cdx)) {
-        auto index =
-            open_structural_index(cdx, header_.fields, options_.exclusive, options_.read_only);
+        auto index = open_structural_index(cdx, header_.fields, options_.exclusive,
+                                           options_.read_only, this);
         if (!index) return index.status();
         index_ = std::move(*index);
     } else if (has_cdx_flag_ && !file_exists(cdx)) {
@@ -266,21 +266,35 @@ void Table::begin_change() {
     if (!dirty_) original_ = record_;
 }
 
+// With an index, the record and its keys change as one update: in shared use under the index
+// lock, taken before anything is written; a record already in the file is marked in the index
+// before it is written, so a writer that stops in between leaves it to be indexed again.
 Status Table::store_current() {
     if (eof_ || (!dirty_ && !unindexed_append_)) return {};
-    if (dirty_) XB_RETURN_IF_ERROR(write_record(recno_, record_));
-    dirty_ = false;
     cursor_on_current_ = false;
-    if (index_) {
-        // A new record enters the index once, with the values it was given.
-        if (unindexed_append_) {
-            XB_RETURN_IF_ERROR(index_->record_appended(recno_, record_));
-        } else {
-            XB_RETURN_IF_ERROR(index_->record_changed(recno_, original_, record_));
-        }
+    if (!index_) {
+        if (dirty_) XB_RETURN_IF_ERROR(write_record(recno_, record_));
+        dirty_ = false;
+        unindexed_append_ = false;
+        return {};
     }
-    unindexed_append_ = false;
-    return {};
+    XB_RETURN_IF_ERROR(index_->begin_update());
+    Status st;
+    if (dirty_ && !batched(recno_)) st = index_->mark_update(recno_);
+    if (st.ok() && dirty_) st = write_record(recno_, record_);
+    if (st.ok()) {
+        dirty_ = false;
+        // A record appended in exclusive use enters the index once, with the values it was given.
+        st = unindexed_append_ ? index_->record_appended(recno_, record_)
+                               : index_->record_changed(recno_, original_, record_);
+    }
+    if (st.ok()) unindexed_append_ = false;
+    Status ended = index_->end_update(st.ok());
+    return st.ok() ? ended : st;
+}
+
+bool Table::batched(uint32_t recno) const {
+    return !pending_.empty() && recno >= pending_first_;
 }
 
 Status Table::flush() {
@@ -293,6 +307,9 @@ Status Table::flush() {
 // the record count.
 Status Table::flush_appends() {
     if (pending_.empty()) return {};
+    // The index is marked until its next flush: a writer that stops before it leaves the index
+    // to be rebuilt from these records.
+    if (index_) XB_RETURN_IF_ERROR(index_->mark_update(0));
     std::string bytes = std::move(pending_);
     pending_.clear();
     bytes.push_back(static_cast<char>(kDbfEndOfFile));
@@ -619,25 +636,42 @@ Status Table::append_blank() {
     cursor_on_current_ = false;
     eof_ = bof_ = false;
     dirty_ = false;
-    unindexed_append_ = true;
+    // Shared use indexed the blank record with its append; exclusive use indexes it when it is
+    // first stored, before it is written to the file.
+    unindexed_append_ = options_.exclusive;
     return {};
 }
 
-// Header lock, recount from the file size, lock the new record, write it and the new count,
-// release the header lock; the new record stays locked.
+// Index lock (when the table has an index), header lock, recount from the file size, lock the
+// new record, write it and the new count, index the blank record, release the header lock and
+// the index; the new record stays locked. The record exists only with its keys in the index.
 Status Table::append_shared(const std::string& blank) {
+    if (index_) XB_RETURN_IF_ERROR(index_->begin_update());
     const uint64_t header_lock = header_lock_offset();
-    XB_RETURN_IF_ERROR(lock_->try_lock(header_lock, 1, LockMode::kExclusive));
-    uint32_t n = record_count() + 1;
-    Status st = lock_->try_lock(record_lock_offset_of(n), 1, LockMode::kExclusive);
+    Status st = lock_->try_lock(header_lock, 1, LockMode::kExclusive);
+    uint32_t n = 0;
+    bool marked = false;
     if (st.ok()) {
-        std::string bytes = blank;
-        bytes.push_back(static_cast<char>(kDbfEndOfFile));
-        st = file_->write_at(record_offset(n), bytes.data(), bytes.size());
-        if (st.ok()) st = write_count(n);
-        if (!st.ok()) lock_->unlock(record_lock_offset_of(n), 1);
+        n = record_count() + 1;
+        st = lock_->try_lock(record_lock_offset_of(n), 1, LockMode::kExclusive);
+        if (st.ok()) {
+            if (index_) {
+                st = index_->mark_update(n);
+                marked = st.ok();
+            }
+            std::string bytes = blank;
+            bytes.push_back(static_cast<char>(kDbfEndOfFile));
+            if (st.ok()) st = file_->write_at(record_offset(n), bytes.data(), bytes.size());
+            if (st.ok()) st = write_count(n);
+            if (st.ok() && index_) st = index_->record_appended(n, blank);
+            if (!st.ok()) lock_->unlock(record_lock_offset_of(n), 1);
+        }
+        lock_->unlock(header_lock, 1);
     }
-    lock_->unlock(header_lock, 1);
+    if (index_) {
+        Status ended = index_->end_update(st.ok() || !marked);
+        if (st.ok()) st = ended;
+    }
     if (st.ok()) count_ = n;
     return st;
 }

@@ -133,6 +133,8 @@ class Table final : public RecordSource {
     Status open_files();
     Status load(uint32_t recno, bool scanning = false);
     Status store_current();
+    // True when the record is appended in exclusive use and not yet written to the file.
+    bool batched(uint32_t recno) const;
     void begin_change();
     Status flush_appends();
     Status append_shared(const std::string& blank);
@@ -173,7 +175,8 @@ class Table final : public RecordSource {
     std::string record_;    // current record bytes
     std::string original_;  // while dirty_, its bytes before the change, for the index
     bool dirty_ = false;
-    bool unindexed_append_ = false;  // the current record was appended and is not in the index yet
+    // Exclusive use: the current record was appended and is not in the index yet.
+    bool unindexed_append_ = false;
     bool counted_ = false;
 
     // Exclusive use: appended records not yet written, from record pending_first_ on.

@@ -1,0 +1,135 @@
+#include "cdx_journal.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+
+#include "coding.h"
+
+namespace xbase::cdx {
+namespace {
+
+constexpr char kMagic[8] = {'C', 'D', 'X', 'J', 'R', 'N', 'L', '1'};
+constexpr size_t kHeaderSize = 24;
+constexpr size_t kEntrySize = 4 + kPageSize + 4;
+
+// FNV-1a: enough to tell a page written whole from one cut short or left from another update.
+uint32_t checksum(const unsigned char* data, size_t n, uint32_t seed) {
+    uint32_t h = 2166136261u ^ seed;
+    for (size_t i = 0; i < n; ++i) {
+        h ^= data[i];
+        h *= 16777619u;
+    }
+    return h;
+}
+
+uint32_t next_salt() {
+    static std::atomic<uint32_t> sequence{0};
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<uint32_t>(now) ^ (static_cast<uint32_t>(::getpid()) << 16) ^
+           (sequence.fetch_add(1) * 2654435761u);
+}
+
+}  // namespace
+
+std::string journal_path(const std::string& index_path) {
+    const size_t n = index_path.size();
+    if (n >= 4 && index_path[n - 4] == '.') {
+        const bool upper = index_path[n - 1] >= 'A' && index_path[n - 1] <= 'Z';
+        return index_path.substr(0, n - 4) + (upper ? ".CDJ" : ".cdj");
+    }
+    return index_path + ".cdj";
+}
+
+Journal::~Journal() {
+    // A journal still open here belongs to an update that did not finish: it stays for the next
+    // opener to roll back.
+}
+
+Status Journal::save(uint32_t offset, const PageBytes& page, uint64_t index_size) {
+    if (saved_.count(offset)) return {};
+    if (!file_) {
+        auto file = open_file(path_, OpenMode::kCreate);
+        if (!file) return file.status();
+        file_ = std::move(*file);
+        salt_ = next_salt();
+        unsigned char header[kHeaderSize];
+        std::memcpy(header, kMagic, sizeof kMagic);
+        store_le32(header + 8, static_cast<uint32_t>(index_size));
+        store_le32(header + 12, static_cast<uint32_t>(index_size >> 32));
+        store_le32(header + 16, salt_);
+        store_le32(header + 20, checksum(header, 20, 0));
+        Status st = file_->write_at(0, header, sizeof header);
+        if (!st.ok()) {
+            file_.reset();
+            (void)remove_file(path_);
+            return st;
+        }
+        end_ = kHeaderSize;
+    }
+    unsigned char entry[kEntrySize];
+    store_le32(entry, offset);
+    std::memcpy(entry + 4, page.data(), kPageSize);
+    store_le32(entry + 4 + kPageSize, checksum(entry, 4 + kPageSize, salt_));
+    XB_RETURN_IF_ERROR(file_->write_at(end_, entry, sizeof entry));
+    end_ += kEntrySize;
+    saved_.insert(offset);
+    return {};
+}
+
+Status Journal::sync() {
+    return file_ ? file_->sync() : Status{};
+}
+
+Status Journal::finish() {
+    if (!file_) return {};
+    file_.reset();
+    saved_.clear();
+    end_ = 0;
+    Status st = remove_file(path_);
+    return st.kind() == ErrorKind::kNotFound ? Status{} : st;
+}
+
+void Journal::forget() {
+    file_.reset();
+    saved_.clear();
+    end_ = 0;
+}
+
+Result<bool> Journal::roll_back(const std::string& path, File& index) {
+    if (!file_exists(path)) return false;
+    auto opened = open_file(path, OpenMode::kReadOnly);
+    if (!opened) return opened.status();
+    File& journal = **opened;
+    unsigned char header[kHeaderSize];
+    auto got = journal.read_at(0, header, sizeof header);
+    if (!got) return got.status();
+    const bool valid = *got == kHeaderSize && std::memcmp(header, kMagic, sizeof kMagic) == 0 &&
+                       load_le32(header + 20) == checksum(header, 20, 0);
+    if (valid) {
+        const uint64_t size = load_le32(header + 8) | (uint64_t{load_le32(header + 12)} << 32);
+        const uint32_t salt = load_le32(header + 16);
+        unsigned char entry[kEntrySize];
+        for (uint64_t at = kHeaderSize;; at += kEntrySize) {
+            auto n = journal.read_at(at, entry, sizeof entry);
+            if (!n) return n.status();
+            if (*n != kEntrySize ||
+                load_le32(entry + 4 + kPageSize) != checksum(entry, 4 + kPageSize, salt))
+                break;
+            const uint32_t offset = load_le32(entry);
+            if (offset % kPageSize != 0 || offset >= size) break;
+            XB_RETURN_IF_ERROR(index.write_at(offset, entry + 4, kPageSize));
+        }
+        auto current = index.size();
+        if (!current) return current.status();
+        if (*current > size) XB_RETURN_IF_ERROR(index.truncate(size));
+        XB_RETURN_IF_ERROR(index.sync());
+    }
+    opened->reset();
+    XB_RETURN_IF_ERROR(remove_file(path));
+    return valid;
+}
+
+}  // namespace xbase::cdx
