@@ -594,7 +594,17 @@ void PageStore::changed_in_place(Node& node, unsigned char fill) {
 
 Status PageStore::write_raw(uint64_t offset, const unsigned char* data, size_t size) {
     if (read_only_) return {ErrorKind::kInvalidArgument, path() + ": the index is open read-only"};
-    XB_RETURN_IF_ERROR(file_->write_at(offset, data, size));
+    if (offset <= kHdrUpdateMark && offset + size >= kHdrUpdateRecno + 4 && marked_) {
+        // A new header keeps the mark until the update that set it commits.
+        std::string copy(reinterpret_cast<const char*>(data), size);
+        unsigned char mark[kUpdateMarkSize];
+        store_le32(mark, kUpdateMagic);
+        store_le32(mark + 4, mark_recno_);
+        std::memcpy(copy.data() + (kHdrUpdateMark - offset), mark, sizeof mark);
+        XB_RETURN_IF_ERROR(file_->write_at(offset, copy.data(), size));
+    } else {
+        XB_RETURN_IF_ERROR(file_->write_at(offset, data, size));
+    }
     for (uint64_t at = offset; at < offset + size; at += kPageSize) {
         pages_.erase(static_cast<uint32_t>(at));
         forget_node(static_cast<uint32_t>(at));
@@ -650,6 +660,9 @@ Status PageStore::truncate(uint64_t size) {
     if (read_only_) return {ErrorKind::kInvalidArgument, path() + ": the index is open read-only"};
     XB_RETURN_IF_ERROR(file_->truncate(size));
     end_ = size;
+    // Pages cut off need no saving when they are written again; with the journal holding the
+    // whole file (a rewrite), the size before stays what a rollback returns to.
+    if (!journal_.active()) disk_end_ = std::min<uint64_t>(disk_end_, size);
     dirty_nodes_.clear();
     dirty_pages_.clear();
     drop_cache();
