@@ -92,6 +92,7 @@ Status retry_while_in_use(Step step) {
 }
 
 struct Figures {
+    int rounds = 0;
     int kills = 0;
     int left_mid_update = 0;  // the index still showed an update cut short when reopened
     int unsound = 0;
@@ -106,6 +107,7 @@ void check_after_kill(const std::string& path, const std::string& code_field, bo
     auto note = [&](const std::string& fault) {
         if (figures.faults.size() < 8) figures.faults.push_back(fault);
     };
+    ++figures.rounds;
     if (xbase::cdx_left_mid_update(xbase::sibling_path(path, ".cdx"))) ++figures.left_mid_update;
     auto t = Table::open(path, {.exclusive = exclusive});
     if (!t) {
@@ -154,14 +156,33 @@ void check_after_kill(const std::string& path, const std::string& code_field, bo
 
 void report(const char* way, const Figures& f) {
     std::printf(
-        "[kill] %s: %d kills (%d left the index mid-update), %d unsound indexes after reopen, "
-        "%d records lost\n",
-        way, f.kills, f.left_mid_update, f.unsound, f.lost);
+        "[kill] %s: %d rounds, %d writers killed, %d reopens found the index mid-update, "
+        "%d unsound indexes after reopen, %d records lost\n",
+        way, f.rounds, f.kills, f.left_mid_update, f.unsound, f.lost);
     for (const auto& fault : f.faults) std::printf("[kill]   %s\n", fault.c_str());
 }
 
 void sleep_ms(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Even rounds kill one writer and let the others go on for a moment (they meet what it left
+// behind); odd rounds kill every writer at once (the next open meets it). The rest are stopped.
+void kill_some(const std::vector<pid_t>& writers, int round, std::mt19937& rng, Figures& figures,
+               const std::string& stop) {
+    std::vector<bool> killed(writers.size(), round % 2 == 1);
+    killed[rng() % writers.size()] = true;
+    for (size_t w = 0; w < writers.size(); ++w) {
+        if (!killed[w]) continue;
+        ::kill(writers[w], SIGKILL);
+        ++figures.kills;
+    }
+    sleep_ms(static_cast<int>(rng() % 30));
+    testing_support::write_file(stop, "");
+    for (size_t w = 0; w < writers.size(); ++w) {
+        const int rc = wait_for(writers[w]);
+        if (!killed[w]) EXPECT_EQ(rc, 0) << "writer " << w;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -266,15 +287,7 @@ TEST_F(KillTest, EngineInSharedUse) {
                 spawn([&, w] { return shared_writer(path, acks, stop, w, round * 1000); }));
         }
         sleep_ms(20 + static_cast<int>(rng_() % 150));
-        const size_t victim = rng_() % writers.size();
-        ::kill(writers[victim], SIGKILL);
-        ++figures.kills;
-        sleep_ms(static_cast<int>(rng_() % 30));
-        testing_support::write_file(stop, "");
-        for (size_t w = 0; w < writers.size(); ++w) {
-            const int rc = wait_for(writers[w]);
-            if (w != victim) EXPECT_EQ(rc, 0) << "writer " << w;
-        }
+        kill_some(writers, round, rng_, figures, stop);
         xbase::remove_file(stop);
         check_after_kill(path, "code", false, read_acks(acks), figures);
     }
@@ -350,15 +363,7 @@ TEST_F(StorageKillTest, FourWritersThroughTheStorageLayer) {
                 spawn([&, w] { return storage_writer(stop, acks, w, round * 1000); }));
         }
         sleep_ms(30 + static_cast<int>(rng() % 150));
-        const size_t victim = rng() % writers.size();
-        ::kill(writers[victim], SIGKILL);
-        ++figures.kills;
-        sleep_ms(static_cast<int>(rng() % 30));
-        testing_support::write_file(stop, "");
-        for (size_t w = 0; w < writers.size(); ++w) {
-            const int rc = wait_for(writers[w]);
-            if (w != victim) EXPECT_EQ(rc, 0) << "writer " << w;
-        }
+        kill_some(writers, round, rng, figures, stop);
         xbase::remove_file(stop);
         check_after_kill(path.string(), "kod_man", false, read_acks(acks), figures);
     }

@@ -278,6 +278,9 @@ Status Table::store_current() {
         unindexed_append_ = false;
         return {};
     }
+    // Taking the index lock may index again a record another writer left half-done, from the
+    // file: no read-ahead copy may stand in for it.
+    if (!options_.exclusive) drop_window();
     XB_RETURN_IF_ERROR(index_->begin_update());
     Status st;
     if (dirty_ && !batched(recno_)) st = index_->mark_update(recno_);
