@@ -387,7 +387,7 @@ TEST_F(StorageKillTest, AnIndexLeftMidUpdateIsRebuiltOnOpenUnderTheWaitWindow) {
         ASSERT_TRUE((*t)->go_to(5).ok());
         ASSERT_TRUE((*t)->put("kod_man", text("ZZZZ")).ok());
         ASSERT_TRUE((*t)->close().ok());
-        unsigned char mark[8];
+        unsigned char mark[xbase::cdx::kUpdateMarkSize] = {};
         xbase::store_le32(mark, xbase::cdx::kUpdateMagic);
         xbase::store_le32(mark + 4, xbase::cdx::kRebuildAll);
         auto f = xbase::open_file(xbase::sibling_path(path.string(), ".cdx"),

@@ -82,8 +82,10 @@ Result<std::unique_ptr<PageStore>> PageStore::open(std::unique_ptr<File> file, b
                 store->lock_->lock_within(kIndexLock, 1, LockMode::kExclusive, kBriefLockPatience));
         }
         auto rolled = Journal::roll_back(store->journal_.path(), *store->file_);
+        Status st = rolled ? Status{} : rolled.status();
+        if (st.ok() && *rolled == Journal::RollBack::kStale) st = store->mark_rebuild();
         if (store->lock_) store->lock_->unlock(kIndexLock, 1);
-        if (!rolled) return rolled.status();
+        XB_RETURN_IF_ERROR(st);
     }
     XB_RETURN_IF_ERROR(store->refresh());
     store->disk_end_ = store->end_;
@@ -114,7 +116,11 @@ Status PageStore::refresh() {
     drop_cache();
     counter_ = load_be32(head + kHdrCounter);
     left_behind_ = left_mark();
-    if (left_behind_) mark_recno_ = load_le32(head + kHdrUpdateRecno);
+    if (left_behind_) {
+        mark_ = {load_le32(head + kHdrUpdateFirst), load_le32(head + kHdrUpdateLast)};
+        if (mark_.first != kRebuildAll && mark_.first != kPagesOnly && mark_.last < mark_.first)
+            mark_.last = mark_.first;
+    }
     return {};
 }
 
@@ -235,7 +241,7 @@ Status PageStore::write_out(bool committing) {
     for (uint32_t offset : replaced) unsaved += journal_.holds(offset) ? 0 : 1;
     const bool journal = unsaved > 0 && (journal_.active() || !committing || unsaved > 1);
     if (journal) {
-        if (!marked_) XB_RETURN_IF_ERROR(set_mark(kPagesOnly));
+        if (!marked_) XB_RETURN_IF_ERROR(set_mark({}));
         std::sort(replaced.begin(), replaced.end());
         PageBytes before;
         for (uint32_t offset : replaced) {
@@ -243,7 +249,7 @@ Status PageStore::write_out(bool committing) {
             // The header is saved with the mark in it: rolled back, it still tells what to repair.
             XB_RETURN_IF_ERROR(
                 file_->read_exact(offset, before.data(), kPageSize, "an index page"));
-            XB_RETURN_IF_ERROR(journal_.save(offset, before, disk_end_));
+            XB_RETURN_IF_ERROR(journal_.save(offset, before, disk_end_, counter_));
         }
         XB_RETURN_IF_ERROR(journal_.sync());
     }
@@ -289,20 +295,41 @@ Status PageStore::write_header_bytes(size_t at, const unsigned char* bytes, size
     return {};
 }
 
-Status PageStore::set_mark(uint32_t recno) {
+Status PageStore::set_mark(MarkedRecords records) {
     if (read_only_) return {ErrorKind::kInvalidArgument, path() + ": the index is open read-only"};
     if (marked_) {
-        if (mark_recno_ == recno || mark_recno_ == kRebuildAll) return {};
-        // A second record in one update (exclusive use): only a rebuild repairs both.
-        if (mark_recno_ != kPagesOnly) recno = kRebuildAll;
+        records = mark_.joined(records);
+        if (records == mark_) return {};
     }
-    unsigned char mark[kUpdateMarkSize];
-    store_le32(mark, kUpdateMagic);
-    store_le32(mark + 4, recno);
-    XB_RETURN_IF_ERROR(write_header_bytes(kHdrUpdateMark, mark, sizeof mark));
+    const MarkedRecords before = mark_;
+    const bool was_marked = marked_;
+    mark_ = records;
     marked_ = true;
-    mark_recno_ = recno;
-    return {};
+    unsigned char mark[kUpdateMarkSize];
+    mark_bytes(mark);
+    Status st = write_header_bytes(kHdrUpdateMark, mark, sizeof mark);
+    if (!st.ok()) {
+        mark_ = before;
+        marked_ = was_marked;
+    }
+    return st;
+}
+
+// A journal too stale to roll back: the index is left marked for a rebuild from the table.
+Status PageStore::mark_rebuild() {
+    unsigned char mark[kUpdateMarkSize] = {};
+    store_le32(mark, kUpdateMagic);
+    store_le32(mark + 4, kRebuildAll);
+    store_le32(mark + 8, kRebuildAll);
+    return file_->write_at(kHdrUpdateMark, mark, sizeof mark);
+}
+
+void PageStore::mark_bytes(unsigned char* out) const {
+    std::memset(out, 0, kUpdateMarkSize);
+    if (!marked_) return;
+    store_le32(out, kUpdateMagic);
+    store_le32(out + 4, mark_.first);
+    store_le32(out + 8, mark_.last);
 }
 
 void PageStore::abandon() {
@@ -319,13 +346,13 @@ void PageStore::abandon() {
 }
 
 Status PageStore::begin_rewrite() {
-    XB_RETURN_IF_ERROR(set_mark(kRebuildAll));
+    XB_RETURN_IF_ERROR(set_mark({kRebuildAll, kRebuildAll}));
     PageBytes page;
     for (uint64_t at = 0; at + kPageSize <= disk_end_; at += kPageSize) {
         const auto offset = static_cast<uint32_t>(at);
         if (journal_.holds(offset)) continue;
         XB_RETURN_IF_ERROR(file_->read_exact(at, page.data(), kPageSize, "an index page"));
-        XB_RETURN_IF_ERROR(journal_.save(offset, page, disk_end_));
+        XB_RETURN_IF_ERROR(journal_.save(offset, page, disk_end_, counter_));
     }
     return journal_.sync();
 }
@@ -365,10 +392,11 @@ Status PageStore::recover(LockMode mode) {
 Status PageStore::repair_locked() {
     auto rolled = Journal::roll_back(journal_.path(), *file_);
     if (!rolled) return rolled.status();
+    if (*rolled == Journal::RollBack::kStale) XB_RETURN_IF_ERROR(mark_rebuild());
     version_ = 0;  // read the header afresh
     XB_RETURN_IF_ERROR(refresh());
     if (!left_behind_) return {};
-    const uint32_t recno = mark_recno_;
+    const MarkedRecords records = mark_;
     // The mark is this store's now; the repair's commit clears it.
     marked_ = true;
     left_behind_ = false;
@@ -378,8 +406,8 @@ Status PageStore::repair_locked() {
     in_update_ = !exclusive_;
     dirty_ = true;  // the counter moves, so other workstations drop what they cached
     Status st;
-    if (recno != kPagesOnly) {
-        st = repair_ ? repair_(recno)
+    if (!records.pages_only()) {
+        st = repair_ ? repair_(records)
                      : Status{ErrorKind::kCorrupt,
                               path() +
                                   ": the index was left in the middle of an update of its "
@@ -520,12 +548,7 @@ Status PageStore::write_page(uint32_t offset, const PageBytes& page) {
     auto copy = std::make_shared<PageBytes>(page);
     if (offset == 0) {
         // The header keeps the mark as this store has it.
-        unsigned char mark[kUpdateMarkSize] = {};
-        if (marked_) {
-            store_le32(mark, kUpdateMagic);
-            store_le32(mark + 4, mark_recno_);
-        }
-        std::memcpy(&(*copy)[kHdrUpdateMark], mark, sizeof mark);
+        mark_bytes(&(*copy)[kHdrUpdateMark]);
     }
     if (write_back()) {
         dirty_pages_.insert(offset);
@@ -594,13 +617,10 @@ void PageStore::changed_in_place(Node& node, unsigned char fill) {
 
 Status PageStore::write_raw(uint64_t offset, const unsigned char* data, size_t size) {
     if (read_only_) return {ErrorKind::kInvalidArgument, path() + ": the index is open read-only"};
-    if (offset <= kHdrUpdateMark && offset + size >= kHdrUpdateRecno + 4 && marked_) {
+    if (offset <= kHdrUpdateMark && offset + size >= kHdrUpdateMark + kUpdateMarkSize && marked_) {
         // A new header keeps the mark until the update that set it commits.
         std::string copy(reinterpret_cast<const char*>(data), size);
-        unsigned char mark[kUpdateMarkSize];
-        store_le32(mark, kUpdateMagic);
-        store_le32(mark + 4, mark_recno_);
-        std::memcpy(copy.data() + (kHdrUpdateMark - offset), mark, sizeof mark);
+        mark_bytes(reinterpret_cast<unsigned char*>(copy.data()) + (kHdrUpdateMark - offset));
         XB_RETURN_IF_ERROR(file_->write_at(offset, copy.data(), size));
     } else {
         XB_RETURN_IF_ERROR(file_->write_at(offset, data, size));

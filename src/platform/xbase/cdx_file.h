@@ -74,10 +74,10 @@ class PageStore {
     // mark. Shared use commits each update when its lock is released and has nothing to do.
     Status flush();
 
-    // Writes the mid-update mark naming `recno` (kRebuildAll: the whole index) into the header
-    // before the table and the index are changed together; the commit that ends the update
-    // clears it. Inside an exclusive lock (shared use), or at any time in exclusive use.
-    Status set_mark(uint32_t recno);
+    // Writes the mid-update mark naming these records (joined with those already marked) into
+    // the header before the table and the index are changed together; the commit that ends the
+    // update clears it. Inside an exclusive lock (shared use), or at any time in exclusive use.
+    Status set_mark(MarkedRecords records);
     bool marked() const { return marked_; }
     // Shared use: gives up the update under way (after a failed write): the pages held back are
     // dropped and the lock released, the mark and any journal stay for the next lock to repair.
@@ -85,9 +85,9 @@ class PageStore {
     // Copies the whole file into the journal and marks it for a rebuild, before a rebuild cuts
     // and rewrites it: a rebuild cut short is rolled back and done again by the next opener.
     Status begin_rewrite();
-    // What the index does with a mark left by a writer that stopped: index the record again (or
-    // rebuild, kRebuildAll). Runs under the exclusive lock, with page writes held back.
-    using Repair = std::function<Status(uint32_t recno)>;
+    // What the index does with a mark left by a writer that stopped: index the records again (or
+    // rebuild). Runs under the exclusive lock, with page writes held back.
+    using Repair = std::function<Status(MarkedRecords records)>;
     void set_repair(Repair repair) { repair_ = std::move(repair); }
     // Exclusive use: the cached node at `offset` for a change in place (nullptr when not cached
     // or in shared use). After changing it, call changed_in_place.
@@ -130,6 +130,9 @@ class PageStore {
     Status write_header_bytes(size_t at, const unsigned char* bytes, size_t n);
     Status recover(LockMode mode);
     Status repair_locked();
+    // The mark as this store has it, as the header holds it (zeros when none).
+    void mark_bytes(unsigned char* out) const;
+    Status mark_rebuild();
     bool write_back() const { return !read_only_ && (exclusive_ || in_update_); }
 
     std::unique_ptr<File> file_;
@@ -144,7 +147,7 @@ class PageStore {
     uint64_t disk_end_ = 0;   // the size of the file as of the last commit
     bool in_update_ = false;  // shared use: an update's writes are being held back
     bool marked_ = false;     // this store has set the mid-update mark
-    uint32_t mark_recno_ = 0;
+    MarkedRecords mark_;
     bool left_behind_ = false;  // the header shows a mark this store did not set
     Journal journal_;
     Repair repair_;

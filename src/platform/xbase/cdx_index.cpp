@@ -16,6 +16,9 @@ using cdx::IndexedTag;
 using cdx::PageStore;
 using cdx::StoreLock;
 
+// The most records a repair indexes again one by one; more are rebuilt in bulk.
+constexpr uint32_t kRepairRecordsMax = 4096;
+
 class CdxIndex final : public TableIndex {
   public:
     CdxIndex(std::unique_ptr<PageStore> store, FieldList fields,
@@ -24,7 +27,7 @@ class CdxIndex final : public TableIndex {
           fields_(std::move(fields)),
           tags_(std::move(tags)),
           table_(table) {
-        store_->set_repair([this](uint32_t recno) { return repair(recno); });
+        store_->set_repair([this](cdx::MarkedRecords records) { return repair(records); });
     }
 
     void set_tags(std::vector<std::shared_ptr<IndexedTag>> tags) { tags_ = std::move(tags); }
@@ -80,7 +83,9 @@ class CdxIndex final : public TableIndex {
         return store_->lock(LockMode::kExclusive);
     }
 
-    Status mark_update(uint32_t recno) override { return store_->set_mark(recno); }
+    Status mark_update(uint32_t first, uint32_t last) override {
+        return store_->set_mark({first, last});
+    }
 
     Status end_update(bool completed) override {
         if (!completed && !store_->exclusive()) {
@@ -109,43 +114,52 @@ class CdxIndex final : public TableIndex {
     }
 
     // Makes the index agree with the table again after a writer stopped half-way through a
-    // change of record `recno` (its journal already rolled back): every entry of the record goes,
-    // and the keys of its bytes in the table now come in. kRebuildAll rebuilds every tag.
-    Status repair(uint32_t recno) {
+    // change of these records (its journal already rolled back): every entry of theirs goes, and
+    // the keys of their bytes in the table now come in. A rebuild mark rebuilds every tag.
+    Status repair(cdx::MarkedRecords records) {
         if (!table_) {
             return {ErrorKind::kCorrupt,
                     store_->path() +
                         ": the index was left in the middle of an update of its "
                         "table; it is repaired when the table is opened"};
         }
-        if (tags_.empty() || recno == cdx::kRebuildAll) {
+        // Past a few thousand records the bulk build is the quicker way.
+        if (!records.rebuild() && records.last - records.first >= kRepairRecordsMax)
+            records = {cdx::kRebuildAll, cdx::kRebuildAll};
+        if (tags_.empty() || records.rebuild()) {
             auto tags = cdx::load_tags(*store_, fields_);
             if (!tags) return tags.status();
             tags_ = std::move(*tags);
         }
-        if (recno == cdx::kRebuildAll) return rebuild_locked(*table_);
-        std::optional<std::string> record;
-        if (recno <= table_->record_count()) {
-            auto bytes = table_->read_record(recno);
-            if (!bytes) return bytes.status();
-            record = std::move(*bytes);
-        }
+        if (records.rebuild()) return rebuild_locked(*table_);
+        auto marked = [&](uint32_t recno) {
+            return recno >= records.first && recno <= records.last;
+        };
         for (const auto& tag : tags_) {
             if (!tag->maintainable.ok()) continue;
-            std::vector<std::string> keys;
+            std::vector<std::pair<std::string, uint32_t>> entries;
             auto pos = tag->tree->first();
             for (; pos && pos->valid(); pos = tag->tree->next(*pos)) {
-                if (pos->entry().recno == recno) keys.push_back(pos->entry().key);
+                if (marked(pos->entry().recno))
+                    entries.emplace_back(pos->entry().key, pos->entry().recno);
             }
             if (!pos) return pos.status();
-            for (const auto& key : keys) {
+            for (const auto& [key, recno] : entries) {
                 auto erased = tag->tree->erase(key, recno);
                 if (!erased) return erased.status();
             }
-            if (!record) continue;
-            auto key = cdx::key_of(*tag, *record);
-            if (!key) return key.status();
-            if (*key) XB_RETURN_IF_ERROR(add_entry(*tag, **key, recno));
+        }
+        const uint32_t count = table_->record_count();
+        for (uint32_t recno = records.first; recno <= records.last && recno <= count; ++recno) {
+            auto bytes = table_->read_record(recno);
+            if (!bytes) return bytes.status();
+            for (const auto& tag : tags_) {
+                if (!tag->maintainable.ok()) continue;
+                auto key = cdx::key_of(*tag, *bytes);
+                if (!key) return key.status();
+                if (*key) XB_RETURN_IF_ERROR(add_entry(*tag, **key, recno));
+            }
+            if (recno == UINT32_MAX) break;
         }
         return {};
     }

@@ -12,7 +12,7 @@ namespace xbase::cdx {
 namespace {
 
 constexpr char kMagic[8] = {'C', 'D', 'X', 'J', 'R', 'N', 'L', '1'};
-constexpr size_t kHeaderSize = 24;
+constexpr size_t kHeaderSize = 28;
 constexpr size_t kEntrySize = 4 + kPageSize + 4;
 
 // FNV-1a: enough to tell a page written whole from one cut short or left from another update.
@@ -48,7 +48,8 @@ Journal::~Journal() {
     // opener to roll back.
 }
 
-Status Journal::save(uint32_t offset, const PageBytes& page, uint64_t index_size) {
+Status Journal::save(uint32_t offset, const PageBytes& page, uint64_t index_size,
+                     uint32_t counter) {
     if (saved_.count(offset)) return {};
     if (!file_) {
         auto file = open_file(path_, OpenMode::kCreate);
@@ -60,7 +61,8 @@ Status Journal::save(uint32_t offset, const PageBytes& page, uint64_t index_size
         store_le32(header + 8, static_cast<uint32_t>(index_size));
         store_le32(header + 12, static_cast<uint32_t>(index_size >> 32));
         store_le32(header + 16, salt_);
-        store_le32(header + 20, checksum(header, 20, 0));
+        store_le32(header + 20, counter);
+        store_le32(header + 24, checksum(header, 24, 0));
         Status st = file_->write_at(0, header, sizeof header);
         if (!st.ok()) {
             file_.reset();
@@ -98,8 +100,8 @@ void Journal::forget() {
     end_ = 0;
 }
 
-Result<bool> Journal::roll_back(const std::string& path, File& index) {
-    if (!file_exists(path)) return false;
+Result<Journal::RollBack> Journal::roll_back(const std::string& path, File& index) {
+    if (!file_exists(path)) return RollBack::kNone;
     auto opened = open_file(path, OpenMode::kReadOnly);
     if (!opened) return opened.status();
     File& journal = **opened;
@@ -107,8 +109,12 @@ Result<bool> Journal::roll_back(const std::string& path, File& index) {
     auto got = journal.read_at(0, header, sizeof header);
     if (!got) return got.status();
     const bool valid = *got == kHeaderSize && std::memcmp(header, kMagic, sizeof kMagic) == 0 &&
-                       load_le32(header + 20) == checksum(header, 20, 0);
-    if (valid) {
+                       load_le32(header + 24) == checksum(header, 24, 0);
+    unsigned char counter[4] = {};
+    auto read = index.read_at(kHdrCounter, counter, sizeof counter);
+    if (!read) return read.status();
+    const bool stale = valid && load_be32(counter) != load_le32(header + 20);
+    if (valid && !stale) {
         const uint64_t size = load_le32(header + 8) | (uint64_t{load_le32(header + 12)} << 32);
         const uint32_t salt = load_le32(header + 16);
         unsigned char entry[kEntrySize];
@@ -129,7 +135,7 @@ Result<bool> Journal::roll_back(const std::string& path, File& index) {
     }
     opened->reset();
     XB_RETURN_IF_ERROR(remove_file(path));
-    return valid;
+    return stale ? RollBack::kStale : valid ? RollBack::kRolledBack : RollBack::kNone;
 }
 
 }  // namespace xbase::cdx

@@ -11,10 +11,10 @@
 // read the index as it was before the update.
 //
 // The header at offset 0 carries a mark in reserved bytes while the table and the index are being
-// changed together: set before the record is written, cleared when the index holds its keys. A
-// mark found by whoever takes the lock means a writer stopped between the two: the record it
-// names is indexed again from the table (a mark of record 0 asks for the whole index to be
-// rebuilt).
+// changed together: set before the records are written, cleared when the index holds their keys.
+// A mark found by whoever takes the lock means a writer stopped between the two: the records it
+// names (a range of record numbers) are indexed again from the table; a range from record 0 asks
+// for the whole index to be rebuilt.
 //
 // Journal layout (integers little-endian):
 //
@@ -22,12 +22,16 @@
 //   0       8     magic "CDXJRNL1"
 //   8       8     size of the index before the update
 //   16      4     salt: a number of this update, mixed into every checksum
-//   20      4     checksum of bytes 0..19
-//   24      n*520 saved pages: offset (4), the page (512), checksum of offset, page and salt (4)
+//   20      4     the index's change counter when the update began
+//   24      4     checksum of bytes 0..23
+//   28      n*520 saved pages: offset (4), the page (512), checksum of offset, page and salt (4)
 //
-// A saved page whose checksum does not match ends the list (a write cut short).
+// A saved page whose checksum does not match ends the list (a write cut short). A journal whose
+// counter is not the index's any more is stale: another program has written the index since, and
+// its pages would undo that; the index is rebuilt from the table instead.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,15 +44,32 @@
 namespace xbase::cdx {
 
 // The mid-update mark in the header at offset 0 (reserved bytes, zero in files of other
-// programs): 4 bytes of magic, then the record number, little-endian.
+// programs): 4 bytes of magic, then the first and the last record number of the records being
+// changed, little-endian.
 inline constexpr size_t kHdrUpdateMark = 28;
-inline constexpr size_t kHdrUpdateRecno = 32;
-inline constexpr size_t kUpdateMarkSize = 8;
+inline constexpr size_t kHdrUpdateFirst = 32;
+inline constexpr size_t kHdrUpdateLast = 36;
+inline constexpr size_t kUpdateMarkSize = 12;
 inline constexpr uint32_t kUpdateMagic = 0x50555854;  // "TXUP" read little-endian
-// The record number of a mark that asks for a rebuild of the whole index.
+// The first record number of a mark that asks for a rebuild of the whole index.
 inline constexpr uint32_t kRebuildAll = 0;
-// The record number of a mark set for the journal alone: rolling it back is the whole repair.
+// The first record number of a mark set for the journal alone: rolling it back is the repair.
 inline constexpr uint32_t kPagesOnly = 0xFFFFFFFF;
+
+// The records a mark names.
+struct MarkedRecords {
+    uint32_t first = kPagesOnly;
+    uint32_t last = kPagesOnly;
+    bool rebuild() const { return first == kRebuildAll; }
+    bool pages_only() const { return first == kPagesOnly; }
+    // Both ranges: a rebuild takes in everything, a journal-only mark nothing.
+    MarkedRecords joined(MarkedRecords other) const {
+        if (rebuild() || other.pages_only()) return *this;
+        if (other.rebuild() || pages_only()) return other;
+        return {std::min(first, other.first), std::max(last, other.last)};
+    }
+    bool operator==(const MarkedRecords&) const = default;
+};
 
 // The journal's path for an index path: its extension replaced by .cdj.
 std::string journal_path(const std::string& index_path);
@@ -66,8 +87,8 @@ class Journal {
     bool holds(uint32_t offset) const { return saved_.count(offset) != 0; }
 
     // Saves a page as it is in the index before the update overwrites it; the first call creates
-    // the journal, noting the index's size before the update.
-    Status save(uint32_t offset, const PageBytes& page, uint64_t index_size);
+    // the journal, noting the index's size and change counter before the update.
+    Status save(uint32_t offset, const PageBytes& page, uint64_t index_size, uint32_t counter);
     // Makes the saved pages durable: called before any of them is overwritten.
     Status sync();
     // The update is in the index (already synced): the journal goes.
@@ -76,9 +97,10 @@ class Journal {
     void forget();
 
     // When a journal is left at `path`, writes its pages back into `index`, cuts the index to
-    // its size before that update, syncs it and removes the journal. True when it did. The
-    // caller holds the index so that no writer of that journal is alive.
-    static Result<bool> roll_back(const std::string& path, File& index);
+    // its size before that update, syncs it and removes the journal. The caller holds the index
+    // so that no writer of that journal is alive.
+    enum class RollBack { kNone, kRolledBack, kStale };
+    static Result<RollBack> roll_back(const std::string& path, File& index);
 
   private:
     std::string path_;

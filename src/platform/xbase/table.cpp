@@ -283,7 +283,7 @@ Status Table::store_current() {
     if (!options_.exclusive) drop_window();
     XB_RETURN_IF_ERROR(index_->begin_update());
     Status st;
-    if (dirty_ && !batched(recno_)) st = index_->mark_update(recno_);
+    if (dirty_ && !batched(recno_)) st = index_->mark_update(recno_, recno_);
     if (st.ok() && dirty_) st = write_record(recno_, record_);
     if (st.ok()) {
         dirty_ = false;
@@ -310,9 +310,9 @@ Status Table::flush() {
 // the record count.
 Status Table::flush_appends() {
     if (pending_.empty()) return {};
-    // The index is marked until its next flush: a writer that stops before it leaves the index
-    // to be rebuilt from these records.
-    if (index_) XB_RETURN_IF_ERROR(index_->mark_update(0));
+    // The index is marked until its next flush: a writer that stops before it leaves these
+    // records to be indexed again from the file.
+    if (index_) XB_RETURN_IF_ERROR(index_->mark_update(pending_first_, count_));
     std::string bytes = std::move(pending_);
     pending_.clear();
     bytes.push_back(static_cast<char>(kDbfEndOfFile));
@@ -659,7 +659,7 @@ Status Table::append_shared(const std::string& blank) {
         st = lock_->try_lock(record_lock_offset_of(n), 1, LockMode::kExclusive);
         if (st.ok()) {
             if (index_) {
-                st = index_->mark_update(n);
+                st = index_->mark_update(n, n);
                 marked = st.ok();
             }
             std::string bytes = blank;

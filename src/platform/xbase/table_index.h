@@ -94,12 +94,14 @@ class TableIndex {
 
     // A change of the table and its keys as one: begin_update before the table writes anything
     // (shared use: it takes the index lock, so a writer that waits for it has written nothing),
-    // mark_update with the record before its bytes are written (a writer that stops after it
-    // leaves a mark, and the next user of the index indexes that record again from the table),
-    // end_update when the keys are in (`completed` false after a failed write: the mark stays).
+    // mark_update with the records first..last before their bytes are written (a writer that
+    // stops after it leaves a mark, and the next user of the index indexes those records again
+    // from the table), end_update when the keys are in (`completed` false after a failed write:
+    // the mark stays). In exclusive use the marks of several changes join until the next flush.
     virtual Status begin_update() { return {}; }
-    virtual Status mark_update(uint32_t recno) {
-        (void)recno;
+    virtual Status mark_update(uint32_t first, uint32_t last) {
+        (void)first;
+        (void)last;
         return {};
     }
     virtual Status end_update(bool completed) {

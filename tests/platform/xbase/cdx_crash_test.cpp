@@ -55,10 +55,11 @@ std::vector<std::string> faults_of(const std::string& path) {
     return *faults;
 }
 
-void write_mark(const std::string& cdx, uint32_t recno) {
+void write_mark(const std::string& cdx, uint32_t first, uint32_t last) {
     unsigned char mark[cdx::kUpdateMarkSize];
     xbase::store_le32(mark, cdx::kUpdateMagic);
-    xbase::store_le32(mark + 4, recno);
+    xbase::store_le32(mark + 4, first);
+    xbase::store_le32(mark + 8, last);
     auto f = xbase::open_file(cdx, xbase::OpenMode::kReadWrite);
     ASSERT_TRUE(f);
     ASSERT_TRUE((*f)->write_at(cdx::kHdrUpdateMark, mark, sizeof mark).ok());
@@ -75,7 +76,10 @@ TEST(CdxCrashTest, AJournalLeftBehindIsRolledBackToTheIndexAsItWas) {
         for (size_t at = 0; at < before.size(); at += cdx::kPageSize) {
             cdx::PageBytes page;
             std::memcpy(page.data(), before.data() + at, cdx::kPageSize);
-            ASSERT_TRUE(journal.save(static_cast<uint32_t>(at), page, before.size()).ok());
+            ASSERT_TRUE(journal
+                            .save(static_cast<uint32_t>(at), page, before.size(),
+                                  xbase::load_be32(before.data() + cdx::kHdrCounter))
+                            .ok());
         }
         ASSERT_TRUE(journal.sync().ok());
         journal.forget();
@@ -83,7 +87,7 @@ TEST(CdxCrashTest, AJournalLeftBehindIsRolledBackToTheIndexAsItWas) {
         for (size_t at = 1024; at < torn.size(); at += 3 * cdx::kPageSize) torn[at + 7] ^= 0x5A;
         torn += std::string(3 * cdx::kPageSize, '\x77');
         testing_support::write_file(cdx, torn);
-        write_mark(cdx, cdx::kPagesOnly);
+        write_mark(cdx, cdx::kPagesOnly, cdx::kPagesOnly);
     }
     EXPECT_TRUE(xbase::cdx_left_mid_update(cdx));
     // A reader cannot repair it and says so.
@@ -104,14 +108,37 @@ TEST(CdxCrashTest, AJournalLeftBehindIsRolledBackToTheIndexAsItWas) {
     EXPECT_TRUE(faults_of(path).empty());
 }
 
-// A writer that wrote the record and stopped before its keys were in: the mark names the record,
-// and the next user indexes it again from the table (in shared and in exclusive use). A mark of
-// record 0 rebuilds every tag.
+// A journal whose change counter is not the index's any more (another program wrote the index
+// after the writer stopped) is not rolled back over that program's work: the index is rebuilt.
+TEST(CdxCrashTest, AStaleJournalIsDroppedAndTheIndexRebuilt) {
+    testing_support::TempDir dir;
+    const std::string path = make_table(dir, 500);
+    const std::string cdx = xbase::sibling_path(path, ".cdx");
+    std::string bytes = testing_support::read_file(cdx);
+    {
+        cdx::Journal journal(cdx::journal_path(cdx));
+        cdx::PageBytes page{};  // a page that would wreck the tag-of-tags if written back
+        ASSERT_TRUE(journal.save(1024, page, bytes.size(), 12345).ok());
+        ASSERT_TRUE(journal.sync().ok());
+        journal.forget();
+    }
+    auto t = Table::open(path);
+    ASSERT_TRUE(t) << t.status().message();
+    ASSERT_TRUE((*t)->close().ok());
+    EXPECT_FALSE(xbase::file_exists(cdx::journal_path(cdx)));
+    EXPECT_FALSE(xbase::cdx_left_mid_update(cdx));
+    EXPECT_EQ(faults_of(path), std::vector<std::string>{});
+}
+
+// A writer that wrote the record and stopped before its keys were in: the mark names the record
+// (or a range around it), and the next user indexes it again from the table, in shared and in
+// exclusive use. A mark from record 0 rebuilds every tag.
 TEST(CdxCrashTest, AMarkedRecordIsIndexedAgainFromTheTable) {
     for (const bool exclusive : {false, true}) {
-        for (const uint32_t marked : {uint32_t{7}, cdx::kRebuildAll}) {
+        for (const auto& [first, last] :
+             std::vector<std::pair<uint32_t, uint32_t>>{{7, 7}, {5, 60}, {cdx::kRebuildAll, 0}}) {
             SCOPED_TRACE(std::string(exclusive ? "exclusive" : "shared") + " mark " +
-                         std::to_string(marked));
+                         std::to_string(first) + ".." + std::to_string(last));
             testing_support::TempDir dir;
             const std::string path = make_table(dir, 50);
             const std::string cdx = xbase::sibling_path(path, ".cdx");
@@ -125,7 +152,7 @@ TEST(CdxCrashTest, AMarkedRecordIsIndexedAgainFromTheTable) {
                 ASSERT_TRUE((*t)->close().ok());
             }
             EXPECT_FALSE(faults_of(path).empty());
-            write_mark(cdx, marked);
+            write_mark(cdx, first, last);
             auto t = Table::open(path, {.exclusive = exclusive});
             ASSERT_TRUE(t) << t.status().message();
             ASSERT_TRUE((*t)->set_order("code").ok());
