@@ -63,6 +63,7 @@ PageStore::PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only)
 
 PageStore::~PageStore() {
     (void)flush();
+    if (exclusive_ && !read_only_) journal_.remove_if_empty();
 }
 
 Result<std::unique_ptr<PageStore>> PageStore::open(std::unique_ptr<File> file, bool exclusive,
@@ -76,7 +77,7 @@ Result<std::unique_ptr<PageStore>> PageStore::open(std::unique_ptr<File> file, b
     // A journal left by a writer that stopped is rolled back before anything is read: a rebuild
     // cut short may have left the file too short to open. A live writer holds the lock while its
     // journal exists, so the journal is looked at again under the lock.
-    if (!read_only && file_exists(store->journal_.path())) {
+    if (!read_only && Journal::present(store->journal_.path())) {
         if (store->lock_) {
             XB_RETURN_IF_ERROR(
                 store->lock_->lock_within(kIndexLock, 1, LockMode::kExclusive, kBriefLockPatience));
@@ -239,7 +240,18 @@ Status PageStore::write_out(bool committing) {
     for (uint32_t offset : dirty_pages_) sort_in(offset);
     size_t unsaved = 0;
     for (uint32_t offset : replaced) unsaved += journal_.holds(offset) ? 0 : 1;
-    const bool journal = unsaved > 0 && (journal_.active() || !committing || unsaved > 1);
+    // Leaves changed in place, with the records they index marked, need no journal (see
+    // cdx_journal.h); a change to an interior node, a header or the free list does.
+    auto leaves_only = [&] {
+        if (!added.empty() || !marked_ || mark_.pages_only()) return false;
+        for (uint32_t offset : replaced) {
+            auto node = dirty_nodes_.find(offset);
+            if (node == dirty_nodes_.end() || !nodes_.at(offset)->is_leaf()) return false;
+        }
+        return true;
+    };
+    const bool journal =
+        unsaved > 0 && (journal_.active() || !committing || (unsaved > 1 && !leaves_only()));
     if (journal) {
         if (!marked_) XB_RETURN_IF_ERROR(set_mark({}));
         std::sort(replaced.begin(), replaced.end());

@@ -236,7 +236,7 @@ Result<std::unique_ptr<TableIndex>> open_cdx_index(std::unique_ptr<File> file,
 }
 
 bool cdx_left_mid_update(const std::string& cdx_path) {
-    if (file_exists(cdx::journal_path(cdx_path))) return true;
+    if (cdx::Journal::present(cdx::journal_path(cdx_path))) return true;
     auto file = open_file(cdx_path, OpenMode::kReadOnly);
     if (!file) return false;
     unsigned char mark[4];

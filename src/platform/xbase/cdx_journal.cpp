@@ -52,9 +52,17 @@ Status Journal::save(uint32_t offset, const PageBytes& page, uint64_t index_size
                      uint32_t counter) {
     if (saved_.count(offset)) return {};
     if (!file_) {
-        auto file = open_file(path_, OpenMode::kCreate);
+        // Opened once and kept: other workstations may hold the same file open, so it is emptied
+        // after each update, never removed while the index is shared.
+        auto file = open_file(path_, OpenMode::kReadWrite);
+        if (!file && file.status().kind() == ErrorKind::kNotFound)
+            file = open_file(path_, OpenMode::kCreateNew);
+        if (!file && file.status().kind() == ErrorKind::kExists)
+            file = open_file(path_, OpenMode::kReadWrite);
         if (!file) return file.status();
         file_ = std::move(*file);
+    }
+    if (!active_) {
         salt_ = next_salt();
         unsigned char header[kHeaderSize];
         std::memcpy(header, kMagic, sizeof kMagic);
@@ -63,13 +71,9 @@ Status Journal::save(uint32_t offset, const PageBytes& page, uint64_t index_size
         store_le32(header + 16, salt_);
         store_le32(header + 20, counter);
         store_le32(header + 24, checksum(header, 24, 0));
-        Status st = file_->write_at(0, header, sizeof header);
-        if (!st.ok()) {
-            file_.reset();
-            (void)remove_file(path_);
-            return st;
-        }
+        XB_RETURN_IF_ERROR(file_->write_at(0, header, sizeof header));
         end_ = kHeaderSize;
+        active_ = true;
     }
     unsigned char entry[kEntrySize];
     store_le32(entry, offset);
@@ -82,27 +86,40 @@ Status Journal::save(uint32_t offset, const PageBytes& page, uint64_t index_size
 }
 
 Status Journal::sync() {
-    return file_ ? file_->sync() : Status{};
+    return active_ ? file_->sync() : Status{};
 }
 
 Status Journal::finish() {
-    if (!file_) return {};
-    file_.reset();
+    if (!active_) return {};
+    active_ = false;
     saved_.clear();
     end_ = 0;
-    Status st = remove_file(path_);
-    return st.kind() == ErrorKind::kNotFound ? Status{} : st;
+    return file_->truncate(0);
 }
 
 void Journal::forget() {
-    file_.reset();
+    active_ = false;
     saved_.clear();
     end_ = 0;
 }
 
+void Journal::remove_if_empty() {
+    if (active_) return;
+    file_.reset();
+    if (file_exists(path_) && !present(path_)) (void)remove_file(path_);
+}
+
+bool Journal::present(const std::string& path) {
+    if (!file_exists(path)) return false;
+    auto file = open_file(path, OpenMode::kReadOnly);
+    if (!file) return true;  // there, but unreadable: let the writer's open say why
+    auto size = (*file)->size();
+    return !size || *size > 0;
+}
+
 Result<Journal::RollBack> Journal::roll_back(const std::string& path, File& index) {
-    if (!file_exists(path)) return RollBack::kNone;
-    auto opened = open_file(path, OpenMode::kReadOnly);
+    if (!present(path)) return RollBack::kNone;
+    auto opened = open_file(path, OpenMode::kReadWrite);
     if (!opened) return opened.status();
     File& journal = **opened;
     unsigned char header[kHeaderSize];
@@ -133,8 +150,8 @@ Result<Journal::RollBack> Journal::roll_back(const std::string& path, File& inde
         if (*current > size) XB_RETURN_IF_ERROR(index.truncate(size));
         XB_RETURN_IF_ERROR(index.sync());
     }
-    opened->reset();
-    XB_RETURN_IF_ERROR(remove_file(path));
+    // Emptied, not removed: other workstations may hold it open.
+    XB_RETURN_IF_ERROR(journal.truncate(0));
     return stale ? RollBack::kStale : valid ? RollBack::kRolledBack : RollBack::kNone;
 }
 

@@ -3,12 +3,17 @@
 //
 // An update that overwrites more than one page of the index (a split, a merge, a new root, a
 // change of the free list) first copies the pages it will overwrite, as they are, into the
-// journal (`<index>.cdj`) and syncs it; then it writes the pages, syncs the index and removes the
-// journal. Pages added at the end of the file are not copied: rolling back cuts the file to its
-// size before the update. A journal is live only while its writer holds the index lock (in
-// exclusive use, the table's open lock), so whoever takes the lock and finds one knows its writer
-// stopped, copies the pages back and removes it; programs that know nothing of the journal then
-// read the index as it was before the update.
+// journal (`<index>.cdj`) and syncs it; then it writes the pages, syncs the index and empties the
+// journal (an empty journal is none; exclusive use removes the file when it closes). Pages added
+// at the end of the file are not copied: rolling back cuts the file to its size before the
+// update. A journal is live only while its writer holds the index lock (in exclusive use, the
+// table's open lock), so whoever takes the lock and finds one knows its writer stopped, copies
+// the pages back and empties it; programs that know nothing of the journal then read the index
+// as it was before the update.
+//
+// An update that changes leaves only, each with its largest key unchanged, needs no journal when
+// the mark (below) names its records: every page write is whole, every tree stays well-formed
+// whichever leaves were written, and the marked records are indexed again.
 //
 // The header at offset 0 carries a mark in reserved bytes while the table and the index are being
 // changed together: set before the records are written, cleared when the index holds their keys.
@@ -83,7 +88,7 @@ class Journal {
 
     const std::string& path() const { return path_; }
     // True between the first saved page of an update and finish.
-    bool active() const { return file_ != nullptr; }
+    bool active() const { return active_; }
     bool holds(uint32_t offset) const { return saved_.count(offset) != 0; }
 
     // Saves a page as it is in the index before the update overwrites it; the first call creates
@@ -93,8 +98,12 @@ class Journal {
     Status sync();
     // The update is in the index (already synced): the journal goes.
     Status finish();
-    // The update failed half-way: the journal is closed and left for the next lock to roll back.
+    // The update failed half-way: the journal is left for the next lock to roll back.
     void forget();
+    // Exclusive use, at the end: an empty journal file goes.
+    void remove_if_empty();
+    // True when a journal with something in it lies at `path` (an empty file is none).
+    static bool present(const std::string& path);
 
     // When a journal is left at `path`, writes its pages back into `index`, cuts the index to
     // its size before that update, syncs it and removes the journal. The caller holds the index
@@ -105,6 +114,7 @@ class Journal {
   private:
     std::string path_;
     std::unique_ptr<File> file_;
+    bool active_ = false;
     uint64_t end_ = 0;
     uint32_t salt_ = 0;
     std::unordered_set<uint32_t> saved_;

@@ -103,7 +103,7 @@ TEST(CdxCrashTest, AJournalLeftBehindIsRolledBackToTheIndexAsItWas) {
     ASSERT_EQ(after.size(), before.size());
     std::memcpy(after.data() + cdx::kHdrCounter, before.data() + cdx::kHdrCounter, 4);
     EXPECT_TRUE(after == before);
-    EXPECT_FALSE(xbase::file_exists(cdx::journal_path(cdx)));
+    EXPECT_FALSE(cdx::Journal::present(cdx::journal_path(cdx)));
     EXPECT_FALSE(xbase::cdx_left_mid_update(cdx));
     EXPECT_TRUE(faults_of(path).empty());
 }
@@ -125,7 +125,7 @@ TEST(CdxCrashTest, AStaleJournalIsDroppedAndTheIndexRebuilt) {
     auto t = Table::open(path);
     ASSERT_TRUE(t) << t.status().message();
     ASSERT_TRUE((*t)->close().ok());
-    EXPECT_FALSE(xbase::file_exists(cdx::journal_path(cdx)));
+    EXPECT_FALSE(cdx::Journal::present(cdx::journal_path(cdx)));
     EXPECT_FALSE(xbase::cdx_left_mid_update(cdx));
     EXPECT_EQ(faults_of(path), std::vector<std::string>{});
 }
