@@ -38,13 +38,11 @@ const std::vector<TagSpec> kTags = {
     {.name = "LIVE", .key = "rank", .filter = "rank > 100", .descending = true},
 };
 constexpr uint32_t kRecords = 600;
-// An update of several index pages (a split, a merge, a new root) that fails half-way leaves the
-// index unsound, and an appended record whose header count cannot be written and that cannot be
-// cut off again (the disk fails from then on) stays without its keys, until records and keys are
-// written under the index's rollback journal. Till then the append and replace loops pass over
-// faults in the index file after the operation wrote to it, append runs its transient faults
-// only, and all others are checked.
-constexpr bool kIndexUpdatesAtomic = false;
+// Records and keys change under the index's rollback journal and mid-update mark, so an update of
+// several index pages that fails half-way is rolled back or repaired, and every fault is checked.
+// Set to false for an engine without them: the append and replace loops then pass over faults in
+// the index file after the operation wrote to it, and append runs its transient faults only.
+constexpr bool kIndexUpdatesAtomic = true;
 
 std::string name_of(uint32_t i) {
     return "Seaman " + std::to_string((i * 7919) % 1000);
