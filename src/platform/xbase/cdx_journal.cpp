@@ -91,10 +91,13 @@ Status Journal::sync() {
 
 Status Journal::finish() {
     if (!active_) return {};
+    // Still active when it cannot be emptied: the commit is done again, or the journal is rolled
+    // back by the next opener.
+    XB_RETURN_IF_ERROR(file_->truncate(0));
     active_ = false;
     saved_.clear();
     end_ = 0;
-    return file_->truncate(0);
+    return {};
 }
 
 void Journal::forget() {

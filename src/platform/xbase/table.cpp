@@ -372,11 +372,18 @@ Status Table::flush_appends() {
     // The index is marked until its next flush: a writer that stops before it leaves these
     // records to be indexed again from the file.
     if (index_) XB_RETURN_IF_ERROR(index_->mark_update(pending_first_, count_));
-    std::string bytes = std::move(pending_);
+    pending_.push_back(static_cast<char>(kDbfEndOfFile));
+    Status st = file_->write_at(record_offset(pending_first_), pending_.data(), pending_.size());
+    pending_.pop_back();
+    if (st.ok()) st = write_count(count_);
+    if (!st.ok()) {
+        // The records stay batched, to be written by the next flush; the keys already in the
+        // index may go to its file first, so its mark stays for the next open.
+        if (index_) (void)index_->end_update(false);
+        return st;
+    }
     pending_.clear();
-    bytes.push_back(static_cast<char>(kDbfEndOfFile));
-    XB_RETURN_IF_ERROR(file_->write_at(record_offset(pending_first_), bytes.data(), bytes.size()));
-    return write_count(count_);
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------
