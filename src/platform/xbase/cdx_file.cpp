@@ -54,8 +54,8 @@ PageStore::PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only,
       env_(env),
       exclusive_(exclusive),
       read_only_(read_only),
-      node_budget_(default_node_budget),
-      journal_(env, journal_path(file_->path())) {
+      journal_(env, journal_path(file_->path())),
+      node_budget_(default_node_budget) {
     if (write_back()) {
         nodes_.reserve(16384);
         dirty_nodes_.reserve(16384);
