@@ -79,8 +79,7 @@ TEST_F(ScratchTest, EightProcessesStartingAtOnceGetTablesOfTheirOwn) {
                 (void)start.receive();  // all go when the parent closes the pipe
                 auto scratch =
                     ScratchTable::create('A', layout, {{"pid", "pid", "", false, false}});
-                for (char c : scratch.ok() ? scratch->name() : std::string("-")) names.send(c);
-                names.send('\n');
+                names.send_line(scratch.ok() ? scratch->name() : std::string("-"));
                 if (!scratch.ok()) return 2;
                 const long pid = ::getpid();
                 {

@@ -113,6 +113,11 @@ class Pipe {
         ::close(fds_[1]);
     }
     bool send(char c = 'x') { return ::write(fds_[1], &c, 1) == 1; }
+    // A line in one write, so that lines of several writers do not interleave (up to PIPE_BUF).
+    bool send_line(const std::string& line) {
+        const std::string bytes = line + '\n';
+        return ::write(fds_[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
     // The next byte; 0 when none comes within 60 seconds (a child that failed), so that a
     // broken test fails instead of hanging.
     char receive() {

@@ -228,4 +228,28 @@ TEST(CdxCrashTest, AWriterWaitingForTheIndexLockHasWrittenNothing) {
     EXPECT_EQ(faults_of(path), std::vector<std::string>{});
 }
 
+// Two shared opens take turns appending, each time enough keys to split leaves and move the
+// roots: an update held back under the index lock must find each tag's root as the other open
+// left it, not as its own last update did.
+TEST(CdxCrashTest, SharedWritersTakingTurnsFindTheRootsTheOtherMoved) {
+    testing_support::TempDir dir;
+    const std::string path = make_table(dir, 20);
+    auto a = Table::open(path);
+    auto b = Table::open(path);
+    ASSERT_TRUE(a && b);
+    int next = 21;
+    for (int turn = 0; turn < 12; ++turn) {
+        Table& t = turn % 2 == 0 ? **a : **b;
+        for (int i = 0; i < 60; ++i, ++next) {
+            ASSERT_TRUE(t.append_blank().ok());
+            ASSERT_TRUE(t.put("code", text(code(next))).ok());
+            ASSERT_TRUE(t.put("name", text("name " + std::to_string(next % 37))).ok());
+            ASSERT_TRUE(t.unlock_record(t.recno()).ok());
+        }
+    }
+    ASSERT_TRUE((*a)->close().ok());
+    ASSERT_TRUE((*b)->close().ok());
+    EXPECT_EQ(faults_of(path), std::vector<std::string>{});
+}
+
 }  // namespace
