@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/xbase/cdx_index.h"
 #include "platform/xbase/table.h"
 #include "storage/conflicts.h"
 #include "storage/context.h"
@@ -146,6 +147,13 @@ bool net_use(const std::filesystem::path& ffile, bool ex_use, int wwait, std::st
     if (!area) return false;
     const int wait = wwait > 0 ? wwait : 0;
     const std::string alias = calias.value_or(std::string());
+    // An index left in the middle of an update by a workstation that stopped is repaired by the
+    // open (rebuilt at worst): the wait window says so meanwhile.
+    const bool repairing = xbase::cdx_left_mid_update(xbase::sibling_path(ffile.string(), ".cdx"));
+    if (repairing) {
+        interaction().wait_window("Repairing the index of " + stored_name(ffile) + " ...",
+                                  util::WaitMode::kUntilCleared);
+    }
     (void)run_with_err_lock(
         [&](bool skip_index) {
             xbase::OpenOptions options{
@@ -153,6 +161,7 @@ bool net_use(const std::filesystem::path& ffile, bool ex_use, int wwait, std::st
             return ctx.workspace().open(*area, ffile.string(), options, alias, true).status();
         },
         Operation::kOpen, wait, stored_name(ffile));
+    if (repairing) interaction().clear_wait_window();
     end_waiting();
     return ctx.workspace().used(*area);
 }

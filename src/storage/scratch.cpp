@@ -4,6 +4,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/xbase/cdx_journal.h"
 #include "platform/xbase/table.h"
 #include "storage/context.h"
 #include "storage/opening.h"
@@ -30,6 +31,10 @@ long hundredths_now() {
 // the name and make its own memo and index files.
 void remove_files(const fs::path& dbf) {
     std::error_code ec;
+    // The index's rollback journal, kept (empty) beside an index written in shared use.
+    fs::path cdx = dbf;
+    cdx.replace_extension(".cdx");
+    fs::remove(xbase::cdx::journal_path(cdx.string()), ec);
     for (const char* ext : {".cdx", ".fpt", ".dbf"}) {
         fs::path p = dbf;
         p.replace_extension(ext);

@@ -54,6 +54,7 @@ PageStore::PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only,
       env_(env),
       exclusive_(exclusive),
       read_only_(read_only),
+      journal_(env, journal_path(file_->path())),
       node_budget_(default_node_budget) {
     if (write_back()) {
         nodes_.reserve(16384);
@@ -63,6 +64,7 @@ PageStore::PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only,
 
 PageStore::~PageStore() {
     (void)flush();
+    if (exclusive_ && !read_only_) journal_.remove_if_empty();
 }
 
 Result<std::unique_ptr<PageStore>> PageStore::open(std::unique_ptr<File> file, bool exclusive,
@@ -73,16 +75,37 @@ Result<std::unique_ptr<PageStore>> PageStore::open(std::unique_ptr<File> file, b
         if (!lock) return lock.status();
         store->lock_ = std::move(lock.value());
     }
+    // A journal left by a writer that stopped is rolled back before anything is read: a rebuild
+    // cut short may have left the file too short to open. A live writer holds the lock while its
+    // journal exists, so the journal is looked at again under the lock.
+    if (!read_only && Journal::present(env, store->journal_.path())) {
+        if (store->lock_) {
+            XB_RETURN_IF_ERROR(
+                store->lock_->lock_within(kIndexLock, 1, LockMode::kExclusive, kBriefLockPatience));
+        }
+        auto rolled = Journal::roll_back(env, store->journal_.path(), *store->file_);
+        Status st = rolled ? Status{} : rolled.status();
+        if (st.ok() && *rolled == Journal::RollBack::kStale) st = store->mark_rebuild();
+        if (store->lock_) store->lock_->unlock(kIndexLock, 1);
+        XB_RETURN_IF_ERROR(st);
+    }
     XB_RETURN_IF_ERROR(store->refresh());
+    store->disk_end_ = store->end_;
     return store;
 }
 
 Status PageStore::refresh() {
-    // Every writer moves the counter, so an unchanged counter means an unchanged file.
-    unsigned char head[12];
+    // Every writer moves the counter, so an unchanged counter means an unchanged file; a writer
+    // that stopped before moving it has left its mark.
+    unsigned char head[kHdrUpdateMark + kUpdateMarkSize];
+    auto left_mark = [&] { return load_le32(head + kHdrUpdateMark) == kUpdateMagic && !marked_; };
     if (version_ != 0) {
         auto got = file_->read_at(0, head, sizeof head);
-        if (got && *got == sizeof head && load_be32(head + kHdrCounter) == counter_) return {};
+        if (got && *got == sizeof head && load_be32(head + kHdrCounter) == counter_ &&
+            !left_mark()) {
+            left_behind_ = false;
+            return {};
+        }
     }
     auto size = file_->size();
     if (!size) return size.status();
@@ -94,6 +117,12 @@ Status PageStore::refresh() {
     XB_RETURN_IF_ERROR(file_->read_exact(0, head, sizeof head, "the index header"));
     drop_cache();
     counter_ = load_be32(head + kHdrCounter);
+    left_behind_ = left_mark();
+    if (left_behind_) {
+        mark_ = {load_le32(head + kHdrUpdateFirst), load_le32(head + kHdrUpdateLast)};
+        if (mark_.first != kRebuildAll && mark_.first != kPagesOnly && mark_.last < mark_.first)
+            mark_.last = mark_.first;
+    }
     return {};
 }
 
@@ -155,17 +184,18 @@ Status PageStore::trim_cache() {
             }
             pages_[it->first] = std::move(page);
             dirty_pages_.insert(it->first);
+            leaf_pages_.insert(it->first);
             forget_node(node);
             it = dirty_nodes_.erase(it);
         }
         if (node_bytes_ > target) {
-            XB_RETURN_IF_ERROR(flush());
+            XB_RETURN_IF_ERROR(write_out(false));
             nodes_.clear();
             node_bytes_ = 0;
         }
     }
     if (pages_.size() > kMaxCachedPages) {
-        XB_RETURN_IF_ERROR(flush());
+        XB_RETURN_IF_ERROR(write_out(false));
         pages_.clear();
     }
     return {};
@@ -194,17 +224,226 @@ Status PageStore::write_held_back(std::vector<uint32_t>& offsets) {
                 cached->second->held_back = false;
         }
         dirty_pages_.erase(offset);
+        leaf_pages_.erase(offset);
     }
     return {};
 }
 
-Status PageStore::flush() {
+// Writes the held-back pages: those added at the end of the file first, then those that replace
+// pages of the file. When more than one page of the file is replaced by the update (or the
+// update is not ending yet, so more may follow), their contents before the update go to the
+// journal first, synced, and the mark says the index is mid-update.
+Status PageStore::write_out(bool committing) {
     if (dirty_nodes_.empty() && dirty_pages_.empty()) return {};
-    std::vector<uint32_t> offsets;
-    offsets.reserve(dirty_nodes_.size() + dirty_pages_.size());
-    for (const auto& item : dirty_nodes_) offsets.push_back(item.first);
-    offsets.insert(offsets.end(), dirty_pages_.begin(), dirty_pages_.end());
-    return write_held_back(offsets);
+    std::vector<uint32_t> added, replaced;
+    auto sort_in = [&](uint32_t offset) {
+        (offset >= disk_end_ ? added : replaced).push_back(offset);
+    };
+    for (const auto& item : dirty_nodes_) sort_in(item.first);
+    for (uint32_t offset : dirty_pages_) sort_in(offset);
+    size_t unsaved = 0;
+    for (uint32_t offset : replaced) unsaved += journal_.holds(offset) ? 0 : 1;
+    // Leaves changed in place, with the records they index marked, need no journal (see
+    // cdx_journal.h); a change to an interior node, a header or the free list does.
+    auto leaves_only = [&] {
+        if (!added.empty() || !marked_ || mark_.pages_only()) return false;
+        for (uint32_t offset : replaced) {
+            if (leaf_pages_.count(offset)) continue;
+            auto node = dirty_nodes_.find(offset);
+            if (node == dirty_nodes_.end() || !nodes_.at(offset)->is_leaf()) return false;
+        }
+        return true;
+    };
+    const bool journal =
+        unsaved > 0 && (journal_.active() || !committing || (unsaved > 1 && !leaves_only()));
+    if (journal) {
+        if (!marked_) XB_RETURN_IF_ERROR(set_mark({}));
+        std::sort(replaced.begin(), replaced.end());
+        PageBytes before;
+        for (uint32_t offset : replaced) {
+            if (journal_.holds(offset)) continue;
+            // The header is saved with the mark in it: rolled back, it still tells what to repair.
+            XB_RETURN_IF_ERROR(
+                file_->read_exact(offset, before.data(), kPageSize, "an index page"));
+            XB_RETURN_IF_ERROR(journal_.save(offset, before, disk_end_, counter_));
+        }
+        XB_RETURN_IF_ERROR(journal_.sync());
+    }
+    XB_RETURN_IF_ERROR(write_held_back(added));
+    return write_held_back(replaced);
+}
+
+Status PageStore::flush() {
+    if (!exclusive_ || read_only_) return {};
+    XB_RETURN_IF_ERROR(write_out(true));
+    return commit();
+}
+
+Status PageStore::commit() {
+    if (journal_.active()) {
+        XB_RETURN_IF_ERROR(file_->sync());
+        XB_RETURN_IF_ERROR(journal_.finish());
+    }
+    disk_end_ = end_;
+    if (!exclusive_ && dirty_) {
+        ++counter_;
+        unsigned char be[4];
+        store_be32(be, counter_);
+        XB_RETURN_IF_ERROR(write_header_bytes(kHdrCounter, be, sizeof be));
+    }
+    if (marked_ && !mark_kept_) {
+        const unsigned char zeros[kUpdateMarkSize] = {};
+        XB_RETURN_IF_ERROR(write_header_bytes(kHdrUpdateMark, zeros, sizeof zeros));
+        marked_ = false;
+    }
+    return {};
+}
+
+// Writes bytes of the header at offset 0 straight to the file, and into the cached copy.
+Status PageStore::write_header_bytes(size_t at, const unsigned char* bytes, size_t n) {
+    XB_RETURN_IF_ERROR(file_->write_at(at, bytes, n));
+    auto cached = pages_.find(0);
+    if (cached != pages_.end()) {
+        auto copy = std::make_shared<PageBytes>(*cached->second);
+        std::memcpy(&(*copy)[at], bytes, n);
+        cached->second = copy;
+    }
+    return {};
+}
+
+Status PageStore::set_mark(MarkedRecords records) {
+    if (read_only_) return {ErrorKind::kInvalidArgument, path() + ": the index is open read-only"};
+    if (marked_) {
+        records = mark_.joined(records);
+        if (records == mark_) return {};
+    }
+    const MarkedRecords before = mark_;
+    const bool was_marked = marked_;
+    mark_ = records;
+    marked_ = true;
+    unsigned char mark[kUpdateMarkSize];
+    mark_bytes(mark);
+    Status st = write_header_bytes(kHdrUpdateMark, mark, sizeof mark);
+    if (!st.ok()) {
+        mark_ = before;
+        marked_ = was_marked;
+    }
+    return st;
+}
+
+// A journal too stale to roll back: the index is left marked for a rebuild from the table.
+Status PageStore::mark_rebuild() {
+    unsigned char mark[kUpdateMarkSize] = {};
+    store_le32(mark, kUpdateMagic);
+    store_le32(mark + 4, kRebuildAll);
+    store_le32(mark + 8, kRebuildAll);
+    return file_->write_at(kHdrUpdateMark, mark, sizeof mark);
+}
+
+void PageStore::mark_bytes(unsigned char* out) const {
+    std::memset(out, 0, kUpdateMarkSize);
+    if (!marked_) return;
+    store_le32(out, kUpdateMagic);
+    store_le32(out + 4, mark_.first);
+    store_le32(out + 8, mark_.last);
+}
+
+void PageStore::abandon() {
+    dirty_nodes_.clear();
+    dirty_pages_.clear();
+    leaf_pages_.clear();
+    drop_cache();
+    journal_.forget();
+    // The mark stays in the file; the next lock, this store's too, takes it as left behind.
+    marked_ = false;
+    in_update_ = false;
+    dirty_ = false;
+    if (depth_ > 0 && lock_) lock_->unlock(kIndexLock, 1);
+    depth_ = 0;
+}
+
+Status PageStore::begin_rewrite() {
+    XB_RETURN_IF_ERROR(set_mark({kRebuildAll, kRebuildAll}));
+    PageBytes page;
+    for (uint64_t at = 0; at + kPageSize <= disk_end_; at += kPageSize) {
+        const auto offset = static_cast<uint32_t>(at);
+        if (journal_.holds(offset)) continue;
+        XB_RETURN_IF_ERROR(file_->read_exact(at, page.data(), kPageSize, "an index page"));
+        XB_RETURN_IF_ERROR(journal_.save(offset, page, disk_end_, counter_));
+    }
+    return journal_.sync();
+}
+
+// The lock is held and the header shows a mark this store did not set: its writer stopped
+// half-way. Rolls back its journal, then repairs what the mark names, and commits the repair.
+Status PageStore::recover(LockMode mode) {
+    if (read_only_) {
+        return {ErrorKind::kCorrupt,
+                path() +
+                    ": the index was left in the middle of an update by a workstation that "
+                    "stopped; it is repaired when the table is next opened for writing"};
+    }
+    if (lock_ && mode == LockMode::kShared) {
+        lock_->unlock(kIndexLock, 1);
+        Status st = lock_->lock_within(kIndexLock, 1, LockMode::kExclusive, kBriefLockPatience);
+        if (!st.ok()) return st;
+        st = refresh();
+        if (st.ok() && left_behind_) st = repair_locked();
+        lock_->unlock(kIndexLock, 1);
+        if (!st.ok()) return st;
+        st = lock_->lock_within(kIndexLock, 1, LockMode::kShared, kBriefLockPatience);
+        if (!st.ok()) return st;
+        st = refresh();
+        if (st.ok() && left_behind_) {
+            // Another writer stopped in between: leave it to the next lock.
+            st = {ErrorKind::kRecordInUse, path() + ": the index is being repaired"};
+        }
+        if (!st.ok()) lock_->unlock(kIndexLock, 1);
+        return st;
+    }
+    Status st = repair_locked();
+    if (!st.ok() && lock_) lock_->unlock(kIndexLock, 1);
+    return st;
+}
+
+Status PageStore::repair_locked() {
+    auto rolled = Journal::roll_back(env_, journal_.path(), *file_);
+    if (!rolled) return rolled.status();
+    if (*rolled == Journal::RollBack::kStale) XB_RETURN_IF_ERROR(mark_rebuild());
+    version_ = 0;  // read the header afresh
+    XB_RETURN_IF_ERROR(refresh());
+    if (!left_behind_) return {};
+    const MarkedRecords records = mark_;
+    // The mark is this store's now; the repair's commit clears it.
+    marked_ = true;
+    left_behind_ = false;
+    disk_end_ = end_;
+    held_ = LockMode::kExclusive;
+    depth_ = 1;
+    in_update_ = !exclusive_;
+    dirty_ = true;  // the counter moves, so other workstations drop what they cached
+    Status st;
+    if (!records.pages_only()) {
+        st = repair_ ? repair_(records)
+                     : Status{ErrorKind::kCorrupt,
+                              path() +
+                                  ": the index was left in the middle of an update of its "
+                                  "table; it is repaired when the table is opened"};
+    }
+    if (st.ok()) st = write_out(true);
+    if (st.ok()) st = commit();
+    depth_ = 0;
+    in_update_ = false;
+    dirty_ = false;
+    if (!st.ok()) {
+        dirty_nodes_.clear();
+        dirty_pages_.clear();
+        leaf_pages_.clear();
+        drop_cache();
+        journal_.forget();
+        marked_ = false;
+    }
+    return st;
 }
 
 Status PageStore::lock(LockMode mode) {
@@ -226,36 +465,40 @@ Status PageStore::lock(LockMode mode) {
         }
         if (!s.ok()) return s;
         s = refresh();
+        if (s.ok() && left_behind_) s = recover(mode);
         if (!s.ok()) {
             lock_->unlock(kIndexLock, 1);
             return s;
         }
+    } else if (left_behind_) {
+        XB_RETURN_IF_ERROR(recover(mode));
     }
     held_ = mode;
     depth_ = 1;
     dirty_ = false;
+    if (mode == LockMode::kExclusive && !exclusive_) {
+        in_update_ = true;
+        disk_end_ = end_;
+    }
     return {};
 }
 
 Status PageStore::unlock() {
     if (depth_ == 0) return {};
     if (--depth_ > 0) return {};
-    Status result;
-    if (dirty_ && !exclusive_) {
-        ++counter_;
-        unsigned char be[4];
-        store_be32(be, counter_);
-        result = file_->write_at(kHdrCounter, be, sizeof be);
-        auto cached = pages_.find(0);
-        if (cached != pages_.end()) {
-            auto copy = std::make_shared<PageBytes>(*cached->second);
-            std::memcpy(&(*copy)[kHdrCounter], be, sizeof be);
-            cached->second = copy;
+    if (in_update_) {
+        Status result = write_out(true);
+        if (result.ok()) result = commit();
+        if (!result.ok()) {
+            depth_ = 1;
+            abandon();
+            return result;
         }
+        in_update_ = false;
     }
     dirty_ = false;
     if (lock_) lock_->unlock(kIndexLock, 1);
-    return result;
+    return {};
 }
 
 Status PageStore::check_offset(uint32_t offset) const {
@@ -268,7 +511,14 @@ Status PageStore::check_offset(uint32_t offset) const {
 
 Result<std::shared_ptr<const PageBytes>> PageStore::read_page(uint32_t offset) {
     if (auto it = pages_.find(offset); it != pages_.end()) return it->second;
-    if (dirty_nodes_.count(offset)) XB_RETURN_IF_ERROR(flush());
+    if (dirty_nodes_.count(offset)) {
+        // A node held back: its bytes as they will be written.
+        auto page = std::make_shared<PageBytes>();
+        if (!encode_node(*nodes_.at(offset), dirty_nodes_.at(offset), *page)) {
+            return Status{ErrorKind::kInvalidArgument, path() + ": a node does not fit its page"};
+        }
+        return std::shared_ptr<const PageBytes>(page);
+    }
     XB_RETURN_IF_ERROR(check_offset(offset));
     XB_RETURN_IF_ERROR(trim_cache());
     auto page = std::make_shared<PageBytes>();
@@ -306,15 +556,21 @@ Status PageStore::write_page(uint32_t offset, const PageBytes& page) {
     if (offset % kPageSize != 0) {
         return {ErrorKind::kInvalidArgument, path() + ": page offset off a page boundary"};
     }
+    auto copy = std::make_shared<PageBytes>(page);
+    if (offset == 0) {
+        // The header keeps the mark as this store has it.
+        mark_bytes(&(*copy)[kHdrUpdateMark]);
+    }
     if (write_back()) {
         dirty_pages_.insert(offset);
         dirty_nodes_.erase(offset);
+        leaf_pages_.erase(offset);
     } else {
-        XB_RETURN_IF_ERROR(file_->write_at(offset, page.data(), kPageSize));
+        XB_RETURN_IF_ERROR(file_->write_at(offset, copy->data(), kPageSize));
     }
     if (uint64_t{offset} + kPageSize > end_) end_ = uint64_t{offset} + kPageSize;
     forget_node(offset);
-    pages_[offset] = std::make_shared<PageBytes>(page);  // not const: leaves are edited in place
+    pages_[offset] = std::move(copy);  // not const: leaves are edited in place
     dirty_ = true;
     ++version_;
     return {};
@@ -330,6 +586,7 @@ Status PageStore::write_node(Node node, unsigned char fill) {
         XB_RETURN_IF_ERROR(trim_cache());
         dirty_nodes_[offset] = fill;
         dirty_pages_.erase(offset);
+        leaf_pages_.erase(offset);
     } else {
         PageBytes page;
         if (!encode_node(node, fill, page)) {
@@ -367,7 +624,10 @@ Result<PageStore::NodeOrLeafPage> PageStore::node_or_leaf_page(uint32_t offset, 
             if (!encode_node(*node->second, fill, *bytes))
                 return Status{ErrorKind::kInvalidArgument,
                               path() + ": a node does not fit its page"};
-            if (dirty_nodes_.erase(offset) != 0) dirty_pages_.insert(offset);
+            if (dirty_nodes_.erase(offset) != 0) {
+                dirty_pages_.insert(offset);
+                leaf_pages_.insert(offset);
+            }
             forget_node(node);
         } else {
             XB_RETURN_IF_ERROR(
@@ -388,6 +648,7 @@ Result<PageStore::NodeOrLeafPage> PageStore::node_or_leaf_page(uint32_t offset, 
 
 void PageStore::leaf_page_changed(uint32_t offset) {
     dirty_pages_.insert(offset);  // node_or_leaf_page moved any held-back node to its page
+    leaf_pages_.insert(offset);
     dirty_ = true;
     ++version_;
 }
@@ -409,6 +670,7 @@ void PageStore::changed_in_place(Node& node, unsigned char fill) {
     if (!node.held_back) {
         dirty_nodes_[offset] = fill;
         dirty_pages_.erase(offset);
+        leaf_pages_.erase(offset);
         pages_.erase(offset);
         node.held_back = true;
     }
@@ -418,11 +680,19 @@ void PageStore::changed_in_place(Node& node, unsigned char fill) {
 
 Status PageStore::write_raw(uint64_t offset, const unsigned char* data, size_t size) {
     if (read_only_) return {ErrorKind::kInvalidArgument, path() + ": the index is open read-only"};
-    XB_RETURN_IF_ERROR(file_->write_at(offset, data, size));
+    if (offset <= kHdrUpdateMark && offset + size >= kHdrUpdateMark + kUpdateMarkSize && marked_) {
+        // A new header keeps the mark until the update that set it commits.
+        std::string copy(reinterpret_cast<const char*>(data), size);
+        mark_bytes(reinterpret_cast<unsigned char*>(copy.data()) + (kHdrUpdateMark - offset));
+        XB_RETURN_IF_ERROR(file_->write_at(offset, copy.data(), size));
+    } else {
+        XB_RETURN_IF_ERROR(file_->write_at(offset, data, size));
+    }
     for (uint64_t at = offset; at < offset + size; at += kPageSize) {
         pages_.erase(static_cast<uint32_t>(at));
         forget_node(static_cast<uint32_t>(at));
         dirty_pages_.erase(static_cast<uint32_t>(at));
+        leaf_pages_.erase(static_cast<uint32_t>(at));
         dirty_nodes_.erase(static_cast<uint32_t>(at));
     }
     if (offset + size > end_) end_ = offset + size;
@@ -474,8 +744,12 @@ Status PageStore::truncate(uint64_t size) {
     if (read_only_) return {ErrorKind::kInvalidArgument, path() + ": the index is open read-only"};
     XB_RETURN_IF_ERROR(file_->truncate(size));
     end_ = size;
+    // Pages cut off need no saving when they are written again; with the journal holding the
+    // whole file (a rewrite), the size before stays what a rollback returns to.
+    if (!journal_.active()) disk_end_ = std::min<uint64_t>(disk_end_, size);
     dirty_nodes_.clear();
     dirty_pages_.clear();
+    leaf_pages_.clear();
     drop_cache();
     dirty_ = true;
     return {};

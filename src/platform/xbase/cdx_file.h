@@ -7,17 +7,25 @@
 // An update increments the counter once, when its outermost lock is released. In exclusive use no
 // locks are taken and the cache is never dropped.
 //
+// Page writes are held back in memory until they are committed: in shared use when the update's
+// outermost lock is released, in exclusive use at flush. A commit that overwrites more than one
+// page of the file goes through the rollback journal (cdx_journal.h), so a writer killed at any
+// moment leaves the index as it was before or after the update. Whoever takes the lock and finds
+// a journal or a mid-update mark left behind repairs the index before using it.
+//
 // Free pages form a list from the header at offset 0 (offset 4); a free page holds the offset of
 // the next free page in its first 4 bytes (little-endian), 0 or 0xFFFFFFFF ending the list.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "cdx_journal.h"
 #include "cdx_page.h"
 #include "env.h"
 #include "file.h"
@@ -61,7 +69,8 @@ class PageStore {
     // Encodes and writes a node; kInvalidArgument when it does not fit a page (in exclusive use,
     // when it is written out: callers check with node_fits first).
     Status write_node(Node node, unsigned char fill);
-    // Writes the pages exclusive use holds back. Shared use writes through and has none.
+    // Exclusive use: commits the pages held back since the last flush and clears the mid-update
+    // mark. Shared use commits each update when its lock is released and has nothing to do.
     Status flush();
     // Exclusive use, for a descent that inserts into leaves in place: the node at `offset`, an
     // interior node decoded as read_node gives it, or a leaf as its page bytes to edit (kept in
@@ -72,7 +81,27 @@ class PageStore {
     };
     Result<NodeOrLeafPage> node_or_leaf_page(uint32_t offset, int key_length, unsigned char fill);
     void leaf_page_changed(uint32_t offset);
-    bool writes_back() const { return write_back(); }
+    // Exclusive use: page writes are held back until flush, and only this store moves the tree
+    // (a shared update holds its writes back too, but the next one may find the tree moved).
+    bool writes_back() const { return exclusive_ && !read_only_; }
+
+    // Writes the mid-update mark naming these records (joined with those already marked) into
+    // the header before the table and the index are changed together; the commit that ends the
+    // update clears it. Inside an exclusive lock (shared use), or at any time in exclusive use.
+    Status set_mark(MarkedRecords records);
+    bool marked() const { return marked_; }
+    // Shared use: gives up the update under way (after a failed write): the pages held back are
+    // dropped and the lock released, the mark and any journal stay for the next lock to repair.
+    void abandon();
+    // Exclusive use: an update failed half-way; every commit of this store leaves the mark set.
+    void keep_mark() { mark_kept_ = true; }
+    // Copies the whole file into the journal and marks it for a rebuild, before a rebuild cuts
+    // and rewrites it: a rebuild cut short is rolled back and done again by the next opener.
+    Status begin_rewrite();
+    // What the index does with a mark left by a writer that stopped: index the records again (or
+    // rebuild). Runs under the exclusive lock, with page writes held back.
+    using Repair = std::function<Status(MarkedRecords records)>;
+    void set_repair(Repair repair) { repair_ = std::move(repair); }
     // Exclusive use: the cached node at `offset` for a change in place (nullptr when not cached
     // or in shared use). After changing it, call changed_in_place.
     Node* node_in_place(uint32_t offset);
@@ -106,7 +135,18 @@ class PageStore {
     void forget_node(uint32_t offset);
     Status trim_cache();
     Status write_held_back(std::vector<uint32_t>& offsets);
-    bool write_back() const { return exclusive_ && !read_only_; }
+    // Writes every page held back; `committing` = the update ends with these writes.
+    Status write_out(bool committing);
+    // Makes what write_out wrote the state of the file: syncs and drops the journal, moves the
+    // change counter (shared use), clears the mark.
+    Status commit();
+    Status write_header_bytes(size_t at, const unsigned char* bytes, size_t n);
+    Status recover(LockMode mode);
+    Status repair_locked();
+    // The mark as this store has it, as the header holds it (zeros when none).
+    void mark_bytes(unsigned char* out) const;
+    Status mark_rebuild();
+    bool write_back() const { return !read_only_ && (exclusive_ || in_update_); }
 
     std::unique_ptr<File> file_;
     Env& env_;
@@ -118,6 +158,14 @@ class PageStore {
     bool dirty_ = false;
     uint32_t counter_ = 0;
     uint64_t end_ = 0;
+    uint64_t disk_end_ = 0;   // the size of the file as of the last commit
+    bool in_update_ = false;  // shared use: an update's writes are being held back
+    bool marked_ = false;     // this store has set the mid-update mark
+    bool mark_kept_ = false;  // exclusive use: commits leave the mark (keep_mark)
+    MarkedRecords mark_;
+    bool left_behind_ = false;  // the header shows a mark this store did not set
+    Journal journal_;
+    Repair repair_;
     uint64_t version_ = 0;
     std::unordered_map<uint32_t, std::shared_ptr<const PageBytes>> pages_;
     NodeMap nodes_;
@@ -126,6 +174,9 @@ class PageStore {
     // Exclusive use: pages written to the cache only; nodes are encoded when flushed.
     std::unordered_map<uint32_t, unsigned char> dirty_nodes_;  // offset -> fill byte
     std::unordered_set<uint32_t> dirty_pages_;
+    // Those of dirty_pages_ that are leaves changed in place (a decoded leaf held back as its
+    // page, or a page edited by an insert): for the journal, changes like those of a dirty leaf.
+    std::unordered_set<uint32_t> leaf_pages_;
 };
 
 // Holds the store's lock for a scope.

@@ -21,14 +21,21 @@ namespace xbase {
 
 // Opens the structural index of a table. `exclusive` = the table is open exclusively (no index
 // locks needed); `read_only` = never write. Fails with kIndexMissing when the file does not exist,
-// kCorrupt with a clear message when it is damaged.
+// kCorrupt with a clear message when it is damaged. `table` (the table's records) is what an
+// index left mid-update by a writer that stopped is repaired from; without it such an index is
+// refused.
 Result<std::unique_ptr<TableIndex>> open_cdx_index(const std::string& cdx_path,
                                                    const FieldList& fields, bool exclusive,
-                                                   bool read_only, Env& env = default_env());
+                                                   bool read_only, Env& env = default_env(),
+                                                   RecordSource* table = nullptr);
 // The same over a File already open (tests, fuzzing).
 Result<std::unique_ptr<TableIndex>> open_cdx_index(std::unique_ptr<File> file,
                                                    const FieldList& fields, bool exclusive,
-                                                   bool read_only, Env& env = default_env());
+                                                   bool read_only, Env& env = default_env(),
+                                                   RecordSource* table = nullptr);
+// True when the header of the index shows that a writer stopped in the middle of an update, or a
+// journal of one lies beside it: the next open for writing repairs it (a rebuild at worst).
+bool cdx_left_mid_update(const std::string& cdx_path, Env& env = default_env());
 // Creates an empty structural index (tag-of-tags only), replacing any file of that name.
 // `exclusive` = the table is open exclusively: no index locks, page writes held back until flush.
 Result<std::unique_ptr<TableIndex>> create_cdx_index(const std::string& cdx_path,

@@ -6,8 +6,9 @@ namespace xbase {
 
 Result<std::unique_ptr<TableIndex>> open_structural_index(const std::string& cdx_path,
                                                           const FieldList& fields, bool exclusive,
-                                                          bool read_only, Env& env) {
-    return open_cdx_index(cdx_path, fields, exclusive, read_only, env);
+                                                          bool read_only, Env& env,
+                                                          RecordSource* table) {
+    return open_cdx_index(cdx_path, fields, exclusive, read_only, env, table);
 }
 
 Result<std::unique_ptr<TableIndex>> create_structural_index(const std::string& cdx_path,

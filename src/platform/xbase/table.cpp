@@ -96,7 +96,7 @@ Status Table::open_files() {
     std::string cdx = index_path();
     if (!options_.skip_index && env().exists(cdx)) {
         auto index = open_structural_index(cdx, header_.fields, options_.exclusive,
-                                           options_.read_only, env());
+                                           options_.read_only, env(), this);
         if (!index) return index.status();
         index_ = std::move(*index);
     } else if (has_cdx_flag_ && !env().exists(cdx)) {
@@ -313,26 +313,49 @@ void Table::begin_change() {
     if (!dirty_ && !index_pending_) original_ = record_;
 }
 
+// With an index, the record and its keys change as one update: in shared use under the index
+// lock, taken before anything is written; a record already in the file is marked in the index
+// before it is written, so a writer that stops in between leaves it to be indexed again.
 Status Table::store_current() {
     if (eof_ || (!dirty_ && !unindexed_append_ && !index_pending_)) return {};
-    if (dirty_) {
-        XB_RETURN_IF_ERROR(write_record(recno_, record_));
-        dirty_ = false;
-        index_pending_ = true;
-    }
     cursor_on_current_ = false;
-    if (index_) {
-        // A new record enters the index once, with the values it was given. Done again after a
-        // failure, the index keeps one entry per key.
-        if (unindexed_append_) {
-            XB_RETURN_IF_ERROR(index_->record_appended(recno_, record_));
-        } else {
-            XB_RETURN_IF_ERROR(index_->record_changed(recno_, original_, record_));
+    if (!index_) {
+        if (dirty_) XB_RETURN_IF_ERROR(write_record(recno_, record_));
+        dirty_ = false;
+        unindexed_append_ = false;
+        index_pending_ = false;
+        return {};
+    }
+    // Taking the index lock may index again a record another writer left half-done, from the
+    // file: no read-ahead copy may stand in for it.
+    if (!options_.exclusive) drop_window();
+    XB_RETURN_IF_ERROR(index_->begin_update());
+    Status st;
+    if (dirty_ && !batched(recno_)) st = index_->mark_update(recno_, recno_);
+    if (st.ok() && dirty_) {
+        st = write_record(recno_, record_);
+        if (st.ok()) {
+            dirty_ = false;
+            index_pending_ = true;
         }
     }
+    if (st.ok()) {
+        // A new record enters the index once, with the values it was given. Done again after a
+        // failure, the index keeps one entry per key.
+        st = unindexed_append_ ? index_->record_appended(recno_, record_)
+                               : index_->record_changed(recno_, original_, record_);
+    }
+    Status ended = index_->end_update(st.ok());
+    if (!st.ok()) return st;
+    // The record's keys are in (or, when the commit failed, the mark left in the index has them
+    // indexed again by the next lock, this table's own too).
     unindexed_append_ = false;
     index_pending_ = false;
-    return {};
+    return ended;
+}
+
+bool Table::batched(uint32_t recno) const {
+    return !pending_.empty() && recno >= pending_first_;
 }
 
 Status Table::flush() {
@@ -346,11 +369,21 @@ Status Table::flush() {
 // the record count.
 Status Table::flush_appends() {
     if (pending_.empty()) return {};
-    std::string bytes = std::move(pending_);
+    // The index is marked until its next flush: a writer that stops before it leaves these
+    // records to be indexed again from the file.
+    if (index_) XB_RETURN_IF_ERROR(index_->mark_update(pending_first_, count_));
+    pending_.push_back(static_cast<char>(kDbfEndOfFile));
+    Status st = file_->write_at(record_offset(pending_first_), pending_.data(), pending_.size());
+    pending_.pop_back();
+    if (st.ok()) st = write_count(count_);
+    if (!st.ok()) {
+        // The records stay batched, to be written by the next flush; the keys already in the
+        // index may go to its file first, so its mark stays for the next open.
+        if (index_) (void)index_->end_update(false);
+        return st;
+    }
     pending_.clear();
-    bytes.push_back(static_cast<char>(kDbfEndOfFile));
-    XB_RETURN_IF_ERROR(file_->write_at(record_offset(pending_first_), bytes.data(), bytes.size()));
-    return write_count(count_);
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -695,38 +728,56 @@ Status Table::append_blank() {
     cursor_on_current_ = false;
     eof_ = bof_ = false;
     dirty_ = false;
-    unindexed_append_ = true;
+    // Shared use indexed the blank record with its append; exclusive use indexes it when it is
+    // first stored, before it is written to the file.
+    unindexed_append_ = options_.exclusive;
     return {};
 }
 
-// Header lock, recount from the file size, lock the new record, write it and the new count,
-// release the header lock; the new record stays locked.
+// Index lock (when the table has an index), header lock, recount from the file size, lock the
+// new record, write it and the new count, index the blank record, release the header lock and
+// the index; the new record stays locked. The record exists only with its keys in the index.
 Status Table::append_shared(const std::string& blank) {
+    if (index_) XB_RETURN_IF_ERROR(index_->begin_update());
     const uint64_t header_lock = header_lock_offset();
-    XB_RETURN_IF_ERROR(lock_->try_lock(header_lock, 1, LockMode::kExclusive));
-    auto counted = count_records();
-    if (!counted) {
-        lock_->unlock(header_lock, 1);
-        return counted.status();
-    }
-    uint32_t n = *counted + 1;
-    Status st = lock_->try_lock(record_lock_offset_of(n), 1, LockMode::kExclusive);
+    Status st = lock_->try_lock(header_lock, 1, LockMode::kExclusive);
+    uint32_t n = 0;
+    bool marked = false;
     if (st.ok()) {
-        std::string bytes = blank;
-        bytes.push_back(static_cast<char>(kDbfEndOfFile));
-        st = file_->write_at(record_offset(n), bytes.data(), bytes.size());
-        if (st.ok()) st = write_count(n);
-        if (!st.ok()) {
-            // The record is not added: cut it off again, so the table does not hold a record
-            // that its index does not know.
-            if (file_->truncate(record_offset(n)).ok()) {
-                const char eof = static_cast<char>(kDbfEndOfFile);
-                (void)file_->write_at(record_offset(n), &eof, 1);
+        auto counted = count_records();
+        st = counted ? lock_->try_lock(record_lock_offset_of(*counted + 1), 1, LockMode::kExclusive)
+                     : counted.status();
+        if (st.ok()) {
+            n = *counted + 1;
+            if (index_) {
+                st = index_->mark_update(n, n);
+                marked = st.ok();
             }
-            lock_->unlock(record_lock_offset_of(n), 1);
+            std::string bytes = blank;
+            bytes.push_back(static_cast<char>(kDbfEndOfFile));
+            bool written = false;
+            if (st.ok()) {
+                st = file_->write_at(record_offset(n), bytes.data(), bytes.size());
+                written = true;
+            }
+            if (st.ok()) st = write_count(n);
+            if (st.ok() && index_) st = index_->record_appended(n, blank);
+            if (!st.ok()) {
+                // The record is not added: cut it off again, so the table does not hold a record
+                // that its index does not know (the mark has the next lock look at it as well).
+                if (written && file_->truncate(record_offset(n)).ok()) {
+                    const char eof = static_cast<char>(kDbfEndOfFile);
+                    (void)file_->write_at(record_offset(n), &eof, 1);
+                }
+                lock_->unlock(record_lock_offset_of(n), 1);
+            }
         }
+        lock_->unlock(header_lock, 1);
     }
-    lock_->unlock(header_lock, 1);
+    if (index_) {
+        Status ended = index_->end_update(st.ok() || !marked);
+        if (st.ok()) st = ended;
+    }
     if (st.ok()) count_ = n;
     return st;
 }
@@ -998,7 +1049,8 @@ Status Table::finish_pack() {
     }
     if (index_ || env().exists(index_path())) {
         if (!index_) {
-            auto index = open_structural_index(index_path(), header_.fields, true, false, env());
+            auto index =
+                open_structural_index(index_path(), header_.fields, true, false, env(), this);
             if (!index) return index.status();
             index_ = std::move(*index);
         }
@@ -1050,7 +1102,7 @@ Status Table::replace_index(const std::vector<TagSpec>& tags) {
     }();
     if (!st.ok()) (void)env().remove(scratch);
     if (env().exists(cdx)) {
-        auto index = open_structural_index(cdx, header_.fields, true, false, env());
+        auto index = open_structural_index(cdx, header_.fields, true, false, env(), this);
         if (index) {
             index_ = std::move(*index);
             index_missing_ = false;

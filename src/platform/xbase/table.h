@@ -150,6 +150,8 @@ class Table final : public RecordSource {
     Status open_files();
     Status load(uint32_t recno, bool scanning = false, bool ordered = false);
     Status store_current();
+    // True when the record is appended in exclusive use and not yet written to the file.
+    bool batched(uint32_t recno) const;
     void begin_change();
     Status flush_appends();
     Status append_shared(const std::string& blank);
@@ -197,7 +199,8 @@ class Table final : public RecordSource {
     std::string record_;    // current record bytes
     std::string original_;  // while dirty_, its bytes before the change, for the index
     bool dirty_ = false;
-    bool unindexed_append_ = false;  // the current record was appended and is not in the index yet
+    // Exclusive use: the current record was appended and is not in the index yet.
+    bool unindexed_append_ = false;
     // The current record was written but the index update from original_ failed: store_current
     // does it again, and the record's change is not taken as new until it succeeds.
     bool index_pending_ = false;

@@ -18,7 +18,7 @@ namespace xbase {
 
 // What the index needs of its table: the fields, and the records by number.
 class RecordSource {
-public:
+  public:
     virtual ~RecordSource() = default;
     virtual const FieldList& fields() const = 0;
     virtual uint32_t record_count() = 0;
@@ -27,9 +27,9 @@ public:
 };
 
 struct TagSpec {
-    std::string name;      // at most 10 characters; stored upper case
-    std::string key;       // key expression
-    std::string filter;    // FOR expression, empty for none
+    std::string name;    // at most 10 characters; stored upper case
+    std::string key;     // key expression
+    std::string filter;  // FOR expression, empty for none
     bool descending = false;
     bool unique = false;
 };
@@ -54,7 +54,7 @@ struct IndexEntry {
 // Walks one tag in its order (a descending tag walks from its largest stored key). Every call
 // answers the entry it moved to, or nullopt past either end.
 class IndexCursor {
-public:
+  public:
     virtual ~IndexCursor() = default;
     virtual Result<std::optional<IndexEntry>> first() = 0;
     virtual Result<std::optional<IndexEntry>> last() = 0;
@@ -74,7 +74,7 @@ public:
 };
 
 class TableIndex {
-public:
+  public:
     virtual ~TableIndex() = default;
 
     virtual std::vector<TagInfo> tags() const = 0;
@@ -83,13 +83,31 @@ public:
     // Called by the table after record `recno` was appended (its bytes as written).
     virtual Status record_appended(uint32_t recno, std::string_view record) = 0;
     // Called by the table after a record's bytes changed (the deleted flag included).
-    virtual Status record_changed(uint32_t recno, std::string_view before, std::string_view after) = 0;
+    virtual Status record_changed(uint32_t recno, std::string_view before,
+                                  std::string_view after) = 0;
     // Rebuilds every tag from the table's records (after a pack, or on request).
     virtual Status rebuild(RecordSource& source) = 0;
     // Adds a tag and builds it from the table's records.
     virtual Status add_tag(const TagSpec& spec, RecordSource& source) = 0;
     // Writes what the index holds back in memory (exclusive use batches its page writes).
     virtual Status flush() { return {}; }
+
+    // A change of the table and its keys as one: begin_update before the table writes anything
+    // (shared use: it takes the index lock, so a writer that waits for it has written nothing),
+    // mark_update with the records first..last before their bytes are written (a writer that
+    // stops after it leaves a mark, and the next user of the index indexes those records again
+    // from the table), end_update when the keys are in (`completed` false after a failed write:
+    // the mark stays). In exclusive use the marks of several changes join until the next flush.
+    virtual Status begin_update() { return {}; }
+    virtual Status mark_update(uint32_t first, uint32_t last) {
+        (void)first;
+        (void)last;
+        return {};
+    }
+    virtual Status end_update(bool completed) {
+        (void)completed;
+        return {};
+    }
 };
 
 }  // namespace xbase

@@ -38,13 +38,12 @@ const std::vector<TagSpec> kTags = {
     {.name = "LIVE", .key = "rank", .filter = "rank > 100", .descending = true},
 };
 constexpr uint32_t kRecords = 600;
-// An update of several index pages (a split, a merge, a new root) that fails half-way leaves the
-// index unsound, and an appended record whose header count cannot be written and that cannot be
-// cut off again (the disk fails from then on) stays without its keys, until records and keys are
-// written under the index's rollback journal. Till then the append and replace loops pass over
-// faults in the index file after the operation wrote to it, append runs its transient faults
-// only, and all others are checked.
-constexpr bool kIndexUpdatesAtomic = false;
+constexpr uint32_t kBatch = 60;  // records appended at once in exclusive use
+// Records and keys change under the index's rollback journal and mid-update mark, so an update of
+// several index pages that fails half-way is rolled back or repaired, and every fault is checked.
+// Set to false for an engine without them: the append and replace loops then pass over faults in
+// the index file after the operation wrote to it, and append runs its transient faults only.
+constexpr bool kIndexUpdatesAtomic = true;
 
 std::string name_of(uint32_t i) {
     return "Seaman " + std::to_string((i * 7919) % 1000);
@@ -115,6 +114,18 @@ Status append_two(Table& t) {
     return t.flush();
 }
 
+// Exclusive use: keys that go into their leaves as the pages lie (most of them, between the keys
+// there), a few that split a leaf, then the flush that writes them all.
+Status append_batch(Table& t) {
+    for (uint32_t i = 1; i <= kBatch; ++i) {
+        XB_RETURN_IF_ERROR(t.append_blank());
+        XB_RETURN_IF_ERROR(t.put("kod", text(std::to_string(1000 + i * 3))));
+        XB_RETURN_IF_ERROR(t.put("name", text(name_of(i * 13) + " b")));
+        XB_RETURN_IF_ERROR(t.put("rank", number(120 + i)));
+    }
+    return t.flush();
+}
+
 Status replace_keys(Table& t) {
     for (uint32_t r : {3u, 250u}) {
         XB_RETURN_IF_ERROR(t.go_to(r));
@@ -153,6 +164,13 @@ const std::vector<Case>& cases() {
              EXPECT_GE(n, kRecords);
              EXPECT_LE(n, kRecords + 2);
              if (done) EXPECT_EQ(n, kRecords + 2);
+         }},
+        {"exclusive append", true, true, true, append_batch,
+         [](Table& t, bool done) {
+             const uint32_t n = t.record_count();
+             EXPECT_GE(n, kRecords);
+             EXPECT_LE(n, kRecords + kBatch);
+             if (done) EXPECT_EQ(n, kRecords + kBatch);
          }},
         {"replace", false, true, false, replace_keys,
          [](Table& t, bool done) {
@@ -308,7 +326,7 @@ TEST(PackKilled, TheNextOpenFindsTheTableWholeAtEveryMoment) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, FaultLoop, testing::Range<size_t>(0, 5),
+INSTANTIATE_TEST_SUITE_P(Operations, FaultLoop, testing::Range<size_t>(0, cases().size()),
                          [](const testing::TestParamInfo<size_t>& info) {
                              std::string name = cases()[info.param].name;
                              for (char& ch : name)
