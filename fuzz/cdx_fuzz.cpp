@@ -15,7 +15,7 @@ xbase::FieldList fuzz_fields() {
     xbase::FieldList fields;
     int offset = 1;
     auto add = [&](const char* name, xbase::FieldType type, int width) {
-        fields.push_back({name, type, width, 0, offset, 0});
+        fields.push_back({.name = name, .type = type, .width = width, .offset = offset});
         offset += width;
     };
     add("NAME", xbase::FieldType::kChar, 10);

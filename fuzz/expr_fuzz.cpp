@@ -12,9 +12,12 @@ namespace {
 const xbase::FieldList& fields() {
     using xbase::FieldType;
     static const xbase::FieldList list = {
-        {"KOD_MAN", FieldType::kChar, 4, 0, 1, 0},  {"NAME", FieldType::kChar, 10, 0, 5, 0},
-        {"NUMB", FieldType::kNumeric, 3, 0, 15, 0}, {"SUMMA", FieldType::kNumeric, 10, 2, 18, 0},
-        {"DAT", FieldType::kDate, 8, 0, 28, 0},     {"FLAG", FieldType::kLogical, 1, 0, 36, 0},
+        {"KOD_MAN", {}, FieldType::kChar, 4, 0, 1, 0},
+        {"NAME", {}, FieldType::kChar, 10, 0, 5, 0},
+        {"NUMB", {}, FieldType::kNumeric, 3, 0, 15, 0},
+        {"SUMMA", {}, FieldType::kNumeric, 10, 2, 18, 0},
+        {"DAT", {}, FieldType::kDate, 8, 0, 28, 0},
+        {"FLAG", {}, FieldType::kLogical, 1, 0, 36, 0},
     };
     return list;
 }
