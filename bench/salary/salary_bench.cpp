@@ -62,7 +62,7 @@ BENCHMARK(BM_GenerateList)->Unit(benchmark::kMillisecond)->UseRealTime();
 // own made from the template outside the timing (the previous one removed), so that every
 // vessel's list is added and generated. per_list is the batch time divided by the 200 lists.
 void BM_MonthEndBatch(benchmark::State& state) {
-    int year = salary_bench::kFirstBatchYear;
+    static int year = salary_bench::kFirstBatchYear;  // a new one every iteration of the run
     for (auto _ : state) {
         state.PauseTiming();
         const std::string folder_year = std::to_string(year);
