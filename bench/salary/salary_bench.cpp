@@ -39,7 +39,7 @@ salary::ListHeader new_march_list() {
     const std::string kod_crls = salary::add_list(added, salary_bench::kYear);
     const std::optional<salary::ListHeader> header =
         kod_crls.empty() ? std::nullopt : salary::read_list(kod_crls, salary_bench::kYear);
-    if (!header) std::abort();
+    if (!header) salary_bench::fail("a new list cannot be added");
     return *header;
 }
 
@@ -52,7 +52,8 @@ void BM_GenerateList(benchmark::State& state) {
         const salary::ListHeader list = new_march_list();
         state.ResumeTiming();
         const salary::GenerationResult result = salary::generate_list(list, period, pricing());
-        if (!result.generated || result.lines != kAssignments) std::abort();
+        if (!result.generated || result.lines != kAssignments)
+            salary_bench::fail("generation: " + result.error);
         benchmark::DoNotOptimize(result.amount);
     }
 }
@@ -62,11 +63,12 @@ BENCHMARK(BM_GenerateList)->Unit(benchmark::kMillisecond)->UseRealTime();
 // own made from the template outside the timing (the previous one removed), so that every
 // vessel's list is added and generated. per_list is the batch time divided by the 200 lists.
 void BM_MonthEndBatch(benchmark::State& state) {
+    folder();  // the installation the batch runs in
     static int year = salary_bench::kFirstBatchYear;  // a new one every iteration of the run
     for (auto _ : state) {
         state.PauseTiming();
         const std::string folder_year = std::to_string(year);
-        if (!storage::NEW_YEAR(folder_year)) std::abort();
+        if (!storage::NEW_YEAR(folder_year)) salary_bench::fail("no year folder " + folder_year);
         salary::MonthEndRequest request;
         request.year = year;
         request.month = 3;
@@ -79,9 +81,11 @@ void BM_MonthEndBatch(benchmark::State& state) {
         const salary::MonthEndResult result = salary::run_month_end(request);
 
         state.PauseTiming();
-        if (!result.error.empty() || result.lists.size() != kVessels) std::abort();
+        if (!result.error.empty()) salary_bench::fail("the batch: " + result.error);
+        if (result.lists.size() != kVessels) salary_bench::fail("the batch missed vessels");
         for (const salary::MonthEndLine& line : result.lists) {
-            if (!line.created || line.lines != kAssignments) std::abort();
+            if (!line.created || line.lines != kAssignments)
+                salary_bench::fail("the batch's list of " + line.vessel + " is not a new one");
         }
         (void)storage::context().workspace().close_all();
         fs::remove_all(storage::os_path(storage::context().year_folder(folder_year)));

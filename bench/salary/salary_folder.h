@@ -36,10 +36,13 @@ constexpr int kItems = 10;             // priced items of every rank, two of eac
 constexpr char kYear[] = "2026";       // the working year made by init
 constexpr int kFirstBatchYear = 2027;  // the month-end batch's fresh year folders start here
 
-inline void check(const xbase::Status& s, const char* what) {
-    if (s.ok()) return;
-    std::cerr << "salary_bench: " << what << ": " << s.message() << "\n";
+[[noreturn]] inline void fail(const std::string& what) {
+    std::cerr << "salary_bench: " << what << "\n";
     std::abort();
+}
+
+inline void check(const xbase::Status& s, const char* what) {
+    if (!s.ok()) fail(std::string(what) + ": " + s.message());
 }
 
 inline xbase::Value day(int y, int m, int d) {
