@@ -263,6 +263,11 @@ GenerationResult generate_list(const ListHeader& list, const std::string& curren
             if (assignment_taken(a, list)) taken.push_back(std::move(a));
         });
 
+    // The list's lines and items enter their indexes as one update each, synced once.
+    if (!lines.hold_index() || !salary.hold_index()) {
+        result.error = "The tables of the salary list are in use on another workstation.";
+        return result;
+    }
     result.generated = true;
     for (const Assignment& a : taken) {
         const GeneratedLine line =
@@ -293,6 +298,10 @@ GenerationResult generate_list(const ListHeader& list, const std::string& curren
             lines.unlock();
         }
         result.amount += sum;
+    }
+    if (!lines.release_index() || !salary.release_index()) {
+        // The records are written; their keys are indexed again when the table is next opened.
+        result.error = "The index of the salary list could not be written.";
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "storage/table_handle.h"
 
+#include "storage/conflicts.h"
 #include "storage/storage.h"
 
 namespace storage {
@@ -60,6 +61,20 @@ bool TableHandle::lock() {
 
 bool TableHandle::unlock() {
     return table() && rec_unlock(alias_);
+}
+
+bool TableHandle::hold_index() {
+    xbase::Table* t = table();
+    if (!t) return false;
+    const xbase::Status st = run_with_err_lock([t](bool) { return t->hold_index(); },
+                                               Operation::kLockTable, 0, stored_name(t->path()));
+    end_waiting();
+    return st.ok();
+}
+
+bool TableHandle::release_index() {
+    xbase::Table* t = table();
+    return t && t->release_index().ok();
 }
 
 }  // namespace storage

@@ -39,6 +39,11 @@ class TableHandle {
     // lock: the current record, waiting while another workstation holds it.
     bool lock();
     bool unlock();
+    // Holds the table's index over a piece of work of many records (one generated list), so that
+    // their keys are written and synced once, at release_index, instead of once per record; the
+    // hold waits as a table lock does. Closing the handle releases a hold left.
+    bool hold_index();
+    bool release_index();
 
   private:
     void close();

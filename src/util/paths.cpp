@@ -58,10 +58,13 @@ fs::path under(const fs::path& root, std::string_view rest) {
     return root / forward_slashes(rest);
 }
 
-// The part of `path` below `root`, or nullopt when `path` is not inside it.
-std::optional<fs::path> relative_below(const fs::path& path, const fs::path& root) {
-    const fs::path p = path.lexically_normal();
+// The part of `p` (lexically normal) below `root`, or nullopt when `p` is not inside it.
+std::optional<fs::path> relative_below_normal(const fs::path& p, const fs::path& root) {
     const fs::path r = root.lexically_normal();
+    // A path below the root begins with the root's text: most roots are refused by that alone.
+    std::string prefix = r.generic_string();
+    while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+    if (p.generic_string().compare(0, prefix.size(), prefix) != 0) return std::nullopt;
     auto pi = p.begin();
     for (auto ri = r.begin(); ri != r.end(); ++ri, ++pi) {
         if (ri->empty() && std::next(ri) == r.end()) break;  // a trailing separator of the root
@@ -136,9 +139,13 @@ std::optional<fs::path> walk_nocase(const fs::path& os_path, bool keep_missing) 
     return current;
 }
 
-}  // namespace
+fs::path default_drives() {
+    return data_home() / "tessavo" / "drives";
+}
 
-fs::path drive_root(char letter) {
+// The root of a drive letter: as set, else as the environment names it, else its folder under
+// `drives` (default_drives, made once by a caller that asks for every letter).
+fs::path drive_root_in(char letter, const fs::path& drives) {
     const char key = upper_ascii(letter);
     {
         Roots& r = roots();
@@ -147,9 +154,15 @@ fs::path drive_root(char letter) {
         if (it != r.drives.end()) return it->second;
     }
     const std::string variable = std::string("TESSAVO_DRIVE_") + key;
-    const char lower_letter = static_cast<char>(key + 0x20);
-    return from_environment_or(variable.c_str(),
-                               data_home() / "tessavo" / "drives" / std::string(1, lower_letter));
+    const char* value = std::getenv(variable.c_str());
+    if (value && value[0] != '\0') return fs::path(value);
+    return drives / std::string(1, static_cast<char>(key + 0x20));
+}
+
+}  // namespace
+
+fs::path drive_root(char letter) {
+    return drive_root_in(letter, default_drives());
 }
 
 void set_drive_root(char letter, fs::path root) {
@@ -199,9 +212,12 @@ std::string to_stored_path(const fs::path& os_path) {
     return os_path.string();
 #else
     if (os_path.is_absolute()) {
-        if (auto rest = relative_below(os_path, unc_root())) return "\\\\" + backslashes(*rest);
+        const fs::path normal = os_path.lexically_normal();
+        if (auto rest = relative_below_normal(normal, unc_root()))
+            return "\\\\" + backslashes(*rest);
+        const fs::path drives = default_drives();
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
-            if (auto rest = relative_below(os_path, drive_root(letter))) {
+            if (auto rest = relative_below_normal(normal, drive_root_in(letter, drives))) {
                 return std::string(1, letter) + ":\\" + backslashes(*rest);
             }
         }

@@ -108,6 +108,8 @@ Status Table::open_files() {
 Status Table::close() {
     if (!file_) return {};
     Status st = file_ && !options_.read_only ? flush() : Status{};
+    Status released = release_index();
+    if (st.ok()) st = released;
     cursor_.reset();
     index_.reset();
     memo_.reset();
@@ -352,6 +354,23 @@ Status Table::store_current() {
     unindexed_append_ = false;
     index_pending_ = false;
     return ended;
+}
+
+Status Table::hold_index() {
+    if (!index_ || options_.exclusive || options_.read_only || index_held_) return {};
+    // As for every change: what another writer left half-done is indexed again from the file.
+    drop_window();
+    XB_RETURN_IF_ERROR(index_->begin_update());
+    index_held_ = true;
+    return {};
+}
+
+Status Table::release_index() {
+    if (!index_held_) return {};
+    Status st = store_current();
+    index_held_ = false;
+    Status ended = index_->end_update(true);
+    return st.ok() ? ended : st;
 }
 
 bool Table::batched(uint32_t recno) const {
@@ -1086,6 +1105,7 @@ Status Table::replace_index(const std::vector<TagSpec>& tags) {
     const std::string cdx = index_path();
     const std::string scratch = cdx + ".new";
     const bool had_index = index_ != nullptr || env().exists(cdx);
+    XB_RETURN_IF_ERROR(release_index());
     cursor_.reset();
     order_name_.clear();
     index_.reset();

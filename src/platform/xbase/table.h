@@ -111,6 +111,14 @@ class Table final : public RecordSource {
     // Writes the current record if it was changed, and in exclusive use the appended records that
     // are still batched in memory.
     Status flush();
+    // Shared use: holds the index lock over several changes of records, so that their keys are
+    // written and synced once, at release_index, instead of once per change (other workstations
+    // wait for the index meanwhile: hold it for one piece of work, such as one generated list).
+    // Each change is still marked before its record is written, so a writer that stops while
+    // holding leaves those records to be indexed again. Without an index, or in exclusive use
+    // (which commits at its flushes), nothing is held. close releases a hold left.
+    Status hold_index();
+    Status release_index();
 
     uint8_t codepage_mark() const { return header_.codepage; }
     // The table has memo fields but its memo file does not exist.
@@ -205,6 +213,7 @@ class Table final : public RecordSource {
     // does it again, and the record's change is not taken as new until it succeeds.
     bool index_pending_ = false;
     bool counted_ = false;
+    bool index_held_ = false;  // hold_index holds the index lock
 
     // Exclusive use: appended records not yet written, from record pending_first_ on.
     std::string pending_;

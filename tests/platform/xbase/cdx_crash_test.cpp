@@ -252,4 +252,51 @@ TEST(CdxCrashTest, SharedWritersTakingTurnsFindTheRootsTheOtherMoved) {
     EXPECT_EQ(faults_of(path), std::vector<std::string>{});
 }
 
+// A writer holding the index over many appends writes their keys once, at the release; one that
+// stops while holding (its held-back pages gone) leaves the records it appended marked, and the
+// next open indexes them again: none of them is missing from either tag.
+TEST(CdxCrashTest, AppendsUnderAHeldIndexAreIndexedOnceReleasedOrAfterTheWriterStopped) {
+    for (const bool stops : {false, true}) {
+        SCOPED_TRACE(stops ? "the writer stops while holding" : "the writer releases");
+        testing_support::TempDir dir;
+        const std::string path = make_table(dir, 20);
+        const std::string cdx = xbase::sibling_path(path, ".cdx");
+        const std::string index_before = testing_support::read_file(cdx);
+        pid_t writer = spawn([&] {
+            auto t = Table::open(path);
+            if (!t || !(*t)->hold_index().ok()) return 1;
+            for (int i = 21; i <= 320; ++i) {
+                if (!(*t)->append_blank().ok()) return 2;
+                if (!(*t)->put("code", text(code(i))).ok()) return 3;
+                if (!(*t)->put("name", text("name " + std::to_string(i % 37))).ok()) return 4;
+                if (!(*t)->unlock_record((*t)->recno()).ok()) return 5;
+            }
+            // Nothing but the mark reached the index file while it was held.
+            std::string now = testing_support::read_file(cdx);
+            if (now.size() != index_before.size()) return 6;
+            now.replace(cdx::kHdrUpdateMark, cdx::kUpdateMarkSize,
+                        index_before.substr(cdx::kHdrUpdateMark, cdx::kUpdateMarkSize));
+            if (now != index_before) return 7;
+            if (stops) ::_exit(0);  // no release, no close: as if killed
+            if (!(*t)->release_index().ok()) return 8;
+            return (*t)->close().ok() ? 0 : 9;
+        });
+        ASSERT_EQ(wait_for(writer), 0);
+        EXPECT_EQ(xbase::cdx_left_mid_update(cdx), stops);
+        {
+            auto t = Table::open(path);
+            ASSERT_TRUE(t) << t.status().message();
+            ASSERT_TRUE((*t)->set_order("code").ok());
+            for (int i : {1, 21, 170, 320}) {
+                auto found = (*t)->seek(xbase::ExprValue::Char(code(i)));
+                ASSERT_TRUE(found);
+                EXPECT_TRUE(*found) << code(i);
+            }
+            ASSERT_TRUE((*t)->close().ok());
+        }
+        EXPECT_FALSE(xbase::cdx_left_mid_update(cdx));
+        EXPECT_EQ(faults_of(path), std::vector<std::string>{});
+    }
+}
+
 }  // namespace
