@@ -263,7 +263,9 @@ GenerationResult generate_list(const ListHeader& list, const std::string& curren
             if (assignment_taken(a, list)) taken.push_back(std::move(a));
         });
 
-    // The list's lines and items enter their indexes as one update each, synced once.
+    // The list's lines and items enter their indexes as one update each, synced once; their
+    // codes come from a counter table kept open.
+    const storage::CounterTableKept counters;
     if (!lines.hold_index() || !salary.hold_index()) {
         result.error = "The tables of the salary list are in use on another workstation.";
         return result;

@@ -13,6 +13,14 @@ namespace {
 
 using util::interaction;
 
+// The counter table kept open by a CounterTableKept: its area in the workspace of `keeper`.
+struct KeptCounterTable {
+    const StorageContext* keeper = nullptr;
+    int area = 0;
+    int holders = 0;
+};
+KeptCounterTable kept_counter;
+
 bool skipped_byte(unsigned c) {
     return c == 32 || c == 34 || c == 39;
 }
@@ -87,10 +95,15 @@ std::string new_name(std::string_view typ_info) {
     xbase::Workspace& ws = context().workspace();
     const int selected = ws.selected();
     const std::string family = family_key(typ_info);
-    const auto path = os_path(join_stored(context().reference_folder(), kCounterTableFile));
-    const int area = ws.highest_free_area();
+    const bool keep = kept_counter.holders > 0 && kept_counter.keeper == &context();
+    const bool kept_open = keep && kept_counter.area != 0 && ws.table(kept_counter.area);
+    const int area = kept_open ? kept_counter.area : ws.highest_free_area();
     const std::string area_text = std::to_string(area);
-    while (!nal_ophi(area_text, path, {}, false, 0, true)) {
+    if (!kept_open) {
+        const auto path = os_path(join_stored(context().reference_folder(), kCounterTableFile));
+        while (!nal_ophi(area_text, path, {}, false, 0, true)) {
+        }
+        if (keep) kept_counter.area = area;
     }
     xbase::Table& table = *ws.table(area);
     std::string code;
@@ -103,9 +116,20 @@ std::string new_name(std::string_view typ_info) {
             code = *next;
         }
     }
-    (void)ws.close(area);
+    if (!keep) (void)ws.close(area);
     ws.select(selected);
     return code;
+}
+
+CounterTableKept::CounterTableKept() {
+    if (kept_counter.holders++ == 0) kept_counter = {&context(), 0, 1};
+}
+
+CounterTableKept::~CounterTableKept() {
+    if (--kept_counter.holders > 0) return;
+    if (kept_counter.area != 0 && kept_counter.keeper == &context())
+        (void)context().workspace().close(kept_counter.area);
+    kept_counter = {};
 }
 
 std::string code_hex(std::string_view code) {

@@ -25,6 +25,17 @@ std::optional<std::string> next_record_code(std::string_view current);
 // " Counter <SCRW> Overflow !!!! " and ends the program. The selected work area is kept.
 std::string new_name(std::string_view typ_info);
 
+// While one lives, new_name keeps the counter table open between codes instead of opening and
+// closing it for each (a generated salary list draws hundreds). Each code is still drawn under
+// its counter record's lock, from the record read afresh. For one piece of work on one thread.
+class CounterTableKept {
+  public:
+    CounterTableKept();
+    ~CounterTableKept();
+    CounterTableKept(const CounterTableKept&) = delete;
+    CounterTableKept& operator=(const CounterTableKept&) = delete;
+};
+
 // A code as an administrator reads and types it: the hex of its bytes, two lower-case digits a
 // byte ("0f0f0f1c"). code_from_hex gives the bytes back; nullopt unless the text is an even
 // number of hex digits.

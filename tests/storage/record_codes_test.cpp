@@ -2,6 +2,7 @@
 #include <fcntl.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "storage/record_codes.h"
@@ -86,6 +87,23 @@ TEST_F(RecordCodeTest, FirstUseAndFamiliesAdvanceIndependently) {
     EXPECT_TRUE(texts().empty());
 }
 
+TEST_F(RecordCodeTest, AKeptCounterTableDrawsTheSameCodesAndClosesWithItsKeeper) {
+    make_counter({{{"typ_inf", text("SCRW")}, {"cur_key", text(bytes({15, 15, 15, 31}))}}});
+    make_table("PORTS");
+    ASSERT_EQ(opn_basa("PORTS"), "PORTS");
+    {
+        CounterTableKept kept;
+        EXPECT_EQ(new_name("SCRW"), bytes({15, 15, 15, 33}));
+        EXPECT_EQ(new_name("POSI"), bytes({15, 15, 15, 16}));
+        EXPECT_EQ(new_name("SCRW"), bytes({15, 15, 15, 35}));
+        EXPECT_EQ(ctx_.workspace().selected(), 11);
+        EXPECT_NE(ctx_.workspace().highest_free_area(), xbase::Workspace::kMaxArea);  // open
+    }
+    EXPECT_EQ(ctx_.workspace().highest_free_area(), xbase::Workspace::kMaxArea);
+    EXPECT_EQ(counters(), (std::map<std::string, std::string>{{"POSI", bytes({15, 15, 15, 16})},
+                                                              {"SCRW", bytes({15, 15, 15, 35})}}));
+}
+
 TEST_F(RecordCodeTest, OverflowEndsTheProgram) {
     make_counter({{{"typ_inf", text("HIST")}, {"cur_key", text(bytes({255, 255, 255, 255}))}}});
     EXPECT_THROW(new_name("HIST"), util::ProgramEnd);
@@ -105,7 +123,7 @@ TEST_F(RecordCodeTest, MissingCounterTableAsksUntilTheUserQuits) {
 
 // Each child draws `n` codes of `family` and writes them to `out`, 4 bytes each.
 int draw_codes(const StorageSettings& settings, const std::string& family, int n,
-               const std::string& out, Pipe* start) {
+               const std::string& out, Pipe* start, bool keep = false) {
     util::ScriptedInteraction script;
     util::ScopedInteraction installed(script);
     StorageContext ctx(settings);
@@ -114,6 +132,8 @@ int draw_codes(const StorageSettings& settings, const std::string& family, int n
         start->close_write();
         if (start->receive() != 0) return 5;  // every child starts when the pipe closes
     }
+    std::optional<CounterTableKept> kept;
+    if (keep) kept.emplace();
     std::string codes;
     for (int i = 0; i < n; ++i) {
         const std::string code = new_name(family);
@@ -131,7 +151,10 @@ TEST_F(RecordCodeTest, EightProcessesDrawDistinctIncreasingCodes) {
     for (int p = 0; p < kProcesses; ++p) {
         const std::string out = dir_.file("codes" + std::to_string(p));
         children.push_back(
-            spawn([&, out] { return draw_codes(ctx_.settings(), "SCRW", kEach, out, nullptr); }));
+            // Every other process keeps the counter table open between its codes.
+            spawn([&, out, p] {
+                return draw_codes(ctx_.settings(), "SCRW", kEach, out, nullptr, p % 2 == 1);
+            }));
     }
     for (pid_t c : children) EXPECT_EQ(wait_for(c), 0);
     std::set<std::string> all;
