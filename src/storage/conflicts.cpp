@@ -119,13 +119,13 @@ xbase::Status retry_for(const std::function<xbase::Status()>& operation, Operati
 }
 
 xbase::Status run_with_err_lock(const std::function<xbase::Status(bool skip_index)>& operation,
-                                Operation kind, int wait_seconds, const std::string& file_name) {
+                                Operation kind, int wait_seconds, const FileNameOf& file_name) {
     bool skip_index = false;
     for (;;) {
         xbase::Status st = retry_for([&] { return operation(skip_index); }, kind, wait_seconds);
         if (st.ok()) return st;
         const int errnum = error_number(st, kind);
-        if (err_lock(errnum, st.message(), wait_seconds, file_name) == ErrLockAction::kGiveUp) {
+        if (err_lock(errnum, st.message(), wait_seconds, file_name()) == ErrLockAction::kGiveUp) {
             return st;
         }
         if (errnum == kErrIndexMissing) skip_index = true;

@@ -41,12 +41,15 @@ enum class ErrLockAction { kRetry, kGiveUp };
 // of the table concerned. May end the program (util::ProgramEnd) when the user asks to quit.
 ErrLockAction err_lock(int errnum, const std::string& msg, int ss, const std::string& file_name);
 
+// The stored name of the table concerned, made only when a failure is shown.
+using FileNameOf = std::function<std::string()>;
+
 // Runs `operation` as the engine would with a retry of `wait_seconds` for refused opens and
 // locks (none when 0), and with err_lock installed: a failure goes to err_lock, which retries or
 // gives up. `skip_index` tells the operation to open without the index (after a 1707). Returns
 // the last status.
 xbase::Status run_with_err_lock(const std::function<xbase::Status(bool skip_index)>& operation,
-                                Operation kind, int wait_seconds, const std::string& file_name);
+                                Operation kind, int wait_seconds, const FileNameOf& file_name);
 
 // The operation retried for `wait_seconds` while it is refused by another workstation, pausing
 // through wait_key between tries. 0: tried once.

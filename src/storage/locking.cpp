@@ -26,7 +26,7 @@ xbase::Status request_lock(xbase::Table& table) {
 
 // Waits for a record held by another workstation, without a limit: a refusal is not an error
 // here, only other faults go to err_lock.
-bool lock_waiting(xbase::Table& table, const std::string& name) {
+bool lock_waiting(xbase::Table& table, const FileNameOf& name) {
     bool shown = false;
     for (;;) {
         bool was_refused = false;
@@ -71,7 +71,7 @@ bool rec_lock(int wwait, std::string_view ali_bas) {
     xbase::Table& table = *ws.table(*area);
     bool locked = false;
     if (!table.eof()) {
-        const std::string name = stored_name(table.path());
+        const FileNameOf name = [&table] { return stored_name(table.path()); };
         if (wwait > 0) {
             locked = run_with_err_lock([&](bool) { return table.lock_current(); },
                                        Operation::kLockRecord, wwait, name)
@@ -99,7 +99,7 @@ bool fil_lock(int wwait) {
     if (!table) return false;
     const xbase::Status st =
         run_with_err_lock([&](bool) { return table->lock_table(); }, Operation::kLockTable,
-                          wwait > 0 ? wwait : 0, stored_name(table->path()));
+                          wwait > 0 ? wwait : 0, [table] { return stored_name(table->path()); });
     end_waiting();
     return st.ok();
 }
@@ -110,7 +110,7 @@ bool add_rec(int wwait, std::string_view ali) {
     xbase::Table* table = table_of(ali);
     if (!table) return true;
     (void)run_with_err_lock([&](bool) { return table->append_blank(); }, Operation::kAppend,
-                            wwait > 0 ? wwait : 0, stored_name(table->path()));
+                            wwait > 0 ? wwait : 0, [table] { return stored_name(table->path()); });
     end_waiting();
     return true;
 }

@@ -160,7 +160,7 @@ bool net_use(const std::filesystem::path& ffile, bool ex_use, int wwait, std::st
                 .exclusive = ex_use, .read_only = false, .skip_index = skip_index};
             return ctx.workspace().open(*area, ffile.string(), options, alias, true).status();
         },
-        Operation::kOpen, wait, stored_name(ffile));
+        Operation::kOpen, wait, [&] { return stored_name(ffile); });
     if (repairing) interaction().clear_wait_window();
     end_waiting();
     return ctx.workspace().used(*area);

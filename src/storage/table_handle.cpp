@@ -66,8 +66,9 @@ bool TableHandle::unlock() {
 bool TableHandle::hold_index() {
     xbase::Table* t = table();
     if (!t) return false;
-    const xbase::Status st = run_with_err_lock([t](bool) { return t->hold_index(); },
-                                               Operation::kLockTable, 0, stored_name(t->path()));
+    const xbase::Status st =
+        run_with_err_lock([t](bool) { return t->hold_index(); }, Operation::kLockTable, 0,
+                          [t] { return stored_name(t->path()); });
     end_waiting();
     return st.ok();
 }
