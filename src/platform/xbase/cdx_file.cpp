@@ -625,6 +625,12 @@ Status PageStore::write_node(Node node, unsigned char fill) {
     }
     if (uint64_t{offset} + kPageSize > end_) end_ = uint64_t{offset} + kPageSize;
     forget_page(cached);
+    if (write_back() && !node.is_leaf()) {
+        // A held-back interior node keeps its page bytes too, for descents to search (the node
+        // stays what is written).
+        auto page = std::make_shared<PageBytes>();
+        if (encode_node(node, fill, *page)) cache_page(cached, std::move(page));
+    }
     node.packed_stored = Node::kUnknown;  // the entries may have changed in any way
     node.held_back = write_back();
     cache_node(cached, std::make_shared<Node>(std::move(node)));
@@ -641,7 +647,8 @@ Result<PageStore::NodeOrLeafPage> PageStore::node_or_leaf_page(uint32_t offset, 
     }
     Slot* cached = find_slot(offset);
     const bool decoded = cached && cached->node && cached->node->key_length == key_length;
-    if (decoded && !cached->node->is_leaf()) return NodeOrLeafPage{cached->node, nullptr};
+    if (decoded && !cached->node->is_leaf())
+        return NodeOrLeafPage{cached->node, cached->page.get(), nullptr};
     if (!cached || !cached->page) {
         XB_RETURN_IF_ERROR(check_offset(offset));
         XB_RETURN_IF_ERROR(trim_cache());
@@ -666,12 +673,13 @@ Result<PageStore::NodeOrLeafPage> PageStore::node_or_leaf_page(uint32_t offset, 
     if ((load_le16(&(*cached->page)[kNodeAttributes]) & kAttrLeaf) == 0) {
         auto interior = read_node(offset, key_length, fill);
         if (!interior) return interior.status();
-        return NodeOrLeafPage{*interior, nullptr};
+        const Slot* read = find_slot(offset);
+        return NodeOrLeafPage{*interior, read && read->page ? read->page.get() : nullptr, nullptr};
     }
     if (decoded) forget_node(*cached);  // a decoded copy would show the page as it was
     // Readers may still hold this page: they keep their copy.
     if (cached->page.use_count() > 1) cached->page = std::make_shared<PageBytes>(*cached->page);
-    return NodeOrLeafPage{nullptr, const_cast<PageBytes*>(cached->page.get())};
+    return NodeOrLeafPage{nullptr, nullptr, const_cast<PageBytes*>(cached->page.get())};
 }
 
 void PageStore::leaf_page_changed(uint32_t offset) {

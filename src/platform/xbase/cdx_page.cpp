@@ -347,6 +347,28 @@ inline bool entry_below(const char* a, uint32_t a_recno, const char* b, uint32_t
 
 }  // namespace
 
+InteriorStep interior_child_for(const PageBytes& page, int key_length, std::string_view key,
+                                uint32_t recno) {
+    const size_t kl = static_cast<size_t>(key_length);
+    const size_t width = kl + 8;
+    const size_t count = load_le16(&page[kNodeKeyCount]);
+    if (count == 0 || key.size() != kl || count * width > kInteriorSpace) return {};
+    const unsigned char* entries = &page[kInteriorEntries];
+    size_t lo = 0, hi = count;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const unsigned char* e = entries + mid * width;
+        if (entry_below(reinterpret_cast<const char*>(e), load_be32(e + kl), key.data(), recno,
+                        kl)) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    if (lo == count) --lo;
+    return {true, load_be32(entries + lo * width + kl + 4)};
+}
+
 RawInsert insert_into_leaf_page(PageBytes& page, int key_length, unsigned char fill,
                                 std::string_view key, uint32_t recno, bool may_become_last) {
     const size_t kl = static_cast<size_t>(key_length);
