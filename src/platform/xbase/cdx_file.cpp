@@ -639,6 +639,17 @@ Status PageStore::write_node(Node node, unsigned char fill) {
     return {};
 }
 
+namespace {
+
+// Asks for every cache line of a page at once: a descent reads most of a leaf, and a search of
+// an interior page lines far apart, so their fetches from memory overlap instead of following
+// one another.
+void prefetch_page(const PageBytes& page) {
+    for (size_t at = 0; at < kPageSize; at += 64) __builtin_prefetch(page.data() + at);
+}
+
+}  // namespace
+
 Result<PageStore::NodeOrLeafPage> PageStore::node_or_leaf_page(uint32_t offset, int key_length,
                                                                unsigned char fill) {
     if (offset < kTagHeaderSize) {
@@ -646,10 +657,10 @@ Result<PageStore::NodeOrLeafPage> PageStore::node_or_leaf_page(uint32_t offset, 
                                                ") points into the index header"};
     }
     Slot* cached = find_slot(offset);
-    const bool decoded = cached && cached->node && cached->node->key_length == key_length;
-    if (decoded && !cached->node->is_leaf())
-        return NodeOrLeafPage{cached->node, cached->page.get(), nullptr};
     if (!cached || !cached->page) {
+        if (cached && cached->node && cached->node->key_length == key_length &&
+            !cached->node->is_leaf())
+            return NodeOrLeafPage{cached->node, nullptr, nullptr};
         XB_RETURN_IF_ERROR(check_offset(offset));
         XB_RETURN_IF_ERROR(trim_cache());
         cached = &slot(offset);
@@ -670,13 +681,12 @@ Result<PageStore::NodeOrLeafPage> PageStore::node_or_leaf_page(uint32_t offset, 
         }
         cache_page(*cached, std::move(bytes));
     }
-    if ((load_le16(&(*cached->page)[kNodeAttributes]) & kAttrLeaf) == 0) {
-        auto interior = read_node(offset, key_length, fill);
-        if (!interior) return interior.status();
-        const Slot* read = find_slot(offset);
-        return NodeOrLeafPage{*interior, read && read->page ? read->page.get() : nullptr, nullptr};
-    }
-    if (decoded) forget_node(*cached);  // a decoded copy would show the page as it was
+    prefetch_page(*cached->page);
+    // An interior page is searched as it lies; a decoded copy, if any, holds the same entries.
+    if ((load_le16(&(*cached->page)[kNodeAttributes]) & kAttrLeaf) == 0)
+        return NodeOrLeafPage{nullptr, cached->page.get(), nullptr};
+    // A decoded copy would show the leaf as it was.
+    if (cached->node && cached->node->key_length == key_length) forget_node(*cached);
     // Readers may still hold this page: they keep their copy.
     if (cached->page.use_count() > 1) cached->page = std::make_shared<PageBytes>(*cached->page);
     return NodeOrLeafPage{nullptr, nullptr, const_cast<PageBytes*>(cached->page.get())};

@@ -71,10 +71,10 @@ class PageStore {
     // mark. Shared use commits each update when its lock is released and has nothing to do.
     Status flush();
     // Exclusive use, for a descent that inserts into leaves in place: the node at `offset`, an
-    // interior node decoded as read_node gives it (and its page bytes when cached, the same
-    // entries in less memory to search), or a leaf as its page bytes to edit (kept in the page
-    // cache, any decoded copy dropped). After editing the page, call leaf_page_changed. The
-    // page pointers hold until the next call into the store.
+    // interior node as its page bytes to search (or decoded, when only the decoded node is
+    // held), or a leaf as its page bytes to edit (kept in the page cache, any decoded copy
+    // dropped). After editing the page, call leaf_page_changed. The page pointers hold until the
+    // next call into the store.
     struct NodeOrLeafPage {
         std::shared_ptr<const Node> interior;
         const PageBytes* interior_page = nullptr;
