@@ -25,6 +25,7 @@ int bit_length(unsigned v) {
 
 uint64_t load_le(const unsigned char* p, int n) {
     if (n == 3) return uint64_t{p[0]} | uint64_t{p[1]} << 8 | uint64_t{p[2]} << 16;
+    if (n == 4) return load_le32(p);
     uint64_t v = 0;
     for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
     return v;
@@ -408,9 +409,11 @@ RawInsert insert_into_leaf_page(PageBytes& page, int key_length, unsigned char f
             if (dup + trail > kl || (at == 0 && dup > 0)) return RawInsert::kNoRoom;
             const size_t stored = kl - dup - trail;
             if (pool_end < pool_floor + stored) return RawInsert::kNoRoom;
-            const unsigned char* from = &page[pool_end - stored];
+            // The stored bytes end at pool_end, above the entries: one load of the 8 bytes
+            // ending there, shifted into their places after the shared ones.
             uint64_t mid = 0;
-            for (size_t i = 0; i < stored; ++i) mid |= uint64_t{from[i]} << (56 - 8 * (dup + i));
+            if (stored > 0)
+                mid = (load_be64(&page[pool_end - 8]) << (64 - 8 * stored)) >> (8 * dup);
             prev = cur;
             cur = (cur & high_bytes(dup)) | mid |
                   (fill_word & high_bytes(kl) & ~high_bytes(dup + stored));
