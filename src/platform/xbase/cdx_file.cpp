@@ -14,7 +14,7 @@ namespace {
 // million records, so that random inserts rarely decode and encode a leaf again.
 constexpr size_t kMaxCachedNodeBytes = size_t{128} << 20;
 std::atomic<size_t> default_node_budget{kMaxCachedNodeBytes};
-// Bookkeeping of one cached node besides its entries: the control block and the map's node.
+// Bookkeeping of one cached node besides its entries: the control block and its share of the slot.
 constexpr size_t kCachedNodeOverhead = 64;
 // Raw pages kept (held-back leaves among them) before they are written and dropped (32 MB).
 constexpr size_t kMaxCachedPages = 65536;

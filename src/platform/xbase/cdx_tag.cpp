@@ -286,7 +286,8 @@ Result<bool> TagTree::insert_in_place(std::string_view key, uint32_t recno) {
             return true;
         }
         if (n->interior_page) {
-            const InteriorStep step = interior_child_for(*n->interior_page, key_length_, key, recno);
+            const InteriorStep step =
+                interior_child_for(*n->interior_page, key_length_, key, recno);
             if (!step.found) return false;
             at = step.child;
             continue;

@@ -170,17 +170,17 @@ TEST(CdxPage, InteriorPageSearchAgreesWithTheDecodedEntries) {
         node.offset = 1024;
         node.key_length = kl;
         for (size_t i = 0; i < count; ++i)
-            node.entries.push_back(
-                NodeEntry{sorted[i].first, sorted[i].second, static_cast<uint32_t>(2048 + 512 * i)});
+            node.entries.push_back(NodeEntry{sorted[i].first, sorted[i].second,
+                                             static_cast<uint32_t>(2048 + 512 * i)});
         PageBytes page{};
         ASSERT_TRUE(xbase::cdx::encode_node(node, ' ', page));
         for (int probe = 0; probe < 50; ++probe) {
             std::pair<std::string, uint32_t> target =
-                probe % 3 == 0 ? sorted[rng() % count] : std::make_pair(random_key(), static_cast<uint32_t>(rng() % 50));
+                probe % 3 == 0 ? sorted[rng() % count]
+                               : std::make_pair(random_key(), static_cast<uint32_t>(rng() % 50));
             auto at = std::lower_bound(sorted.begin(), sorted.end(), target);
             if (at == sorted.end()) --at;
-            const auto step =
-                xbase::cdx::interior_child_for(page, kl, target.first, target.second);
+            const auto step = xbase::cdx::interior_child_for(page, kl, target.first, target.second);
             ASSERT_TRUE(step.found);
             EXPECT_EQ(step.child, node.entries[static_cast<size_t>(at - sorted.begin())].child)
                 << "round " << round << " probe " << probe;
