@@ -14,7 +14,7 @@ namespace {
 // million records, so that random inserts rarely decode and encode a leaf again.
 constexpr size_t kMaxCachedNodeBytes = size_t{128} << 20;
 std::atomic<size_t> default_node_budget{kMaxCachedNodeBytes};
-// Bookkeeping of one cached node besides its entries: the control block and the map's node.
+// Bookkeeping of one cached node besides its entries: the control block and its share of the slot.
 constexpr size_t kCachedNodeOverhead = 64;
 // Raw pages kept (held-back leaves among them) before they are written and dropped (32 MB).
 constexpr size_t kMaxCachedPages = 65536;
@@ -55,12 +55,7 @@ PageStore::PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only,
       exclusive_(exclusive),
       read_only_(read_only),
       journal_(env, journal_path(file_->path())),
-      node_budget_(default_node_budget) {
-    if (write_back()) {
-        nodes_.reserve(16384);
-        dirty_nodes_.reserve(16384);
-    }
-}
+      node_budget_(default_node_budget) {}
 
 PageStore::~PageStore() {
     (void)flush();
@@ -126,9 +121,37 @@ Status PageStore::refresh() {
     return {};
 }
 
+PageStore::Slot* PageStore::find_slot(uint32_t offset) {
+    const size_t number = offset / kPageSize;
+    if (offset % kPageSize != 0 || number >= slots_.size()) return nullptr;
+    return &slots_[number];
+}
+
+PageStore::Slot& PageStore::slot(uint32_t offset) {
+    const size_t number = offset / kPageSize;
+    if (number >= slots_.size()) slots_.resize(std::max(number + 1, slots_.size() / 2 * 3));
+    return slots_[number];
+}
+
+void PageStore::hold(uint32_t offset, Slot& slot, uint8_t what) {
+    slot.flags |= what;
+    if ((slot.flags & kListed) == 0) {
+        slot.flags |= kListed;
+        held_pages_.push_back(offset);
+    }
+}
+
+void PageStore::clear_held() {
+    for (uint32_t offset : held_pages_) slots_[offset / kPageSize].flags = 0;
+    held_pages_.clear();
+}
+
+// Nothing is held back when the cache goes (an update given up, or a file cut or changed by
+// another process): the slots go with it.
 void PageStore::drop_cache() {
-    pages_.clear();
-    nodes_.clear();
+    slots_.clear();
+    held_pages_.clear();
+    page_count_ = 0;
     node_bytes_ = 0;
     ++version_;
 }
@@ -141,24 +164,28 @@ size_t PageStore::node_bytes(const Node& node) {
     return bytes;
 }
 
-void PageStore::cache_node(uint32_t offset, std::shared_ptr<Node> node) {
-    const size_t bytes = node_bytes(*node);
-    node->cached_bytes = bytes;
-    auto [it, added] = nodes_.try_emplace(offset, node);
-    if (!added) {
-        node_bytes_ -= it->second->cached_bytes;
-        it->second = std::move(node);
-    }
-    node_bytes_ += bytes;
+void PageStore::cache_node(Slot& slot, std::shared_ptr<Node> node) {
+    forget_node(slot);
+    node->cached_bytes = node_bytes(*node);
+    node_bytes_ += node->cached_bytes;
+    slot.node = std::move(node);
 }
 
-PageStore::NodeMap::iterator PageStore::forget_node(NodeMap::iterator it) {
-    node_bytes_ -= it->second->cached_bytes;
-    return nodes_.erase(it);
+void PageStore::forget_node(Slot& slot) {
+    if (!slot.node) return;
+    node_bytes_ -= slot.node->cached_bytes;
+    slot.node.reset();
 }
 
-void PageStore::forget_node(uint32_t offset) {
-    if (auto it = nodes_.find(offset); it != nodes_.end()) forget_node(it);
+void PageStore::cache_page(Slot& slot, std::shared_ptr<const PageBytes> page) {
+    if (!slot.page) ++page_count_;
+    slot.page = std::move(page);
+}
+
+void PageStore::forget_page(Slot& slot) {
+    if (!slot.page) return;
+    --page_count_;
+    slot.page.reset();
 }
 
 // Keeps the caches bounded. Decoded leaves go first, clean ones before held-back ones; a
@@ -168,35 +195,33 @@ void PageStore::forget_node(uint32_t offset) {
 Status PageStore::trim_cache() {
     if (node_bytes_ > node_budget_) {
         const size_t target = node_budget_ / 4 * 3;
-        for (auto it = nodes_.begin(); it != nodes_.end() && node_bytes_ > target;) {
-            const bool clean_leaf = it->second->is_leaf() && !dirty_nodes_.count(it->first);
-            it = clean_leaf ? forget_node(it) : std::next(it);
+        for (Slot& slot : slots_) {
+            if (node_bytes_ <= target) break;
+            if (slot.node && slot.node->is_leaf() && (slot.flags & kHeldNode) == 0)
+                forget_node(slot);
         }
-        for (auto it = dirty_nodes_.begin(); it != dirty_nodes_.end() && node_bytes_ > target;) {
-            auto node = nodes_.find(it->first);
-            if (!node->second->is_leaf()) {
-                ++it;
-                continue;
-            }
+        for (uint32_t offset : held_pages_) {
+            if (node_bytes_ <= target) break;
+            Slot& slot = slots_[offset / kPageSize];
+            if ((slot.flags & kHeldNode) == 0 || !slot.node->is_leaf()) continue;
             auto page = std::make_shared<PageBytes>();
-            if (!encode_node(*node->second, it->second, *page)) {
+            if (!encode_node(*slot.node, slot.fill, *page)) {
                 return {ErrorKind::kInvalidArgument, path() + ": a node does not fit its page"};
             }
-            pages_[it->first] = std::move(page);
-            dirty_pages_.insert(it->first);
-            leaf_pages_.insert(it->first);
-            forget_node(node);
-            it = dirty_nodes_.erase(it);
+            cache_page(slot, std::move(page));
+            slot.flags = static_cast<uint8_t>((slot.flags & ~kHeldNode) | kHeldPage | kLeafPage);
+            forget_node(slot);
         }
         if (node_bytes_ > target) {
             XB_RETURN_IF_ERROR(write_out(false));
-            nodes_.clear();
+            for (Slot& slot : slots_) slot.node.reset();
             node_bytes_ = 0;
         }
     }
-    if (pages_.size() > kMaxCachedPages) {
+    if (page_count_ > kMaxCachedPages) {
         XB_RETURN_IF_ERROR(write_out(false));
-        pages_.clear();
+        for (Slot& slot : slots_) slot.page.reset();
+        page_count_ = 0;
     }
     return {};
 }
@@ -208,23 +233,21 @@ Status PageStore::write_held_back(std::vector<uint32_t>& offsets) {
     RunWriter out(*file_);
     PageBytes encoded;
     for (uint32_t offset : offsets) {
-        if (auto node = dirty_nodes_.find(offset); node != dirty_nodes_.end()) {
-            if (!encode_node(*nodes_.at(offset), node->second, encoded)) {
+        const Slot& slot = slots_[offset / kPageSize];
+        if (slot.flags & kHeldNode) {
+            if (!encode_node(*slot.node, slot.fill, encoded)) {
                 return {ErrorKind::kInvalidArgument, path() + ": a node does not fit its page"};
             }
             XB_RETURN_IF_ERROR(out.add(offset, encoded));
         } else {
-            XB_RETURN_IF_ERROR(out.add(offset, *pages_.at(offset)));
+            XB_RETURN_IF_ERROR(out.add(offset, *slot.page));
         }
     }
     XB_RETURN_IF_ERROR(out.finish());
     for (uint32_t offset : offsets) {
-        if (dirty_nodes_.erase(offset) != 0) {
-            if (auto cached = nodes_.find(offset); cached != nodes_.end())
-                cached->second->held_back = false;
-        }
-        dirty_pages_.erase(offset);
-        leaf_pages_.erase(offset);
+        Slot& slot = slots_[offset / kPageSize];
+        if ((slot.flags & kHeldNode) && slot.node) slot.node->held_back = false;
+        slot.flags &= kListed;
     }
     return {};
 }
@@ -234,13 +257,16 @@ Status PageStore::write_held_back(std::vector<uint32_t>& offsets) {
 // update is not ending yet, so more may follow), their contents before the update go to the
 // journal first, synced, and the mark says the index is mid-update.
 Status PageStore::write_out(bool committing) {
-    if (dirty_nodes_.empty() && dirty_pages_.empty()) return {};
     std::vector<uint32_t> added, replaced;
-    auto sort_in = [&](uint32_t offset) {
+    for (uint32_t offset : held_pages_) {
+        Slot& slot = slots_[offset / kPageSize];
+        if (!is_held(slot)) continue;  // written since it was listed
         (offset >= disk_end_ ? added : replaced).push_back(offset);
-    };
-    for (const auto& item : dirty_nodes_) sort_in(item.first);
-    for (uint32_t offset : dirty_pages_) sort_in(offset);
+    }
+    if (added.empty() && replaced.empty()) {
+        clear_held();
+        return {};
+    }
     size_t unsaved = 0;
     for (uint32_t offset : replaced) unsaved += journal_.holds(offset) ? 0 : 1;
     // Leaves changed in place, with the records they index marked, need no journal (see
@@ -248,9 +274,9 @@ Status PageStore::write_out(bool committing) {
     auto leaves_only = [&] {
         if (!added.empty() || !marked_ || mark_.pages_only()) return false;
         for (uint32_t offset : replaced) {
-            if (leaf_pages_.count(offset)) continue;
-            auto node = dirty_nodes_.find(offset);
-            if (node == dirty_nodes_.end() || !nodes_.at(offset)->is_leaf()) return false;
+            const Slot& slot = slots_[offset / kPageSize];
+            if (slot.flags & kLeafPage) continue;
+            if ((slot.flags & kHeldNode) == 0 || !slot.node->is_leaf()) return false;
         }
         return true;
     };
@@ -270,7 +296,9 @@ Status PageStore::write_out(bool committing) {
         XB_RETURN_IF_ERROR(journal_.sync());
     }
     XB_RETURN_IF_ERROR(write_held_back(added));
-    return write_held_back(replaced);
+    XB_RETURN_IF_ERROR(write_held_back(replaced));
+    clear_held();
+    return {};
 }
 
 Status PageStore::flush() {
@@ -302,11 +330,10 @@ Status PageStore::commit() {
 // Writes bytes of the header at offset 0 straight to the file, and into the cached copy.
 Status PageStore::write_header_bytes(size_t at, const unsigned char* bytes, size_t n) {
     XB_RETURN_IF_ERROR(file_->write_at(at, bytes, n));
-    auto cached = pages_.find(0);
-    if (cached != pages_.end()) {
-        auto copy = std::make_shared<PageBytes>(*cached->second);
+    if (Slot* cached = find_slot(0); cached && cached->page) {
+        auto copy = std::make_shared<PageBytes>(*cached->page);
         std::memcpy(&(*copy)[at], bytes, n);
-        cached->second = copy;
+        cached->page = std::move(copy);
     }
     return {};
 }
@@ -349,9 +376,7 @@ void PageStore::mark_bytes(unsigned char* out) const {
 }
 
 void PageStore::abandon() {
-    dirty_nodes_.clear();
-    dirty_pages_.clear();
-    leaf_pages_.clear();
+    clear_held();
     drop_cache();
     journal_.forget();
     // The mark stays in the file; the next lock, this store's too, takes it as left behind.
@@ -436,9 +461,7 @@ Status PageStore::repair_locked() {
     in_update_ = false;
     dirty_ = false;
     if (!st.ok()) {
-        dirty_nodes_.clear();
-        dirty_pages_.clear();
-        leaf_pages_.clear();
+        clear_held();
         drop_cache();
         journal_.forget();
         marked_ = false;
@@ -510,27 +533,31 @@ Status PageStore::check_offset(uint32_t offset) const {
 }
 
 Result<std::shared_ptr<const PageBytes>> PageStore::read_page(uint32_t offset) {
-    if (auto it = pages_.find(offset); it != pages_.end()) return it->second;
-    if (dirty_nodes_.count(offset)) {
-        // A node held back: its bytes as they will be written.
-        auto page = std::make_shared<PageBytes>();
-        if (!encode_node(*nodes_.at(offset), dirty_nodes_.at(offset), *page)) {
-            return Status{ErrorKind::kInvalidArgument, path() + ": a node does not fit its page"};
+    if (const Slot* cached = find_slot(offset)) {
+        if (cached->page) return cached->page;
+        if (cached->flags & kHeldNode) {
+            // A node held back: its bytes as they will be written.
+            auto page = std::make_shared<PageBytes>();
+            if (!encode_node(*cached->node, cached->fill, *page)) {
+                return Status{ErrorKind::kInvalidArgument,
+                              path() + ": a node does not fit its page"};
+            }
+            return std::shared_ptr<const PageBytes>(page);
         }
-        return std::shared_ptr<const PageBytes>(page);
     }
     XB_RETURN_IF_ERROR(check_offset(offset));
     XB_RETURN_IF_ERROR(trim_cache());
     auto page = std::make_shared<PageBytes>();
     XB_RETURN_IF_ERROR(file_->read_exact(offset, page->data(), kPageSize, "an index page"));
-    pages_[offset] = page;
+    cache_page(slot(offset), page);
     return std::shared_ptr<const PageBytes>(page);
 }
 
 Result<std::shared_ptr<const Node>> PageStore::read_node(uint32_t offset, int key_length,
                                                          unsigned char fill) {
-    if (auto it = nodes_.find(offset); it != nodes_.end() && it->second->key_length == key_length) {
-        return std::shared_ptr<const Node>(it->second);
+    if (const Slot* cached = find_slot(offset);
+        cached && cached->node && cached->node->key_length == key_length) {
+        return std::shared_ptr<const Node>(cached->node);
     }
     if (offset < kTagHeaderSize) {
         return Status{ErrorKind::kCorrupt, path() + ": a node pointer (" + std::to_string(offset) +
@@ -539,15 +566,15 @@ Result<std::shared_ptr<const Node>> PageStore::read_node(uint32_t offset, int ke
     XB_RETURN_IF_ERROR(check_offset(offset));
     XB_RETURN_IF_ERROR(trim_cache());
     PageBytes page;
-    if (auto held = pages_.find(offset); held != pages_.end()) {
-        page = *held->second;
+    if (const Slot* cached = find_slot(offset); cached && cached->page) {
+        page = *cached->page;
     } else {
         XB_RETURN_IF_ERROR(file_->read_exact(offset, page.data(), kPageSize, "an index node"));
     }
     auto node = decode_node(page, offset, key_length, fill, path());
     if (!node) return node.status();
     auto shared = std::make_shared<Node>(std::move(node.value()));
-    cache_node(offset, shared);
+    cache_node(slot(offset), shared);
     return std::shared_ptr<const Node>(std::move(shared));
 }
 
@@ -561,16 +588,15 @@ Status PageStore::write_page(uint32_t offset, const PageBytes& page) {
         // The header keeps the mark as this store has it.
         mark_bytes(&(*copy)[kHdrUpdateMark]);
     }
+    if (!write_back()) XB_RETURN_IF_ERROR(file_->write_at(offset, copy->data(), kPageSize));
+    Slot& cached = slot(offset);
     if (write_back()) {
-        dirty_pages_.insert(offset);
-        dirty_nodes_.erase(offset);
-        leaf_pages_.erase(offset);
-    } else {
-        XB_RETURN_IF_ERROR(file_->write_at(offset, copy->data(), kPageSize));
+        cached.flags &= static_cast<uint8_t>(~(kHeldNode | kLeafPage));
+        hold(offset, cached, kHeldPage);
     }
     if (uint64_t{offset} + kPageSize > end_) end_ = uint64_t{offset} + kPageSize;
-    forget_node(offset);
-    pages_[offset] = std::move(copy);  // not const: leaves are edited in place
+    forget_node(cached);
+    cache_page(cached, std::move(copy));  // not const: leaves are edited in place
     dirty_ = true;
     ++version_;
     return {};
@@ -584,9 +610,6 @@ Status PageStore::write_node(Node node, unsigned char fill) {
     }
     if (write_back()) {
         XB_RETURN_IF_ERROR(trim_cache());
-        dirty_nodes_[offset] = fill;
-        dirty_pages_.erase(offset);
-        leaf_pages_.erase(offset);
     } else {
         PageBytes page;
         if (!encode_node(node, fill, page)) {
@@ -594,15 +617,38 @@ Status PageStore::write_node(Node node, unsigned char fill) {
         }
         XB_RETURN_IF_ERROR(file_->write_at(offset, page.data(), kPageSize));
     }
+    Slot& cached = slot(offset);
+    if (write_back()) {
+        cached.fill = fill;
+        cached.flags &= static_cast<uint8_t>(~(kHeldPage | kLeafPage));
+        hold(offset, cached, kHeldNode);
+    }
     if (uint64_t{offset} + kPageSize > end_) end_ = uint64_t{offset} + kPageSize;
-    pages_.erase(offset);
+    forget_page(cached);
+    if (write_back() && !node.is_leaf()) {
+        // A held-back interior node keeps its page bytes too, for descents to search (the node
+        // stays what is written).
+        auto page = std::make_shared<PageBytes>();
+        if (encode_node(node, fill, *page)) cache_page(cached, std::move(page));
+    }
     node.packed_stored = Node::kUnknown;  // the entries may have changed in any way
     node.held_back = write_back();
-    cache_node(offset, std::make_shared<Node>(std::move(node)));
+    cache_node(cached, std::make_shared<Node>(std::move(node)));
     dirty_ = true;
     ++version_;
     return {};
 }
+
+namespace {
+
+// Asks for every cache line of a page at once: a descent reads most of a leaf, and a search of
+// an interior page lines far apart, so their fetches from memory overlap instead of following
+// one another.
+void prefetch_page(const PageBytes& page) {
+    for (size_t at = 0; at < kPageSize; at += 64) __builtin_prefetch(page.data() + at);
+}
+
+}  // namespace
 
 Result<PageStore::NodeOrLeafPage> PageStore::node_or_leaf_page(uint32_t offset, int key_length,
                                                                unsigned char fill) {
@@ -610,53 +656,55 @@ Result<PageStore::NodeOrLeafPage> PageStore::node_or_leaf_page(uint32_t offset, 
         return Status{ErrorKind::kCorrupt, path() + ": a node pointer (" + std::to_string(offset) +
                                                ") points into the index header"};
     }
-    auto node = nodes_.find(offset);
-    const bool decoded = node != nodes_.end() && node->second->key_length == key_length;
-    if (decoded && !node->second->is_leaf()) return NodeOrLeafPage{node->second, nullptr};
-    auto page = pages_.find(offset);
-    if (page == pages_.end()) {
+    Slot* cached = find_slot(offset);
+    if (!cached || !cached->page) {
+        if (cached && cached->node && cached->node->key_length == key_length &&
+            !cached->node->is_leaf())
+            return NodeOrLeafPage{cached->node, nullptr, nullptr};
         XB_RETURN_IF_ERROR(check_offset(offset));
         XB_RETURN_IF_ERROR(trim_cache());
-        node = nodes_.find(offset);
+        cached = &slot(offset);
         auto bytes = std::make_shared<PageBytes>();
-        if (node != nodes_.end() && node->second->key_length == key_length) {
+        if (cached->node && cached->node->key_length == key_length) {
             // A decoded leaf (held back or not) becomes its page: the page is what changes now.
-            if (!encode_node(*node->second, fill, *bytes))
+            if (!encode_node(*cached->node, fill, *bytes))
                 return Status{ErrorKind::kInvalidArgument,
                               path() + ": a node does not fit its page"};
-            if (dirty_nodes_.erase(offset) != 0) {
-                dirty_pages_.insert(offset);
-                leaf_pages_.insert(offset);
+            if (cached->flags & kHeldNode) {
+                cached->flags =
+                    static_cast<uint8_t>((cached->flags & ~kHeldNode) | kHeldPage | kLeafPage);
             }
-            forget_node(node);
+            forget_node(*cached);
         } else {
             XB_RETURN_IF_ERROR(
                 file_->read_exact(offset, bytes->data(), kPageSize, "an index node"));
         }
-        page = pages_.emplace(offset, std::move(bytes)).first;
+        cache_page(*cached, std::move(bytes));
     }
-    if ((load_le16(&(*page->second)[kNodeAttributes]) & kAttrLeaf) == 0) {
-        auto interior = read_node(offset, key_length, fill);
-        if (!interior) return interior.status();
-        return NodeOrLeafPage{*interior, nullptr};
-    }
-    if (decoded) forget_node(offset);  // a decoded copy would show the page as it was
+    prefetch_page(*cached->page);
+    // An interior page is searched as it lies; a decoded copy, if any, holds the same entries.
+    if ((load_le16(&(*cached->page)[kNodeAttributes]) & kAttrLeaf) == 0)
+        return NodeOrLeafPage{nullptr, cached->page.get(), nullptr};
+    // A decoded copy would show the leaf as it was.
+    if (cached->node && cached->node->key_length == key_length) forget_node(*cached);
     // Readers may still hold this page: they keep their copy.
-    if (page->second.use_count() > 1) page->second = std::make_shared<PageBytes>(*page->second);
-    return NodeOrLeafPage{nullptr, const_cast<PageBytes*>(page->second.get())};
+    if (cached->page.use_count() > 1) cached->page = std::make_shared<PageBytes>(*cached->page);
+    return NodeOrLeafPage{nullptr, nullptr, const_cast<PageBytes*>(cached->page.get())};
 }
 
 void PageStore::leaf_page_changed(uint32_t offset) {
-    dirty_pages_.insert(offset);  // node_or_leaf_page moved any held-back node to its page
-    leaf_pages_.insert(offset);
+    // node_or_leaf_page moved any held-back node to its page.
+    Slot& changed = slots_[offset / kPageSize];
+    changed.flags |= kLeafPage;
+    hold(offset, changed, kHeldPage);
     dirty_ = true;
     ++version_;
 }
 
 Node* PageStore::node_in_place(uint32_t offset) {
     if (!write_back()) return nullptr;
-    auto it = nodes_.find(offset);
-    return it == nodes_.end() ? nullptr : it->second.get();
+    Slot* cached = find_slot(offset);
+    return cached ? cached->node.get() : nullptr;
 }
 
 void PageStore::changed_in_place(Node& node, unsigned char fill) {
@@ -668,10 +716,11 @@ void PageStore::changed_in_place(Node& node, unsigned char fill) {
     // A node already held back as changed is marked with its tag's fill and has no page copy
     // (every path that makes one drops the mark), so only a newly marked one needs work.
     if (!node.held_back) {
-        dirty_nodes_[offset] = fill;
-        dirty_pages_.erase(offset);
-        leaf_pages_.erase(offset);
-        pages_.erase(offset);
+        Slot& cached = slots_[offset / kPageSize];
+        cached.fill = fill;
+        cached.flags &= static_cast<uint8_t>(~(kHeldPage | kLeafPage));
+        hold(offset, cached, kHeldNode);
+        forget_page(cached);
         node.held_back = true;
     }
     dirty_ = true;
@@ -689,11 +738,11 @@ Status PageStore::write_raw(uint64_t offset, const unsigned char* data, size_t s
         XB_RETURN_IF_ERROR(file_->write_at(offset, data, size));
     }
     for (uint64_t at = offset; at < offset + size; at += kPageSize) {
-        pages_.erase(static_cast<uint32_t>(at));
-        forget_node(static_cast<uint32_t>(at));
-        dirty_pages_.erase(static_cast<uint32_t>(at));
-        leaf_pages_.erase(static_cast<uint32_t>(at));
-        dirty_nodes_.erase(static_cast<uint32_t>(at));
+        Slot* cached = find_slot(static_cast<uint32_t>(at));
+        if (!cached) continue;
+        forget_page(*cached);
+        forget_node(*cached);
+        cached->flags &= kListed;
     }
     if (offset + size > end_) end_ = offset + size;
     dirty_ = true;
@@ -747,9 +796,7 @@ Status PageStore::truncate(uint64_t size) {
     // Pages cut off need no saving when they are written again; with the journal holding the
     // whole file (a rewrite), the size before stays what a rollback returns to.
     if (!journal_.active()) disk_end_ = std::min<uint64_t>(disk_end_, size);
-    dirty_nodes_.clear();
-    dirty_pages_.clear();
-    leaf_pages_.clear();
+    clear_held();
     drop_cache();
     dirty_ = true;
     return {};

@@ -21,8 +21,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "cdx_journal.h"
@@ -73,10 +71,13 @@ class PageStore {
     // mark. Shared use commits each update when its lock is released and has nothing to do.
     Status flush();
     // Exclusive use, for a descent that inserts into leaves in place: the node at `offset`, an
-    // interior node decoded as read_node gives it, or a leaf as its page bytes to edit (kept in
-    // the page cache, any decoded copy dropped). After editing the page, call leaf_page_changed.
+    // interior node as its page bytes to search (or decoded, when only the decoded node is
+    // held), or a leaf as its page bytes to edit (kept in the page cache, any decoded copy
+    // dropped). After editing the page, call leaf_page_changed. The page pointers hold until the
+    // next call into the store.
     struct NodeOrLeafPage {
         std::shared_ptr<const Node> interior;
+        const PageBytes* interior_page = nullptr;
         PageBytes* leaf = nullptr;
     };
     Result<NodeOrLeafPage> node_or_leaf_page(uint32_t offset, int key_length, unsigned char fill);
@@ -125,14 +126,41 @@ class PageStore {
     PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only, Env& env);
     Status check_offset(uint32_t offset) const;
     Status refresh();
-    using NodeMap = std::unordered_map<uint32_t, std::shared_ptr<Node>>;
+    // What the store keeps of one page of the file: its bytes (as read, or held back), its
+    // decoded node, and whether a change of it is held back and as what.
+    struct Slot {
+        std::shared_ptr<const PageBytes> page;
+        std::shared_ptr<Node> node;
+        unsigned char fill = 0;  // of a held-back node
+        uint8_t flags = 0;       // kHeldNode, kHeldPage, kLeafPage, kListed
+    };
+    // Exclusive use (or a shared update): the node is held back, to be encoded when written.
+    static constexpr uint8_t kHeldNode = 1;
+    // The page bytes are held back.
+    static constexpr uint8_t kHeldPage = 2;
+    // A held-back page that is a leaf changed in place (a decoded leaf held back as its page,
+    // or a page edited by an insert): for the journal, a change like that of a held-back leaf.
+    static constexpr uint8_t kLeafPage = 4;
+    // The page's offset is in held_pages_.
+    static constexpr uint8_t kListed = 8;
+    static bool is_held(const Slot& slot) { return (slot.flags & (kHeldNode | kHeldPage)) != 0; }
+    // The slot of a page offset, nullptr when the store has never kept anything of it (or the
+    // offset is off a page boundary); slot() makes room for it.
+    Slot* find_slot(uint32_t offset);
+    Slot& slot(uint32_t offset);
+    // Marks a change of the page as held back (kHeldNode or kHeldPage), listing it for write_out.
+    void hold(uint32_t offset, Slot& slot, uint8_t what);
+    // Clears the marks of every listed page and empties held_pages_: once write_out has written
+    // them all, or to give the changes up (an update abandoned, the file cut).
+    void clear_held();
     void drop_cache();
     static size_t node_bytes(const Node& node);
     // Puts a decoded node in the cache (replacing any other at its offset), or takes one out,
-    // keeping node_bytes_ the sum of their sizes.
-    void cache_node(uint32_t offset, std::shared_ptr<Node> node);
-    NodeMap::iterator forget_node(NodeMap::iterator it);
-    void forget_node(uint32_t offset);
+    // keeping node_bytes_ the sum of their sizes; the same for page bytes and page_count_.
+    void cache_node(Slot& slot, std::shared_ptr<Node> node);
+    void forget_node(Slot& slot);
+    void cache_page(Slot& slot, std::shared_ptr<const PageBytes> page);
+    void forget_page(Slot& slot);
     Status trim_cache();
     Status write_held_back(std::vector<uint32_t>& offsets);
     // Writes every page held back; `committing` = the update ends with these writes.
@@ -167,16 +195,14 @@ class PageStore {
     Journal journal_;
     Repair repair_;
     uint64_t version_ = 0;
-    std::unordered_map<uint32_t, std::shared_ptr<const PageBytes>> pages_;
-    NodeMap nodes_;
+    // By page number (offset / kPageSize), grown on demand.
+    std::vector<Slot> slots_;
+    size_t page_count_ = 0;  // slots holding page bytes
     size_t node_budget_;
-    size_t node_bytes_ = 0;  // of the nodes in nodes_, as node_bytes counted them
-    // Exclusive use: pages written to the cache only; nodes are encoded when flushed.
-    std::unordered_map<uint32_t, unsigned char> dirty_nodes_;  // offset -> fill byte
-    std::unordered_set<uint32_t> dirty_pages_;
-    // Those of dirty_pages_ that are leaves changed in place (a decoded leaf held back as its
-    // page, or a page edited by an insert): for the journal, changes like those of a dirty leaf.
-    std::unordered_set<uint32_t> leaf_pages_;
+    size_t node_bytes_ = 0;  // of the cached nodes, as node_bytes counted them
+    // The offsets of pages with a change held back (kListed), in no order; pages written since
+    // they were listed may remain until the next write_out.
+    std::vector<uint32_t> held_pages_;
 };
 
 // Holds the store's lock for a scope.

@@ -50,7 +50,7 @@ Journal::~Journal() {
 
 Status Journal::save(uint32_t offset, const PageBytes& page, uint64_t index_size,
                      uint32_t counter) {
-    if (saved_.count(offset)) return {};
+    if (holds(offset)) return {};
     if (!file_) {
         // Opened once and kept: other workstations may hold the same file open, so it is emptied
         // after each update, never removed while the index is shared.
@@ -81,7 +81,9 @@ Status Journal::save(uint32_t offset, const PageBytes& page, uint64_t index_size
     store_le32(entry + 4 + kPageSize, checksum(entry, 4 + kPageSize, salt_));
     XB_RETURN_IF_ERROR(file_->write_at(end_, entry, sizeof entry));
     end_ += kEntrySize;
-    saved_.insert(offset);
+    const size_t number = offset / kPageSize;
+    if (number >= saved_.size()) saved_.resize(number + 1);
+    saved_[number] = true;
     return {};
 }
 

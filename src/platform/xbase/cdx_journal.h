@@ -40,7 +40,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "cdx_page.h"
 #include "env.h"
@@ -91,7 +91,10 @@ class Journal {
     const std::string& path() const { return path_; }
     // True between the first saved page of an update and finish.
     bool active() const { return active_; }
-    bool holds(uint32_t offset) const { return saved_.count(offset) != 0; }
+    bool holds(uint32_t offset) const {
+        const size_t number = offset / kPageSize;
+        return number < saved_.size() && saved_[number];
+    }
 
     // Saves a page as it is in the index before the update overwrites it; the first call creates
     // the journal, noting the index's size and change counter before the update.
@@ -120,7 +123,7 @@ class Journal {
     bool active_ = false;
     uint64_t end_ = 0;
     uint32_t salt_ = 0;
-    std::unordered_set<uint32_t> saved_;
+    std::vector<bool> saved_;  // by page number (offset / kPageSize): pages saved
 };
 
 }  // namespace xbase::cdx

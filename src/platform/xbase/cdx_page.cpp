@@ -25,6 +25,7 @@ int bit_length(unsigned v) {
 
 uint64_t load_le(const unsigned char* p, int n) {
     if (n == 3) return uint64_t{p[0]} | uint64_t{p[1]} << 8 | uint64_t{p[2]} << 16;
+    if (n == 4) return load_le32(p);
     uint64_t v = 0;
     for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
     return v;
@@ -347,6 +348,28 @@ inline bool entry_below(const char* a, uint32_t a_recno, const char* b, uint32_t
 
 }  // namespace
 
+InteriorStep interior_child_for(const PageBytes& page, int key_length, std::string_view key,
+                                uint32_t recno) {
+    const size_t kl = static_cast<size_t>(key_length);
+    const size_t width = kl + 8;
+    const size_t count = load_le16(&page[kNodeKeyCount]);
+    if (count == 0 || key.size() != kl || count * width > kInteriorSpace) return {};
+    const unsigned char* entries = &page[kInteriorEntries];
+    size_t lo = 0, hi = count;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const unsigned char* e = entries + mid * width;
+        if (entry_below(reinterpret_cast<const char*>(e), load_be32(e + kl), key.data(), recno,
+                        kl)) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    if (lo == count) --lo;
+    return {true, load_be32(entries + lo * width + kl + 4)};
+}
+
 RawInsert insert_into_leaf_page(PageBytes& page, int key_length, unsigned char fill,
                                 std::string_view key, uint32_t recno, bool may_become_last) {
     const size_t kl = static_cast<size_t>(key_length);
@@ -386,9 +409,11 @@ RawInsert insert_into_leaf_page(PageBytes& page, int key_length, unsigned char f
             if (dup + trail > kl || (at == 0 && dup > 0)) return RawInsert::kNoRoom;
             const size_t stored = kl - dup - trail;
             if (pool_end < pool_floor + stored) return RawInsert::kNoRoom;
-            const unsigned char* from = &page[pool_end - stored];
+            // The stored bytes end at pool_end, above the entries: one load of the 8 bytes
+            // ending there, shifted into their places after the shared ones.
             uint64_t mid = 0;
-            for (size_t i = 0; i < stored; ++i) mid |= uint64_t{from[i]} << (56 - 8 * (dup + i));
+            if (stored > 0)
+                mid = (load_be64(&page[pool_end - 8]) << (64 - 8 * stored)) >> (8 * dup);
             prev = cur;
             cur = (cur & high_bytes(dup)) | mid |
                   (fill_word & high_bytes(kl) & ~high_bytes(dup + stored));

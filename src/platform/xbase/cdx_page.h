@@ -101,6 +101,16 @@ enum class RawInsert { kDone, kNoRoom, kLast };
 RawInsert insert_into_leaf_page(PageBytes& page, int key_length, unsigned char fill,
                                 std::string_view key, uint32_t recno, bool may_become_last);
 
+// The child an insert's descent takes from an interior page as it lies: that of the first entry
+// not below (key, recno), or of the last entry when every entry is below. `found` is false for
+// an empty page or one whose count overruns it.
+struct InteriorStep {
+    bool found = false;
+    uint32_t child = 0;
+};
+InteriorStep interior_child_for(const PageBytes& page, int key_length, std::string_view key,
+                                uint32_t recno);
+
 // Whether encode_node would succeed, without encoding.
 bool node_fits(const Node& node, unsigned char fill);
 

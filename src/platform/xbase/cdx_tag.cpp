@@ -285,6 +285,13 @@ Result<bool> TagTree::insert_in_place(std::string_view key, uint32_t recno) {
             store_.leaf_page_changed(at);
             return true;
         }
+        if (n->interior_page) {
+            const InteriorStep step =
+                interior_child_for(*n->interior_page, key_length_, key, recno);
+            if (!step.found) return false;
+            at = step.child;
+            continue;
+        }
         const Node& current = *n->interior;
         if (current.entries.empty()) return false;
         size_t index = lower_index_short(current, key, recno);

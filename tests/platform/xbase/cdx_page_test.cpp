@@ -148,4 +148,46 @@ TEST(CdxPage, InsertIntoLeafPageKeepsThePageDecodable) {
     EXPECT_GT(grown, 250);
 }
 
+// An interior page searched as it lies picks the child a search of its decoded entries picks:
+// the first entry not below the probe, the last when every entry is below; keys short and long,
+// full pages and single entries, probes equal to entries and between them.
+TEST(CdxPage, InteriorPageSearchAgreesWithTheDecodedEntries) {
+    std::mt19937 rng(31);
+    for (int round = 0; round < 200; ++round) {
+        const int kl = 1 + static_cast<int>(rng() % 24);
+        const size_t capacity = static_cast<size_t>(xbase::cdx::interior_capacity(kl));
+        const size_t count = round % 4 == 0 ? 1 : 1 + rng() % capacity;
+        auto random_key = [&] {
+            std::string key(static_cast<size_t>(kl), ' ');
+            for (char& c : key) c = static_cast<char>('A' + rng() % 3);
+            return key;
+        };
+        std::vector<std::pair<std::string, uint32_t>> sorted;
+        for (size_t i = 0; i < count; ++i)
+            sorted.emplace_back(random_key(), static_cast<uint32_t>(rng() % 50));
+        std::sort(sorted.begin(), sorted.end());
+        Node node;
+        node.offset = 1024;
+        node.key_length = kl;
+        for (size_t i = 0; i < count; ++i)
+            node.entries.push_back(NodeEntry{sorted[i].first, sorted[i].second,
+                                             static_cast<uint32_t>(2048 + 512 * i)});
+        PageBytes page{};
+        ASSERT_TRUE(xbase::cdx::encode_node(node, ' ', page));
+        for (int probe = 0; probe < 50; ++probe) {
+            std::pair<std::string, uint32_t> target =
+                probe % 3 == 0 ? sorted[rng() % count]
+                               : std::make_pair(random_key(), static_cast<uint32_t>(rng() % 50));
+            auto at = std::lower_bound(sorted.begin(), sorted.end(), target);
+            if (at == sorted.end()) --at;
+            const auto step = xbase::cdx::interior_child_for(page, kl, target.first, target.second);
+            ASSERT_TRUE(step.found);
+            EXPECT_EQ(step.child, node.entries[static_cast<size_t>(at - sorted.begin())].child)
+                << "round " << round << " probe " << probe;
+        }
+    }
+    PageBytes empty{};
+    EXPECT_FALSE(xbase::cdx::interior_child_for(empty, 4, "ABCD", 1).found);
+}
+
 }  // namespace
