@@ -6,6 +6,7 @@
 
 #include "admin/demo_tables.h"
 #include "storage/record_codes.h"
+#include "util/dates.h"
 
 namespace admin {
 namespace fs = std::filesystem;
@@ -15,9 +16,7 @@ using namespace demo;
 using xbase::Value;
 
 xbase::Date first_of_january(int years_back) {
-    const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-    const std::chrono::year_month_day ymd{days};
-    return *xbase::Date::from_ymd(static_cast<int>(ymd.year()) - years_back, 1, 1);
+    return *xbase::Date::from_ymd(util::today().year() - years_back, 1, 1);
 }
 
 // An agreement item of a period: the item type's name, paid in the base currency, the owner's,

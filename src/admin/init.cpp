@@ -9,6 +9,7 @@
 #include "app/mem_vars.h"
 #include "platform/xbase/table.h"
 #include "storage/catalogue.h"
+#include "util/dates.h"
 #include "util/files.h"
 #include "util/paths.h"
 
@@ -27,9 +28,7 @@ fs::path running_tool() {
 }
 
 std::string calendar_year() {
-    const auto today = std::chrono::year_month_day{
-        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-    return std::to_string(static_cast<int>(today.year()));
+    return std::to_string(util::today().year());
 }
 
 xbase::Status make_table(const fs::path& file, const std::vector<xbase::FieldSpec>& layout,

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "util/dates.h"
 #include "util/paths.h"
 
 namespace admin {
@@ -37,10 +38,7 @@ Installation::~Installation() {
 }
 
 xbase::Date today() {
-    const auto ymd = std::chrono::year_month_day{
-        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-    return *xbase::Date::from_ymd(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-                                  static_cast<unsigned>(ymd.day()));
+    return util::today();
 }
 
 }  // namespace admin

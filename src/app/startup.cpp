@@ -6,6 +6,7 @@
 
 #include "app/settings.h"
 #include "util/codepage.h"
+#include "util/dates.h"
 #include "util/files.h"
 #include "util/interaction.h"
 #include "util/paths.h"
@@ -113,9 +114,7 @@ std::string runtime_home_folder() {
 
 std::string current_year() {
     if (!fixed_year.empty()) return fixed_year;
-    const auto today = std::chrono::year_month_day{
-        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-    return std::to_string(static_cast<int>(today.year()));
+    return std::to_string(util::today().year());
 }
 
 void set_current_year_for_tests(std::string year) {

@@ -1,7 +1,9 @@
 #include "util/dates.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace util {
@@ -83,6 +85,16 @@ std::string year_words(int y) {
 }
 
 }  // namespace
+
+xbase::Date today() {
+    if (const char* fixed = std::getenv("TESSAVO_TODAY"); fixed && fixed[0] != '\0') {
+        if (auto day = xbase::Date::parse_dtos(fixed); day && !day->empty()) return *day;
+    }
+    const std::chrono::year_month_day ymd{
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    return *xbase::Date::from_ymd(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                                  static_cast<unsigned>(ymd.day()));
+}
 
 double MINUS_D(const DateTime& dfrom, const DateTime& dto, std::optional<int> nround) {
     if (dfrom.empty() || dto.empty()) return 0;

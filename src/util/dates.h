@@ -9,6 +9,11 @@
 
 namespace util {
 
+// The day the program takes as today: the system's date, or the day TESSAVO_TODAY names
+// (YYYYMMDD), so that a demo installation and what is done on it come out the same on any day
+// (the tests run so). A value that is no date is not taken.
+xbase::Date today();
+
 // A date with a time of day, as a T field or DATETIME() holds it. A plain date converts to its
 // midnight; the empty date gives the empty date-time.
 struct DateTime {

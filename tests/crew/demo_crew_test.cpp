@@ -10,6 +10,7 @@
 #include "crew/overview.h"
 #include "storage/context.h"
 #include "support/test_support.h"
+#include "util/dates.h"
 #include "util/paths.h"
 
 namespace crew::testing {
@@ -18,11 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 xbase::Date today() {
-    const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-    const std::chrono::year_month_day ymd{days};
-    return *xbase::Date::from_ymd(static_cast<int>(ymd.year()),
-                                  static_cast<int>(static_cast<unsigned>(ymd.month())),
-                                  static_cast<int>(static_cast<unsigned>(ymd.day())));
+    return util::today();
 }
 
 class DemoCrewTest : public ::testing::Test {

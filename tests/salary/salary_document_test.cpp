@@ -13,6 +13,7 @@
 #include "platform/xbase/table.h"
 #include "storage/context.h"
 #include "support/test_support.h"
+#include "util/dates.h"
 #include "util/paths.h"
 #include "util/scripted_interaction.h"
 
@@ -54,11 +55,7 @@ DocxText read_docx(const fs::path& docx) {
 }
 
 xbase::Date today() {
-    const std::chrono::year_month_day ymd{
-        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-    return *xbase::Date::from_ymd(static_cast<int>(ymd.year()),
-                                  static_cast<int>(static_cast<unsigned>(ymd.month())),
-                                  static_cast<int>(static_cast<unsigned>(ymd.day())));
+    return util::today();
 }
 
 std::string trimmed(std::string s) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "util/progress.h"
 #include "util/scripted_interaction.h"
 
@@ -10,6 +13,20 @@ namespace {
 
 xbase::Date ymd(int y, int m, int d) {
     return *xbase::Date::from_ymd(y, m, d);
+}
+
+// The day TESSAVO_TODAY names is today; a value that is no date leaves the system's date.
+TEST(Today, IsTheDayTheEnvironmentNamesWhenItIsADate) {
+    const char* kept = std::getenv("TESSAVO_TODAY");
+    const std::string before = kept ? kept : "";
+    ::setenv("TESSAVO_TODAY", "20260310", 1);
+    EXPECT_EQ(util::today(), *xbase::Date::from_ymd(2026, 3, 10));
+    ::setenv("TESSAVO_TODAY", "20261324", 1);
+    const xbase::Date system_day = util::today();
+    ::unsetenv("TESSAVO_TODAY");
+    EXPECT_EQ(system_day, util::today());
+    EXPECT_GE(system_day.year(), 2026);
+    if (kept) ::setenv("TESSAVO_TODAY", before.c_str(), 1);
 }
 
 TEST(Daytorus, WorkedExamplesWordForWord) {

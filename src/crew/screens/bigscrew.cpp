@@ -17,14 +17,14 @@
 #include "platform/report/preview_dialog.h"
 #include "platform/report/print_job_report.h"
 #include "platform/report/report_settings.h"
+#include "util/dates.h"
 #include "util/interaction.h"
 
 namespace crew_screens {
 namespace {
 
 xbase::Date today() {
-    const QDate d = QDate::currentDate();
-    return xbase::Date::from_ymd(d.year(), d.month(), d.day()).value_or(xbase::Date{});
+    return util::today();
 }
 
 QToolButton* language_button(QWidget* parent, const QString& text, const QString& tip) {

@@ -9,6 +9,7 @@
 
 #include "app/run_state.h"
 #include "app/shared/text.h"
+#include "util/dates.h"
 #include "util/interaction.h"
 #include "util/text.h"
 
@@ -17,8 +18,7 @@ namespace pays {
 namespace {
 
 Date today() {
-    const QDate d = QDate::currentDate();
-    return Date::from_ymd(d.year(), d.month(), d.day()).value_or(Date{});
+    return util::today();
 }
 
 std::string setting(const char* name, const char* fallback) {

@@ -30,6 +30,7 @@
 #include "pays/screens/ed_pays.h"
 #include "storage/context.h"
 #include "util/codepage.h"
+#include "util/dates.h"
 #include "util/interaction.h"
 #include "util/text.h"
 
@@ -40,8 +41,7 @@ namespace {
 constexpr int kVesselWidth = 20;
 
 Date today() {
-    const QDate d = QDate::currentDate();
-    return Date::from_ymd(d.year(), d.month(), d.day()).value_or(Date{});
+    return util::today();
 }
 
 QString amount(const Decimal& value) {

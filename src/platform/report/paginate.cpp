@@ -1,4 +1,5 @@
 #include "platform/report/paginate.h"
+#include "util/dates.h"
 
 #include <QDate>
 #include <QFont>
@@ -299,7 +300,7 @@ class Paginator {
 
     void add_footers() {
         QString pages = QString::number(model_.pages.size());
-        QString today = data_.header.value("date", QDate::currentDate().toString("dd.MM.yyyy"));
+        QString today = data_.header.value("date", QString::fromStdString(util::today().to_dmy()));
         double width = right_ - left_;
         for (size_t i = 0; i < model_.pages.size(); ++i) {
             QHash<QString, QString> extra{

@@ -25,6 +25,7 @@
 #include "storage/context.h"
 #include "storage/years.h"
 #include "util/codepage.h"
+#include "util/dates.h"
 #include "util/interaction.h"
 #include "util/text.h"
 
@@ -86,7 +87,7 @@ void CrewScreen::build() {
     auto* top = new QHBoxLayout();
     spYear = new QSpinBox(this);
     spYear->setObjectName(QStringLiteral("spYear"));
-    spYear->setRange(1992, QDate::currentDate().year());
+    spYear->setRange(1992, util::today().year());
     spYear->setValue(QString::fromStdString(mYear).toInt());
     spYear->installEventFilter(this);
     auto* l_year = new QLabel(tr("&Year"), this);

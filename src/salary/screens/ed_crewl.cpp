@@ -117,7 +117,7 @@ void EdCrewl::build() {
 
     nyear = new QSpinBox(this);
     nyear->setObjectName(QStringLiteral("nyear"));
-    nyear->setRange(1999, QDate::currentDate().year() + 1);
+    nyear->setRange(1999, util::today().year() + 1);
     nmonth = new QComboBox(this);
     nmonth->setObjectName(QStringLiteral("nmonth"));
     for (int month = 1; month <= 12; ++month) {
@@ -274,10 +274,9 @@ void EdCrewl::build() {
         if (id == salary::kCalendarList) {
             if (nyear->value() < 1999 || nyear->minimum() < 1999) {
                 nyear->setMinimum(1999);
-                nyear->setValue(QDate::currentDate().year());
+                nyear->setValue(util::today().year());
             }
-            if (nmonth->currentIndex() < 0)
-                nmonth->setCurrentIndex(QDate::currentDate().month() - 1);
+            if (nmonth->currentIndex() < 0) nmonth->setCurrentIndex(util::today().month() - 1);
             m.set("nYear", Value::Number(Decimal(nyear->value())));
             m.set("nmonth", Value::Number(Decimal(nmonth->currentIndex() + 1)));
             calc_period();
@@ -351,9 +350,7 @@ void EdCrewl::load_record(const std::string& kod_crls) {
         m.set("nvoy", Value::Number(Decimal(0)));
         m.set("ndaily", Value::Number(Decimal(0)));
         m.set("rem", Value::Text(""));
-        const QDate today = QDate::currentDate();
-        m.set("date_ls",
-              Value::OfDate(*xbase::Date::from_ymd(today.year(), today.month(), today.day())));
+        m.set("date_ls", Value::OfDate(util::today()));
         propose();
         acc_amo->setEnabled(false);
     }
@@ -365,7 +362,7 @@ void EdCrewl::load_record(const std::string& kod_crls) {
 }
 
 void EdCrewl::propose() {
-    const QDate today = QDate::currentDate();
+    const xbase::Date today = util::today();
     const salary::YearMonth next =
         salary::propose_next_month(vessel_, own_chrs_, year_, {today.year(), today.month()});
     m.set("nYear", Value::Number(Decimal(next.year)));

@@ -18,6 +18,7 @@
 #include "platform/report/preview_dialog.h"
 #include "refs/screens/refs_test_support.h"
 #include "refs/screens/vessel_choice.h"
+#include "util/dates.h"
 #include "util/paths.h"
 
 // Texts in failures as text.
@@ -67,8 +68,7 @@ QString without_mnemonic(QString text) {
 }
 
 xbase::Date days_from_today(int days) {
-    const QDate d = QDate::currentDate().addDays(days);
-    return *xbase::Date::from_ymd(d.year(), d.month(), d.day());
+    return util::today().plus_days(days);
 }
 
 class ScrewTest : public ::testing::Test {
