@@ -71,7 +71,7 @@ RegisterModel::RegisterModel(xbase::Table& table, std::string code_field,
 
 namespace {
 constexpr int kFirstChunk = 200;   // rows learnt at opening
-constexpr int kMoreChunk = 1000;   // rows learnt when the view scrolls on
+constexpr int kMoreChunk = 250;    // rows learnt when the view scrolls on
 constexpr int kIdleChunk = 2000;   // rows learnt per idle turn of the event loop
 constexpr int kLocateWalk = 3000;  // records left to learn that are walked rather than started anew
 constexpr int32_t kAbsent = INT32_MIN;
