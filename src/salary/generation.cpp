@@ -357,9 +357,13 @@ int clear_list(const std::string& kod_crls, const std::string& year) {
     TableHandle lines("CREWLIST", "kod_crls", TableHandle::kOwnHandle, year);
     TableHandle salary("SALARY", "kod_crew2", TableHandle::kOwnHandle, year);
     if (!lines || !salary) return 0;
+    // The deletions enter the indexes as one update each, synced once.
+    if (!lines.hold_index() || !salary.hold_index()) return 0;
     std::vector<std::string> line_codes;
     const int deleted = delete_records(lines, kod_crls, "kod_crls", &line_codes, "kod_crew");
     for (const std::string& kod_crew : line_codes) delete_records(salary, kod_crew, "kod_crew");
+    (void)lines.release_index();
+    (void)salary.release_index();
     if (deleted > 0) {
         storage::D_REC("CREWLIST");
         storage::D_REC("SALARY");

@@ -290,6 +290,8 @@ int generate_table(const std::string& vessel, const std::string& kod_f, const st
     const SourceTable source = read_source(lines, source_t);
     const std::vector<ShownItem> items = shown_items(agreement, kod_f, source_f);
 
+    // The lines enter the index as one update, synced once.
+    if (!lines.hold_index()) return 0;
     int written = 0;
     for (const std::string& position : source.ranks) {
         for (const ShownItem& item : items) {
@@ -310,6 +312,7 @@ int generate_table(const std::string& vessel, const std::string& kod_f, const st
             ++written;
         }
     }
+    (void)lines.release_index();
     return written;
 }
 
