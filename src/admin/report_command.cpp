@@ -2,11 +2,11 @@
 
 #include <QGuiApplication>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
+#include "admin/command_args.h"
 #include "admin/installation.h"
 #include "crew/overview.h"
 #include "crew/overview_print.h"
@@ -34,24 +34,6 @@ constexpr const char* kUsage =
     "                    [--year Y] [--period YYYY-MM-DD] [--list CODE] [--date YYYY-MM-DD]\n"
     "                    [--lang en|ru] [--days N] [--voyages N] [--roe X]\n"
     "                    [--from YYYY-MM-DD --till YYYY-MM-DD] --pdf FILE\n";
-
-std::optional<int> whole(const std::string& text, int low, int high) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || value < low || value > high) return std::nullopt;
-    return value;
-}
-
-// YYYY-MM-DD.
-std::optional<xbase::Date> iso_date(const std::string& text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    const auto y = whole(text.substr(0, 4), 1, 9999);
-    const auto m = whole(text.substr(5, 2), 1, 12);
-    const auto d = whole(text.substr(8, 2), 1, 31);
-    if (!y || !m || !d) return std::nullopt;
-    return xbase::Date::from_ymd(*y, *m, *d);
-}
 
 std::string upper_ascii(std::string s) {
     for (char& c : s)
@@ -90,11 +72,11 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
         else if (a == "--pdf")
             o.pdf = v;
         else if (a == "--year")
-            ok = (o.year = whole(v, 1999, 9999)).has_value();
+            ok = (o.year = whole_number(v, 1999, 9999)).has_value();
         else if (a == "--days")
-            ok = (o.days = whole(v, 0, 99)).has_value();
+            ok = (o.days = whole_number(v, 0, 99)).has_value();
         else if (a == "--voyages")
-            ok = (o.voyages = whole(v, 0, 99)).has_value();
+            ok = (o.voyages = whole_number(v, 0, 99)).has_value();
         else if (a == "--period")
             ok = (o.period = iso_date(v)).has_value();
         else if (a == "--date")

@@ -1,8 +1,8 @@
 #include "admin/salary_lists_command.h"
 
-#include <charconv>
 #include <optional>
 
+#include "admin/command_args.h"
 #include "admin/installation.h"
 #include "salary/month_end.h"
 #include "storage/record_codes.h"
@@ -15,24 +15,6 @@ namespace {
 constexpr const char* kUsage =
     "usage: tidvarn-admin salary-lists DIR --year Y (--month M | --from YYYY-MM-DD --till "
     "YYYY-MM-DD) [--vessel NAME] [--type O|F|D] [--nvoy N] [--ndaily N]\n";
-
-std::optional<int> whole(const std::string& text, int low, int high) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || value < low || value > high) return std::nullopt;
-    return value;
-}
-
-// YYYY-MM-DD.
-std::optional<xbase::Date> iso_date(const std::string& text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    const auto y = whole(text.substr(0, 4), 1, 9999);
-    const auto m = whole(text.substr(5, 2), 1, 12);
-    const auto d = whole(text.substr(8, 2), 1, 31);
-    if (!y || !m || !d) return std::nullopt;
-    return xbase::Date::from_ymd(*y, *m, *d);
-}
 
 struct Options {
     std::string dir;
@@ -56,13 +38,13 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
         const std::string& v = args[++i];
         bool ok = true;
         if (a == "--year")
-            ok = (o.year = whole(v, 1999, 9999)).has_value();
+            ok = (o.year = whole_number(v, 1999, 9999)).has_value();
         else if (a == "--month")
-            ok = (o.month = whole(v, 1, 12)).has_value();
+            ok = (o.month = whole_number(v, 1, 12)).has_value();
         else if (a == "--nvoy")
-            ok = (o.nvoy = whole(v, 0, 99)).has_value();
+            ok = (o.nvoy = whole_number(v, 0, 99)).has_value();
         else if (a == "--ndaily")
-            ok = (o.ndaily = whole(v, 0, 999)).has_value();
+            ok = (o.ndaily = whole_number(v, 0, 999)).has_value();
         else if (a == "--from")
             ok = (o.from = iso_date(v)).has_value();
         else if (a == "--till")

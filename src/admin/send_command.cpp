@@ -1,8 +1,8 @@
 #include "admin/send_command.h"
 
-#include <charconv>
 #include <optional>
 
+#include "admin/command_args.h"
 #include "admin/installation.h"
 #include "pays/ledger.h"
 #include "pays/report_file.h"
@@ -19,23 +19,6 @@ constexpr const char* kUsage =
     "usage: tidvarn-admin send DIR --vessel NAME --year Y [--from YYYY-MM-DD --till YYYY-MM-DD] "
     "[--section P|D] [--kind O|F|C|ALL] [--currency base|national] [--balance] [--album] "
     "--out FILE.SND\n";
-
-std::optional<int> whole(const std::string& text, int low, int high) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || value < low || value > high) return std::nullopt;
-    return value;
-}
-
-std::optional<xbase::Date> iso_date(const std::string& text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    const auto y = whole(text.substr(0, 4), 1, 9999);
-    const auto m = whole(text.substr(5, 2), 1, 12);
-    const auto d = whole(text.substr(8, 2), 1, 31);
-    if (!y || !m || !d) return std::nullopt;
-    return xbase::Date::from_ymd(*y, *m, *d);
-}
 
 struct Options {
     std::string dir, vessel, out;
@@ -77,7 +60,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
         } else if (a == "--out") {
             o.out = v;
         } else if (a == "--year") {
-            ok = (o.year = whole(v, 1992, 9999)).has_value();
+            ok = (o.year = whole_number(v, 1992, 9999)).has_value();
         } else if (a == "--from") {
             ok = (o.from = iso_date(v)).has_value();
         } else if (a == "--till") {

@@ -1,0 +1,24 @@
+#include "admin/command_args.h"
+
+#include <charconv>
+
+namespace admin {
+
+std::optional<int> whole_number(const std::string& text, int low, int high) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+std::optional<xbase::Date> iso_date(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const auto y = whole_number(text.substr(0, 4), 1, 9999);
+    const auto m = whole_number(text.substr(5, 2), 1, 12);
+    const auto d = whole_number(text.substr(8, 2), 1, 31);
+    if (!y || !m || !d) return std::nullopt;
+    return xbase::Date::from_ymd(*y, *m, *d);
+}
+
+}  // namespace admin
