@@ -1,8 +1,10 @@
 #include "app/shared/fields.h"
 
+#include <QHeaderView>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <QColor>
 #include <QPalette>
@@ -49,6 +51,13 @@ void detach_controls(QObject* screen) {
     for (QObject* control : screen->findChildren<QObject*>()) {
         QObject::disconnect(control, nullptr, screen, nullptr);
     }
+}
+
+void make_row_list(QTableView* view) {
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
 }
 
 Txt::Txt(QWidget* parent) : QLineEdit(parent) {

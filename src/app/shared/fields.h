@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QTabWidget;
+class QTableView;
 
 namespace app {
 
@@ -41,6 +42,10 @@ void mark_pages(QTabWidget* pages);
 // Called first in a screen's destructor: the signals of its controls no longer reach it (a
 // focused box that loses the focus as the screen hides would call into a screen half gone).
 void detach_controls(QObject* screen);
+
+// Makes `view` a list of whole rows: one row chosen at a time, nothing edited in place, no row
+// numbers.
+void make_row_list(QTableView* view);
 
 // A multi-line text field for memo texts. Memo texts break their lines with CR LF; the box
 // shows them as lines and gives them back with CR LF again.

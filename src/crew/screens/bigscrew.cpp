@@ -1,5 +1,4 @@
 #include "crew/screens/bigscrew.h"
-#include "app/shared/fields.h"
 
 #include <QDate>
 #include <QEvent>
@@ -10,6 +9,7 @@
 #include <chrono>
 
 #include "app/screens/velmo.h"
+#include "app/shared/fields.h"
 #include "app/shared/text.h"
 #include "crew/crew_documents.h"
 #include "crew/overview_print.h"
@@ -202,10 +202,7 @@ Bigscrew::Bigscrew(Screw& screw, QWidget* parent) : QDialog(parent), screw_(scre
     grid1->setModel(model_);
     grid1->setColumnHidden(0, true);
     grid1->horizontalHeader()->hide();
-    grid1->verticalHeader()->hide();
-    grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    app::make_row_list(grid1);
     grid1->setTabKeyNavigation(false);
     grid1->verticalHeader()->setDefaultSectionSize(grid1->fontMetrics().height() + 6);
     const int digit = grid1->fontMetrics().horizontalAdvance(QLatin1Char('9'));

@@ -1,5 +1,4 @@
 #include "crew/screens/screw.h"
-#include "app/shared/fields.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,6 +12,7 @@
 
 #include "app/run_state.h"
 #include "app/screens/velmo.h"
+#include "app/shared/fields.h"
 #include "app/shared/text.h"
 #include "crew/screens/bigscrew.h"
 #include "crew/screens/ed_screw.h"
@@ -201,10 +201,7 @@ void Screw::build() {
     grid1->setModel(model_);
     grid1->setColumnHidden(0, true);
     grid1->horizontalHeader()->hide();
-    grid1->verticalHeader()->hide();
-    grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    app::make_row_list(grid1);
     grid1->setTabKeyNavigation(false);
     grid1->verticalHeader()->setDefaultSectionSize(grid1->fontMetrics().height() + 6);
     const int digit = grid1->fontMetrics().horizontalAdvance(QLatin1Char('9'));

@@ -258,11 +258,8 @@ void PaysScreen::build() {
     model = new LedgerModel(grid);
     grid->setModel(model);
     grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
     grid->setColumnHidden(LedgerModel::kCode, true);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    app::make_row_list(grid);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     const QFontMetrics fm(font());
     const int amount_width = fm.horizontalAdvance(QStringLiteral("-999999999.99")) + 16;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/run_state.h"
+#include "app/shared/fields.h"
 #include "app/shared/passw.h"
 #include "refs/screens/view_kls.h"
 #include "storage/storage.h"
@@ -74,10 +75,7 @@ RefList::RefList(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     list_ = new QTableWidget(static_cast<int>(rows().size()), 2, this);
     list_->horizontalHeader()->hide();
-    list_->verticalHeader()->hide();
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    app::make_row_list(list_);
     list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     list_->setColumnWidth(kLetterColumn, 24);
     list_->setColumnHidden(kLetterColumn, true);

@@ -18,6 +18,7 @@
 
 #include "app/save_step.h"
 #include "app/shared/column_widths.h"
+#include "app/shared/fields.h"
 #include "app/shared/passw.h"
 #include "app/shared/ref_call.h"
 #include "app/shared/register_model.h"
@@ -156,10 +157,7 @@ void ViewKls::build_list() {
     model_ = new app::RegisterModel(*table(), config.fld_code, list_columns(config.columns), this);
     list_->setModel(model_);
     list_->setColumnHidden(0, true);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->verticalHeader()->hide();
+    app::make_row_list(list_);
     list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->installEventFilter(this);

@@ -1,5 +1,4 @@
 #include "salary/screens/crew_screen.h"
-#include "app/shared/fields.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -12,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/screens/velmo.h"
+#include "app/shared/fields.h"
 #include "app/shared/text.h"
 #include "platform/report/preview_dialog.h"
 #include "platform/report/print_com.h"
@@ -209,11 +209,8 @@ void CrewScreen::build() {
 
     const int ch = fontMetrics().averageCharWidth();
     for (QTableView* view : {lists, lines}) {
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        app::make_row_list(view);
         view->setAlternatingRowColors(true);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->verticalHeader()->hide();
         view->horizontalHeader()->setStretchLastSection(true);
         view->setWordWrap(false);
     }

@@ -8,6 +8,7 @@
 
 #include "app/edit_store.h"
 #include "app/shared/field_binder.h"
+#include "app/shared/fields.h"
 #include "app/shared/text.h"
 #include "salary/lists_view.h"
 #include "salary/screens/screen_settings.h"
@@ -275,11 +276,8 @@ void EdCrews::build() {
     items = new QTableView(this);
     items->setObjectName(QStringLiteral("items"));
     items->setModel(model);
-    items->setSelectionBehavior(QAbstractItemView::SelectRows);
-    items->setSelectionMode(QAbstractItemView::SingleSelection);
+    app::make_row_list(items);
     items->setAlternatingRowColors(true);
-    items->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    items->verticalHeader()->hide();
     for (int c = 0; c < 12; ++c) items->setColumnHidden(c, !ItemModel::shown_column(c));
     const int ch = items->fontMetrics().averageCharWidth();
     items->setColumnWidth(2, ch * 24);

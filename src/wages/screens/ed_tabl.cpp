@@ -76,11 +76,8 @@ EdTabl::EdTabl(wages::EditMode mode, const std::string& kod_t, const std::string
     items->setModel(model);
     items->setColumnHidden(kEdNumb, true);
     items->setColumnHidden(kEdLine, true);
-    items->setSelectionBehavior(QAbstractItemView::SelectRows);
-    items->setSelectionMode(QAbstractItemView::SingleSelection);
-    items->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    app::make_row_list(items);
     items->setAlternatingRowColors(true);
-    items->verticalHeader()->hide();
     const int ch = items->fontMetrics().averageCharWidth();
     items->setColumnWidth(kEdName, ch * 22);
     items->setColumnWidth(kEdRate, ch * 14);

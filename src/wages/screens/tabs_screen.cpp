@@ -1,5 +1,4 @@
 #include "wages/screens/tabs_screen.h"
-#include "app/shared/fields.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -21,6 +20,7 @@
 #include "app/run_state.h"
 #include "app/screens/program_end.h"
 #include "app/screens/velmo.h"
+#include "app/shared/fields.h"
 #include "app/shared/text.h"
 #include "platform/report/preview_dialog.h"
 #include "platform/report/print_job_report.h"
@@ -49,11 +49,8 @@ QLineEdit* read_only_box(QWidget* parent, int chars, bool amount) {
 QTableView* grid(QWidget* parent, QAbstractItemModel* model) {
     auto* view = new QTableView(parent);
     view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    app::make_row_list(view);
     view->setAlternatingRowColors(true);
-    view->verticalHeader()->hide();
     view->horizontalHeader()->setHighlightSections(false);
     return view;
 }
