@@ -88,6 +88,21 @@ void EditForm::ret_back(bool ok) {
     }
 }
 
+void EditForm::reject_asking(const std::string& question, util::Buttons buttons,
+                             const std::function<void()>& save) {
+    if (waschanged) {
+        const util::Answer answer =
+            util::interaction().ask(question, buttons, util::Icon::kQuestion);
+        if (answer == util::Answer::kCancel) return;
+        if (answer == util::Answer::kYes) {
+            save();
+            return;
+        }
+    }
+    mP_kod.clear();
+    QDialog::reject();
+}
+
 std::string EditForm::run() {
     ModalScope scope;
     load_bindings();

@@ -17,6 +17,7 @@
 
 #include "app/shared/editor_host.h"
 #include "platform/xbase/workspace.h"
+#include "util/interaction.h"
 
 class QLineEdit;
 
@@ -80,6 +81,11 @@ class EditForm : public QDialog, public EditorHost {
 
   protected:
     virtual bool check_save() { return true; }
+    // CANCEL and Esc of an editor that never drops typed changes without asking: with changes,
+    // asks `question` (kYesNo or kYesNoCancel); Yes runs `save`, which closes the editor when the
+    // entry is saved, Cancel keeps the editor open; No, or no changes, closes it unsaved.
+    void reject_asking(const std::string& question, util::Buttons buttons,
+                       const std::function<void()>& save);
     // Called while the record is the current, locked record of ali: writes what the bindings do
     // not and sets mP_kod. The default takes the code from ali_add_fld or ali_code.
     virtual void addreplace();

@@ -209,19 +209,10 @@ bool EdScrew::check_save() {
 }
 
 void EdScrew::reject() {
-    if (waschanged) {
-        util::Question question;
-        question.text = "Do You Want To Save Edition?";
-        question.buttons = util::Buttons::kYesNo;
-        question.icon = util::Icon::kQuestion;
-        if (util::interaction().ask(question) == util::Answer::kYes) {
-            // An entry that may not be saved keeps the editor open with what was typed.
-            if (yes_no1->cmdOK->isEnabled()) ok_step();
-            return;
-        }
-    }
-    mP_kod.clear();
-    app::EditForm::reject();
+    reject_asking("Do You Want To Save Edition?", util::Buttons::kYesNo, [this] {
+        // An entry that may not be saved keeps the editor open with what was typed.
+        if (yes_no1->cmdOK->isEnabled()) ok_step();
+    });
 }
 
 void EdScrew::addreplace() {

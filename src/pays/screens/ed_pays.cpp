@@ -251,20 +251,7 @@ void EdPays::save() {
 }
 
 void EdPays::reject() {
-    if (waschanged) {
-        util::Question question;
-        question.text = "Do You Want To Save Edition?";
-        question.buttons = util::Buttons::kYesNoCancel;
-        question.icon = util::Icon::kQuestion;
-        const util::Answer answer = util::interaction().ask(question);
-        if (answer == util::Answer::kCancel) return;
-        if (answer == util::Answer::kYes) {
-            save();
-            return;
-        }
-    }
-    mP_kod.clear();
-    app::EditForm::reject();
+    reject_asking("Do You Want To Save Edition?", util::Buttons::kYesNoCancel, [this] { save(); });
 }
 
 }  // namespace pays

@@ -548,21 +548,8 @@ void EdCrews::addreplace() {
 }
 
 void EdCrews::reject() {
-    // CANCEL and Esc: typed changes are not dropped without asking.
-    if (waschanged) {
-        util::Question q;
-        q.text = "Do You Want To Save Changes ?";
-        q.buttons = util::Buttons::kYesNoCancel;
-        q.icon = util::Icon::kQuestion;
-        const util::Answer answer = util::interaction().ask(q);
-        if (answer == util::Answer::kCancel) return;
-        if (answer == util::Answer::kYes) {
-            ok_step();  // closes the editor when the entry was saved
-            return;
-        }
-    }
-    mP_kod.clear();
-    QDialog::reject();
+    reject_asking("Do You Want To Save Changes ?", util::Buttons::kYesNoCancel,
+                  [this] { ok_step(); });
 }
 
 }  // namespace salary_screens
