@@ -12,6 +12,13 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
+namespace {
+// The demo installation is laid out around today: every test binary takes one fixed day as today
+// (a TESSAVO_TODAY set by the caller is kept), so that the sums the tests check are the same on
+// any day, and in the programs the tests start as well.
+[[maybe_unused]] const bool kFixedToday = ::setenv("TESSAVO_TODAY", "20261224", 0) == 0;
+}  // namespace
+
 TempDir::TempDir() {
     std::string templ = (fs::temp_directory_path() / "tessavo-test-XXXXXX").string();
     if (!::mkdtemp(templ.data())) throw std::runtime_error("cannot make a temporary folder");
