@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <sstream>
 
-#include "admin/init.h"
 #include "admin/installation.h"
 #include "admin/receive_command.h"
 #include "admin/send_command.h"
 #include "admin/verify.h"
 #include "pays/ledger.h"
 #include "pays/report_file.h"
+#include "support/demo_installation.h"
 #include "support/test_support.h"
 #include "util/codepage.h"
 
@@ -36,15 +36,8 @@ CommandRun run(F command, const std::vector<std::string>& args) {
 class PaysCommands : public ::testing::Test {
   protected:
     PaysCommands() {
-        for (const fs::path& dir : {sender_, receiver_}) {
-            admin::InitOptions o;
-            o.demo = true;
-            o.program = scratch_.file("tidvarn");
-            testing_support::write_file(o.program.string(), "#!/bin/sh\n");
-            o.resources = fs::path(TESSAVO_SOURCE_DIR) / "resources";
-            std::ostringstream out;
-            EXPECT_TRUE(admin::init_installation(dir, o, out).ok());
-        }
+        for (const fs::path& dir : {sender_, receiver_})
+            EXPECT_TRUE(testing_support::make_demo_installation(dir, scratch_).ok());
     }
     std::vector<std::string> temp_files(const fs::path& dir) const {
         std::vector<std::string> out;

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <sstream>
 
-#include "admin/init.h"
 #include "admin/installation.h"
 #include "admin/salary_lists_command.h"
 #include "platform/xbase/table.h"
 #include "salary/generation.h"
 #include "salary/header.h"
 #include "storage/record_codes.h"
+#include "support/demo_installation.h"
 #include "support/test_support.h"
 
 namespace {
@@ -69,14 +69,7 @@ std::vector<std::string> list_lines(const fs::path& year_dir, const std::string&
 class SalaryLists : public ::testing::Test {
   protected:
     SalaryLists() {
-        admin::InitOptions o;
-        o.demo = true;
-        o.program = scratch_.file("tidvarn");
-        testing_support::write_file(o.program.string(), "#!/bin/sh\n");
-        o.resources = fs::path(TESSAVO_SOURCE_DIR) / "resources";
-        o.year = "2031";
-        std::ostringstream out;
-        EXPECT_TRUE(admin::init_installation(dir_, o, out).ok());
+        EXPECT_TRUE(testing_support::make_demo_installation(dir_, scratch_, "2031").ok());
     }
     TempDir scratch_;
     fs::path dir_ = scratch_.path() / "inst";

@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "admin/demo_crew.h"
-#include "admin/init.h"
 #include "platform/document/document_settings.h"
 #include "platform/xbase/table.h"
 #include "storage/context.h"
+#include "support/demo_installation.h"
 #include "support/test_support.h"
 #include "util/paths.h"
 #include "util/scripted_interaction.h"
@@ -65,14 +65,7 @@ class CrewDocumentsTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         scratch_ = new testing_support::TempDir;
-        admin::InitOptions o;
-        o.demo = true;
-        o.program = scratch_->file("tidvarn");
-        testing_support::write_file(o.program.string(), "#!/bin/sh\n");
-        o.resources = fs::path(TESSAVO_SOURCE_DIR) / "resources";
-        o.year = "2031";
-        std::ostringstream out;
-        ASSERT_TRUE(admin::init_installation(dir(), o, out).ok());
+        ASSERT_TRUE(testing_support::make_demo_installation(dir(), *scratch_, "2031").ok());
     }
     static void TearDownTestSuite() {
         delete scratch_;

@@ -1,14 +1,13 @@
 // The demo installation holds the crew screens' cases, priced by the crew logic.
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "admin/demo_crew.h"
-#include "admin/init.h"
 #include "admin/verify.h"
 #include "crew/assignment.h"
 #include "crew/overview.h"
 #include "storage/context.h"
+#include "support/demo_installation.h"
 #include "support/test_support.h"
 #include "util/dates.h"
 #include "util/paths.h"
@@ -26,14 +25,7 @@ class DemoCrewTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         scratch_ = new testing_support::TempDir;
-        admin::InitOptions o;
-        o.demo = true;
-        o.program = scratch_->file("tidvarn");
-        testing_support::write_file(o.program.string(), "#!/bin/sh\n");
-        o.resources = fs::path(TESSAVO_SOURCE_DIR) / "resources";
-        o.year = "2031";
-        std::ostringstream out;
-        ASSERT_TRUE(admin::init_installation(dir(), o, out).ok());
+        ASSERT_TRUE(testing_support::make_demo_installation(dir(), *scratch_, "2031").ok());
     }
     static void TearDownTestSuite() {
         delete scratch_;
