@@ -1,5 +1,7 @@
 #include "salary/generation.h"
 
+#include <map>
+
 #include "storage/storage.h"
 #include "util/text.h"
 
@@ -199,10 +201,35 @@ Value number_value(const Decimal& d) {
     return Value::Number(d);
 }
 
-bool write_item(TableHandle& salary, const std::string& kod_crew, const GeneratedItem& item) {
+// The wage table's lines of one rank and its number in the rank register, read once for every
+// assignment of that rank.
+struct RankTerms {
+    std::vector<WageItem> items;
+    std::string numb;
+};
+
+bool write_line(TableHandle& lines, const ListHeader& list, const Assignment& a,
+                const GeneratedLine& line, const RankTerms& rank, const std::string& kod_crew) {
+    if (!lines.append()) return false;
+    xbase::Table& t = *lines.table();
+    bool ok = t.put("kod_crls", Value::Text(list.kod_crls)).ok() &&
+              t.put("kod_crew", Value::Text(kod_crew)).ok() &&
+              t.put("kod_man", Value::Text(a.kod_man)).ok() &&
+              t.put("position", Value::Text(a.position)).ok() &&
+              t.put("numb", Value::Text(rank.numb)).ok() &&
+              t.put("ds_dis", number_value(line.days.ds_dis)).ok() &&
+              t.put("period", Value::Text(line.days.period)).ok() &&
+              t.put("ds", number_value(line.days.ds)).ok() &&
+              t.put("work", number_value(line.days.work)).ok();
+    if (ok && !line.amount.is_zero()) ok = t.put("amount", number_value(line.amount)).ok();
+    return lines.unlock() && ok;
+}
+
+bool write_item(TableHandle& salary, const std::string& kod_crew, const GeneratedItem& item,
+                const std::string& kod_sal) {
     if (!salary.append()) return false;
     xbase::Table& t = *salary.table();
-    const bool ok = t.put("kod_sal", Value::Text(storage::new_name("SALR"))).ok() &&
+    const bool ok = t.put("kod_sal", Value::Text(kod_sal)).ok() &&
                     t.put("kod_crew", Value::Text(kod_crew)).ok() &&
                     t.put("kod_typ", Value::Text(item.kod_typ)).ok() &&
                     t.put("numb", number_value(item.numb)).ok() &&
@@ -263,48 +290,62 @@ GenerationResult generate_list(const ListHeader& list, const std::string& curren
             if (assignment_taken(a, list)) taken.push_back(std::move(a));
         });
 
-    // The list's lines and items enter their indexes as one update each, synced once; their
-    // codes come from a counter table kept open.
-    const storage::CounterTableKept counters;
-    if (!lines.hold_index() || !salary.hold_index()) {
+    // Every line is priced before anything is written, so that its amount goes in with it.
+    std::map<std::string, RankTerms> ranks;
+    std::vector<GeneratedLine> priced;
+    std::vector<const RankTerms*> rank_of;
+    size_t item_count = 0;
+    for (const Assignment& a : taken) {
+        auto [it, fresh] = ranks.try_emplace(a.position);
+        if (fresh) {
+            it->second.items = wage_items(s, kod_t, a.position);
+            it->second.numb = rank_number(*s.ranks.table(), a.position);
+        }
+        priced.push_back(price_line(a, it->second.items, bonus, list, settings));
+        rank_of.push_back(&it->second);
+        item_count += priced.back().items.size();
+    }
+
+    // The codes are drawn in one block for the lines and one for the items; the lines and the
+    // items are then appended as one write each, their keys in one index update each.
+    std::vector<std::string> line_codes, item_codes;
+    {
+        const storage::CounterTableKept counters;
+        line_codes = storage::new_names("CRLI", taken.size());
+        item_codes = storage::new_names("SALR", item_count);
+    }
+    if (line_codes.size() != taken.size() || item_codes.size() != item_count) {
+        result.error = "The codes of the salary list cannot be drawn.";
+        return result;
+    }
+    if (!lines.begin_appends() || !salary.begin_appends()) {
         result.error = "The tables of the salary list are in use on another workstation.";
         return result;
     }
+    bool ok = true;
+    size_t next_item = 0;
+    for (size_t i = 0; ok && i < taken.size(); ++i) {
+        ok = write_line(lines, list, taken[i], priced[i], *rank_of[i], line_codes[i]);
+        for (const GeneratedItem& item : priced[i].items)
+            ok = ok && write_item(salary, line_codes[i], item, item_codes[next_item++]);
+        result.amount += priced[i].amount;
+    }
+    // The items first: a line is never written without its items.
+    if (!ok || !salary.end_appends()) {
+        (void)lines.drop_appends();
+        (void)salary.drop_appends();
+        result.error = "The lines of the salary list could not be written.";
+        result.amount = Decimal();
+        return result;
+    }
+    if (!lines.end_appends()) {
+        result.error = "The lines of the salary list could not be written.";
+        result.amount = Decimal();
+        return result;
+    }
     result.generated = true;
-    for (const Assignment& a : taken) {
-        const GeneratedLine line =
-            price_line(a, wage_items(s, kod_t, a.position), bonus, list, settings);
-        if (!lines.append()) continue;
-        xbase::Table& t = *lines.table();
-        const uint32_t recno = t.recno();
-        const std::string kod_crew = storage::new_name("CRLI");
-        (void)t.put("kod_crls", Value::Text(list.kod_crls));
-        (void)t.put("kod_crew", Value::Text(kod_crew));
-        (void)t.put("kod_man", Value::Text(a.kod_man));
-        (void)t.put("position", Value::Text(a.position));
-        (void)t.put("numb", Value::Text(rank_number(*s.ranks.table(), a.position)));
-        (void)t.put("ds_dis", number_value(line.days.ds_dis));
-        (void)t.put("period", Value::Text(line.days.period));
-        (void)t.put("ds", number_value(line.days.ds));
-        (void)t.put("work", number_value(line.days.work));
-        lines.unlock();
-        ++result.lines;
-        Decimal sum;
-        for (const GeneratedItem& item : line.items) {
-            if (!write_item(salary, kod_crew, item)) continue;
-            sum += item.priced.amount;
-            ++result.items;
-        }
-        if (!sum.is_zero() && t.go_to(recno).ok() && lines.lock()) {
-            (void)t.put("amount", number_value(sum));
-            lines.unlock();
-        }
-        result.amount += sum;
-    }
-    if (!lines.release_index() || !salary.release_index()) {
-        // The records are written; their keys are indexed again when the table is next opened.
-        result.error = "The index of the salary list could not be written.";
-    }
+    result.lines = static_cast<int>(taken.size());
+    result.items = static_cast<int>(item_count);
     return result;
 }
 

@@ -91,7 +91,9 @@ std::optional<std::string> next_record_code(std::string_view current) {
     return std::nullopt;
 }
 
-std::string new_name(std::string_view typ_info) {
+std::vector<std::string> new_names(std::string_view typ_info, size_t count) {
+    std::vector<std::string> codes;
+    if (count == 0) return codes;
     xbase::Workspace& ws = context().workspace();
     const int selected = ws.selected();
     const std::string family = family_key(typ_info);
@@ -106,19 +108,29 @@ std::string new_name(std::string_view typ_info) {
         if (keep) kept_counter.area = area;
     }
     xbase::Table& table = *ws.table(area);
-    std::string code;
     if (find_counter(table, family) || create_counter(area, family)) {
         rec_lock(0, area_text);
         auto current = table.get("cur_key");
-        std::optional<std::string> next = next_record_code(current.ok() ? current->text() : "");
-        if (!next) overflow(area, family);
-        if (table.put("cur_key", xbase::Value::Text(*next)).ok() && rec_unlock(area_text)) {
-            code = *next;
+        std::string last = current.ok() ? current->text() : "";
+        std::vector<std::string> drawn;
+        drawn.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            std::optional<std::string> next = next_record_code(last);
+            if (!next) overflow(area, family);
+            last = *next;
+            drawn.push_back(std::move(*next));
         }
+        if (table.put("cur_key", xbase::Value::Text(last)).ok() && rec_unlock(area_text))
+            codes = std::move(drawn);
     }
     if (!keep) (void)ws.close(area);
     ws.select(selected);
-    return code;
+    return codes;
+}
+
+std::string new_name(std::string_view typ_info) {
+    std::vector<std::string> codes = new_names(typ_info, 1);
+    return codes.empty() ? std::string() : std::move(codes.front());
 }
 
 CounterTableKept::CounterTableKept() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace storage {
 
@@ -24,6 +25,10 @@ std::optional<std::string> next_record_code(std::string_view current);
 // "<file> Not Found ... Quit ? " until the user quits; an exhausted family shows
 // " Counter <SCRW> Overflow !!!! " and ends the program. The selected work area is kept.
 std::string new_name(std::string_view typ_info);
+// The next `count` codes of the family, in the order new_name would give them one by one, drawn
+// under one lock of the counter record (a generated list draws one for each of its records).
+// Empty when they cannot be drawn.
+std::vector<std::string> new_names(std::string_view typ_info, size_t count);
 
 // While one lives, new_name keeps the counter table open between codes instead of opening and
 // closing it for each (a generated salary list draws hundreds). Each code is still drawn under

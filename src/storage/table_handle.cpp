@@ -78,4 +78,25 @@ bool TableHandle::release_index() {
     return t && t->release_index().ok();
 }
 
+bool TableHandle::begin_appends() {
+    xbase::Table* t = table();
+    if (!t) return false;
+    const xbase::Status st =
+        run_with_err_lock([t](bool) { return t->begin_appends(); }, Operation::kLockTable, 0,
+                          [t] { return stored_name(t->path()); });
+    end_waiting();
+    return st.ok();
+}
+
+bool TableHandle::end_appends() {
+    xbase::Table* t = table();
+    return t && t->end_appends().ok();
+}
+
+bool TableHandle::drop_appends() {
+    xbase::Table* t = table();
+    if (t) t->drop_appends();
+    return t != nullptr;
+}
+
 }  // namespace storage

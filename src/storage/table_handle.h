@@ -44,6 +44,14 @@ class TableHandle {
     // hold waits as a table lock does. Closing the handle releases a hold left.
     bool hold_index();
     bool release_index();
+    // Appends many records as one write (one generated list's lines): from begin_appends, which
+    // waits as a table lock does, the records appended are kept in memory; end_appends writes
+    // them with their keys, or, when that fails, adds none of them. Closing the handle ends the
+    // appends left.
+    bool begin_appends();
+    bool end_appends();
+    // Ends the appends without adding the records not yet written.
+    bool drop_appends();
 
   private:
     void close();

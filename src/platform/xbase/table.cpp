@@ -107,7 +107,9 @@ Status Table::open_files() {
 
 Status Table::close() {
     if (!file_) return {};
-    Status st = file_ && !options_.read_only ? flush() : Status{};
+    Status st = end_appends();
+    Status flushed = file_ && !options_.read_only ? flush() : Status{};
+    if (st.ok()) st = flushed;
     Status released = release_index();
     if (st.ok()) st = released;
     cursor_.reset();
@@ -144,8 +146,9 @@ uint32_t Table::record_count() {
 }
 
 Result<uint32_t> Table::count_records() {
-    // In exclusive use nobody else appends, and batched appends are not in the file yet.
-    if (options_.exclusive && counted_) return count_;
+    // In exclusive use, or while this open holds the header lock for its appends, nobody else
+    // appends, and batched appends are not in the file yet.
+    if ((options_.exclusive || appending_) && counted_) return count_;
     auto size = file_->size();
     if (!size) return size.status();
     counted_ = true;
@@ -321,6 +324,14 @@ void Table::begin_change() {
 Status Table::store_current() {
     if (eof_ || (!dirty_ && !unindexed_append_ && !index_pending_)) return {};
     cursor_on_current_ = false;
+    if (appending_ && batched(recno_)) {
+        // Kept in memory; its keys go in with the batch.
+        if (dirty_) XB_RETURN_IF_ERROR(write_record(recno_, record_));
+        dirty_ = false;
+        unindexed_append_ = false;
+        index_pending_ = false;
+        return {};
+    }
     if (!index_) {
         if (dirty_) XB_RETURN_IF_ERROR(write_record(recno_, record_));
         dirty_ = false;
@@ -384,17 +395,38 @@ Status Table::flush() {
     return index_ ? index_->flush() : Status{};
 }
 
-// Exclusive use batches appended records in memory; this writes them, their end-of-file mark and
-// the record count.
+// Exclusive use, and shared use between begin_appends and end_appends, batch appended records in
+// memory; this writes them, their end-of-file mark and the record count. Exclusive use indexed
+// their keys as each was stored; shared use puts them in now, after the write.
 Status Table::flush_appends() {
     if (pending_.empty()) return {};
-    // The index is marked until its next flush: a writer that stops before it leaves these
-    // records to be indexed again from the file.
+    // The index is marked until its next flush (exclusive use) or the end of the update: a
+    // writer that stops before it leaves these records to be indexed again from the file.
     if (index_) XB_RETURN_IF_ERROR(index_->mark_update(pending_first_, count_));
     pending_.push_back(static_cast<char>(kDbfEndOfFile));
     Status st = file_->write_at(record_offset(pending_first_), pending_.data(), pending_.size());
     pending_.pop_back();
     if (st.ok()) st = write_count(count_);
+    const size_t rl = header_.record_length;
+    if (st.ok() && appending_ && index_) {
+        for (uint32_t recno = pending_first_; st.ok() && recno <= count_; ++recno) {
+            const size_t at = size_t{recno - pending_first_} * rl;
+            st = index_->record_appended(recno, std::string_view(pending_).substr(at, rl));
+        }
+    }
+    if (!st.ok() && appending_) {
+        // None of the batch is added: cut it off again, so that the table holds no record its
+        // index does not know (the mark has the next lock look at them as well).
+        if (file_->truncate(record_offset(pending_first_)).ok()) {
+            const char eof = static_cast<char>(kDbfEndOfFile);
+            (void)file_->write_at(record_offset(pending_first_), &eof, 1);
+            (void)write_count(pending_first_ - 1);
+        }
+        count_ = pending_first_ - 1;
+        pending_.clear();
+        set_eof();
+        return st;
+    }
     if (!st.ok()) {
         // The records stay batched, to be written by the next flush; the keys already in the
         // index may go to its file first, so its mark stays for the next open.
@@ -402,7 +434,62 @@ Status Table::flush_appends() {
         return st;
     }
     pending_.clear();
+    pending_first_ = count_ + 1;
     return {};
+}
+
+Status Table::begin_appends() {
+    if (options_.exclusive || appending_) return {};
+    XB_RETURN_IF_ERROR(require_writable("append records"));
+    XB_RETURN_IF_ERROR(store_current());
+    drop_window();
+    // The index lock before the header lock, as for every append.
+    if (index_) XB_RETURN_IF_ERROR(index_->begin_update());
+    Status st = lock_->try_lock(header_lock_offset(), 1, LockMode::kExclusive);
+    if (st.ok()) {
+        auto counted = count_records();
+        if (!counted) {
+            lock_->unlock(header_lock_offset(), 1);
+            st = counted.status();
+        }
+    }
+    if (!st.ok()) {
+        if (index_) (void)index_->end_update(true);
+        return st;
+    }
+    appending_ = true;
+    pending_first_ = count_ + 1;
+    return {};
+}
+
+Status Table::end_appends() {
+    if (!appending_) return {};
+    Status st = store_current();
+    if (st.ok()) st = flush_appends();
+    return finish_appends(st);
+}
+
+void Table::drop_appends() {
+    if (appending_) (void)finish_appends({ErrorKind::kInvalidArgument, "dropped"});
+}
+
+// Releases the locks of a batch of appends; after `st` failed, the records still kept in memory
+// are dropped.
+Status Table::finish_appends(Status st) {
+    if (!st.ok()) {
+        if (!pending_.empty()) count_ = pending_first_ - 1;
+        pending_.clear();
+        dirty_ = false;
+        unindexed_append_ = false;
+        set_eof();
+    }
+    lock_->unlock(header_lock_offset(), 1);
+    appending_ = false;
+    if (index_) {
+        Status ended = index_->end_update(st.ok());
+        if (st.ok()) st = ended;
+    }
+    return st;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -733,7 +820,7 @@ Status Table::append_blank() {
     XB_RETURN_IF_ERROR(store_current());
     drop_window();
     std::string blank = header_.blank_record();
-    if (options_.exclusive) {
+    if (options_.exclusive || appending_) {
         if (count_ == UINT32_MAX - 1) return {ErrorKind::kIo, path_ + ": the table is full"};
         if (pending_.empty()) pending_first_ = count_ + 1;
         pending_ += blank;
@@ -748,8 +835,8 @@ Status Table::append_blank() {
     eof_ = bof_ = false;
     dirty_ = false;
     // Shared use indexed the blank record with its append; exclusive use indexes it when it is
-    // first stored, before it is written to the file.
-    unindexed_append_ = options_.exclusive;
+    // first stored, before it is written to the file; a batch of appends, after its write.
+    unindexed_append_ = options_.exclusive || appending_;
     return {};
 }
 
@@ -840,7 +927,7 @@ uint64_t Table::record_lock_offset_of(uint32_t recno) const {
 }
 
 Status Table::lock_record(uint32_t recno) {
-    if (options_.exclusive) return {};
+    if (options_.exclusive || (appending_ && batched(recno))) return {};
     if (recno < 1 || (recno > count_ && recno > record_count())) {
         return {ErrorKind::kInvalidArgument, path_ + ": cannot lock record " +
                                                  std::to_string(recno) +
@@ -861,7 +948,7 @@ Status Table::lock_record(uint32_t recno) {
 }
 
 bool Table::record_locked(uint32_t recno) const {
-    if (options_.exclusive) return true;
+    if (options_.exclusive || (appending_ && batched(recno))) return true;
     if (!lock_) return false;
     return lock_->holds(record_lock_offset_of(recno), 1) ||
            (has_cdx_flag_ ? lock_->holds(kTableLockStart, kTableLockLength)
@@ -886,7 +973,9 @@ Status Table::lock_table() {
 }
 
 Status Table::unlock_all() {
-    Status st = flush();
+    Status st = end_appends();
+    Status flushed = flush();
+    if (st.ok()) st = flushed;
     if (lock_) lock_->unlock_all_except(kOpenLock);
     return st;
 }

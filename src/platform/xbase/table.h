@@ -119,6 +119,17 @@ class Table final : public RecordSource {
     // (which commits at its flushes), nothing is held. close releases a hold left.
     Status hold_index();
     Status release_index();
+    // Shared use: appends many records as one write. From begin_appends (the index lock, then the
+    // header lock, both held until end_appends: other workstations' appends and index changes
+    // wait) the records appended are numbered at once and kept in memory, and count as locked;
+    // end_appends marks them in the index, writes them and the new count, puts their keys in and
+    // releases both locks. Until then seeks do not find them. A writer that stops in between has
+    // written none of them; when the write fails none is added. Exclusive use always batches its
+    // appends: nothing is done. close and unlock_all end the appends first.
+    Status begin_appends();
+    Status end_appends();
+    // Ends the appends without writing the records still kept in memory (they are not added).
+    void drop_appends();
 
     uint8_t codepage_mark() const { return header_.codepage; }
     // The table has memo fields but its memo file does not exist.
@@ -163,6 +174,7 @@ class Table final : public RecordSource {
     void begin_change();
     Status flush_appends();
     Status append_shared(const std::string& blank);
+    Status finish_appends(Status st);
     const char* cached_record(uint32_t recno) const;
     const char* mapped_record(uint32_t recno);
     void unmap();
@@ -214,8 +226,10 @@ class Table final : public RecordSource {
     bool index_pending_ = false;
     bool counted_ = false;
     bool index_held_ = false;  // hold_index holds the index lock
+    bool appending_ = false;   // between begin_appends and end_appends
 
-    // Exclusive use: appended records not yet written, from record pending_first_ on.
+    // Exclusive use, or between begin_appends and end_appends: appended records not yet written,
+    // from record pending_first_ on.
     std::string pending_;
     uint32_t pending_first_ = 0;
     // Read-ahead for forward scans: records from window_first_ on. Shared use drops it whenever
