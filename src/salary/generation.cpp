@@ -258,20 +258,55 @@ bool list_has_lines(const std::string& kod_crls, const std::string& year) {
     return lines && storage::seek_key(*lines.table(), kod_crls);
 }
 
+// The tables of one year's generation: its lines and items, and the registers it reads.
+struct ListGenerator::Tables {
+    explicit Tables(const std::string& year)
+        : lines("CREWLIST", "kod_crls", TableHandle::kOwnHandle, year),
+          salary("SALARY", "kod_crew2", TableHandle::kOwnHandle, year) {}
+    TableHandle lines;
+    TableHandle salary;
+    Sources sources;
+};
+
+ListGenerator::ListGenerator(const std::string& year) : year_(year) {
+    if (!upgrade_lines_table(year)) {
+        error_ = "CREWLIST of " + year + " cannot be upgraded.";
+        return;
+    }
+    tables_ = std::make_unique<Tables>(year);
+    if (!tables_->lines || !tables_->salary || !tables_->sources.ok()) {
+        error_ = "The tables of the salary list cannot be opened.";
+        tables_.reset();
+    }
+}
+
+ListGenerator::~ListGenerator() = default;
+
+std::string ListGenerator::latest_charter_period(const std::string& vessel) {
+    if (!tables_) return {};
+    return latest_period_in(*tables_->sources.periods.table(), util::padded(vessel, kVesselWidth));
+}
+
 GenerationResult generate_list(const ListHeader& list, const std::string& current_period,
                                const PricingSettings& settings) {
+    return ListGenerator(list.year).generate(list, current_period, settings);
+}
+
+GenerationResult ListGenerator::generate(const ListHeader& list,
+                                         const std::string& current_period,
+                                         const PricingSettings& settings) {
     GenerationResult result;
-    if (!upgrade_lines_table(list.year)) {
-        result.error = "CREWLIST of " + list.year + " cannot be upgraded.";
+    if (!tables_) {
+        result.error = error_;
         return result;
     }
-    TableHandle lines("CREWLIST", "kod_crls", TableHandle::kOwnHandle, list.year);
-    TableHandle salary("SALARY", "kod_crew2", TableHandle::kOwnHandle, list.year);
-    Sources s;
-    if (!lines || !salary || !s.ok()) {
-        result.error = "The tables of the salary list cannot be opened.";
+    if (list.year != year_) {
+        result.error = "The list of " + list.year + " is not one of " + year_ + ".";
         return result;
     }
+    TableHandle& lines = tables_->lines;
+    TableHandle& salary = tables_->salary;
+    Sources& s = tables_->sources;
     if (storage::seek_key(*lines.table(), list.kod_crls))
         return result;  // a list is generated once
 
@@ -363,6 +398,10 @@ Decimal lines_total(const std::string& kod_crls, const std::string& year) {
 bool store_list_amount(const std::string& kod_crls, const std::string& year,
                        const Decimal& amount) {
     TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
+    return store_list_amount(lists, kod_crls, amount);
+}
+
+bool store_list_amount(TableHandle& lists, const std::string& kod_crls, const Decimal& amount) {
     if (!lists || !storage::seek_key(*lists.table(), kod_crls) ||
         storage::field_text(*lists.table(), "kod_crls") != kod_crls) {
         return false;

@@ -4,11 +4,16 @@
 // generation reads those inputs from the tables and writes what price_line gives.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "salary/pricing.h"
+
+namespace storage {
+class TableHandle;
+}
 
 namespace salary {
 
@@ -115,6 +120,30 @@ struct GenerationResult {
 GenerationResult generate_list(const ListHeader& list, const std::string& current_period,
                                const PricingSettings& settings);
 
+// The tables generation reads and writes, open for one list (generate_list) or kept open over
+// the lists of one year's batch. CREWLIST of the year is upgraded first.
+class ListGenerator {
+  public:
+    explicit ListGenerator(const std::string& year);
+    ~ListGenerator();
+    ListGenerator(const ListGenerator&) = delete;
+    ListGenerator& operator=(const ListGenerator&) = delete;
+
+    // What the tables could not be opened or upgraded for; empty when they are open.
+    const std::string& error() const { return error_; }
+    // generate_list for a list of this year.
+    GenerationResult generate(const ListHeader& list, const std::string& current_period,
+                              const PricingSettings& settings);
+    // latest_charter_period, from the register kept open.
+    std::string latest_charter_period(const std::string& vessel);
+
+  private:
+    struct Tables;
+    std::string year_;
+    std::string error_;
+    std::unique_ptr<Tables> tables_;
+};
+
 // The one layout upgrade of CREWLIST of `year` (the fields PERIOD and WORK added, with the
 // wait window "UPGRADE TABLE CREWLIST /" + year), made before lines are read or generated.
 // True when the table has the fields afterwards.
@@ -129,6 +158,9 @@ Decimal lines_total(const std::string& kod_crls, const std::string& year);
 // Writes `amount` into the list's CREWLS.amount under its record lock. False when the list is
 // not found or cannot be locked.
 bool store_list_amount(const std::string& kod_crls, const std::string& year, const Decimal& amount);
+// The same on CREWLS open in `lists`, in the order kod_crls.
+bool store_list_amount(storage::TableHandle& lists, const std::string& kod_crls,
+                       const Decimal& amount);
 
 // CLEAR LIST: deletes every line of the list with all its salary items, each under its lock.
 // Returns the number of lines deleted.

@@ -157,6 +157,15 @@ bool accept_list(const std::string& kod_crls, const std::string& year, Date acc_
 
 std::string add_list(const NewList& list, const std::string& year) {
     TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
+    return add_list(lists, list);
+}
+
+std::optional<ListHeader> read_list(const std::string& kod_crls, const std::string& year) {
+    TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
+    return read_list(lists, kod_crls, year);
+}
+
+std::string add_list(TableHandle& lists, const NewList& list) {
     if (!lists) return {};
     xbase::Table& t = *lists.table();
     if (!lists.append()) return {};
@@ -178,8 +187,8 @@ std::string add_list(const NewList& list, const std::string& year) {
     return ok && unlocked ? code : std::string();
 }
 
-std::optional<ListHeader> read_list(const std::string& kod_crls, const std::string& year) {
-    TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
+std::optional<ListHeader> read_list(TableHandle& lists, const std::string& kod_crls,
+                                    const std::string& year) {
     if (!lists || !storage::seek_key(*lists.table(), kod_crls)) return std::nullopt;
     xbase::Table& t = *lists.table();
     if (storage::field_text(t, "kod_crls") != kod_crls) return std::nullopt;

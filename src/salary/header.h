@@ -9,6 +9,10 @@
 
 #include "salary/generation.h"
 
+namespace storage {
+class TableHandle;
+}
+
 namespace salary {
 
 struct Period {
@@ -113,5 +117,11 @@ std::string add_list(const NewList& list, const std::string& year);
 
 // The ListHeader of a stored list, as generation reads it; nullopt when it is not found.
 std::optional<ListHeader> read_list(const std::string& kod_crls, const std::string& year);
+
+// add_list and read_list on CREWLS of `year` open in `lists`, in the order kod_crls (a batch
+// keeps it open over its lists).
+std::string add_list(storage::TableHandle& lists, const NewList& list);
+std::optional<ListHeader> read_list(storage::TableHandle& lists, const std::string& kod_crls,
+                                    const std::string& year);
 
 }  // namespace salary

@@ -26,9 +26,8 @@ std::vector<std::string> vessels() {
 
 // The vessel's list of this type that the request would make: a calendar list of the same year
 // and month, or any list of the same dates; its code and lines, when there is one.
-std::optional<MonthEndLine> existing_list(const std::string& vessel, const MonthEndRequest& r,
-                                          const std::string& year, const Period& period) {
-    TableHandle lists("CREWLS", "vessel", TableHandle::kOwnHandle, year);
+std::optional<MonthEndLine> existing_list(TableHandle& lists, const std::string& vessel,
+                                          const MonthEndRequest& r, const Period& period) {
     if (!lists) return std::nullopt;
     xbase::Table& t = *lists.table();
     const std::string key = vessel + std::string(1, r.own_chrs);
@@ -49,9 +48,8 @@ std::optional<MonthEndLine> existing_list(const std::string& vessel, const Month
     return std::nullopt;
 }
 
-int line_count(const std::string& kod_crls, const std::string& year) {
+int line_count(TableHandle& lines, const std::string& kod_crls) {
     int n = 0;
-    TableHandle lines("CREWLIST", "kod_crls", TableHandle::kOwnHandle, year);
     if (!lines || !storage::seek_key(*lines.table(), kod_crls)) return 0;
     xbase::Table& t = *lines.table();
     for (; !t.eof() && storage::field_text(t, "kod_crls") == kod_crls; (void)t.skip()) ++n;
@@ -88,16 +86,26 @@ MonthEndResult run_month_end(const MonthEndRequest& r) {
         }
         result.year_made = true;
     }
-    if (!upgrade_lines_table(year)) {
-        result.error = "CREWLIST of " + year + " cannot be upgraded.";
+    // The tables stay open over the whole batch, the counter table too.
+    ListGenerator generator(year);
+    if (!generator.error().empty()) {
+        result.error = generator.error();
+        return result;
+    }
+    const storage::CounterTableKept counters;
+    TableHandle lists_by_vessel("CREWLS", "vessel", TableHandle::kOwnHandle, year);
+    TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
+    TableHandle lines("CREWLIST", "kod_crls", TableHandle::kOwnHandle, year);
+    if (!lists_by_vessel || !lists || !lines) {
+        result.error = "The salary lists of " + year + " cannot be opened.";
         return result;
     }
 
     for (const std::string& vessel : names) {
         MonthEndLine line;
-        if (std::optional<MonthEndLine> found = existing_list(vessel, r, year, period)) {
+        if (std::optional<MonthEndLine> found = existing_list(lists_by_vessel, vessel, r, period)) {
             line = *found;
-            line.lines = line_count(line.kod_crls, year);
+            line.lines = line_count(lines, line.kod_crls);
         } else {
             NewList added;
             added.vessel = vessel;
@@ -112,26 +120,26 @@ MonthEndResult run_month_end(const MonthEndRequest& r) {
             added.ndaily = r.ndaily;
             added.acc_cur = list_currency(r.own_chrs, r.currencies);
             if (base_currency_list(r.own_chrs)) added.acc_roe = Decimal(1);
-            line.kod_crls = add_list(added, year);
+            line.kod_crls = add_list(lists, added);
             if (line.kod_crls.empty()) {
                 result.error = "The list of " + util::trim_right(vessel) + " cannot be written.";
                 return result;
             }
-            const std::optional<ListHeader> header = read_list(line.kod_crls, year);
+            const std::optional<ListHeader> header = read_list(lists, line.kod_crls, year);
             if (!header) {
                 result.error = "The list of " + util::trim_right(vessel) + " cannot be read back.";
                 return result;
             }
             const GenerationResult generated =
-                generate_list(*header, latest_charter_period(vessel), r.pricing);
+                generator.generate(*header, generator.latest_charter_period(vessel), r.pricing);
             if (!generated.error.empty()) {
                 result.error = generated.error;
                 return result;
             }
             line.created = true;
             line.lines = generated.lines;
-            line.amount = lines_total(line.kod_crls, year);
-            (void)store_list_amount(line.kod_crls, year, line.amount);
+            line.amount = generated.amount;
+            (void)store_list_amount(lists, line.kod_crls, line.amount);
         }
         line.vessel = util::trim_right(vessel);
         result.lists.push_back(std::move(line));
