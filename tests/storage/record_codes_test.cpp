@@ -104,6 +104,17 @@ TEST_F(RecordCodeTest, AKeptCounterTableDrawsTheSameCodesAndClosesWithItsKeeper)
                                                               {"SCRW", bytes({15, 15, 15, 35})}}));
 }
 
+TEST_F(RecordCodeTest, ABlockOfCodesIsWhatOneByOneWouldGive) {
+    make_counter({{{"typ_inf", text("SCRW")}, {"cur_key", text(bytes({15, 15, 15, 31}))}}});
+    EXPECT_EQ(new_names("SCRW", 3), (std::vector<std::string>{bytes({15, 15, 15, 33}),
+                                                              bytes({15, 15, 15, 35}),
+                                                              bytes({15, 15, 15, 36})}));
+    EXPECT_EQ(counters().at("SCRW"), bytes({15, 15, 15, 36}));
+    EXPECT_EQ(new_name("SCRW"), bytes({15, 15, 15, 37}));
+    EXPECT_TRUE(new_names("SCRW", 0).empty());
+    EXPECT_EQ(counters().at("SCRW"), bytes({15, 15, 15, 37}));
+}
+
 TEST_F(RecordCodeTest, OverflowEndsTheProgram) {
     make_counter({{{"typ_inf", text("HIST")}, {"cur_key", text(bytes({255, 255, 255, 255}))}}});
     EXPECT_THROW(new_name("HIST"), util::ProgramEnd);
@@ -121,9 +132,12 @@ TEST_F(RecordCodeTest, MissingCounterTableAsksUntilTheUserQuits) {
               std::vector<std::string>(3, "C:\\VLMO\\CLASS\\ACC_INF.DBF Not Found ... Quit ? "));
 }
 
+// How a child draws its codes.
+enum class Drawing { kOneByOne, kCounterKept, kBlocksOfTen };
+
 // Each child draws `n` codes of `family` and writes them to `out`, 4 bytes each.
 int draw_codes(const StorageSettings& settings, const std::string& family, int n,
-               const std::string& out, Pipe* start, bool keep = false) {
+               const std::string& out, Pipe* start, Drawing drawing = Drawing::kOneByOne) {
     util::ScriptedInteraction script;
     util::ScopedInteraction installed(script);
     StorageContext ctx(settings);
@@ -133,12 +147,17 @@ int draw_codes(const StorageSettings& settings, const std::string& family, int n
         if (start->receive() != 0) return 5;  // every child starts when the pipe closes
     }
     std::optional<CounterTableKept> kept;
-    if (keep) kept.emplace();
+    if (drawing == Drawing::kCounterKept) kept.emplace();
     std::string codes;
-    for (int i = 0; i < n; ++i) {
-        const std::string code = new_name(family);
-        if (code.size() != 4) return 2;
-        codes += code;
+    for (int i = 0; i < n;) {
+        const int block = drawing == Drawing::kBlocksOfTen ? std::min(10, n - i) : 1;
+        const std::vector<std::string> drawn = new_names(family, static_cast<size_t>(block));
+        if (drawn.size() != static_cast<size_t>(block)) return 2;
+        for (const std::string& code : drawn) {
+            if (code.size() != 4) return 2;
+            codes += code;
+        }
+        i += block;
     }
     testing_support::write_file(out, codes);
     return script.unscripted_questions().empty() ? 0 : 3;
@@ -151,9 +170,10 @@ TEST_F(RecordCodeTest, EightProcessesDrawDistinctIncreasingCodes) {
     for (int p = 0; p < kProcesses; ++p) {
         const std::string out = dir_.file("codes" + std::to_string(p));
         children.push_back(
-            // Every other process keeps the counter table open between its codes.
+            // One by one, with the counter table kept open between codes, or ten at a time.
             spawn([&, out, p] {
-                return draw_codes(ctx_.settings(), "SCRW", kEach, out, nullptr, p % 2 == 1);
+                return draw_codes(ctx_.settings(), "SCRW", kEach, out, nullptr,
+                                  static_cast<Drawing>(p % 3));
             }));
     }
     for (pid_t c : children) EXPECT_EQ(wait_for(c), 0);

@@ -481,6 +481,12 @@ Status PageStore::lock(LockMode mode) {
         return {};
     }
     if (lock_) {
+        // Locks of opens in one process do not exclude each other, and an index lock held past
+        // one change is another open's update in progress (a hold or a batch of appends).
+        if (mode == LockMode::kExclusive && lock_->held_exclusively_in_process(kIndexLock, 1)) {
+            return {ErrorKind::kRecordInUse,
+                    path() + ": the index is being updated in another work area"};
+        }
         Status s = lock_->lock_within(kIndexLock, 1, mode, kBriefLockPatience);
         if (s.kind() == ErrorKind::kRecordInUse) {
             return {ErrorKind::kRecordInUse,

@@ -438,9 +438,18 @@ Status Table::flush_appends() {
     return {};
 }
 
+// Locks of opens in one process do not exclude each other; a header lock held past one append
+// is another open's batch of appends, whose records are not in the file yet.
+Status Table::refuse_during_appends_elsewhere() const {
+    if (!lock_->held_exclusively_in_process(header_lock_offset(), 1)) return {};
+    return {ErrorKind::kRecordInUse,
+            path_ + ": records are being appended to the table in another work area"};
+}
+
 Status Table::begin_appends() {
     if (options_.exclusive || appending_) return {};
     XB_RETURN_IF_ERROR(require_writable("append records"));
+    XB_RETURN_IF_ERROR(refuse_during_appends_elsewhere());
     XB_RETURN_IF_ERROR(store_current());
     drop_window();
     // The index lock before the header lock, as for every append.
@@ -844,6 +853,7 @@ Status Table::append_blank() {
 // new record, write it and the new count, index the blank record, release the header lock and
 // the index; the new record stays locked. The record exists only with its keys in the index.
 Status Table::append_shared(const std::string& blank) {
+    XB_RETURN_IF_ERROR(refuse_during_appends_elsewhere());
     if (index_) XB_RETURN_IF_ERROR(index_->begin_update());
     const uint64_t header_lock = header_lock_offset();
     Status st = lock_->try_lock(header_lock, 1, LockMode::kExclusive);

@@ -175,6 +175,7 @@ class Table final : public RecordSource {
     Status flush_appends();
     Status append_shared(const std::string& blank);
     Status finish_appends(Status st);
+    Status refuse_during_appends_elsewhere() const;
     const char* cached_record(uint32_t recno) const;
     const char* mapped_record(uint32_t recno);
     void unmap();

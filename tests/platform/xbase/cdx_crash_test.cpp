@@ -299,4 +299,55 @@ TEST(CdxCrashTest, AppendsUnderAHeldIndexAreIndexedOnceReleasedOrAfterTheWriterS
     }
 }
 
+// A batch of appends is kept in memory under the header lock: another open's append or change
+// waits meanwhile (one in this process as well), and the table file does not change until the
+// batch ends. Ended, every record is
+// there with its keys; a writer that stops before the end has added none of them.
+TEST(CdxCrashTest, ABatchOfAppendsIsWrittenWholeAtItsEndOrNotAtAll) {
+    for (const bool stops : {false, true}) {
+        SCOPED_TRACE(stops ? "the writer stops before the end" : "the writer ends the batch");
+        testing_support::TempDir dir;
+        const std::string path = make_table(dir, 20);
+        const std::string table_before = testing_support::read_file(path);
+        pid_t writer = spawn([&] {
+            auto t = Table::open(path);
+            auto other = Table::open(path);
+            if (!t || !other || !(*t)->begin_appends().ok()) return 1;
+            for (int i = 21; i <= 320; ++i) {
+                if (!(*t)->append_blank().ok()) return 2;
+                if ((*t)->recno() != static_cast<uint32_t>(i)) return 3;
+                if (!(*t)->put("code", text(code(i))).ok()) return 4;
+                if (!(*t)->put("name", text("name " + std::to_string(i % 37))).ok()) return 5;
+                if (!(*t)->unlock_record((*t)->recno()).ok()) return 6;
+            }
+            if ((*other)->append_blank().kind() != ErrorKind::kRecordInUse) return 7;
+            // A change of another open in this process waits for the batch's index update too.
+            if (!(*other)->go_to(3).ok() || !(*other)->lock_current().ok()) return 13;
+            if (!(*other)->put("name", text("changed")).ok()) return 14;
+            if ((*other)->unlock_record(3).kind() != ErrorKind::kRecordInUse) return 15;
+            if ((*other)->record_count() != 20) return 8;
+            if (testing_support::read_file(path) != table_before) return 9;
+            if (stops) ::_exit(0);  // no end, no close: as if killed
+            if (!(*t)->end_appends().ok()) return 10;
+            if ((*other)->record_count() != 320) return 11;
+            if (!(*other)->unlock_record(3).ok()) return 16;
+            return (*t)->close().ok() && (*other)->close().ok() ? 0 : 12;
+        });
+        ASSERT_EQ(wait_for(writer), 0);
+        {
+            auto t = Table::open(path);
+            ASSERT_TRUE(t) << t.status().message();
+            EXPECT_EQ((*t)->record_count(), stops ? 20u : 320u);
+            ASSERT_TRUE((*t)->set_order("code").ok());
+            for (int i : {1, 21, 170, 320}) {
+                auto found = (*t)->seek(xbase::ExprValue::Char(code(i)));
+                ASSERT_TRUE(found);
+                EXPECT_EQ(*found, i <= 20 || !stops) << code(i);
+            }
+            ASSERT_TRUE((*t)->close().ok());
+        }
+        EXPECT_EQ(faults_of(path), std::vector<std::string>{});
+    }
+}
+
 }  // namespace

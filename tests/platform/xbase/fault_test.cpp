@@ -126,6 +126,17 @@ Status append_batch(Table& t) {
     return t.flush();
 }
 
+// Shared use: the same records appended as one write, under the header lock.
+Status append_shared_batch(Table& t) {
+    XB_RETURN_IF_ERROR(t.begin_appends());
+    Status st = append_batch(t);
+    if (!st.ok()) {
+        t.drop_appends();
+        return st;
+    }
+    return t.end_appends();
+}
+
 Status replace_keys(Table& t) {
     for (uint32_t r : {3u, 250u}) {
         XB_RETURN_IF_ERROR(t.go_to(r));
@@ -170,6 +181,13 @@ const std::vector<Case>& cases() {
              const uint32_t n = t.record_count();
              EXPECT_GE(n, kRecords);
              EXPECT_LE(n, kRecords + kBatch);
+             if (done) EXPECT_EQ(n, kRecords + kBatch);
+         }},
+        {"batch append", false, true, true, append_shared_batch,
+         [](Table& t, bool done) {
+             // All of the batch or none of it.
+             const uint32_t n = t.record_count();
+             EXPECT_TRUE(n == kRecords || n == kRecords + kBatch) << n;
              if (done) EXPECT_EQ(n, kRecords + kBatch);
          }},
         {"replace", false, true, false, replace_keys,
