@@ -1,8 +1,8 @@
 // Writers killed with SIGKILL at random moments, and what the next open finds: the compound index
 // must verify clean, every record must be found in every tag, and no record whose unlock (or, in
 // exclusive use, whose flush) was done before the kill may be missing. Three ways of writing:
-// the storage layer with four writers, the engine in shared use, and the engine in exclusive use
-// with a flush every 50 records.
+// the storage layer with four writers, the engine in shared use (one of its writers appending 20
+// records at a time as one write), and the engine in exclusive use with a flush every 50 records.
 //
 // CI runs a few kills per way; TESSAVO_KILLS=<n> runs n per way (by hand, e.g. 40), and the
 // figures are printed.
@@ -214,22 +214,32 @@ void fill(Table& table, std::mt19937& rng, const std::string& code) {
                                                    1 + rng() % 12, 1 + rng() % 28));
 }
 
-// Appends records and renames some it appended, in shared use, until killed or stopped.
+// Appends records and renames some it appended, in shared use, until killed or stopped. With
+// `batch` above 1 it appends that many at a time as one write (begin_appends ... end_appends),
+// acknowledging them once the batch is written.
 int shared_writer(const std::string& path, const std::string& acks, const std::string& stop,
-                  int writer, int first_seq) {
+                  int writer, int first_seq, int batch = 1) {
     auto t = Table::open(path);
     if (!t) return 10;
     Table& table = **t;
     AckLog log(acks);
     std::mt19937 rng(static_cast<unsigned>(::getpid()));
     std::vector<uint32_t> mine;
+    std::vector<std::string> unacknowledged;
     for (int seq = first_seq; !xbase::file_exists(stop); ++seq) {
+        const bool batch_starts = batch > 1 && (seq - first_seq) % batch == 0;
+        if (batch_starts && !retry_while_in_use([&] { return table.begin_appends(); }).ok())
+            return 17;
         if (!retry_while_in_use([&] { return table.append_blank(); }).ok()) return 11;
         mine.push_back(table.recno());
         const std::string code = code_of(writer, seq);
         fill(table, rng, code);
         if (!retry_while_in_use([&] { return table.unlock_record(table.recno()); }).ok()) return 12;
-        log.note(code);
+        unacknowledged.push_back(code);
+        if (batch > 1 && (seq - first_seq) % batch != batch - 1) continue;
+        if (batch > 1 && !table.end_appends().ok()) return 18;
+        for (const std::string& c : unacknowledged) log.note(c);
+        unacknowledged.clear();
         if (seq % 3 == 0) {
             const uint32_t r = mine[rng() % mine.size()];
             if (!retry_while_in_use([&] { return table.lock_record(r); }).ok()) return 13;
@@ -283,8 +293,10 @@ TEST_F(KillTest, EngineInSharedUse) {
     for (int round = 0; round < kills_per_way(); ++round) {
         std::vector<pid_t> writers;
         for (int w = 0; w < 3; ++w) {
-            writers.push_back(
-                spawn([&, w] { return shared_writer(path, acks, stop, w, round * 1000); }));
+            // The third appends 20 records at a time as one write.
+            const int batch = w == 2 ? 20 : 1;
+            writers.push_back(spawn(
+                [&, w, batch] { return shared_writer(path, acks, stop, w, round * 1000, batch); }));
         }
         sleep_ms(20 + static_cast<int>(rng_() % 150));
         kill_some(writers, round, rng_, figures, stop);
