@@ -142,8 +142,26 @@ std::string latest_period_in(xbase::Table& periods, const std::string& vessel) {
     return kod_f;
 }
 
-std::vector<WageItem> wage_items(Sources& s, const std::string& kod_t,
-                                 const std::string& position) {
+// The agreement item line of a wage-table line and its item type, each missing when not found.
+struct LineTerms {
+    std::optional<ItemLine> line;
+    std::optional<ItemType> type;
+};
+
+LineTerms line_terms(Sources& s, const std::string& kod_line) {
+    LineTerms terms;
+    xbase::Table& lines = *s.lines_by_code.table();
+    if (storage::seek_key(lines, kod_line) && storage::field_text(lines, "kod_line") == kod_line) {
+        terms.line = item_line_here(lines);
+        terms.type = item_type(*s.types.table(), storage::field_text(lines, "kod_typ"));
+    }
+    return terms;
+}
+
+// The wage table's lines of a rank. The ranks of a table share its agreement item lines:
+// `known` keeps each one read, by its code.
+std::vector<WageItem> wage_items(Sources& s, const std::string& kod_t, const std::string& position,
+                                 std::map<std::string, LineTerms>& known) {
     std::vector<WageItem> items;
     if (kod_t.empty()) return items;
     walk(
@@ -156,12 +174,10 @@ std::vector<WageItem> wage_items(Sources& s, const std::string& kod_t,
             WageItem w;
             w.amount = storage::field_number(t, "amount");
             const std::string kod_line = storage::field_text(t, "kod_line");
-            xbase::Table& lines = *s.lines_by_code.table();
-            if (storage::seek_key(lines, kod_line) &&
-                storage::field_text(lines, "kod_line") == kod_line) {
-                w.line = item_line_here(lines);
-                w.type = item_type(*s.types.table(), storage::field_text(lines, "kod_typ"));
-            }
+            auto [it, fresh] = known.try_emplace(kod_line);
+            if (fresh) it->second = line_terms(s, kod_line);
+            w.line = it->second.line;
+            w.type = it->second.type;
             items.push_back(std::move(w));
         });
     return items;
@@ -327,13 +343,14 @@ GenerationResult ListGenerator::generate(const ListHeader& list,
 
     // Every line is priced before anything is written, so that its amount goes in with it.
     std::map<std::string, RankTerms> ranks;
+    std::map<std::string, LineTerms> item_lines;
     std::vector<GeneratedLine> priced;
     std::vector<const RankTerms*> rank_of;
     size_t item_count = 0;
     for (const Assignment& a : taken) {
         auto [it, fresh] = ranks.try_emplace(a.position);
         if (fresh) {
-            it->second.items = wage_items(s, kod_t, a.position);
+            it->second.items = wage_items(s, kod_t, a.position, item_lines);
             it->second.numb = rank_number(*s.ranks.table(), a.position);
         }
         priced.push_back(price_line(a, it->second.items, bonus, list, settings));

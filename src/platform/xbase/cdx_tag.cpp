@@ -245,13 +245,19 @@ Status TagTree::insert(std::string_view key, uint32_t recno) {
         leaf.node->entries[leaf.index].key == key) {
         return {};
     }
-    // Exclusive use changes the cached leaf in place when it keeps its largest entry and fits.
+    // A leaf held back by this update changes in place when the entry fits; a new largest entry
+    // is then carried up into its parent (appends in key order do that at every insert).
     if (Node* held = store_.node_in_place(leaf.node->offset); held == leaf.node.get()) {
         const bool keeps_largest = leaf.index < held->entries.size() || path->size() == 1;
-        if (keeps_largest &&
-            insert_into_leaf(*held, leaf.index, NodeEntry{std::string(key), recno, 0}, fill_)) {
+        if (insert_into_leaf(*held, leaf.index, NodeEntry{std::string(key), recno, 0}, fill_)) {
             store_.changed_in_place(*held, fill_);
-            return {};
+            if (keeps_largest) return {};
+            const size_t level = path->size() - 2;
+            const Step& up = (*path)[level];
+            Node parent = *up.node;
+            parent.entries[up.index].key = held->entries.back().key;
+            parent.entries[up.index].recno = held->entries.back().recno;
+            return store_level(*path, level, std::move(parent), false);
         }
     }
     Node changed;
