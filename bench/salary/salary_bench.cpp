@@ -4,7 +4,10 @@
 // Goal: under 10 ms per list (median), in both.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "salary/header.h"
 #include "salary/month_end.h"
@@ -44,24 +47,33 @@ salary::ListHeader new_march_list() {
 }
 
 // GENERATE on a fresh list each iteration (made outside the timing): 40 lines and their items.
-// The year's tables grow by one list's lines and items an iteration, as a year's do.
+// The year's tables grow by one list's lines and items an iteration, as a year's do. median_ms
+// is the median of the iterations (the time column their mean: the syncs of the index commits
+// now and then wait longer for the disk).
 void BM_GenerateList(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     const std::string period = folder().first_period();
+    std::vector<double> times;
     for (auto _ : state) {
         state.PauseTiming();
         const salary::ListHeader list = new_march_list();
         state.ResumeTiming();
+        const auto start = Clock::now();
         const salary::GenerationResult result = salary::generate_list(list, period, pricing());
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (!result.generated || result.lines != kAssignments)
             salary_bench::fail("generation: " + result.error);
         benchmark::DoNotOptimize(result.amount);
     }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
 }
 BENCHMARK(BM_GenerateList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The month-end batch of March over all 200 vessels, each iteration into a year folder of its
 // own made from the template outside the timing (the previous one removed), so that every
-// vessel's list is added and generated. per_list is the batch time divided by the 200 lists.
+// vessel's list is added and generated. per_list is the batch time divided by the 200 lists;
+// three runs, their median reported.
 void BM_MonthEndBatch(benchmark::State& state) {
     folder();  // the installation the batch runs in
     static int year = salary_bench::kFirstBatchYear;  // a new one every iteration of the run
@@ -96,7 +108,12 @@ void BM_MonthEndBatch(benchmark::State& state) {
     state.counters["per_list"] = benchmark::Counter(
         kVessels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_MonthEndBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MonthEndBatch)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
 
 }  // namespace
 
