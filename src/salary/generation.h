@@ -105,7 +105,7 @@ GeneratedLine price_line(const Assignment& a, const std::vector<WageItem>& wage_
                          const PricingSettings& settings);
 
 struct GenerationResult {
-    bool generated = false;  // false: the list already had lines, or the tables could not be read
+    bool generated = false;  // false: the list already had lines, or nothing could be written
     int lines = 0;
     int items = 0;
     Decimal amount;  // the sum of the lines written
@@ -113,8 +113,9 @@ struct GenerationResult {
 };
 
 // GENERATE for the list: refuses a list that has lines (generated stays false, nothing written);
-// else writes every line and item into the list's year folder under record locks with fresh
-// "CRLI" and "SALR" codes. `current_period` is the charter period the personal bonus is looked
+// else prices every line, draws fresh "CRLI" and "SALR" codes, and appends the items and then
+// the lines into the list's year folder as one write each: all of them, or, when a write fails
+// (error set), none of the lines. `current_period` is the charter period the personal bonus is looked
 // up in (the application's mKod_f). The list's own amount is not written here: the screen sums
 // the lines when it shows them, and the batch stores it (store_list_amount).
 GenerationResult generate_list(const ListHeader& list, const std::string& current_period,

@@ -498,7 +498,9 @@ void CrewScreen::new_list() {
         return;
     }
     salary::upgrade_lines_table(mYear);
-    salary::generate_list(list->header, velmo_.mKod_f, pricing());
+    const salary::GenerationResult generated =
+        salary::generate_list(list->header, velmo_.mKod_f, pricing());
+    if (!generated.error.empty()) ask(generated.error, util::Buttons::kOk, util::Icon::kStop);
     refresh_clist();
 }
 
