@@ -63,14 +63,19 @@ bool TableHandle::unlock() {
     return table() && rec_unlock(alias_);
 }
 
-bool TableHandle::hold_index() {
+// Runs a step that takes the table's locks for a piece of work, waiting as a table lock does.
+bool TableHandle::wait_as_table_lock(xbase::Status (xbase::Table::*step)()) {
     xbase::Table* t = table();
     if (!t) return false;
     const xbase::Status st =
-        run_with_err_lock([t](bool) { return t->hold_index(); }, Operation::kLockTable, 0,
+        run_with_err_lock([t, step](bool) { return (t->*step)(); }, Operation::kLockTable, 0,
                           [t] { return stored_name(t->path()); });
     end_waiting();
     return st.ok();
+}
+
+bool TableHandle::hold_index() {
+    return wait_as_table_lock(&xbase::Table::hold_index);
 }
 
 bool TableHandle::release_index() {
@@ -79,13 +84,7 @@ bool TableHandle::release_index() {
 }
 
 bool TableHandle::begin_appends() {
-    xbase::Table* t = table();
-    if (!t) return false;
-    const xbase::Status st =
-        run_with_err_lock([t](bool) { return t->begin_appends(); }, Operation::kLockTable, 0,
-                          [t] { return stored_name(t->path()); });
-    end_waiting();
-    return st.ok();
+    return wait_as_table_lock(&xbase::Table::begin_appends);
 }
 
 bool TableHandle::end_appends() {

@@ -55,6 +55,7 @@ class TableHandle {
 
   private:
     void close();
+    bool wait_as_table_lock(xbase::Status (xbase::Table::*step)());
 
     std::string alias_;
     int area_ = 0;
