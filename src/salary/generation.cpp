@@ -80,7 +80,7 @@ GeneratedLine price_line(const Assignment& a, const std::vector<WageItem>& wage_
 
 namespace {
 
-// The tables generation reads, each open once for the whole list.
+// The registers generation reads, each open once for a list (or for a batch of lists).
 struct Sources {
     TableHandle periods{"CREWFIXT", "vessel", TableHandle::kOwnHandle};
     TableHandle tables{"TABS", "kod_f", TableHandle::kOwnHandle};
