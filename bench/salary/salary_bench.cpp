@@ -39,9 +39,9 @@ salary::ListHeader new_march_list() {
     added.ndaily = 10;
     added.acc_cur = "USD";
     added.acc_roe = xbase::Decimal(1);
-    const std::string kod_crls = salary::add_list(added, salary_bench::kYear);
+    const xbase::Result<std::string> kod_crls = salary::add_list(added, salary_bench::kYear);
     const std::optional<salary::ListHeader> header =
-        kod_crls.empty() ? std::nullopt : salary::read_list(kod_crls, salary_bench::kYear);
+        kod_crls ? salary::read_list(*kod_crls, salary_bench::kYear) : std::nullopt;
     if (!header) salary_bench::fail("a new list cannot be added");
     return *header;
 }

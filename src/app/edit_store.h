@@ -31,6 +31,8 @@ class EditStore {
     // Marks the current, locked record deleted and notes the deletion for the table `ali_bas`: an
     // appended record that could not take its values leaves no half-written entry behind.
     virtual void discard(const std::string& alias, const std::string& ali_bas) = 0;
+    // Drops the changes of the current, locked record not yet written (an edit that failed).
+    virtual void revert(const std::string& alias) = 0;
     virtual void unlock(const std::string& alias) = 0;
     virtual void close(const std::string& alias) = 0;
 };

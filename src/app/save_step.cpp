@@ -26,7 +26,7 @@ EditStore* set_edit_store(EditStore* store) {
 }
 
 SaveResult save_record(EditStore& store, const SaveTarget& target, const xbase::MemoryRecord& m,
-                       const std::function<void(const std::string& new_code)>& addreplace) {
+                       const AddReplace& addreplace) {
     SaveResult result;
     const bool opened_here = !store.is_open(target.alias);
     if (opened_here && !store.open(target.table, target.year, target.alias, target.tag)) {
@@ -51,8 +51,14 @@ SaveResult save_record(EditStore& store, const SaveTarget& target, const xbase::
             result.new_code = store.new_code(target.family);
             written = store.put(target.alias, target.family_field, result.new_code);
         }
-        if (written.ok() && addreplace) addreplace(result.new_code);
-        if (!written.ok() && target.adding) store.discard(target.alias, target.table);
+        if (written.ok() && addreplace) written = addreplace(result.new_code);
+        if (!written.ok()) {
+            if (target.adding) {
+                store.discard(target.alias, target.table);
+            } else {
+                store.revert(target.alias);
+            }
+        }
         store.unlock(target.alias);
         if (!written.ok()) {
             report_failure("The entry could not be saved: " + written.message());

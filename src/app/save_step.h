@@ -38,8 +38,11 @@ struct SaveResult {
 };
 
 // `addreplace` runs while the saved record is current and locked, after its values were written;
-// it is given the new code (empty for none).
+// it is given the new code (empty for none). What it returns counts as the step's write: a
+// failure leaves the record unsaved (an edited record keeps its stored values, an appended one is
+// deleted again) and is reported like a failed write.
+using AddReplace = std::function<xbase::Status(const std::string& new_code)>;
 SaveResult save_record(EditStore& store, const SaveTarget& target, const xbase::MemoryRecord& m,
-                       const std::function<void(const std::string& new_code)>& addreplace);
+                       const AddReplace& addreplace);
 
 }  // namespace app

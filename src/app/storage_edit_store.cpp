@@ -83,6 +83,10 @@ void StorageEditStore::discard(const std::string& alias, const std::string& ali_
     if (!ali_bas.empty()) storage::D_REC(ali_bas);
 }
 
+void StorageEditStore::revert(const std::string& alias) {
+    if (xbase::Table* table = table_of(alias)) table->discard_change();
+}
+
 void StorageEditStore::unlock(const std::string& alias) {
     storage::rec_unlock(alias);
 }

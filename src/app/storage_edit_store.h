@@ -20,6 +20,7 @@ class StorageEditStore final : public EditStore {
     xbase::Status put(const std::string& alias, const std::string& field,
                       const std::string& bytes) override;
     void discard(const std::string& alias, const std::string& ali_bas) override;
+    void revert(const std::string& alias) override;
     void unlock(const std::string& alias) override;
     void close(const std::string& alias) override;
 };

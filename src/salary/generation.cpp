@@ -14,6 +14,7 @@ namespace {
 constexpr size_t kVesselWidth = 20;
 constexpr size_t kCodeWidth = 4;
 
+using xbase::Status;
 using xbase::Value;
 
 }  // namespace
@@ -224,36 +225,37 @@ struct RankTerms {
     std::string numb;
 };
 
-bool write_line(TableHandle& lines, const ListHeader& list, const Assignment& a,
-                const GeneratedLine& line, const RankTerms& rank, const std::string& kod_crew) {
-    if (!lines.append()) return false;
+xbase::Status write_line(TableHandle& lines, const ListHeader& list, const Assignment& a,
+                         const GeneratedLine& line, const RankTerms& rank,
+                         const std::string& kod_crew) {
+    XB_RETURN_IF_ERROR(lines.append());
     xbase::Table& t = *lines.table();
-    bool ok = t.put("kod_crls", Value::Text(list.kod_crls)).ok() &&
-              t.put("kod_crew", Value::Text(kod_crew)).ok() &&
-              t.put("kod_man", Value::Text(a.kod_man)).ok() &&
-              t.put("position", Value::Text(a.position)).ok() &&
-              t.put("numb", Value::Text(rank.numb)).ok() &&
-              t.put("ds_dis", number_value(line.days.ds_dis)).ok() &&
-              t.put("period", Value::Text(line.days.period)).ok() &&
-              t.put("ds", number_value(line.days.ds)).ok() &&
-              t.put("work", number_value(line.days.work)).ok();
-    if (ok && !line.amount.is_zero()) ok = t.put("amount", number_value(line.amount)).ok();
-    return lines.unlock() && ok;
+    XB_RETURN_IF_ERROR(t.put("kod_crls", Value::Text(list.kod_crls)));
+    XB_RETURN_IF_ERROR(t.put("kod_crew", Value::Text(kod_crew)));
+    XB_RETURN_IF_ERROR(t.put("kod_man", Value::Text(a.kod_man)));
+    XB_RETURN_IF_ERROR(t.put("position", Value::Text(a.position)));
+    XB_RETURN_IF_ERROR(t.put("numb", Value::Text(rank.numb)));
+    XB_RETURN_IF_ERROR(t.put("ds_dis", number_value(line.days.ds_dis)));
+    XB_RETURN_IF_ERROR(t.put("period", Value::Text(line.days.period)));
+    XB_RETURN_IF_ERROR(t.put("ds", number_value(line.days.ds)));
+    XB_RETURN_IF_ERROR(t.put("work", number_value(line.days.work)));
+    if (!line.amount.is_zero()) XB_RETURN_IF_ERROR(t.put("amount", number_value(line.amount)));
+    return lines.unlock();
 }
 
-bool write_item(TableHandle& salary, const std::string& kod_crew, const GeneratedItem& item,
-                const std::string& kod_sal) {
-    if (!salary.append()) return false;
+xbase::Status write_item(TableHandle& salary, const std::string& kod_crew,
+                         const GeneratedItem& item, const std::string& kod_sal) {
+    XB_RETURN_IF_ERROR(salary.append());
     xbase::Table& t = *salary.table();
-    const bool ok = t.put("kod_sal", Value::Text(kod_sal)).ok() &&
-                    t.put("kod_crew", Value::Text(kod_crew)).ok() &&
-                    t.put("kod_typ", Value::Text(item.kod_typ)).ok() &&
-                    t.put("numb", number_value(item.numb)).ok() &&
-                    t.put("mamount", number_value(item.mamount)).ok() &&
-                    t.put("amount", number_value(item.priced.amount)).ok() &&
-                    t.put("nds", number_value(item.priced.nds)).ok() &&
-                    t.put("nvoy", number_value(item.priced.nvoy)).ok();
-    return salary.unlock() && ok;
+    XB_RETURN_IF_ERROR(t.put("kod_sal", Value::Text(kod_sal)));
+    XB_RETURN_IF_ERROR(t.put("kod_crew", Value::Text(kod_crew)));
+    XB_RETURN_IF_ERROR(t.put("kod_typ", Value::Text(item.kod_typ)));
+    XB_RETURN_IF_ERROR(t.put("numb", number_value(item.numb)));
+    XB_RETURN_IF_ERROR(t.put("mamount", number_value(item.mamount)));
+    XB_RETURN_IF_ERROR(t.put("amount", number_value(item.priced.amount)));
+    XB_RETURN_IF_ERROR(t.put("nds", number_value(item.priced.nds)));
+    XB_RETURN_IF_ERROR(t.put("nvoy", number_value(item.priced.nvoy)));
+    return salary.unlock();
 }
 
 }  // namespace
@@ -274,11 +276,82 @@ bool list_has_lines(const std::string& kod_crls, const std::string& year) {
     return lines && storage::seek_key(*lines.table(), kod_crls);
 }
 
-// The tables of one year's generation: its lines and items, and the registers it reads.
+// ---------------------------------------------------------------------------------------------
+// A list's unit of work
+
+bool list_unfinished(xbase::Table& lists) {
+    xbase::Result<Value> amount = lists.get("amount");
+    return amount.ok() && !amount->number().has_value();
+}
+
+namespace {
+
+Status failed(const std::string& what, const Status& cause) {
+    return {cause.kind(), what + ": " + cause.message()};
+}
+
+// Positions `lists` (CREWLS in the order kod_crls) on the list; an error when it is not there.
+Status seek_list(TableHandle& lists, const std::string& kod_crls) {
+    if (storage::seek_key(*lists, kod_crls) && storage::field_text(*lists, "kod_crls") == kod_crls)
+        return {};
+    return {xbase::ErrorKind::kNotFound, "the salary list is no longer in " + lists.name()};
+}
+
+// Writes the list's amount (nullopt: blank, the mark of a list being made) under its lock.
+Status store_amount(TableHandle& lists, const std::string& kod_crls,
+                    const std::optional<Decimal>& amount) {
+    XB_RETURN_IF_ERROR(seek_list(lists, kod_crls));
+    XB_RETURN_IF_ERROR(lists.lock());
+    Status st = lists->put("amount", Value::Number(amount));
+    const Status unlocked = lists.unlock();
+    return st.ok() ? unlocked : st;
+}
+
+// Deletes the current record under its lock.
+Status delete_current(TableHandle& table) {
+    XB_RETURN_IF_ERROR(table.lock());
+    Status st = table->deleted() ? Status() : table->mark_deleted();
+    const Status unlocked = table.unlock();
+    return st.ok() ? unlocked : st;
+}
+
+// Deletes every line of the list, each after its salary items, so that a stop at any point
+// leaves no item without its line. The number of lines deleted.
+xbase::Result<int> delete_lines(TableHandle& lines, TableHandle& salary,
+                                const std::string& kod_crls) {
+    XB_RETURN_IF_ERROR(lines.hold_index());
+    Status st = salary.hold_index();
+    int deleted = 0;
+    bool items_deleted = false;
+    while (st.ok() && storage::seek_key(*lines, kod_crls) &&
+           storage::field_text(*lines, "kod_crls") == kod_crls) {
+        const std::string kod_crew = storage::field_text(*lines, "kod_crew");
+        while (st.ok() && storage::seek_key(*salary, kod_crew) &&
+               storage::field_text(*salary, "kod_crew") == kod_crew) {
+            st = delete_current(salary);
+            items_deleted = true;
+        }
+        if (st.ok()) st = delete_current(lines);
+        if (st.ok()) ++deleted;
+    }
+    const Status items_released = salary.release_index();
+    const Status lines_released = lines.release_index();
+    if (st.ok()) st = items_released.ok() ? lines_released : items_released;
+    if (items_deleted) storage::D_REC("SALARY");
+    if (deleted > 0) storage::D_REC("CREWLIST");
+    if (!st.ok()) return st;
+    return deleted;
+}
+
+}  // namespace
+
+// The tables of one year's lists: headers, lines and items, and the registers generation reads.
 struct ListGenerator::Tables {
     explicit Tables(const std::string& year)
-        : lines("CREWLIST", "kod_crls", TableHandle::kOwnHandle, year),
+        : lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year),
+          lines("CREWLIST", "kod_crls", TableHandle::kOwnHandle, year),
           salary("SALARY", "kod_crew2", TableHandle::kOwnHandle, year) {}
+    TableHandle lists;
     TableHandle lines;
     TableHandle salary;
     Sources sources;
@@ -290,17 +363,74 @@ ListGenerator::ListGenerator(const std::string& year) : year_(year) {
         return;
     }
     tables_ = std::make_unique<Tables>(year);
-    if (!tables_->lines || !tables_->salary || !tables_->sources.ok()) {
+    if (!tables_->lists || !tables_->lines || !tables_->salary || !tables_->sources.ok()) {
         error_ = "The tables of the salary list cannot be opened.";
         tables_.reset();
     }
 }
 
-ListGenerator::~ListGenerator() = default;
+ListGenerator::~ListGenerator() = default;  // closing CREWLS releases a unit left held
 
 std::string ListGenerator::latest_charter_period(const std::string& vessel) {
     if (!tables_) return {};
     return latest_period_in(*tables_->sources.periods.table(), util::padded(vessel, kVesselWidth));
+}
+
+Status ListGenerator::begin_work() {
+    if (!tables_) return {xbase::ErrorKind::kNotFound, error_};
+    if (work_depth_ > 0) {
+        ++work_depth_;
+        return {};
+    }
+    const Status held = tables_->lists.hold_index();
+    if (!held.ok()) return failed("The salary lists of " + year_ + " are in use", held);
+    work_depth_ = 1;
+    return {};
+}
+
+Status ListGenerator::end_work() {
+    if (work_depth_ == 0 || --work_depth_ > 0) return {};
+    return tables_->lists.release_index();
+}
+
+TableHandle& ListGenerator::lists() {
+    return tables_->lists;
+}
+
+xbase::Result<std::string> ListGenerator::add_unfinished(const NewList& list) {
+    return append_header(list, true);
+}
+
+xbase::Result<std::string> ListGenerator::add(const NewList& list) {
+    return append_header(list, false);
+}
+
+xbase::Result<std::string> ListGenerator::append_header(const NewList& list, bool unfinished) {
+    if (!tables_) return Status(xbase::ErrorKind::kNotFound, error_);
+    ListWork work(*this);
+    XB_RETURN_IF_ERROR(work.status());
+    const std::string code = storage::new_name("CRLS");
+    if (code.empty()) return Status(xbase::ErrorKind::kIo, "no code can be drawn for the list");
+    const auto number = [](int n) { return Value::Number(Decimal(n)); };
+    XB_RETURN_IF_ERROR(storage::append_whole(tables_->lists, [&](xbase::Table& t) {
+        XB_RETURN_IF_ERROR(t.put("kod_crls", Value::Text(code)));
+        XB_RETURN_IF_ERROR(t.put("vessel", Value::Text(list.vessel)));
+        XB_RETURN_IF_ERROR(t.put("own_chrs", Value::Text(std::string(1, list.own_chrs))));
+        XB_RETURN_IF_ERROR(t.put("type_list", number(list.type_list)));
+        XB_RETURN_IF_ERROR(t.put("nYear", number(list.nyear)));
+        XB_RETURN_IF_ERROR(t.put("nmonth", number(list.nmonth)));
+        XB_RETURN_IF_ERROR(t.put("dat_from", Value::OfDate(list.dat_from)));
+        XB_RETURN_IF_ERROR(t.put("dat_till", Value::OfDate(list.dat_till)));
+        XB_RETURN_IF_ERROR(t.put("date_ls", Value::OfDate(list.date_ls)));
+        XB_RETURN_IF_ERROR(t.put("nvoy", number(list.nvoy)));
+        XB_RETURN_IF_ERROR(t.put("ndaily", number(list.ndaily)));
+        XB_RETURN_IF_ERROR(t.put("acc_cur", Value::Text(list.acc_cur)));
+        XB_RETURN_IF_ERROR(t.put("acc_roe", Value::Number(list.acc_roe)));
+        return t.put("amount", Value::Number(unfinished ? std::nullopt
+                                                        : std::optional<Decimal>(Decimal())));
+    }));
+    XB_RETURN_IF_ERROR(work.finish());
+    return code;
 }
 
 GenerationResult generate_list(const ListHeader& list, const std::string& current_period,
@@ -320,11 +450,30 @@ GenerationResult ListGenerator::generate(const ListHeader& list,
         result.error = "The list of " + list.year + " is not one of " + year_ + ".";
         return result;
     }
+    ListWork work(*this);
+    const auto fail = [&](const std::string& what, const Status& cause) {
+        result = GenerationResult();
+        result.error = what + " " + cause.message();
+        return result;
+    };
+    if (!work.status().ok()) return fail("The list cannot be generated:", work.status());
+    TableHandle& lists = tables_->lists;
     TableHandle& lines = tables_->lines;
     TableHandle& salary = tables_->salary;
     Sources& s = tables_->sources;
-    if (storage::seek_key(*lines.table(), list.kod_crls))
-        return result;  // a list is generated once
+    if (Status st = seek_list(lists, list.kod_crls); !st.ok())
+        return fail("The list cannot be generated:", st);
+    const bool unfinished = list_unfinished(*lists);
+    if (storage::seek_key(*lines, list.kod_crls)) {
+        if (!unfinished) return result;  // a list is generated once
+        // A generation that stopped before its end: what it wrote goes, and it is made anew.
+        xbase::Result<int> discarded = delete_lines(lines, salary, list.kod_crls);
+        if (!discarded) return fail("The unfinished list cannot be cleared:", discarded.status());
+    } else if (!unfinished) {
+        // The list is marked as being made until its amount is written at the end.
+        if (Status st = store_amount(lists, list.kod_crls, std::nullopt); !st.ok())
+            return fail("The list cannot be generated:", st);
+    }
 
     const std::string vessel = util::padded(list.vessel, kVesselWidth);
     const std::string kod_f = latest_period_in(*s.periods.table(), vessel);
@@ -347,6 +496,7 @@ GenerationResult ListGenerator::generate(const ListHeader& list,
     std::vector<GeneratedLine> priced;
     std::vector<const RankTerms*> rank_of;
     size_t item_count = 0;
+    Decimal amount;
     for (const Assignment& a : taken) {
         auto [it, fresh] = ranks.try_emplace(a.position);
         if (fresh) {
@@ -356,10 +506,13 @@ GenerationResult ListGenerator::generate(const ListHeader& list,
         priced.push_back(price_line(a, it->second.items, bonus, list, settings));
         rank_of.push_back(&it->second);
         item_count += priced.back().items.size();
+        amount += priced.back().amount;
     }
 
-    // The codes are drawn in one block for the lines and one for the items; the lines and the
-    // items are then appended as one write each, their keys in one index update each.
+    // The codes are drawn in one block for the lines and one for the items; the lines and then
+    // the items are appended as one write each, and the list's amount written last ends the
+    // list's making. A stop before that leaves the list marked, and its next generation clears
+    // what was written: lines first, so that no item is ever left without its line.
     std::vector<std::string> line_codes, item_codes;
     {
         const storage::CounterTableKept counters;
@@ -367,38 +520,93 @@ GenerationResult ListGenerator::generate(const ListHeader& list,
         item_codes = storage::new_names("SALR", item_count);
     }
     if (line_codes.size() != taken.size() || item_codes.size() != item_count) {
-        result.error = "The codes of the salary list cannot be drawn.";
-        return result;
+        return fail("The lines of the salary list could not be written:",
+                    Status(xbase::ErrorKind::kIo, "no codes can be drawn for them."));
     }
-    if (!lines.begin_appends() || !salary.begin_appends()) {
-        result.error = "The tables of the salary list are in use on another workstation.";
-        return result;
+    Status st = lines.begin_appends();
+    for (size_t i = 0; st.ok() && i < taken.size(); ++i)
+        st = write_line(lines, list, taken[i], priced[i], *rank_of[i], line_codes[i]);
+    if (st.ok()) st = lines.end_appends();
+    if (!st.ok()) {
+        lines.drop_appends();
+        return fail("The lines of the salary list could not be written:", st);
     }
-    bool ok = true;
+    st = salary.begin_appends();
     size_t next_item = 0;
-    for (size_t i = 0; ok && i < taken.size(); ++i) {
-        ok = write_line(lines, list, taken[i], priced[i], *rank_of[i], line_codes[i]);
-        for (const GeneratedItem& item : priced[i].items)
-            ok = ok && write_item(salary, line_codes[i], item, item_codes[next_item++]);
-        result.amount += priced[i].amount;
+    for (size_t i = 0; st.ok() && i < taken.size(); ++i) {
+        for (const GeneratedItem& item : priced[i].items) {
+            if (st.ok()) st = write_item(salary, line_codes[i], item, item_codes[next_item++]);
+        }
     }
-    // The items first: a line is never written without its items.
-    if (!ok || !salary.end_appends()) {
-        (void)lines.drop_appends();
-        (void)salary.drop_appends();
-        result.error = "The lines of the salary list could not be written.";
-        result.amount = Decimal();
-        return result;
+    if (st.ok()) st = salary.end_appends();
+    if (!st.ok()) {
+        salary.drop_appends();
+        return fail("The lines of the salary list could not be written:", st);
     }
-    if (!lines.end_appends()) {
-        result.error = "The lines of the salary list could not be written.";
-        result.amount = Decimal();
-        return result;
-    }
+    st = store_amount(lists, list.kod_crls, amount);
+    if (st.ok()) st = work.finish();
+    if (!st.ok()) return fail("The amount of the salary list could not be written:", st);
     result.generated = true;
     result.lines = static_cast<int>(taken.size());
     result.items = static_cast<int>(item_count);
+    result.amount = amount;
     return result;
+}
+
+xbase::Result<int> ListGenerator::clear(const std::string& kod_crls) {
+    if (!tables_) return Status(xbase::ErrorKind::kNotFound, error_);
+    ListWork work(*this);
+    XB_RETURN_IF_ERROR(work.status());
+    TableHandle& lists = tables_->lists;
+    // Marked while its lines go, so that a stop half-way leaves a list that is made anew.
+    XB_RETURN_IF_ERROR(store_amount(lists, kod_crls, std::nullopt));
+    xbase::Result<int> deleted = delete_lines(tables_->lines, tables_->salary, kod_crls);
+    if (!deleted) return deleted.status();
+    XB_RETURN_IF_ERROR(store_amount(lists, kod_crls, Decimal()));
+    XB_RETURN_IF_ERROR(work.finish());
+    return deleted;
+}
+
+xbase::Result<int> ListGenerator::delete_list_lines(const std::string& kod_crls) {
+    if (!tables_) return Status(xbase::ErrorKind::kNotFound, error_);
+    ListWork work(*this);
+    XB_RETURN_IF_ERROR(work.status());
+    xbase::Result<int> deleted = delete_lines(tables_->lines, tables_->salary, kod_crls);
+    if (!deleted) return deleted.status();
+    XB_RETURN_IF_ERROR(work.finish());
+    return deleted;
+}
+
+Status ListGenerator::refresh_amount(const std::string& kod_crls) {
+    if (!tables_) return {xbase::ErrorKind::kNotFound, error_};
+    ListWork work(*this);
+    XB_RETURN_IF_ERROR(work.status());
+    Decimal total;
+    walk(
+        *tables_->lines, kod_crls,
+        [&](xbase::Table& t) { return storage::field_text(t, "kod_crls") == kod_crls; },
+        [&](xbase::Table& t) { total += storage::field_number(t, "amount"); });
+    XB_RETURN_IF_ERROR(seek_list(tables_->lists, kod_crls));
+    // An unfinished list keeps its mark: its next generation makes it whole.
+    if (!list_unfinished(*tables_->lists))
+        XB_RETURN_IF_ERROR(store_amount(tables_->lists, kod_crls, total));
+    return work.finish();
+}
+
+ListWork::ListWork(ListGenerator& generator)
+    : generator_(generator), status_(generator.begin_work()) {}
+
+ListWork::~ListWork() {
+    // An error path, whose error is what the caller reports.
+    if (status_.ok() && !finished_) {
+        const Status ended = generator_.end_work();
+    }
+}
+
+Status ListWork::finish() {
+    if (!status_.ok() || finished_) return status_;
+    finished_ = true;
+    return generator_.end_work();
 }
 
 Decimal lines_total(const std::string& kod_crls, const std::string& year) {
@@ -412,60 +620,16 @@ Decimal lines_total(const std::string& kod_crls, const std::string& year) {
     return total;
 }
 
-bool store_list_amount(const std::string& kod_crls, const std::string& year,
-                       const Decimal& amount) {
-    TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
-    return store_list_amount(lists, kod_crls, amount);
+Status refresh_list_amount(const std::string& kod_crls, const std::string& year) {
+    ListGenerator generator(year);
+    if (!generator.error().empty()) return {xbase::ErrorKind::kNotFound, generator.error()};
+    return generator.refresh_amount(kod_crls);
 }
 
-bool store_list_amount(TableHandle& lists, const std::string& kod_crls, const Decimal& amount) {
-    if (!lists || !storage::seek_key(*lists.table(), kod_crls) ||
-        storage::field_text(*lists.table(), "kod_crls") != kod_crls) {
-        return false;
-    }
-    if (!lists.lock()) return false;
-    const bool ok = lists->put("amount", number_value(amount)).ok();
-    return lists.unlock() && ok;
-}
-
-namespace {
-
-// Deletes, each under its lock, every record that the table's order finds for `code` (its field
-// `field` equal to it); the number deleted. `deleted_codes` collects their `code_field`.
-int delete_records(TableHandle& table, const std::string& code, const char* field,
-                   std::vector<std::string>* deleted_codes = nullptr,
-                   const char* code_field = nullptr) {
-    int deleted = 0;
-    xbase::Table& t = *table.table();
-    while (storage::seek_key(t, code) && storage::field_text(t, field) == code) {
-        if (!table.lock()) break;
-        if (deleted_codes) deleted_codes->push_back(storage::field_text(t, code_field));
-        const bool ok = t.mark_deleted().ok();
-        table.unlock();
-        if (!ok) break;
-        ++deleted;
-    }
-    return deleted;
-}
-
-}  // namespace
-
-int clear_list(const std::string& kod_crls, const std::string& year) {
-    TableHandle lines("CREWLIST", "kod_crls", TableHandle::kOwnHandle, year);
-    TableHandle salary("SALARY", "kod_crew2", TableHandle::kOwnHandle, year);
-    if (!lines || !salary) return 0;
-    // The deletions enter the indexes as one update each, synced once.
-    if (!lines.hold_index() || !salary.hold_index()) return 0;
-    std::vector<std::string> line_codes;
-    const int deleted = delete_records(lines, kod_crls, "kod_crls", &line_codes, "kod_crew");
-    for (const std::string& kod_crew : line_codes) delete_records(salary, kod_crew, "kod_crew");
-    (void)lines.release_index();
-    (void)salary.release_index();
-    if (deleted > 0) {
-        storage::D_REC("CREWLIST");
-        storage::D_REC("SALARY");
-    }
-    return deleted;
+xbase::Result<int> clear_list(const std::string& kod_crls, const std::string& year) {
+    ListGenerator generator(year);
+    if (!generator.error().empty()) return Status(xbase::ErrorKind::kNotFound, generator.error());
+    return generator.clear(kod_crls);
 }
 
 }  // namespace salary

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/xbase/status.h"
+#include "platform/xbase/table.h"
 #include "salary/pricing.h"
 
 namespace storage {
@@ -104,6 +106,24 @@ GeneratedLine price_line(const Assignment& a, const std::vector<WageItem>& wage_
                          const BonusItem& bonus, const ListHeader& list,
                          const PricingSettings& settings);
 
+// A new header as the editor's ADD proposes it (calendar list of the proposed month, today's
+// date, currency by type with ROE 1 for base-currency lists).
+struct NewList {
+    std::string vessel;
+    char own_chrs = kOwnersList;
+    int type_list = kCalendarList;
+    int nyear = 0;
+    int nmonth = 0;
+    Date dat_from;
+    Date dat_till;
+    Date date_ls;
+    int nvoy = 0;
+    int ndaily = 0;
+    std::string acc_cur;
+    std::optional<Decimal> acc_roe;
+};
+
+
 struct GenerationResult {
     bool generated = false;  // false: the list already had lines, or nothing could be written
     int lines = 0;
@@ -112,17 +132,48 @@ struct GenerationResult {
     std::string error;
 };
 
-// GENERATE for the list: refuses a list that has lines (generated stays false, nothing written);
-// else prices every line, draws fresh "CRLI" and "SALR" codes, and appends the items and then
-// the lines into the list's year folder as one write each: all of them, or, when a write fails
-// (error set), none of the lines. `current_period` is the charter period the personal bonus is looked
-// up in (the application's mKod_f). The list's own amount is not written here: the screen sums
-// the lines when it shows them, and the batch stores it (store_list_amount).
+// A salary list is made as one unit of work: its header is marked as being made (its amount
+// blank), its lines and then its items are appended as one write each, and its amount, written
+// last, ends the making. A list found marked is nobody's at work (see ListWork): what it holds is
+// cleared and it is made anew. Clearing marks it too while its lines go.
+//
+// True when the header current in `lists` (CREWLS) is marked as being made.
+bool list_unfinished(xbase::Table& lists);
+
+// GENERATE for the list: refuses a list that has lines (generated stays false, nothing written)
+// unless it is marked unfinished; else prices every line, draws fresh "CRLI" and "SALR" codes,
+// writes the lines and the items, and then the list's amount. On an error (error set, naming the
+// table and the cause) the list stays marked, and the next GENERATE or month-end batch makes it
+// whole. `current_period` is the charter period the personal bonus is looked up in (the
+// application's mKod_f).
 GenerationResult generate_list(const ListHeader& list, const std::string& current_period,
                                const PricingSettings& settings);
 
-// The tables generation reads and writes, open for one list (generate_list) or kept open over
-// the lists of one year's batch. CREWLIST of the year is upgraded first.
+class ListGenerator;
+
+// One unit of work on the lists of a year: from its start to its end (finish, or the end of its
+// scope) the year's list headers' index (CREWLS) is held, so that every other workstation's
+// list work waits, "has the vessel a list?" and the list's adding are one step, and a list found
+// unfinished inside it is known to be nobody's at work. Units nest.
+class ListWork {
+  public:
+    explicit ListWork(ListGenerator& generator);
+    ~ListWork();
+    ListWork(const ListWork&) = delete;
+    ListWork& operator=(const ListWork&) = delete;
+    // Why the unit could not start; ok when it holds.
+    const xbase::Status& status() const { return status_; }
+    [[nodiscard]] xbase::Status finish();
+
+  private:
+    ListGenerator& generator_;
+    xbase::Status status_;
+    bool finished_ = false;
+};
+
+// The tables of a year's lists (headers, lines, items) and the registers generation reads, open
+// for one list or kept open over the lists of one year's batch. CREWLIST of the year is upgraded
+// first.
 class ListGenerator {
   public:
     explicit ListGenerator(const std::string& year);
@@ -137,12 +188,31 @@ class ListGenerator {
                               const PricingSettings& settings);
     // latest_charter_period, from the register kept open.
     std::string latest_charter_period(const std::string& vessel);
+    // CREWLS of the year in the order kod_crls.
+    storage::TableHandle& lists();
+    // Appends the header whole with a fresh "CRLS" code, marked as being made (the batch's list,
+    // generated next) or with the amount 0 (a list without lines); its code.
+    [[nodiscard]] xbase::Result<std::string> add_unfinished(const NewList& list);
+    [[nodiscard]] xbase::Result<std::string> add(const NewList& list);
+    // CLEAR LIST: every line with its items; the list's amount 0 afterwards. The lines deleted.
+    [[nodiscard]] xbase::Result<int> clear(const std::string& kod_crls);
+    // The list's lines with their items, the header left as it is (deleting a list).
+    [[nodiscard]] xbase::Result<int> delete_list_lines(const std::string& kod_crls);
+    // Writes the sum of the list's lines as its amount (after a line was saved or deleted); a
+    // list marked unfinished keeps its mark.
+    [[nodiscard]] xbase::Status refresh_amount(const std::string& kod_crls);
 
   private:
+    friend class ListWork;
+    xbase::Status begin_work();
+    xbase::Status end_work();
+    xbase::Result<std::string> append_header(const NewList& list, bool unfinished);
+
     struct Tables;
     std::string year_;
     std::string error_;
     std::unique_ptr<Tables> tables_;
+    int work_depth_ = 0;
 };
 
 // The one layout upgrade of CREWLIST of `year` (the fields PERIOD and WORK added, with the
@@ -156,16 +226,12 @@ bool list_has_lines(const std::string& kod_crls, const std::string& year);
 // The sum of the list's line amounts.
 Decimal lines_total(const std::string& kod_crls, const std::string& year);
 
-// Writes `amount` into the list's CREWLS.amount under its record lock. False when the list is
-// not found or cannot be locked.
-bool store_list_amount(const std::string& kod_crls, const std::string& year, const Decimal& amount);
-// The same on CREWLS open in `lists`, in the order kod_crls.
-bool store_list_amount(storage::TableHandle& lists, const std::string& kod_crls,
-                       const Decimal& amount);
+// ListGenerator::refresh_amount for the list `kod_crls` of `year`.
+[[nodiscard]] xbase::Status refresh_list_amount(const std::string& kod_crls,
+                                                const std::string& year);
 
-// CLEAR LIST: deletes every line of the list with all its salary items, each under its lock.
-// Returns the number of lines deleted.
-int clear_list(const std::string& kod_crls, const std::string& year);
+// CLEAR LIST (ListGenerator::clear) for the list `kod_crls` of `year`.
+[[nodiscard]] xbase::Result<int> clear_list(const std::string& kod_crls, const std::string& year);
 
 // The vessel's latest charter period: its kod_f, or empty when it has none.
 std::string latest_charter_period(const std::string& vessel);

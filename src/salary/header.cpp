@@ -1,5 +1,6 @@
 #include "salary/header.h"
 
+#include "pays/posting.h"
 #include "storage/storage.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -64,9 +65,7 @@ Acceptance calc_amo(Acceptance a, bool base_amount_enabled) {
 }
 
 bool ledger_exists(int year) {
-    const std::string folder = storage::context().year_folder(std::to_string(year));
-    const std::string ledger = storage::join_stored(folder, "exp_crew.dbf");
-    return util::find_path_nocase(storage::os_path(ledger)).has_value();
+    return pays::ledger_exists(year);
 }
 
 std::string no_ledger_message(int year) {
@@ -78,113 +77,102 @@ bool may_save(Date acc_date) {
 }
 
 std::string payment_type(char own_chrs) {
-    TableHandle types("MTYPCREW", "", TableHandle::kOwnHandle);
-    if (!types) return {};
-    const std::string razdel = own_chrs == kNationalList ? "D" : "P";
-    const std::string r_kod = own_chrs == kCharterersList ? "F" : "O";
-    xbase::Table& t = *types.table();
-    (void)t.set_order("");
-    for (auto st = t.go_top(); st.ok() && !t.eof(); st = t.skip()) {
-        const std::string section = storage::field_trimmed(t, "razdel");
-        if (storage::field_text(t, "kuda") == "D" && section == razdel &&
-            storage::field_text(t, "r_kod") == r_kod) {
-            return storage::field_text(t, "typ");
-        }
-    }
-    return {};
+    return pays::list_payment_type(own_chrs == kNationalList ? pays::kDeposit : pays::kPayments,
+                                   own_chrs == kCharterersList ? 'F' : 'O');
 }
 
-std::string post_acceptance(const ListAcceptance& list) {
-    if (list.acc_date.empty()) return {};
-    const std::string year = std::to_string(list.acc_date.year());
-    TableHandle ledger("EXP_CREW", "p_kod", TableHandle::kOwnHandle, year);
-    if (!ledger) return {};
-    xbase::Table& t = *ledger.table();
-    const bool known = !list.acc_pkod.empty() && list.acc_pkod != std::string(4, ' ') &&
-                       storage::seek_key(t, list.acc_pkod) &&
-                       storage::field_text(t, "p_kod") == list.acc_pkod;
-    std::string p_kod = list.acc_pkod;
-    if (known) {
-        if (!ledger.lock()) return {};
-    } else {
-        const std::string type = payment_type(list.own_chrs);
-        if (!ledger.append()) return {};
-        p_kod = storage::new_name("EXPC");
-        (void)t.put("p_kod", Value::Text(p_kod));
-        (void)t.put("kod_crls", Value::Text(list.kod_crls));
-        (void)t.put("p_vessel", Value::Text(list.vessel));
-        (void)t.put("razdel", Value::Text(list.own_chrs == kNationalList ? "D" : "P"));
-        (void)t.put("notes", Value::Text(list.notes));
-        (void)t.put("typ", Value::Text(type));
+xbase::Result<std::string> post_acceptance(const ListAcceptance& list) {
+    if (list.acc_date.empty()) {
+        return xbase::Status(xbase::ErrorKind::kInvalidArgument, "the list has no acceptance date");
     }
-    const bool ok = t.put("cur", Value::Text(list.acc_cur)).ok() &&
-                    t.put("dat_exp", Value::OfDate(list.acc_date)).ok() &&
-                    t.put("amount", Value::Number(list.acc_amo)).ok() &&
-                    t.put("amount_dm", Value::Number(list.acc_amodm)).ok() &&
-                    t.put("roe", Value::Number(list.acc_roe)).ok();
-    const bool unlocked = ledger.unlock();
-    return ok && unlocked ? p_kod : std::string();
+    pays::ListPosting p;
+    p.kod_crls = list.kod_crls;
+    p.vessel = list.vessel;
+    p.section = list.own_chrs == kNationalList ? pays::kDeposit : pays::kPayments;
+    p.r_kod = list.own_chrs == kCharterersList ? 'F' : 'O';
+    p.notes = list.notes;
+    p.cur = list.acc_cur;
+    p.dat_exp = list.acc_date;
+    p.amount = list.acc_amo;
+    p.amount_dm = list.acc_amodm;
+    p.roe = list.acc_roe;
+    xbase::Result<std::string> posted = pays::post_list(p);
+    if (!posted) return xbase::Status(posted.status().kind(),
+                                      "The accepted list cannot be posted to the payments "
+                                      "ledger of " +
+                                          std::to_string(list.acc_date.year()) + ": " +
+                                          posted.status().message());
+    return posted;
 }
 
-bool accept_list(const std::string& kod_crls, const std::string& year, Date acc_date,
-                 const Decimal& acc_amo, const Decimal& acc_roe, const Currencies& currencies) {
-    if (acc_date.empty() || !ledger_exists(acc_date.year())) return false;
+xbase::Status withdraw_posting(const std::string& kod_crls, const std::string& vessel,
+                               char own_chrs, Date acc_date) {
+    if (acc_date.empty()) return {};
+    const char section = own_chrs == kNationalList ? pays::kDeposit : pays::kPayments;
+    const std::string year = std::to_string(acc_date.year());
+    const xbase::Status st = pays::delete_list_entry(kod_crls, vessel, section, year);
+    if (st.ok()) return st;
+    return {st.kind(), "The list's entry in the payments ledger of " + year +
+                           " cannot be deleted: " + st.message()};
+}
+
+xbase::Status accept_list(const std::string& kod_crls, const std::string& year, Date acc_date,
+                          const Decimal& acc_amo, const Decimal& acc_roe,
+                          const Currencies& currencies) {
+    using xbase::ErrorKind;
+    if (acc_date.empty()) return {ErrorKind::kInvalidArgument, "no acceptance date"};
+    if (!ledger_exists(acc_date.year())) {
+        return {ErrorKind::kNotFound, no_ledger_message(acc_date.year())};
+    }
     TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
-    if (!lists || !storage::seek_key(*lists.table(), kod_crls)) return false;
+    if (!lists) return {ErrorKind::kNotFound, "The salary lists of " + year + " cannot be opened."};
     xbase::Table& t = *lists.table();
-    if (storage::field_text(t, "kod_crls") != kod_crls || !lists.lock()) return false;
+    if (!storage::seek_key(t, kod_crls) || storage::field_text(t, "kod_crls") != kod_crls) {
+        return {ErrorKind::kNotFound, "The salary list is no longer there."};
+    }
+    XB_RETURN_IF_ERROR(lists.lock());
     ListAcceptance a;
     a.kod_crls = kod_crls;
     a.vessel = storage::field_text(t, "vessel");
     const std::string type = storage::field_text(t, "own_chrs");
     a.own_chrs = type.empty() ? kOwnersList : type[0];
-    a.acc_pkod = storage::field_text(t, "acc_pkod");
     a.notes = storage::field_text(t, "rem");
     a.acc_cur = list_currency(a.own_chrs, currencies);
     a.acc_date = acc_date;
     a.acc_amo = acc_amo;
     a.acc_roe = acc_roe;
     a.acc_amodm = calc_amo({acc_amo, acc_roe, std::nullopt}, false).amount_base.value_or(acc_amo);
-    a.acc_pkod = post_acceptance(a);
-    const bool ok = !a.acc_pkod.empty() && t.put("acc_date", Value::OfDate(acc_date)).ok() &&
-                    t.put("acc_amo", Value::Number(a.acc_amo)).ok() &&
-                    t.put("acc_cur", Value::Text(a.acc_cur)).ok() &&
-                    t.put("acc_roe", Value::Number(a.acc_roe)).ok() &&
-                    t.put("acc_amodm", Value::Number(a.acc_amodm)).ok() &&
-                    t.put("acc_pkod", Value::Text(a.acc_pkod)).ok();
-    return lists.unlock() && ok;
+    // Accepted before in another year: that year's entry goes first, so the list has one entry.
+    const Date before = storage::field_date(t, "acc_date");
+    xbase::Status st;
+    if (!before.empty() && before.year() != acc_date.year())
+        st = withdraw_posting(kod_crls, a.vessel, a.own_chrs, before);
+    xbase::Result<std::string> posted = st.ok() ? post_acceptance(a) : xbase::Result<std::string>(st);
+    // The entry is posted before the header names it; posted again after a failure, the entry
+    // is found by the list and updated, never doubled.
+    st = posted.status();
+    if (st.ok()) st = t.put("acc_date", Value::OfDate(acc_date));
+    if (st.ok()) st = t.put("acc_amo", Value::Number(a.acc_amo));
+    if (st.ok()) st = t.put("acc_cur", Value::Text(a.acc_cur));
+    if (st.ok()) st = t.put("acc_roe", Value::Number(a.acc_roe));
+    if (st.ok()) st = t.put("acc_amodm", Value::Number(a.acc_amodm));
+    if (st.ok()) st = t.put("acc_pkod", Value::Text(*posted));
+    if (!st.ok()) t.discard_change();
+    const xbase::Status unlocked = lists.unlock();
+    return st.ok() ? unlocked : st;
 }
 
-std::string add_list(const NewList& list, const std::string& year) {
-    TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
-    return add_list(lists, list);
+xbase::Result<std::string> add_list(const NewList& list, const std::string& year) {
+    ListGenerator generator(year);
+    if (!generator.error().empty()) {
+        return xbase::Status(xbase::ErrorKind::kNotFound, generator.error());
+    }
+    return generator.add(list);
 }
 
 std::optional<ListHeader> read_list(const std::string& kod_crls, const std::string& year) {
     TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
     return read_list(lists, kod_crls, year);
-}
-
-std::string add_list(TableHandle& lists, const NewList& list) {
-    if (!lists) return {};
-    xbase::Table& t = *lists.table();
-    if (!lists.append()) return {};
-    const std::string code = storage::new_name("CRLS");
-    auto number = [](int n) { return Value::Number(Decimal(n)); };
-    const bool ok =
-        t.put("kod_crls", Value::Text(code)).ok() &&
-        t.put("vessel", Value::Text(list.vessel)).ok() &&
-        t.put("own_chrs", Value::Text(std::string(1, list.own_chrs))).ok() &&
-        t.put("type_list", number(list.type_list)).ok() &&
-        t.put("nYear", number(list.nyear)).ok() && t.put("nmonth", number(list.nmonth)).ok() &&
-        t.put("dat_from", Value::OfDate(list.dat_from)).ok() &&
-        t.put("dat_till", Value::OfDate(list.dat_till)).ok() &&
-        t.put("date_ls", Value::OfDate(list.date_ls)).ok() &&
-        t.put("nvoy", number(list.nvoy)).ok() && t.put("ndaily", number(list.ndaily)).ok() &&
-        t.put("acc_cur", Value::Text(list.acc_cur)).ok() &&
-        t.put("acc_roe", Value::Number(list.acc_roe)).ok();
-    const bool unlocked = lists.unlock();
-    return ok && unlocked ? code : std::string();
 }
 
 std::optional<ListHeader> read_list(TableHandle& lists, const std::string& kod_crls,

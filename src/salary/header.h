@@ -63,8 +63,9 @@ std::string no_ledger_message(int year);
 // The OK rule: no acceptance date, or a ledger in the acceptance date's year.
 bool may_save(Date acc_date);
 
-// The payment type an accepted list posts: the first MTYPCREW record of a debit ("D") in section
-// "D" for a "D" list, else "P", for charterers ("F") or owners ("O"); empty when none.
+// The payment type an accepted list posts: the first MTYPCREW record of a debit ("D") whose
+// sections contain "D" for a "D" list, else "P", for charterers ("F") or owners ("O"); empty
+// when none.
 std::string payment_type(char own_chrs);
 
 // What the posting writes, from the header being saved.
@@ -72,7 +73,6 @@ struct ListAcceptance {
     std::string kod_crls;
     std::string vessel;
     char own_chrs = kOwnersList;
-    std::string acc_pkod;  // the entry posted before, or empty
     std::string notes;     // the header's notes, written to a new entry only
     std::string acc_cur;
     Date acc_date;
@@ -81,46 +81,36 @@ struct ListAcceptance {
     Decimal acc_roe;
 };
 
-// Posts the accepted list into EXP_CREW of the acceptance date's year: updates the entry
-// `acc_pkod` names when it is there (its notes and type stay as first written), else appends
-// one with a fresh "EXPC" code. Returns the entry's code (for the header's acc_pkod); empty when
-// the list has no acceptance date or the ledger cannot be written.
-std::string post_acceptance(const ListAcceptance& list);
+// Posts the accepted list into EXP_CREW of the acceptance date's year through the payments
+// ledger's writer: the list's entry, found by its code, is updated (its notes and type stay as
+// first written), else one is appended with a fresh "EXPC" code and the list's payment type.
+// The entry's code, for the header's acc_pkod; an error names the ledger and the cause.
+[[nodiscard]] xbase::Result<std::string> post_acceptance(const ListAcceptance& list);
 
-// Accepts the stored list `kod_crls` of `year` as the header editor's save does: writes the
-// acceptance date, amount, currency, rate and base amount into the header and posts the entry
-// (post_acceptance), keeping its code in the header's acc_pkod. False when the list is not found,
-// its year has no ledger, or a record cannot be written.
-bool accept_list(const std::string& kod_crls, const std::string& year, Date acc_date,
-                 const Decimal& acc_amo, const Decimal& acc_roe, const Currencies& currencies);
+// Deletes the list's entry from the ledger of its acceptance date's year (none: ok), as when an
+// accepted list is deleted or accepted again in another year.
+[[nodiscard]] xbase::Status withdraw_posting(const std::string& kod_crls,
+                                             const std::string& vessel, char own_chrs,
+                                             Date acc_date);
 
-// A new header as the editor's ADD proposes it (calendar list of the proposed month, today's
-// date, currency by type with ROE 1 for base-currency lists).
-struct NewList {
-    std::string vessel;
-    char own_chrs = kOwnersList;
-    int type_list = kCalendarList;
-    int nyear = 0;
-    int nmonth = 0;
-    Date dat_from;
-    Date dat_till;
-    Date date_ls;
-    int nvoy = 0;
-    int ndaily = 0;
-    std::string acc_cur;
-    std::optional<Decimal> acc_roe;
-};
+// Accepts the stored list `kod_crls` of `year` as the header editor's save does: posts the
+// entry (post_acceptance; an entry of an earlier acceptance in another year is withdrawn first),
+// then writes the acceptance date, amount, currency, rate, base amount and the entry's code into
+// the header, under its lock. After any failure the header is unchanged, and accepting again
+// updates the one entry.
+[[nodiscard]] xbase::Status accept_list(const std::string& kod_crls, const std::string& year,
+                                        Date acc_date, const Decimal& acc_amo,
+                                        const Decimal& acc_roe, const Currencies& currencies);
 
-// Appends the header to CREWLS of `year` with a fresh "CRLS" code; the code, or empty when the
-// record could not be written.
-std::string add_list(const NewList& list, const std::string& year);
+// Appends the header, whole, to CREWLS of `year` with a fresh "CRLS" code and the amount 0 (a
+// list without lines); its code.
+[[nodiscard]] xbase::Result<std::string> add_list(const NewList& list, const std::string& year);
 
 // The ListHeader of a stored list, as generation reads it; nullopt when it is not found.
 std::optional<ListHeader> read_list(const std::string& kod_crls, const std::string& year);
 
-// add_list and read_list on CREWLS of `year` open in `lists`, in the order kod_crls (a batch
-// keeps it open over its lists).
-std::string add_list(storage::TableHandle& lists, const NewList& list);
+// read_list on CREWLS of `year` open in `lists`, in the order kod_crls (a batch keeps it open
+// over its lists).
 std::optional<ListHeader> read_list(storage::TableHandle& lists, const std::string& kod_crls,
                                     const std::string& year);
 

@@ -227,10 +227,12 @@ std::vector<LineItem> load_items(const std::string& kod_crew, const std::string&
     return items;
 }
 
-bool save_items(const std::string& kod_crew, const std::string& year,
-                std::vector<LineItem>& items) {
+xbase::Status save_items(const std::string& kod_crew, const std::string& year,
+                         std::vector<LineItem>& items) {
     TableHandle salary("SALARY", "kod_crew2", TableHandle::kOwnHandle, year);
-    if (!salary) return false;
+    if (!salary) {
+        return {xbase::ErrorKind::kNotFound, "The salary items of " + year + " cannot be opened."};
+    }
     xbase::Table& t = *salary.table();
     std::vector<uint32_t> records;  // the line's item records, in their order
     if (storage::seek_key(t, kod_crew)) {
@@ -238,44 +240,50 @@ bool save_items(const std::string& kod_crew, const std::string& year,
             records.push_back(t.recno());
         }
     }
-    bool ok = true;
+    const auto failed = [](const xbase::Status& st) {
+        return xbase::Status(st.kind(), "The items of the line cannot be written: " + st.message());
+    };
+    // Written again after a failure, the same records take the same items: a retry finishes.
     size_t used = 0;
     for (LineItem& item : items) {
         if (!item.has_type()) continue;
+        xbase::Status st;
         if (used < records.size()) {
-            if (!t.go_to(records[used++]).ok() || !salary.lock()) {
-                ok = false;
-                continue;
-            }
+            st = t.go_to(records[used++]);
+            if (st.ok()) st = salary.lock();
         } else {
-            if (!salary.append()) {
-                ok = false;
-                continue;
-            }
-            item.kod_sal = storage::new_name("SALR");
-            (void)t.put("kod_sal", Value::Text(item.kod_sal));
-            (void)t.put("kod_crew", Value::Text(kod_crew));
+            const std::string code = storage::new_name("SALR");
+            if (code.empty()) return failed({xbase::ErrorKind::kIo, "no code can be drawn"});
+            st = storage::append_whole(salary, [&](xbase::Table& r) {
+                XB_RETURN_IF_ERROR(r.put("kod_sal", Value::Text(code)));
+                return r.put("kod_crew", Value::Text(kod_crew));
+            });
+            if (st.ok()) item.kod_sal = code;
+            if (st.ok()) st = salary.lock();
         }
-        const bool written = t.put("kod_typ", Value::Text(item.kod_typ)).ok() &&
-                             t.put("numb", Value::Number(item.numb)).ok() &&
-                             t.put("mamount", Value::Number(item.rate)).ok() &&
-                             t.put("amount", Value::Number(item.amount)).ok() &&
-                             t.put("nds", Value::Number(Decimal(item.nds))).ok() &&
-                             t.put("nvoy", Value::Number(Decimal(item.nvoy))).ok();
-        ok = salary.unlock() && written && ok;
+        if (st.ok()) st = t.put("kod_typ", Value::Text(item.kod_typ));
+        if (st.ok()) st = t.put("numb", Value::Number(item.numb));
+        if (st.ok()) st = t.put("mamount", Value::Number(item.rate));
+        if (st.ok()) st = t.put("amount", Value::Number(item.amount));
+        if (st.ok()) st = t.put("nds", Value::Number(Decimal(item.nds)));
+        if (st.ok()) st = t.put("nvoy", Value::Number(Decimal(item.nvoy)));
+        if (!st.ok()) t.discard_change();
+        const xbase::Status unlocked = salary.unlock();
+        if (st.ok()) st = unlocked;
+        if (!st.ok()) return failed(st);
     }
     bool deleted_any = false;
     for (; used < records.size(); ++used) {
-        if (!t.go_to(records[used]).ok() || !salary.lock()) {
-            ok = false;
-            continue;
-        }
-        ok = t.mark_deleted().ok() && ok;
-        ok = salary.unlock() && ok;
+        xbase::Status st = t.go_to(records[used]);
+        if (st.ok()) st = salary.lock();
+        if (st.ok()) st = t.mark_deleted();
+        const xbase::Status unlocked = salary.unlock();
+        if (st.ok()) st = unlocked;
+        if (!st.ok()) return failed(st);
         deleted_any = true;
     }
     if (deleted_any) storage::D_REC("SALARY");
-    return ok;
+    return {};
 }
 
 }  // namespace salary

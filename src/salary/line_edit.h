@@ -79,7 +79,8 @@ std::optional<std::pair<ItemType, std::string>> find_item_type(const std::string
 
 // addreplace: writes the items that have a type over the line's item records in their order
 // (reusing them, appending new ones with fresh "SALR" codes), and deletes the records left over.
-// False when a record could not be written.
-bool save_items(const std::string& kod_crew, const std::string& year, std::vector<LineItem>& items);
+// An error names the record that could not be written; saving again finishes the work.
+[[nodiscard]] xbase::Status save_items(const std::string& kod_crew, const std::string& year,
+                                       std::vector<LineItem>& items);
 
 }  // namespace salary

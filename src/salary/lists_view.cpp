@@ -43,20 +43,15 @@ std::string joined(std::initializer_list<std::string> parts) {
 }
 
 // Deletes the current record of `table` under its lock.
-bool delete_current(TableHandle& table) {
-    if (!table.lock()) return false;
-    const bool ok = table->mark_deleted().ok();
-    return table.unlock() && ok;
+xbase::Status delete_current(TableHandle& table) {
+    XB_RETURN_IF_ERROR(table.lock());
+    xbase::Status st = table->deleted() ? xbase::Status() : table->mark_deleted();
+    const xbase::Status unlocked = table.unlock();
+    return st.ok() ? unlocked : st;
 }
 
-// Deletes every record whose `field` equals `code`, found by the table's order.
-int delete_all(TableHandle& table, const std::string& code, const char* field) {
-    int deleted = 0;
-    while (storage::seek_key(*table, code) && storage::field_text(*table, field) == code) {
-        if (!delete_current(table)) break;
-        ++deleted;
-    }
-    return deleted;
+xbase::Status step_failed(const std::string& what, const xbase::Status& cause) {
+    return {cause.kind(), what + ": " + cause.message()};
 }
 
 }  // namespace
@@ -104,6 +99,7 @@ std::optional<ListState> read_list_state(const std::string& kod_crls, const std:
         s.nmonth = storage::field_whole(t, "nmonth");
         s.date_ls = storage::field_date(t, "date_ls");
         s.amount = storage::field_number(t, "amount");
+        s.unfinished = list_unfinished(t);
         s.acc_date = storage::field_date(t, "acc_date");
         Lookup ports("PORTS", "ports", "kod_port");
         if (ports.find(storage::field_text(t, "port_to"))) {
@@ -152,47 +148,66 @@ std::vector<LineRow> read_line_rows(const std::string& kod_crls, const std::stri
     return rows;
 }
 
-bool delete_list(const std::string& kod_crls, const std::string& year, bool* ledger_changed) {
+xbase::Status delete_list(const std::string& kod_crls, const std::string& year,
+                          bool* ledger_changed) {
     if (ledger_changed) *ledger_changed = false;
-    TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
-    if (!lists || !storage::seek_key(*lists, kod_crls) ||
+    ListGenerator generator(year);
+    if (!generator.error().empty()) {
+        return {xbase::ErrorKind::kNotFound, generator.error()};
+    }
+    // One unit of work; each step stops the deletion at its failure, and deleting again finishes
+    // it: the lines with their items, the ledger entry, and the header last, which names them.
+    ListWork work(generator);
+    XB_RETURN_IF_ERROR(work.status());
+    TableHandle& lists = generator.lists();
+    if (!storage::seek_key(*lists, kod_crls) ||
         storage::field_text(*lists, "kod_crls") != kod_crls) {
-        return false;
+        return {xbase::ErrorKind::kNotFound, "The salary list is no longer there."};
     }
     const Date acc_date = storage::field_date(*lists, "acc_date");
-    clear_list(kod_crls, year);
+    const std::string vessel = storage::field_text(*lists, "vessel");
+    const std::string type = storage::field_text(*lists, "own_chrs");
+    const char own_chrs = type.empty() ? kOwnersList : type[0];
+    xbase::Result<int> lines = generator.delete_list_lines(kod_crls);
+    if (!lines) return step_failed("The lines of the list cannot be deleted", lines.status());
     if (!acc_date.empty() && ledger_exists(acc_date.year())) {
-        TableHandle ledger("EXP_CREW", "", TableHandle::kOwnHandle,
-                           std::to_string(acc_date.year()));
-        if (ledger) {
-            xbase::Table& e = *ledger;
-            (void)e.set_order("");
-            for (auto st = e.go_top(); st.ok() && !e.eof(); st = e.skip()) {
-                if (storage::field_text(e, "kod_crls") != kod_crls) continue;
-                if (delete_current(ledger)) {
-                    storage::D_REC("EXP_CREW");
-                    if (ledger_changed) *ledger_changed = true;
-                }
-                break;
-            }
-        }
+        XB_RETURN_IF_ERROR(withdraw_posting(kod_crls, vessel, own_chrs, acc_date));
+        if (ledger_changed) *ledger_changed = true;
     }
-    if (!storage::seek_key(*lists, kod_crls) || !delete_current(lists)) return false;
+    if (!storage::seek_key(*lists, kod_crls)) {
+        return {xbase::ErrorKind::kNotFound, "The salary list is no longer there."};
+    }
+    const xbase::Status header = delete_current(lists);
+    if (!header.ok()) return step_failed("The header of the list cannot be deleted", header);
     storage::D_REC("CREWLS");
-    return true;
+    return work.finish();
 }
 
-bool delete_line(const std::string& kod_crew, const std::string& year) {
+xbase::Status delete_line(const std::string& kod_crew, const std::string& year) {
     TableHandle lines("CREWLIST", "kod_crew", TableHandle::kOwnHandle, year);
     TableHandle salary("SALARY", "kod_crew2", TableHandle::kOwnHandle, year);
-    if (!lines || !salary || !storage::seek_key(*lines, kod_crew) ||
-        storage::field_text(*lines, "kod_crew") != kod_crew) {
-        return false;
+    if (!lines || !salary) {
+        return {xbase::ErrorKind::kNotFound, "The lines of " + year + " cannot be opened."};
     }
-    if (delete_all(salary, kod_crew, "kod_crew") > 0) storage::D_REC("SALARY");
-    if (!delete_current(lines)) return false;
+    if (!storage::seek_key(*lines, kod_crew) ||
+        storage::field_text(*lines, "kod_crew") != kod_crew) {
+        return {xbase::ErrorKind::kNotFound, "The line is no longer there."};
+    }
+    const std::string kod_crls = storage::field_text(*lines, "kod_crls");
+    // The items first: a stop half-way leaves the line, never an item without it.
+    bool items = false;
+    while (storage::seek_key(*salary, kod_crew) &&
+           storage::field_text(*salary, "kod_crew") == kod_crew) {
+        const xbase::Status st = delete_current(salary);
+        if (!st.ok()) return step_failed("The items of the line cannot be deleted", st);
+        items = true;
+    }
+    if (items) storage::D_REC("SALARY");
+    if (!storage::seek_key(*lines, kod_crew)) return {};
+    const xbase::Status st = delete_current(lines);
+    if (!st.ok()) return step_failed("The line cannot be deleted", st);
     storage::D_REC("CREWLIST");
-    return true;
+    return refresh_list_amount(kod_crls, year);
 }
 
 std::string seaman_given_name(const std::string& kod_man) {

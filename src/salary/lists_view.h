@@ -36,6 +36,7 @@ struct ListState {
     int nmonth = 0;
     Date date_ls;
     Decimal amount;
+    bool unfinished = false;  // marked as being made: GENERATE makes it whole
     Date acc_date;
     std::string port_to, port_tor, port_from, port_fromr;  // English and Russian port names
     std::string vessel_r;                                  // the vessel's Russian name
@@ -55,14 +56,14 @@ std::vector<LineRow> read_line_rows(const std::string& kod_crls, const std::stri
                                     Language language);
 
 // Deletes the list with its lines and their items, each record under its lock; when it was
-// accepted and the acceptance year has a ledger, the first entry posted for it there (which may
-// be another year than `year`). True when the header was deleted. `ledger_changed` tells whether
-// an entry was deleted.
-bool delete_list(const std::string& kod_crls, const std::string& year,
-                 bool* ledger_changed = nullptr);
+// accepted and the acceptance year has a ledger, its entry there (which may be another year than
+// `year`); the header last. Stops at the first step that fails, naming it; deleting again
+// finishes the deletion. `ledger_changed` tells whether the ledger was touched.
+[[nodiscard]] xbase::Status delete_list(const std::string& kod_crls, const std::string& year,
+                                        bool* ledger_changed = nullptr);
 
-// Deletes one line with its items, each under its lock. True when the line was deleted.
-bool delete_line(const std::string& kod_crew, const std::string& year);
+// Deletes one line with its items, each under its lock, and writes the list's new amount.
+[[nodiscard]] xbase::Status delete_line(const std::string& kod_crew, const std::string& year);
 
 // The seaman's given name (trimmed bytes) and a rank's table number POSITION.numb (3 bytes);
 // empty when not found.

@@ -25,10 +25,14 @@ std::vector<std::string> vessels() {
 }
 
 // The vessel's list of this type that the request would make: a calendar list of the same year
-// and month, or any list of the same dates; its code and lines, when there is one.
-std::optional<MonthEndLine> existing_list(TableHandle& lists, const std::string& vessel,
-                                          const MonthEndRequest& r, const Period& period) {
-    if (!lists) return std::nullopt;
+// and month, or any list of the same dates; its code, amount and mark, when there is one.
+struct FoundList {
+    MonthEndLine line;
+    bool unfinished = false;
+};
+
+std::optional<FoundList> existing_list(TableHandle& lists, const std::string& vessel,
+                                       const MonthEndRequest& r, const Period& period) {
     xbase::Table& t = *lists.table();
     const std::string key = vessel + std::string(1, r.own_chrs);
     if (!storage::seek_key(t, key)) return std::nullopt;
@@ -40,12 +44,30 @@ std::optional<MonthEndLine> existing_list(TableHandle& lists, const std::string&
                                   : storage::field_date(t, "dat_from") == period.from &&
                                         storage::field_date(t, "dat_till") == period.till;
         if (!same) continue;
-        MonthEndLine line;
-        line.kod_crls = storage::field_text(t, "kod_crls");
-        line.amount = storage::field_number(t, "amount");
-        return line;
+        FoundList found;
+        found.line.kod_crls = storage::field_text(t, "kod_crls");
+        found.line.amount = storage::field_number(t, "amount");
+        found.unfinished = list_unfinished(t);
+        return found;
     }
     return std::nullopt;
+}
+
+NewList new_list(const std::string& vessel, const MonthEndRequest& r, const Period& period) {
+    NewList added;
+    added.vessel = vessel;
+    added.own_chrs = r.own_chrs;
+    added.type_list = r.month ? kCalendarList : kPeriodList;
+    added.nyear = r.month ? r.year : 0;
+    added.nmonth = r.month.value_or(0);
+    added.dat_from = period.from;
+    added.dat_till = period.till;
+    added.date_ls = r.today;
+    added.nvoy = r.nvoy;
+    added.ndaily = r.ndaily;
+    added.acc_cur = list_currency(r.own_chrs, r.currencies);
+    if (base_currency_list(r.own_chrs)) added.acc_roe = Decimal(1);
+    return added;
 }
 
 int line_count(TableHandle& lines, const std::string& kod_crls) {
@@ -94,38 +116,39 @@ MonthEndResult run_month_end(const MonthEndRequest& r) {
     }
     const storage::CounterTableKept counters;
     TableHandle lists_by_vessel("CREWLS", "vessel", TableHandle::kOwnHandle, year);
-    TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
     TableHandle lines("CREWLIST", "kod_crls", TableHandle::kOwnHandle, year);
-    if (!lists_by_vessel || !lists || !lines) {
+    if (!lists_by_vessel || !lines) {
         result.error = "The salary lists of " + year + " cannot be opened.";
         return result;
     }
 
     for (const std::string& vessel : names) {
+        // One unit of work a vessel: another workstation's batch or GENERATE waits, and then
+        // finds the list made here.
+        ListWork work(generator);
+        if (!work.status().ok()) {
+            result.error = work.status().message();
+            return result;
+        }
         MonthEndLine line;
-        if (std::optional<MonthEndLine> found = existing_list(lists_by_vessel, vessel, r, period)) {
-            line = *found;
+        std::optional<FoundList> found = existing_list(lists_by_vessel, vessel, r, period);
+        if (found && !found->unfinished) {
+            line = found->line;
             line.lines = line_count(lines, line.kod_crls);
         } else {
-            NewList added;
-            added.vessel = vessel;
-            added.own_chrs = r.own_chrs;
-            added.type_list = r.month ? kCalendarList : kPeriodList;
-            added.nyear = r.month ? r.year : 0;
-            added.nmonth = r.month.value_or(0);
-            added.dat_from = period.from;
-            added.dat_till = period.till;
-            added.date_ls = r.today;
-            added.nvoy = r.nvoy;
-            added.ndaily = r.ndaily;
-            added.acc_cur = list_currency(r.own_chrs, r.currencies);
-            if (base_currency_list(r.own_chrs)) added.acc_roe = Decimal(1);
-            line.kod_crls = add_list(lists, added);
-            if (line.kod_crls.empty()) {
-                result.error = "The list of " + util::trim_right(vessel) + " cannot be written.";
-                return result;
+            // A list that a stopped run left unfinished is made whole; else a new one is added.
+            if (found) {
+                line.kod_crls = found->line.kod_crls;
+            } else {
+                xbase::Result<std::string> added = generator.add_unfinished(new_list(vessel, r, period));
+                if (!added) {
+                    result.error = "The list of " + util::trim_right(vessel) +
+                                   " cannot be written: " + added.status().message();
+                    return result;
+                }
+                line.kod_crls = *added;
             }
-            const std::optional<ListHeader> header = read_list(lists, line.kod_crls, year);
+            const std::optional<ListHeader> header = read_list(generator.lists(), line.kod_crls, year);
             if (!header) {
                 result.error = "The list of " + util::trim_right(vessel) + " cannot be read back.";
                 return result;
@@ -139,7 +162,11 @@ MonthEndResult run_month_end(const MonthEndRequest& r) {
             line.created = true;
             line.lines = generated.lines;
             line.amount = generated.amount;
-            (void)store_list_amount(lists, line.kod_crls, line.amount);
+        }
+        if (const xbase::Status ended = work.finish(); !ended.ok()) {
+            result.error = "The list of " + util::trim_right(vessel) +
+                           " cannot be written: " + ended.message();
+            return result;
         }
         line.vessel = util::trim_right(vessel);
         result.lists.push_back(std::move(line));

@@ -18,7 +18,7 @@ int other_error_number(xbase::ErrorKind kind) {
         case xbase::ErrorKind::kCorrupt:
             return 114;
         case xbase::ErrorKind::kIo:
-            return 1104;
+            return kErrIo;
         case xbase::ErrorKind::kInvalidArgument:
             return 11;
         case xbase::ErrorKind::kExpression:
@@ -88,7 +88,10 @@ ErrLockAction err_lock(int errnum, const std::string& msg, int ss, const std::st
                                                  util::Buttons::kRetryCancel, util::Icon::kNone);
         return a == util::Answer::kRetry ? ErrLockAction::kRetry : ErrLockAction::kGiveUp;
     }
-    if (ss == 0) {
+    // A failed read or write (a full disk, a lost share) is no conflict that waiting ends: it is
+    // asked about at once, as with a wait limit, so a failure that persists is never retried
+    // silently.
+    if (ss == 0 && errnum != kErrIo) {
         std::optional<int> key;
         if (!context().meswin) {
             context().meswin = true;

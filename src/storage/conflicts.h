@@ -26,6 +26,8 @@ inline constexpr int kErrTableInUse = 108;
 inline constexpr int kErrRecordInUse = 109;
 inline constexpr int kErrAccessDenied = 1705;
 inline constexpr int kErrIndexMissing = 1707;
+// A read or write that failed (kIo): asked about with Retry and Cancel at once, never waited on.
+inline constexpr int kErrIo = 1104;
 
 // What the failed operation was, for the number of a refusal and the file name of messages.
 enum class Operation { kOpen, kLockRecord, kLockTable, kAppend };

@@ -47,55 +47,87 @@ xbase::Table* TableHandle::table() const {
     return area_ == 0 ? nullptr : context().workspace().table(area_);
 }
 
-bool TableHandle::append() {
+std::string TableHandle::name() const {
     xbase::Table* t = table();
-    if (!t) return false;
-    const uint32_t before = t->record_count();
-    (void)add_rec(0, alias_);
-    return t->record_count() != before && !t->eof();
+    return t ? stored_name(t->path()) : alias_;
 }
 
-bool TableHandle::lock() {
-    return table() && rec_lock(0, alias_);
+xbase::Status TableHandle::closed() const {
+    return {xbase::ErrorKind::kNotFound, "the table " + alias_ + " is not open"};
 }
 
-bool TableHandle::unlock() {
-    return table() && rec_unlock(alias_);
+xbase::Status TableHandle::append() {
+    xbase::Table* t = table();
+    if (!t) return closed();
+    context().meswin = false;
+    const xbase::Status st = run_with_err_lock([t](bool) { return t->append_blank(); },
+                                               Operation::kAppend, 0, [t] { return stored_name(t->path()); });
+    end_waiting();
+    if (!st.ok()) return st;
+    if (t->eof()) return {xbase::ErrorKind::kRecordInUse, name() + ": no record could be added"};
+    return st;
+}
+
+xbase::Status TableHandle::lock() {
+    xbase::Table* t = table();
+    if (!t) return closed();
+    if (t->eof()) return {xbase::ErrorKind::kNotFound, name() + ": there is no record to lock"};
+    if (!rec_lock(0, alias_)) {
+        return {xbase::ErrorKind::kRecordInUse, name() + ": record " + std::to_string(t->recno()) +
+                                                    " could not be locked"};
+    }
+    return {};
+}
+
+xbase::Status TableHandle::unlock() {
+    xbase::Table* t = table();
+    if (!t) return closed();
+    if (t->eof()) return t->flush();
+    return t->unlock_record(t->recno());
 }
 
 // Runs a step that takes the table's locks for a piece of work, waiting as a table lock does.
-bool TableHandle::wait_as_table_lock(xbase::Status (xbase::Table::*step)()) {
+xbase::Status TableHandle::wait_as_table_lock(xbase::Status (xbase::Table::*step)()) {
     xbase::Table* t = table();
-    if (!t) return false;
+    if (!t) return closed();
+    context().meswin = false;
     const xbase::Status st =
         run_with_err_lock([t, step](bool) { return (t->*step)(); }, Operation::kLockTable, 0,
                           [t] { return stored_name(t->path()); });
     end_waiting();
-    return st.ok();
+    return st;
 }
 
-bool TableHandle::hold_index() {
+xbase::Status TableHandle::hold_index() {
     return wait_as_table_lock(&xbase::Table::hold_index);
 }
 
-bool TableHandle::release_index() {
+xbase::Status TableHandle::release_index() {
     xbase::Table* t = table();
-    return t && t->release_index().ok();
+    return t ? t->release_index() : closed();
 }
 
-bool TableHandle::begin_appends() {
+xbase::Status TableHandle::begin_appends() {
     return wait_as_table_lock(&xbase::Table::begin_appends);
 }
 
-bool TableHandle::end_appends() {
+xbase::Status TableHandle::end_appends() {
     xbase::Table* t = table();
-    return t && t->end_appends().ok();
+    return t ? t->end_appends() : closed();
 }
 
-bool TableHandle::drop_appends() {
-    xbase::Table* t = table();
-    if (t) t->drop_appends();
-    return t != nullptr;
+void TableHandle::drop_appends() {
+    if (xbase::Table* t = table()) t->drop_appends();
+}
+
+xbase::Status append_whole(TableHandle& table,
+                           const std::function<xbase::Status(xbase::Table&)>& fill) {
+    XB_RETURN_IF_ERROR(table.begin_appends());
+    xbase::Status st = table.append();
+    if (st.ok()) st = fill(*table);
+    if (st.ok()) st = table.end_appends();
+    if (!st.ok()) table.drop_appends();
+    return st;
 }
 
 }  // namespace storage

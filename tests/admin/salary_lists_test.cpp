@@ -108,7 +108,7 @@ TEST_F(SalaryLists, TheMonthEndMakesOneListPerVesselOnceWithTheLinesGenerateGive
     const std::optional<salary::ListHeader> header = salary::read_list(kod_crls, "2031");
     ASSERT_TRUE(header);
     EXPECT_EQ(salary::lines_total(kod_crls, "2031").to_string(2), rows[0][4]);
-    ASSERT_GT(salary::clear_list(kod_crls, "2031"), 0);
+    ASSERT_GT(salary::clear_list(kod_crls, "2031").value(), 0);
     const salary::GenerationResult generated = salary::generate_list(
         *header, salary::latest_charter_period(header->vessel), salary::PricingSettings{});
     ASSERT_TRUE(generated.generated) << generated.error;

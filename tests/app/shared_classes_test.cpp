@@ -69,6 +69,7 @@ class RecordingStore final : public app::EditStore {
     void discard(const std::string& alias, const std::string& bas) override {
         calls.push_back("discard " + alias + " " + bas);
     }
+    void revert(const std::string& alias) override { calls.push_back("revert " + alias); }
     void unlock(const std::string& alias) override { calls.push_back("unlock " + alias); }
     void close(const std::string& alias) override { calls.push_back("close " + alias); }
 };
@@ -89,9 +90,9 @@ class PortEditor final : public app::EditForm {
 
   protected:
     bool check_save() override { return !name->text().trimmed().isEmpty(); }
-    void addreplace() override {
+    xbase::Status addreplace() override {
         store_.calls.push_back("addreplace");
-        app::EditForm::addreplace();
+        return app::EditForm::addreplace();
     }
 
   private:
@@ -166,7 +167,8 @@ TEST(EditForm, AnOkThatCannotSaveIsReportedAndTheEditorStays) {
         {"a value the record cannot take",
          true,
          {xbase::ErrorKind::kInvalidArgument, "ports.dbf: a bad value"},
-         {"is_open PORTS", "find PORTS KOD_PORT ABCD", "lock PORTS", "write PORTS", "unlock PORTS"},
+         {"is_open PORTS", "find PORTS KOD_PORT ABCD", "lock PORTS", "write PORTS", "revert PORTS",
+          "unlock PORTS"},
          "The entry could not be saved: ports.dbf: a bad value"},
     };
     for (const Case& c : cases) {

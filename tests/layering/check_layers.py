@@ -58,6 +58,12 @@ RULES = {
     "program":           (["*"], True),  # the desktop program's main(): puts everything together
 }
 
+# A subsystem's logic that calls another's: the one owner of a table is called, never copied.
+# subsystem -> the subsystems whose logic it may include.
+OWNERS_CALLED = {
+    "salary": ["pays"],  # accepted lists post their entries through the payments ledger's writer
+}
+
 # Includes that break a rule today and go with the restructuring of the screens:
 # (including file, included file, why). A line no longer needed fails the check too.
 EXCEPTIONS = []
@@ -94,6 +100,8 @@ def allowed(source, target):
             return True
         if name == "<other>" and target_layer == "<sub>" and target_sub != sub:
             return True
+    if layer == "<sub>" and target_layer == "<sub>" and target_sub in OWNERS_CALLED.get(sub, []):
+        return True
     return False
 
 

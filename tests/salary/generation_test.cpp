@@ -94,7 +94,7 @@ TEST_F(SalaryTest, AListIsGeneratedOnceAndCanBeClearedAndGeneratedAgain) {
     EXPECT_EQ(stored_lines().size(), 1u);
     EXPECT_EQ(lines_total("LS01", "2026").to_string(2), "1850.00");
 
-    EXPECT_EQ(clear_list("LS01", "2026"), 1);
+    EXPECT_EQ(clear_list("LS01", "2026").value(), 1);
     EXPECT_FALSE(list_has_lines("LS01", "2026"));
     EXPECT_TRUE(stored_lines().empty());
     ASSERT_TRUE(generate_list(march_list(), kPeriod, PricingSettings{}).generated);

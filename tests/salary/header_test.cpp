@@ -72,6 +72,21 @@ TEST_F(HeaderTest, AnAcceptanceDateNeedsALedgerInItsYear) {
     EXPECT_EQ(no_ledger_message(2031), "There Is No Structure for 2031 year ...");
 }
 
+TEST_F(HeaderTest, APaymentTypeOfBothSectionsIsFoundForEveryList) {
+    // The payment items register allows a type in both sections ("PD"): every list posts it.
+    make_table("MTYPCREW", {{{"typ", text("CRPD")},
+                             {"kuda", text("C")},
+                             {"r_kod", text("O")},
+                             {"razdel", text("PD")}},
+                            {{"typ", text("OWPD")},
+                             {"kuda", text("D")},
+                             {"r_kod", text("O")},
+                             {"razdel", text("PD")}}});
+    EXPECT_EQ(payment_type('O'), "OWPD");
+    EXPECT_EQ(payment_type('D'), "OWPD");
+    EXPECT_EQ(payment_type('F'), "");  // no charterer's debit
+}
+
 TEST_F(HeaderTest, AcceptingPostsAnEntryOnceAndASecondSaveUpdatesIt) {
     make_table(
         "MTYPCREW",
@@ -90,21 +105,21 @@ TEST_F(HeaderTest, AcceptingPostsAnEntryOnceAndASecondSaveUpdatesIt) {
     ListAcceptance list{"LS01",
                         util::padded(kVessel, 20),
                         'F',
-                        "",
                         "first notes",
                         "USD",
                         day(2026, 4, 2),
                         *xbase::Decimal::parse("1850.00"),
                         *xbase::Decimal::parse("1850.00"),
                         1};
-    const std::string p_kod = post_acceptance(list);
+    const std::string p_kod = post_acceptance(list).value();
     ASSERT_EQ(p_kod.size(), 4u);
 
-    list.acc_pkod = p_kod;
+    // Posted again (a retry, or a changed acceptance), the list's entry is found by the list and
+    // updated, never doubled.
     list.notes = "changed notes";
     list.acc_amo = *xbase::Decimal::parse("1900.50");
     list.acc_amodm = list.acc_amo;
-    EXPECT_EQ(post_acceptance(list), p_kod);
+    EXPECT_EQ(post_acceptance(list).value(), p_kod);
 
     auto ledger =
         xbase::Table::open((year_dir("2026") / "exp_crew.dbf").string(), {.read_only = true});
@@ -119,14 +134,14 @@ TEST_F(HeaderTest, AcceptingPostsAnEntryOnceAndASecondSaveUpdatesIt) {
     EXPECT_EQ(e.get("dat_exp")->date().to_dmy(), "02.04.2026");
     EXPECT_EQ(e.get("notes")->text(), "first notes");  // notes stay as first written
 
-    // An entry code the ledger does not know posts a new entry.
-    list.acc_pkod = "ZZZZ";
-    const std::string again = post_acceptance(list);
-    EXPECT_NE(again, p_kod);
-    EXPECT_EQ(again.size(), 4u);
+    // Another list posts an entry of its own.
+    list.kod_crls = "LS02";
+    const std::string other = post_acceptance(list).value();
+    EXPECT_NE(other, p_kod);
+    EXPECT_EQ(other.size(), 4u);
     // Without an acceptance date nothing is posted.
     list.acc_date = {};
-    EXPECT_EQ(post_acceptance(list), "");
+    EXPECT_FALSE(post_acceptance(list).ok());
 }
 
 TEST_F(HeaderTest, AListAddedIsReadBackAsGenerationReadsIt) {
@@ -140,7 +155,7 @@ TEST_F(HeaderTest, AListAddedIsReadBackAsGenerationReadsIt) {
     added.nvoy = 2;
     added.ndaily = 3;
     added.acc_cur = "RUB";
-    const std::string code = add_list(added, "2026");
+    const std::string code = add_list(added, "2026").value();
     ASSERT_EQ(code.size(), 4u);
     const std::optional<ListHeader> read = read_list(code, "2026");
     ASSERT_TRUE(read);

@@ -37,28 +37,37 @@ class ListsViewTest : public SalaryTest {
         l.nvoy = 2;
         l.acc_cur = "USD";
         l.acc_roe = Decimal(1);
-        return add_list(l, "2026");
+        return add_list(l, "2026").value();
     }
 };
 
 TEST_F(ListsViewTest, DeletingAnAcceptedListDeletesItsLinesItemsAndLedgerEntry) {
+    make_table("MTYPCREW", {{{"typ", xbase::Value::Text("OWD1")},
+                             {"kuda", xbase::Value::Text("D")},
+                             {"r_kod", xbase::Value::Text("O")},
+                             {"razdel", xbase::Value::Text("P")}}});
     sign_on({{"JOIN", day(2026, 3, 10), {}}, {"ALLM", day(2025, 12, 1), {}, "0.8", 200}});
     const std::string code = add_march();
     ASSERT_EQ(code.size(), 4u);
     ListHeader list = march_list();
     list.kod_crls = code;
     ASSERT_TRUE(generate_list(list, kPeriod, PricingSettings{}).generated);
-    ASSERT_TRUE(accept_list(code, "2026", day(2026, 4, 2), Decimal(4070), Decimal(1), {}));
+    const xbase::Status accepted =
+        accept_list(code, "2026", day(2026, 4, 2), Decimal(4070), Decimal(1), {});
+    ASSERT_TRUE(accepted.ok()) << accepted.message();
+    // Beside the fixture's list LS01 of the same month.
     const std::vector<ListRow> rows = read_lists(util::padded(kVessel, 20), 'O', "2026");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].period, " <March 2026>");
-    EXPECT_EQ(rows[0].acc_amo.to_string(2), "4070.00");
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows[1].kod_crls, code);
+    EXPECT_EQ(rows[1].period, " <March 2026>");
+    EXPECT_EQ(rows[1].acc_amo.to_string(2), "4070.00");
     ASSERT_EQ(stored_lines(code).size(), 2u);
 
     bool ledger_changed = false;
-    ASSERT_TRUE(delete_list(code, "2026", &ledger_changed));
+    const xbase::Status deleted = delete_list(code, "2026", &ledger_changed);
+    ASSERT_TRUE(deleted.ok()) << deleted.message();
     EXPECT_TRUE(ledger_changed);
-    EXPECT_TRUE(read_lists(util::padded(kVessel, 20), 'O', "2026").empty());
+    ASSERT_EQ(read_lists(util::padded(kVessel, 20), 'O', "2026").size(), 1u);
     EXPECT_TRUE(stored_lines(code).empty());
     auto ledger =
         xbase::Table::open((year_dir("2026") / "exp_crew.dbf").string(), {.read_only = true});
@@ -68,7 +77,7 @@ TEST_F(ListsViewTest, DeletingAnAcceptedListDeletesItsLinesItemsAndLedgerEntry) 
         if (!(*ledger)->deleted()) ++live;
     }
     EXPECT_EQ(live, 0);
-    EXPECT_FALSE(delete_list(code, "2026"));  // gone
+    EXPECT_FALSE(delete_list(code, "2026").ok());  // gone
 }
 
 TEST_F(ListsViewTest, DeletingALineDeletesItsItemsOnly) {

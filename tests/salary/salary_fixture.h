@@ -67,7 +67,17 @@ class SalaryTest : public storage::testing::StorageTest {
                                rate(kRank, "DAYS", "5"), rate("CHOF", "BASE", "1000")});
         make_table("SHIPCREW");
         make_table("DEL");
-        for (const char* logical : {"CREWLS", "CREWLIST", "SALARY", "EXP_CREW"}) {
+        // The header of march_list(), as the list editor's ADD leaves it: no lines, amount 0.
+        make_table("CREWLS", {{{"kod_crls", xbase::Value::Text("LS01")},
+                               {"vessel", xbase::Value::Text(kVessel)},
+                               {"own_chrs", xbase::Value::Text("O")},
+                               {"type_list", xbase::Value::Number(xbase::Decimal(1))},
+                               {"nYear", xbase::Value::Number(xbase::Decimal(2026))},
+                               {"nmonth", xbase::Value::Number(xbase::Decimal(3))},
+                               {"dat_from", xbase::Value::OfDate(day(2026, 3, 1))},
+                               {"dat_till", xbase::Value::OfDate(day(2026, 3, 31))},
+                               {"amount", xbase::Value::Number(xbase::Decimal())}}});
+        for (const char* logical : {"CREWLIST", "SALARY", "EXP_CREW"}) {
             make_table(logical);
         }
     }

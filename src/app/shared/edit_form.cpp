@@ -50,8 +50,9 @@ void EditForm::refresh_ok() {
     yes_no1->cmdOK->setEnabled(check_save());
 }
 
-void EditForm::addreplace() {
+xbase::Status EditForm::addreplace() {
     mP_kod = new_code_.empty() ? yes_no1->ali_code : new_code_;
+    return {};
 }
 
 bool EditForm::ok_step() {
@@ -70,7 +71,7 @@ bool EditForm::ok_step() {
     target.family_field = y.ali_add_fld;
     const SaveResult result = save_record(edit_store(), target, m, [this](const std::string& code) {
         new_code_ = code;
-        addreplace();
+        return addreplace();
     });
     new_code_.clear();
     if (!result.saved) return false;

@@ -87,8 +87,9 @@ class EditForm : public QDialog, public EditorHost {
     void reject_asking(const std::string& question, util::Buttons buttons,
                        const std::function<void()>& save);
     // Called while the record is the current, locked record of ali: writes what the bindings do
-    // not and sets mP_kod. The default takes the code from ali_add_fld or ali_code.
-    virtual void addreplace();
+    // not and sets mP_kod. The default takes the code from ali_add_fld or ali_code. A failure
+    // leaves the record unsaved and is reported as the save's.
+    virtual xbase::Status addreplace();
 
   private:
     FieldBinder* binder_ = nullptr;

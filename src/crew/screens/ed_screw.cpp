@@ -215,9 +215,9 @@ void EdScrew::reject() {
     });
 }
 
-void EdScrew::addreplace() {
-    (void)app::edit_store().put("SHIPCREW", "rem", app::stored(rem->value()));
-    app::EditForm::addreplace();
+xbase::Status EdScrew::addreplace() {
+    XB_RETURN_IF_ERROR(app::edit_store().put("SHIPCREW", "rem", app::stored(rem->value())));
+    return app::EditForm::addreplace();
 }
 
 }  // namespace crew_screens

@@ -58,7 +58,7 @@ class EdScrew : public app::EditForm {
   protected:
     void showEvent(QShowEvent* event) override;
     bool check_save() override;
-    void addreplace() override;
+    xbase::Status addreplace() override;
 
   private:
     void show_factor();

@@ -898,6 +898,16 @@ Status Table::append_shared(const std::string& blank) {
     return st;
 }
 
+void Table::discard_change() {
+    if (!dirty_ || eof_) return;
+    dirty_ = false;
+    if (!index_pending_) {
+        record_ = original_;
+    } else if (!load(recno_).ok()) {
+        set_eof();  // the record cannot be read again: no stale copy stays current
+    }
+}
+
 Status Table::mark_deleted() {
     XB_RETURN_IF_ERROR(require_writable("delete a record"));
     if (eof_) return {ErrorKind::kInvalidArgument, path_ + ": no current record to delete"};

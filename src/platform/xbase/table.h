@@ -103,6 +103,9 @@ class Table final : public RecordSource {
     Status put(std::string_view field_name, const Value& value);
 
     Status append_blank();
+    // Drops the changes of the current record that are not written yet: it is again as it was
+    // read (a save that failed half-way writes none of its fields).
+    void discard_change();
     Status mark_deleted();
     Status recall();
     // Removes deleted records physically, rewriting the memo file with the live memos only, and

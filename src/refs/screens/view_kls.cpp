@@ -379,6 +379,7 @@ void ViewKls::save() {
         app::save_record(app::edit_store(), target, m, [this](const std::string&) {
             cur_nrec.clear();
             editor_->addreplace();
+            return xbase::Status();
         });
     // Unsaved, the page stays with what was typed (the step said why).
     if (!result.saved) return;

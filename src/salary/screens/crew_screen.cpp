@@ -360,14 +360,21 @@ void CrewScreen::refresh_clist(bool notclear) {
         lines->resizeColumnToContents(1);
         lines->resizeColumnToContents(2);
     }
-    // The list's estimated amount follows its lines.
-    if (total != mAmount) {
-        mAmount = total;
-        salary::store_list_amount(mKod_crls, mYear, total);
-        const int row = selected_list_row();
-        refresh_exp(false, true);
-        select_list_row(row);
-    }
+}
+
+void CrewScreen::show_list_amount() {
+    // The operation on the lines wrote the list's amount; the row of the list shows it again.
+    const int row = selected_list_row();
+    refresh_exp(false, true);
+    select_list_row(row);
+    list = salary::read_list_state(mKod_crls, mYear);
+    mAmount = list ? list->amount : Decimal();
+}
+
+bool CrewScreen::reported(const xbase::Status& st) {
+    if (st.ok()) return false;
+    ask(st.message(), util::Buttons::kOk, util::Icon::kStop);
+    return true;
 }
 
 int CrewScreen::change_year(int n) {
@@ -448,7 +455,7 @@ void CrewScreen::delete_list() {
         return;
     }
     bool ledger_changed = false;
-    salary::delete_list(list_code(row), mYear, &ledger_changed);
+    reported(salary::delete_list(list_code(row), mYear, &ledger_changed));
     if (ledger_changed) {
         if (QWidget* pays = velmo_.form(QStringLiteral("Pays"))) {
             QMetaObject::invokeMethod(pays, "refresh_exp");
@@ -466,7 +473,9 @@ void CrewScreen::edit_line(bool adding) {
         EdCrews editor(QStringLiteral("ADD"), list->header, {}, this);
         const std::string code = editor.run();
         if (code.empty()) return;
+        reported(salary::refresh_list_amount(mKod_crls, mYear));
         refresh_clist();
+        show_list_amount();
         for (int row = 0; row < lines_model->rowCount(); ++row) {
             if (line_code(row) == code) lines->selectRow(row);
         }
@@ -476,7 +485,9 @@ void CrewScreen::edit_line(bool adding) {
     const int row = std::max(0, selected_line_row());
     EdCrews editor(QStringLiteral("EDIT"), list->header, line_code(row), this);
     if (editor.run().empty()) return;
+    reported(salary::refresh_list_amount(mKod_crls, mYear));
     refresh_clist(true);
+    show_list_amount();
 }
 
 void CrewScreen::delete_line() {
@@ -487,21 +498,21 @@ void CrewScreen::delete_line() {
         util::Answer::kYes) {
         return;
     }
-    salary::delete_line(line_code(row), mYear);
+    reported(salary::delete_line(line_code(row), mYear));
     refresh_exp(false);
 }
 
 void CrewScreen::new_list() {
     if (mKod_crls.empty() || !list) return;
-    if (salary::list_has_lines(mKod_crls, mYear)) {
+    if (salary::list_has_lines(mKod_crls, mYear) && !list->unfinished) {
         ask("Crew List Is Not Empty ...", util::Buttons::kOk, util::Icon::kStop);
         return;
     }
-    salary::upgrade_lines_table(mYear);
     const salary::GenerationResult generated =
         salary::generate_list(list->header, velmo_.mKod_f, pricing());
     if (!generated.error.empty()) ask(generated.error, util::Buttons::kOk, util::Icon::kStop);
     refresh_clist();
+    show_list_amount();
 }
 
 void CrewScreen::clear_list() {
@@ -510,9 +521,9 @@ void CrewScreen::clear_list() {
             util::Answer::kNo) != util::Answer::kYes) {
         return;
     }
-    salary::clear_list(mKod_crls, mYear);
-    lines_model->setRowCount(0);
-    lines_total->setText(QString::fromStdString(Decimal().to_string(2)));
+    reported(salary::clear_list(mKod_crls, mYear).status());
+    refresh_clist();
+    show_list_amount();
 }
 
 void CrewScreen::do_rep(const QString& what_do) {

@@ -463,34 +463,36 @@ bool EdCrewl::check_save() {
     return ok && binder().all_readable();
 }
 
-void EdCrewl::addreplace() {
-    app::EditForm::addreplace();  // mP_kod: the list's code
+xbase::Status EdCrewl::addreplace() {
+    XB_RETURN_IF_ERROR(app::EditForm::addreplace());  // mP_kod: the list's code
     const std::string kod_crls = mP_kod;
     app::EditStore& store = app::edit_store();
-    (void)store.put("CREWLS", "rem", app::stored(rem->value()));
+    XB_RETURN_IF_ERROR(store.put("CREWLS", "rem", app::stored(rem->value())));
     const Value* date = m.find("acc_date");
-    if (!date || date->date().empty()) return;
+    if (!date || date->date().empty()) return {};
     salary::ListAcceptance a;
     a.kod_crls = kod_crls;
     a.vessel = util::padded(vessel_, 20);
     a.own_chrs = own_chrs_;
-    a.acc_pkod = m.find("acc_pkod") ? m.find("acc_pkod")->text() : std::string();
     a.notes = app::stored(rem->value());
     a.acc_cur = m.find("acc_cur") ? m.find("acc_cur")->text() : std::string();
     a.acc_date = date->date();
     a.acc_amo = number("acc_amo").value_or(Decimal());
     a.acc_amodm = number("acc_amodm").value_or(Decimal());
     a.acc_roe = number("acc_roe").value_or(Decimal());
-    const std::string p_kod = salary::post_acceptance(a);
-    if (!p_kod.empty()) {
-        (void)store.put("CREWLS", "acc_pkod", p_kod);
-        m.set("acc_pkod", Value::Text(p_kod));
-    }
+    // The entry first, found by the list when it was posted before: the header then names it.
+    // A posting that fails leaves the header as it was, so the list is never accepted without
+    // its entry.
+    const xbase::Result<std::string> p_kod = salary::post_acceptance(a);
+    if (!p_kod) return p_kod.status();
+    XB_RETURN_IF_ERROR(store.put("CREWLS", "acc_pkod", *p_kod));
+    m.set("acc_pkod", Value::Text(*p_kod));
     if (app::Velmo* velmo = app::oVelmo()) {
         if (QWidget* pays = velmo->form(QStringLiteral("Pays"))) {
             QMetaObject::invokeMethod(pays, "refresh_exp");
         }
     }
+    return {};
 }
 
 void EdCrewl::reject() {

@@ -56,7 +56,7 @@ class EdCrewl : public app::EditForm {
 
   protected:
     bool check_save() override;
-    void addreplace() override;
+    xbase::Status addreplace() override;
     void reject() override;
 
   private:

@@ -540,11 +540,10 @@ bool EdCrews::check_save() {
     return binder().all_readable();
 }
 
-void EdCrews::addreplace() {
-    app::EditForm::addreplace();  // mP_kod: the line's code
-    app::EditStore& store = app::edit_store();
-    (void)store.put("CREWLIST", "rem", app::stored(rem->value()));
-    (void)salary::save_items(mP_kod, list_.year, line_.items);
+xbase::Status EdCrews::addreplace() {
+    XB_RETURN_IF_ERROR(app::EditForm::addreplace());  // mP_kod: the line's code
+    XB_RETURN_IF_ERROR(app::edit_store().put("CREWLIST", "rem", app::stored(rem->value())));
+    return salary::save_items(mP_kod, list_.year, line_.items);
 }
 
 void EdCrews::reject() {

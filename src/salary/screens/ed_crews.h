@@ -86,7 +86,7 @@ class EdCrews : public app::EditForm {
 
   protected:
     bool check_save() override;
-    void addreplace() override;
+    xbase::Status addreplace() override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -50,6 +50,7 @@ class FailingStore final : public app::EditStore {
     void discard(const std::string& alias, const std::string& bas) override {
         base.discard(alias, bas);
     }
+    void revert(const std::string& alias) override { base.revert(alias); }
     void unlock(const std::string& alias) override { base.unlock(alias); }
     void close(const std::string& alias) override { base.close(alias); }
 };

@@ -83,7 +83,7 @@ class SalaryScreens : public ::testing::Test {
         l.date_ls = till;
         l.acc_cur = own_chrs == 'D' ? "RUB" : "USD";
         if (own_chrs != 'D') l.acc_roe = Decimal(1);
-        return salary::add_list(l, kYear);
+        return salary::add_list(l, kYear).value();
     }
 
     // The ledger entries of `year` posted for the list `kod_crls`.
