@@ -108,6 +108,10 @@ MonthEndResult run_month_end(const MonthEndRequest& r) {
         }
         result.year_made = true;
     }
+    if (const xbase::Status sound = storage::check_year_folder(year); !sound.ok()) {
+        result.error = sound.message();
+        return result;
+    }
     // The tables stay open over the whole batch, the counter table too.
     ListGenerator generator(year);
     if (!generator.error().empty()) {

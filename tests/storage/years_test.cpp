@@ -97,7 +97,7 @@ TEST_F(YearsTest, AFolderThatCannotBeMadeIsReported) {
     testing_support::write_file((soft() / "2031").string(), "a file where the folder should be");
     script_.answer(Answer::kYes).answer(Answer::kOk);
     EXPECT_FALSE(NEW_YEAR("2031"));
-    EXPECT_EQ(texts().back(), "Cannot create the folder C:\\VLMO\\2031");
+    EXPECT_EQ(texts().back(), "Cannot create the folder C:\\VLMO\\2031: Not a directory");
     EXPECT_EQ(script_.questions().back().icon, util::Icon::kStop);
 }
 
