@@ -101,15 +101,16 @@ xbase::Result<std::string> post_list(const ListPosting& p) {
     } else if (p_kod.empty()) {
         st = Status(ErrorKind::kIo, "no code can be drawn for the entry");
     }
-    if (st.ok()) st = storage::append_whole(ledger, [&](xbase::Table& r) {
-        XB_RETURN_IF_ERROR(r.put("p_kod", Value::Text(p_kod)));
-        XB_RETURN_IF_ERROR(r.put("kod_crls", Value::Text(p.kod_crls)));
-        XB_RETURN_IF_ERROR(r.put("p_vessel", Value::Text(p.vessel)));
-        XB_RETURN_IF_ERROR(r.put("razdel", Value::Text(std::string(1, p.section))));
-        XB_RETURN_IF_ERROR(r.put("notes", Value::Text(p.notes)));
-        XB_RETURN_IF_ERROR(r.put("typ", Value::Text(typ)));
-        return write_amounts(r, p);
-    });
+    if (st.ok())
+        st = storage::append_whole(ledger, [&](xbase::Table& r) {
+            XB_RETURN_IF_ERROR(r.put("p_kod", Value::Text(p_kod)));
+            XB_RETURN_IF_ERROR(r.put("kod_crls", Value::Text(p.kod_crls)));
+            XB_RETURN_IF_ERROR(r.put("p_vessel", Value::Text(p.vessel)));
+            XB_RETURN_IF_ERROR(r.put("razdel", Value::Text(std::string(1, p.section))));
+            XB_RETURN_IF_ERROR(r.put("notes", Value::Text(p.notes)));
+            XB_RETURN_IF_ERROR(r.put("typ", Value::Text(typ)));
+            return write_amounts(r, p);
+        });
     const Status released = ledger.release_index();
     if (st.ok()) st = released;
     if (!st.ok()) return st;
@@ -125,8 +126,8 @@ Status delete_list_entry(const std::string& kod_crls, const std::string& vessel,
     if (!seek_list_entry(t, kod_crls, vessel, section)) return {};
     XB_RETURN_IF_ERROR(ledger.lock());
     // Read afresh under the lock: another workstation may have deleted it meanwhile.
-    Status st = t.deleted() || storage::field_text(t, "kod_crls") != kod_crls ? Status()
-                                                                               : t.mark_deleted();
+    Status st =
+        t.deleted() || storage::field_text(t, "kod_crls") != kod_crls ? Status() : t.mark_deleted();
     const Status unlocked = ledger.unlock();
     if (st.ok()) st = unlocked;
     if (!st.ok()) return st;

@@ -19,10 +19,10 @@ struct ListPosting {
     std::string kod_crls;
     std::string vessel;  // as stored
     char section = kPayments;
-    char r_kod = 'O';    // whose account: 'O' owner, 'F' charterer
-    std::string notes;   // written to a new entry only
+    char r_kod = 'O';   // whose account: 'O' owner, 'F' charterer
+    std::string notes;  // written to a new entry only
     std::string cur;
-    Date dat_exp;        // the acceptance date; its year is the ledger's
+    Date dat_exp;  // the acceptance date; its year is the ledger's
     Decimal amount;
     Decimal amount_dm;
     Decimal roe;

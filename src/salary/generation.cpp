@@ -426,8 +426,8 @@ xbase::Result<std::string> ListGenerator::append_header(const NewList& list, boo
         XB_RETURN_IF_ERROR(t.put("ndaily", number(list.ndaily)));
         XB_RETURN_IF_ERROR(t.put("acc_cur", Value::Text(list.acc_cur)));
         XB_RETURN_IF_ERROR(t.put("acc_roe", Value::Number(list.acc_roe)));
-        return t.put("amount", Value::Number(unfinished ? std::nullopt
-                                                        : std::optional<Decimal>(Decimal())));
+        return t.put("amount",
+                     Value::Number(unfinished ? std::nullopt : std::optional<Decimal>(Decimal())));
     }));
     XB_RETURN_IF_ERROR(work.finish());
     return code;
@@ -438,8 +438,7 @@ GenerationResult generate_list(const ListHeader& list, const std::string& curren
     return ListGenerator(list.year).generate(list, current_period, settings);
 }
 
-GenerationResult ListGenerator::generate(const ListHeader& list,
-                                         const std::string& current_period,
+GenerationResult ListGenerator::generate(const ListHeader& list, const std::string& current_period,
                                          const PricingSettings& settings) {
     GenerationResult result;
     if (!tables_) {

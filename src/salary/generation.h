@@ -123,7 +123,6 @@ struct NewList {
     std::optional<Decimal> acc_roe;
 };
 
-
 struct GenerationResult {
     bool generated = false;  // false: the list already had lines, or nothing could be written
     int lines = 0;

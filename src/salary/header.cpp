@@ -97,11 +97,12 @@ xbase::Result<std::string> post_acceptance(const ListAcceptance& list) {
     p.amount_dm = list.acc_amodm;
     p.roe = list.acc_roe;
     xbase::Result<std::string> posted = pays::post_list(p);
-    if (!posted) return xbase::Status(posted.status().kind(),
-                                      "The accepted list cannot be posted to the payments "
-                                      "ledger of " +
-                                          std::to_string(list.acc_date.year()) + ": " +
-                                          posted.status().message());
+    if (!posted)
+        return xbase::Status(posted.status().kind(),
+                             "The accepted list cannot be posted to the payments "
+                             "ledger of " +
+                                 std::to_string(list.acc_date.year()) + ": " +
+                                 posted.status().message());
     return posted;
 }
 
@@ -147,7 +148,8 @@ xbase::Status accept_list(const std::string& kod_crls, const std::string& year, 
     xbase::Status st;
     if (!before.empty() && before.year() != acc_date.year())
         st = withdraw_posting(kod_crls, a.vessel, a.own_chrs, before);
-    xbase::Result<std::string> posted = st.ok() ? post_acceptance(a) : xbase::Result<std::string>(st);
+    xbase::Result<std::string> posted =
+        st.ok() ? post_acceptance(a) : xbase::Result<std::string>(st);
     // The entry is posted before the header names it; posted again after a failure, the entry
     // is found by the list and updated, never doubled.
     st = posted.status();

@@ -73,7 +73,7 @@ struct ListAcceptance {
     std::string kod_crls;
     std::string vessel;
     char own_chrs = kOwnersList;
-    std::string notes;     // the header's notes, written to a new entry only
+    std::string notes;  // the header's notes, written to a new entry only
     std::string acc_cur;
     Date acc_date;
     Decimal acc_amo;
@@ -89,9 +89,8 @@ struct ListAcceptance {
 
 // Deletes the list's entry from the ledger of its acceptance date's year (none: ok), as when an
 // accepted list is deleted or accepted again in another year.
-[[nodiscard]] xbase::Status withdraw_posting(const std::string& kod_crls,
-                                             const std::string& vessel, char own_chrs,
-                                             Date acc_date);
+[[nodiscard]] xbase::Status withdraw_posting(const std::string& kod_crls, const std::string& vessel,
+                                             char own_chrs, Date acc_date);
 
 // Accepts the stored list `kod_crls` of `year` as the header editor's save does: posts the
 // entry (post_acceptance; an entry of an earlier acceptance in another year is withdrawn first),

@@ -144,7 +144,8 @@ MonthEndResult run_month_end(const MonthEndRequest& r) {
             if (found) {
                 line.kod_crls = found->line.kod_crls;
             } else {
-                xbase::Result<std::string> added = generator.add_unfinished(new_list(vessel, r, period));
+                xbase::Result<std::string> added =
+                    generator.add_unfinished(new_list(vessel, r, period));
                 if (!added) {
                     result.error = "The list of " + util::trim_right(vessel) +
                                    " cannot be written: " + added.status().message();
@@ -152,7 +153,8 @@ MonthEndResult run_month_end(const MonthEndRequest& r) {
                 }
                 line.kod_crls = *added;
             }
-            const std::optional<ListHeader> header = read_list(generator.lists(), line.kod_crls, year);
+            const std::optional<ListHeader> header =
+                read_list(generator.lists(), line.kod_crls, year);
             if (!header) {
                 result.error = "The list of " + util::trim_right(vessel) + " cannot be read back.";
                 return result;

@@ -103,8 +103,11 @@ ErrLockAction err_lock(int errnum, const std::string& msg, int ss, const std::st
         if (key == util::kKeyEsc) ask_quit();
         return ErrLockAction::kRetry;
     }
-    const util::Answer a =
-        interaction().ask(msg + " (" + nerr + " )", util::Buttons::kRetryCancel, util::Icon::kStop);
+    // A failed write is given up unless the user asks to retry (a job without a window does not).
+    const std::optional<util::Answer> safe =
+        errnum == kErrIo ? std::optional<util::Answer>(util::Answer::kCancel) : std::nullopt;
+    const util::Answer a = interaction().ask(msg + " (" + nerr + " )", util::Buttons::kRetryCancel,
+                                             util::Icon::kStop, safe);
     return a == util::Answer::kRetry ? ErrLockAction::kRetry : ErrLockAction::kGiveUp;
 }
 

@@ -60,8 +60,9 @@ xbase::Status TableHandle::append() {
     xbase::Table* t = table();
     if (!t) return closed();
     context().meswin = false;
-    const xbase::Status st = run_with_err_lock([t](bool) { return t->append_blank(); },
-                                               Operation::kAppend, 0, [t] { return stored_name(t->path()); });
+    const xbase::Status st =
+        run_with_err_lock([t](bool) { return t->append_blank(); }, Operation::kAppend, 0,
+                          [t] { return stored_name(t->path()); });
     end_waiting();
     if (!st.ok()) return st;
     if (t->eof()) return {xbase::ErrorKind::kRecordInUse, name() + ": no record could be added"};
@@ -73,8 +74,8 @@ xbase::Status TableHandle::lock() {
     if (!t) return closed();
     if (t->eof()) return {xbase::ErrorKind::kNotFound, name() + ": there is no record to lock"};
     if (!rec_lock(0, alias_)) {
-        return {xbase::ErrorKind::kRecordInUse, name() + ": record " + std::to_string(t->recno()) +
-                                                    " could not be locked"};
+        return {xbase::ErrorKind::kRecordInUse,
+                name() + ": record " + std::to_string(t->recno()) + " could not be locked"};
     }
     return {};
 }

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 #include "platform/xbase/table.h"
 #include "storage/context.h"
@@ -67,7 +67,8 @@ bool make_year_folder(const std::string& folder) {
         util::find_path_nocase(os_path(join_stored(context().program_folder(), "NEW_YEAR")));
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".new-XXXXXX")).string();
+    std::string pattern =
+        (target.parent_path() / ("." + target.filename().string() + ".new-XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) {
         report("Cannot create the folder " + folder + ": " + std::strerror(errno));
         return false;
@@ -92,13 +93,15 @@ bool make_year_folder(const std::string& folder) {
         return true;
     }
     std::vector<fs::path> files;
-    for (const fs::directory_entry& file : fs::directory_iterator(beside, ec)) files.push_back(file.path());
+    for (const fs::directory_entry& file : fs::directory_iterator(beside, ec))
+        files.push_back(file.path());
     std::stable_partition(files.begin(), files.end(), [](const fs::path& p) {
         return util::upper_ascii(p.filename().string()) != "CREWLIST.DBF";
     });
     for (const fs::path& file : files) {
         if (::rename(file.c_str(), (target / file.filename()).c_str()) != 0) {
-            report("Cannot move " + stored_name(file) + " into " + folder + ": " + std::strerror(errno));
+            report("Cannot move " + stored_name(file) + " into " + folder + ": " +
+                   std::strerror(errno));
             gone();
             return false;
         }
@@ -137,13 +140,15 @@ xbase::Status check_year_folder(std::string_view year) {
         if (!path) {
             fault = "is missing";
         } else {
-            auto opened = xbase::Table::open(path->string(), {.read_only = true});
+            auto opened =
+                xbase::Table::open(path->string(), {.read_only = true, .skip_index = true});
             if (!opened.ok()) fault = "cannot be read (" + opened.status().message() + ")";
         }
         if (!fault.empty()) {
             return {xbase::ErrorKind::kCorrupt,
                     "The year folder " + std::string(year) + " is damaged: " + stored + " " +
-                        fault + ". Restore the year from the backup, or, if it holds no lists "
+                        fault +
+                        ". Restore the year from the backup, or, if it holds no lists "
                         "yet, remove the folder so that it is made anew."};
         }
     }
