@@ -1,5 +1,6 @@
 #include "backup/run.h"
 
+#include <algorithm>
 #include <set>
 #include <system_error>
 
@@ -51,6 +52,15 @@ uintmax_t size_of(const fs::path& file) {
     return ec ? 0 : size;
 }
 
+// Whether `inner` is `outer` or lies inside it (after links and "." and ".." are resolved).
+bool within(const fs::path& inner, const fs::path& outer) {
+    std::error_code ec;
+    const fs::path a = fs::weakly_canonical(inner, ec);
+    const fs::path b = fs::weakly_canonical(outer, ec);
+    auto [ai, bi] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return bi == b.end();
+}
+
 bool fits(const RunSettings& settings, const fs::path& folder, const fs::path& file) {
     const std::optional<uintmax_t> free = free_space(settings, folder);
     return !free || *free >= size_of(file);
@@ -70,6 +80,14 @@ class Run {
     const std::vector<std::string>& faults() const { return faults_; }
 
   private:
+    // A backup copy that is the data folder itself or holds it would replace or remove the data
+    // with its swap (a reference folder outside the program folder can be so placed): refused as
+    // a bad backup folder.
+    bool separate(const fs::path& data, const fs::path& backup) {
+        if (!within(data, backup)) return true;
+        stop(kBadBackupDirectory + back_);
+        return false;
+    }
     bool stage_backup(const std::vector<fs::path>& files, const fs::path& backup,
                       const fs::path& partial);
     bool stage_restore(const std::vector<fs::path>& files, const fs::path& data,
@@ -92,6 +110,7 @@ bool Run::backup_folder(const std::string& name) {
         return false;
     }
     const fs::path backup = storage::os_path(backup_copy_of(back_, name));
+    if (!separate(data, backup)) return false;
     if (CopyResult settled = settle_backup(backup); !settled.ok()) {
         stop(kBackupError, settled.cause);
         return false;
@@ -144,6 +163,7 @@ bool Run::stage_backup(const std::vector<fs::path>& files, const fs::path& backu
 
 bool Run::restore_folder(const std::string& name) {
     const fs::path backup = storage::os_path(backup_copy_of(back_, name));
+    if (!separate(storage::os_path(program_copy_of(settings_, name)), backup)) return false;
     if (CopyResult settled = settle_backup(backup); !settled.ok()) {
         stop(kRestoreError, settled.cause);
         return false;

@@ -48,6 +48,28 @@ TEST_F(BackupTest, ABackupFolderThatIsEmptyOrHoldsTheProgramFolderCopiesNothing)
     EXPECT_TRUE(entries(back()).empty());
 }
 
+TEST_F(BackupTest, ABackupFolderWhoseCopyOfClassWouldBeTheReferenceFolderItselfIsRefused) {
+    // The reference folder outside the program folder, where the backup's CLASS would be.
+    const fs::path refs = scratch_.path() / "refs";
+    fs::create_directories(refs);
+    fs::rename(dir_ / "CLASS", refs / "CLASS");
+    fs::create_directories(refs / "CLASS" / "scans");
+    settings_.reference_folder = util::to_stored_path(refs / "CLASS");
+    const auto data = contents(refs / "CLASS");
+    for (const fs::path& folder : {refs, refs / "CLASS" / ".."}) {
+        settings_.backup_folder = util::to_stored_path(folder);
+        for (Operation mi : {Operation::kBackup, Operation::kRestore}) {
+            ui_ = {};
+            EXPECT_FALSE(run(mi));
+            EXPECT_EQ(shown(),
+                      std::vector<std::string>{"Bad Backup Directory: " + settings_.backup_folder});
+        }
+    }
+    EXPECT_EQ(contents(refs / "CLASS"), data);
+    EXPECT_TRUE(fs::is_directory(refs / "CLASS" / "scans"));
+    EXPECT_EQ(entries(refs), std::vector<std::string>{"CLASS"});
+}
+
 TEST_F(BackupTest, TheFirstEntryBacksUpClassAndBothYearsIntoFoldersOfTheirNames) {
     fs::remove(back());  // made on the way
     ASSERT_TRUE(run(Operation::kBackup));

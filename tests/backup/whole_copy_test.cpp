@@ -7,9 +7,6 @@
 #include <signal.h>
 #include <sys/mount.h>
 
-#include <sstream>
-
-#include "admin/backup_commands.h"
 #include "backup_fixture.h"
 
 namespace backup_testing {
@@ -130,7 +127,6 @@ TEST_F(BackupTest, AReallyFullDiskGivesBackupDiskIsFullAndLeavesTheDataAndNoHalf
                 settings_.free_space = [](const fs::path&) {
                     return std::optional<uintmax_t>(uintmax_t(1) << 40);
                 };
-            std::ostringstream out, err;
             util::ScopedInteraction installed(ui_);
             const bool ok =
                 backup::run_backup(Operation::kBackup, "BASE26-25", settings_, progress_);

@@ -11,12 +11,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 #include "app/app_test_support.h"
+#include "app/password.h"
 #include "app/run_state.h"
 #include "app/screens/velmo.h"
+#include "app/shared/passw.h"
 #include "app/startup.h"
 #include "backup/screens/b_r.h"
 #include "backup/screens/register.h"
@@ -115,8 +118,17 @@ TEST_F(BackupScreenTest, TheBarMovesThroughAReindexAndTheScreenIsClearedAfterIt)
         EXPECT_FALSE(s->close_button->isEnabled());
         if (value >= 50 && !shot) shot = !app_testing::save_screenshot(*s, "b_r_reindex").empty();
     });
+    // A timer of the event loop keeps firing while the run goes: the window is repainted.
+    int ticks_during_run = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (s->state().running) ++ticks_during_run;
+    });
+    ticker.start(0);
     click(s->operations->button(3));
     click(s->start_button);
+    ticker.stop();
+    EXPECT_GT(ticks_during_run, 0);
     EXPECT_EQ(ui_.shown_texts(), std::vector<std::string>{"Reindex Is Complete"});
     ASSERT_GE(values.size(), 20u);
     EXPECT_EQ(values.front(), 5);
@@ -160,9 +172,31 @@ TEST_F(BackupScreenTest, ABackupAndThenARestoreOfOneYearFollowedByItsReindex) {
     EXPECT_EQ(s->operations->checkedButton(), nullptr);
 }
 
-TEST_F(BackupScreenTest, TheApplicationObjectOpensItAsBrAfterTheAdminPassword) {
+TEST_F(BackupScreenTest, TheMenuOpensItAsBrOnlyAfterTheAdminPassword) {
     backup_screens::register_backup_screens();
-    EXPECT_TRUE(app::Velmo::has_screen(QStringLiteral("B_r")));
+    app::Velmo velmo(app::run_state());
+    app::run_state().vars.set_number("SPR_P_ADM", 2);
+    app::set_password(app::run_state().vars, "SPR_PASSW", "secret");
+    bool screen_opened = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        EXPECT_NE(qobject_cast<app::PasswordForm*>(modal), nullptr);
+        QTest::keyClick(modal, Qt::Key_Escape);  // refused
+        app_testing::on_next_modal([&](QWidget*) { screen_opened = true; });
+    });
+    EXPECT_EQ(velmo.DoSinglForm(QStringLiteral("B_r")), nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(screen_opened);
+
+    app::run_state().vars.set_number("SPR_P_ADM", 3);
+    QWidget* kept = nullptr;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        EXPECT_NE(qobject_cast<BackupScreen*>(modal), nullptr);
+        kept = velmo.form(QStringLiteral("B_r"));
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    EXPECT_EQ(velmo.DoSinglForm(QStringLiteral("B_r")), nullptr);  // modal: closed on return
+    EXPECT_NE(kept, nullptr);
+    EXPECT_EQ(velmo.form(QStringLiteral("B_r")), nullptr);
 }
 
 }  // namespace
