@@ -7,7 +7,9 @@
 #include <signal.h>
 #include <sys/mount.h>
 
+#include "admin/verify.h"
 #include "backup_fixture.h"
+#include "platform/xbase/table.h"
 
 namespace backup_testing {
 namespace {
@@ -138,6 +140,50 @@ TEST_F(BackupTest, AReallyFullDiskGivesBackupDiskIsFullAndLeavesTheDataAndNoHalf
         EXPECT_EQ(status, 0);
     }
     EXPECT_EQ(contents(dir_ / "CLASS"), data);
+}
+
+TEST_F(BackupTest, AReindexWhosePackFindsTheDiskFullSaysSoAndKeepsTheTableWhole) {
+    const fs::path year = dir_ / "2026";
+    const fs::path salary = year / "salary.dbf";
+    uint32_t records = 0;
+    {
+        auto t = xbase::Table::open(salary.string(), {.exclusive = true});
+        ASSERT_TRUE(t.ok()) << t.status().message();
+        for (int i = 0; i < 20000; ++i) ASSERT_TRUE((*t)->append_blank().ok());
+        ASSERT_TRUE((*t)->go_to(1).ok());
+        ASSERT_TRUE((*t)->mark_deleted().ok());
+        records = (*t)->record_count();
+        ASSERT_TRUE((*t)->close().ok());
+    }
+    const fs::path held = scratch_.path() / "held";
+    fs::create_directories(held);
+    for (const fs::path& file : backup::files_of(year)) fs::copy_file(file, held / file.filename());
+    installation_.reset();
+    const int status = with_small_disk(year, "4m", [&] {
+        for (const fs::path& file : backup::files_of(held)) {
+            fs::copy_file(file, year / file.filename());
+        }
+        // The disk is full but for a little more than the indexes take again.
+        const uintmax_t room = *backup::file_system_free_space(year);
+        write_file((year / "filler").string(), std::string(size_t(room - 64 * 1024), 'x'));
+        open_installation();
+        const bool ok = run(Operation::kReindex, "2026");
+        const std::vector<std::string> texts = shown();
+        const std::string want = "Reindex Error ...\n" + settings_.program_folder +
+                                 "\\2026\\salary.dbf: deleted records not removed: ";
+        if (ok || texts.size() != 1 || !texts[0].starts_with(want)) {
+            ADD_FAILURE() << (texts.empty() ? "nothing shown" : texts[0]);
+            return 1;
+        }
+        EXPECT_EQ(ui_.questions()[0].icon, util::Icon::kStop);
+        installation_.reset();
+        auto t = xbase::Table::open(salary.string(), {.read_only = true});
+        if (!t.ok() || (*t)->record_count() != records) return 2;
+        auto faults = admin::verify_table(salary.string());
+        return faults.ok() && faults->empty() && !fs::exists(salary.string() + ".pak") ? 0 : 3;
+    });
+    if (status == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace
