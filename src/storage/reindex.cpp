@@ -14,38 +14,59 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void delete_index_file(const fs::path& table) {
+// Removes the table's index file so that opening builds every tag anew; the cause when a file
+// that is there cannot be removed.
+std::string delete_index_file(const fs::path& table) {
     fs::path cdx = table;
     cdx.replace_extension(".cdx");
-    if (auto found = util::find_path_nocase(cdx)) {
-        std::error_code ec;
-        fs::remove(*found, ec);
-    }
+    const auto found = util::find_path_nocase(cdx);
+    if (!found) return {};
+    std::error_code ec;
+    fs::remove(*found, ec);
+    return ec ? "cannot remove its index file: " + ec.message() : std::string();
 }
 
-void rebuild_one(const CatalogueEntry& entry, std::string_view year, int area, double share,
-                 int wait_seconds) {
+// Rebuilds one table; the fault, or empty when it was rebuilt whole.
+std::string rebuild_one(const CatalogueEntry& entry, std::string_view year, int area, double share,
+                        int wait_seconds) {
     StorageContext& ctx = context();
     const fs::path path = table_path(entry, year);
-    delete_index_file(path);
-    if (ctx.shape_col) ctx.shape_col(table_stored_name(entry, year), share);
-    (void)create_if_missing(entry, year);
+    const std::string name = table_stored_name(entry, year);
+    std::string fault = delete_index_file(path);
+    if (ctx.shape_col) ctx.shape_col(name, share);
+    if (entry.created_when_missing && !create_if_missing(entry, year) && fault.empty()) {
+        fault = "the missing table could not be created";
+    }
+    // A table that cannot be opened has told the user why (not found, cannot be used) and is
+    // skipped, as they chose.
     const std::string area_text = std::to_string(area);
-    if (!nal_ophi(area_text, path, entry.tags, true, wait_seconds)) return;
-    if (count_deleted(area_text) > 0) (void)ctx.workspace().table(area)->pack();
-    (void)ctx.workspace().close(area);
+    if (!nal_ophi(area_text, path, entry.tags, true, wait_seconds)) {
+        return fault.empty() ? fault : name + ": " + fault;
+    }
+    xbase::Table* table = ctx.workspace().table(area);
+    if (count_deleted(area_text) > 0) {
+        const xbase::Status packed = table->pack();
+        if (!packed.ok() && fault.empty())
+            fault = "deleted records not removed: " + packed.message();
+    }
+    const xbase::Status closed = ctx.workspace().close(area);
+    if (!closed.ok() && fault.empty()) fault = closed.message();
+    return fault.empty() ? fault : name + ": " + fault;
 }
 
-bool reindex_range(int first, int last, std::string_view year, int wait_seconds) {
+std::vector<std::string> reindex_range(int first, int last, std::string_view year,
+                                       int wait_seconds) {
     const int area = std::stoi(GET_AREA());
     const int count = last - first + 1;
+    std::vector<std::string> faults;
     for (int position = first; position <= last; ++position) {
         const CatalogueEntry* entry = entry_at_position(position);
         if (!entry) continue;
         const double share = static_cast<double>(position - first + 1) / count;
-        rebuild_one(*entry, year, area, share, wait_seconds);
+        std::string fault = rebuild_one(*entry, year, area, share, wait_seconds);
+        if (!fault.empty()) faults.push_back(std::move(fault));
     }
-    return true;
+    return faults;
 }
 
 }  // namespace
@@ -63,12 +84,19 @@ int count_deleted(std::string_view alias) {
     return deleted;
 }
 
+std::vector<std::string> reindex_tables(std::string_view year, int wait_seconds) {
+    if (year.empty()) {
+        return reindex_range(kFirstReferencePosition, kLastReferencePosition, {}, wait_seconds);
+    }
+    return reindex_range(kFirstYearPosition, kLastYearPosition, year, wait_seconds);
+}
+
 bool reindex_reference_folder(int wait_seconds) {
-    return reindex_range(kFirstReferencePosition, kLastReferencePosition, {}, wait_seconds);
+    return reindex_tables({}, wait_seconds).empty();
 }
 
 bool reindex_year(std::string_view year, int wait_seconds) {
-    return reindex_range(kFirstYearPosition, kLastYearPosition, year, wait_seconds);
+    return reindex_range(kFirstYearPosition, kLastYearPosition, year, wait_seconds).empty();
 }
 
 }  // namespace storage

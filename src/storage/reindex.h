@@ -5,14 +5,21 @@
 // folder, (position - 20) / 4 for a year).
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace storage {
 
-// Positions 1 to 20 in the reference folder. Always true: a table that cannot be opened is
-// skipped.
+// The reindex of the reference folder (positions 1 to 20, `year` empty) or of the folder of
+// `year` (positions 21 to 24). A table that cannot be rebuilt is skipped and the run goes on; the
+// result says, one text a table, which were not rebuilt whole and why (the index file that could
+// not be removed, the table that could not be opened alone, a pack or a close that failed, each
+// with its cause). Empty when every table was rebuilt.
+[[nodiscard]] std::vector<std::string> reindex_tables(std::string_view year, int wait_seconds = 0);
+
+// The same, for opn_basa's "REINDEX" names: true when there were no such faults.
 bool reindex_reference_folder(int wait_seconds = 0);
-// Positions 21 to 24 in the folder of `year`.
 bool reindex_year(std::string_view year, int wait_seconds = 0);
 
 // The number of records marked deleted (read with deleted records visible).

@@ -1,0 +1,135 @@
+#include "admin/backup_commands.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "admin/command_args.h"
+#include "admin/console_interaction.h"
+#include "admin/installation.h"
+#include "backup/screen_state.h"
+#include "util/paths.h"
+#include "util/text.h"
+
+namespace admin {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+    std::string dir;
+    std::optional<std::string> folder;  // --to (backup) or --from (restore)
+    std::optional<int> year;
+};
+
+std::string usage(const std::string& command) {
+    const std::string folder = command == "backup"    ? " [--to FOLDER]"
+                               : command == "restore" ? " [--from FOLDER]"
+                                                      : "";
+    return "usage: tidvarn-admin " + command + " DIR" + folder + " [--year Y]\n";
+}
+
+std::optional<Options> parse(const std::string& command, const std::vector<std::string>& args,
+                             std::string& error) {
+    const std::string folder_option = command == "backup"    ? "--to"
+                                      : command == "restore" ? "--from"
+                                                             : "";
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!a.starts_with("--")) {
+            if (!o.dir.empty()) return error = "one folder only", std::nullopt;
+            o.dir = a;
+            continue;
+        }
+        if (i + 1 >= args.size()) return error = a + " needs a value", std::nullopt;
+        const std::string& v = args[++i];
+        if (a == "--year") {
+            o.year = whole_number(v, backup::kFirstYear, 9999);
+            if (!o.year) return error = "not a year: " + v, std::nullopt;
+        } else if (!folder_option.empty() && a == folder_option) {
+            o.folder = v;
+        } else {
+            return error = "unknown option " + a, std::nullopt;
+        }
+    }
+    if (o.dir.empty()) return error = "the installation's folder is needed", std::nullopt;
+    return o;
+}
+
+std::string setting(const app::MemVars& vars, const char* name) {
+    return vars.is_text(name) ? util::trim(vars.text(name)) : std::string();
+}
+
+// Prints the run as it goes: the folder, each file or table, and the share done when it moves.
+class ConsoleProgress final : public backup::RunProgress {
+  public:
+    explicit ConsoleProgress(std::ostream& out) : out_(out) {}
+    void folder(const std::string& name) override {
+        if (!name.empty()) out_ << name << "\n";
+        out_.flush();
+    }
+    void fields(const std::string& left, const std::string& right) override {
+        if (left.empty() && right.empty()) return;
+        out_ << "  " << left;
+        if (!right.empty()) out_ << " -> " << right;
+        out_ << "\n";
+        out_.flush();
+    }
+    void shape_col(double part) override {
+        const int percent = backup::percent_of(part);
+        if (percent == shown_ || part <= 0) {
+            if (part <= 0) shown_ = 0;
+            return;
+        }
+        shown_ = percent;
+        out_ << "  " << percent << " %\n";
+        out_.flush();
+    }
+
+  private:
+    std::ostream& out_;
+    int shown_ = 0;
+};
+
+}  // namespace
+
+int run_backup_command(const std::string& command, const std::vector<std::string>& args,
+                       std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::optional<Options> o = parse(command, args, error);
+    if (!o) {
+        err << "tidvarn-admin: " << error << "\n" << usage(command);
+        return 2;
+    }
+    const std::string cur_year = std::to_string(today().year());
+    auto installation = Installation::open(o->dir, cur_year);
+    if (!installation.ok()) {
+        err << "tidvarn-admin: " << installation.status().message() << "\n";
+        return 1;
+    }
+    const app::MemVars& vars = (*installation)->settings();
+    backup::RunSettings settings;
+    settings.program_folder = setting(vars, "SPR_SOFT");
+    settings.reference_folder = setting(vars, "SPR_KLAS");
+    settings.backup_folder = setting(vars, "SPR_BACK");
+    settings.company_brief = setting(vars, "SPR_REK");
+    settings.cur_year = cur_year;
+    if (o->folder) settings.backup_folder = util::to_stored_path(fs::absolute(*o->folder));
+
+    backup::BrState state = backup::initial_state(cur_year);
+    if (o->year) state.years = {std::to_string(*o->year)};
+    state.operation = command == "backup"    ? backup::Operation::kBackup
+                      : command == "restore" ? backup::Operation::kRestore
+                                             : backup::Operation::kReindex;
+    ConsoleInteraction console(out, err);
+    util::ScopedInteraction installed(console);
+    ConsoleProgress progress(out);
+    try {
+        return backup::start(state, settings, progress) ? 0 : 1;
+    } catch (const util::ProgramEnd&) {
+        err << "tidvarn-admin: " << command << " ended\n";
+        return 1;
+    }
+}
+
+}  // namespace admin
