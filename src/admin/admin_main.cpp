@@ -1,4 +1,6 @@
 // tidvarn-admin: the command-line companion of the desktop program.
+#include <signal.h>
+
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -15,6 +17,7 @@
 #include "admin/send_command.h"
 #include "admin/verify.h"
 #include "admin/verify_installation.h"
+#include "storage/scratch.h"
 #include "util/interaction.h"
 
 namespace {
@@ -68,6 +71,23 @@ int run_dump(const std::vector<std::string>& args) {
     return 0;
 }
 
+// A command stopped (Ctrl+C, a service stopping, the terminal gone) takes its scratch tables with
+// it, then ends as the signal would have ended it.
+extern "C" void on_stop_signal(int signal_number) {
+    storage::remove_own_scratch_now();
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+}
+
+void remove_scratch_when_stopped() {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        ::sigaction(signal_number, &action, nullptr);
+    }
+}
+
 int run_command(const std::string& command, const std::vector<std::string>& args) {
     if (command == "dump") return run_dump(args);
     if (command == "init") return admin::run_init(args, std::cout, std::cerr);
@@ -109,6 +129,7 @@ int main(int argc, char* argv[]) {
     }
     const std::string command = args.front();
     args.erase(args.begin());
+    remove_scratch_when_stopped();
     // Lock waits and questions of storage go to stderr, and end after --wait seconds.
     admin::ConsoleInteraction console(std::cerr, *wait_seconds);
     util::ScopedInteraction installed(console);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstring>
@@ -78,6 +79,36 @@ xbase::Result<std::unique_ptr<xbase::FileLock>> take_ownership(const fs::path& d
     return lock;
 }
 
+// The scratch tables of this process, for a handler of a stop signal: fixed slots of the table
+// file's path without its extension, read with nothing but async-signal-safe calls.
+constexpr size_t kSlots = 32;
+constexpr size_t kSlotPath = 4096;
+enum SlotState : int { kFree, kClaimed, kReady };
+struct Slot {
+    std::atomic<int> state{kFree};
+    char stem[kSlotPath];
+};
+Slot slots[kSlots];
+
+int register_own(const fs::path& dbf) {
+    const std::string stem = fs::path(dbf).replace_extension().string();
+    if (stem.size() + 5 > kSlotPath) return -1;
+    for (size_t i = 0; i < kSlots; ++i) {
+        int expected = kFree;
+        if (slots[i].state.compare_exchange_strong(expected, kClaimed)) {
+            // The handler reads a slot only once its path is whole.
+            std::memcpy(slots[i].stem, stem.c_str(), stem.size() + 1);
+            slots[i].state.store(kReady);
+            return int(i);
+        }
+    }
+    return -1;  // more tables than slots: the next start removes what a stop leaves of them
+}
+
+void unregister_own(int slot) {
+    if (slot >= 0) slots[slot].state.store(kFree);
+}
+
 // A scratch table's name: one letter and seven digits.
 bool is_scratch_stem(const std::string& stem) {
     if (stem.size() != 8 || !std::isalpha(static_cast<unsigned char>(stem[0]))) return false;
@@ -148,6 +179,7 @@ xbase::Result<ScratchTable> ScratchTable::create(char letter,
     }
     ScratchTable scratch(name, path);
     scratch.owner_ = std::move(*owner);
+    scratch.slot_ = register_own(path);
     if (!tags.empty()) {
         auto table = xbase::Table::open(path.string(), {.exclusive = true});
         if (!table) return table.status();
@@ -163,7 +195,9 @@ ScratchTable::ScratchTable(ScratchTable&& other) noexcept
       path_(std::move(other.path_)),
       area_(other.area_),
       first_tag_(std::move(other.first_tag_)),
-      owner_(std::move(other.owner_)) {
+      owner_(std::move(other.owner_)),
+      slot_(other.slot_) {
+    other.slot_ = -1;
     other.path_.clear();
     other.area_ = 0;
 }
@@ -176,6 +210,8 @@ ScratchTable& ScratchTable::operator=(ScratchTable&& other) noexcept {
         area_ = other.area_;
         first_tag_ = std::move(other.first_tag_);
         owner_ = std::move(other.owner_);
+        slot_ = other.slot_;
+        other.slot_ = -1;
         other.path_.clear();
         other.area_ = 0;
     }
@@ -204,9 +240,26 @@ void ScratchTable::remove() {
         if (table && table->path() == path_.string()) (void)ws.close(area_);
         area_ = 0;
     }
+    // Out of the stop handler's list first: once the files are gone, the name may be another's.
+    unregister_own(slot_);
+    slot_ = -1;
     remove_files(path_);
     owner_.reset();
     path_.clear();
+}
+
+void remove_own_scratch_now() noexcept {
+    char path[kSlotPath];
+    for (Slot& slot : slots) {
+        if (slot.state.load() != kReady) continue;
+        const size_t n = ::strnlen(slot.stem, kSlotPath - 5);
+        if (n == 0) continue;
+        std::memcpy(path, slot.stem, n);
+        for (const char* ext : {".cdj", ".cdx", ".fpt", ".dbf"}) {
+            std::memcpy(path + n, ext, 5);
+            ::unlink(path);
+        }
+    }
 }
 
 int remove_abandoned_scratch() {

@@ -56,7 +56,13 @@ class ScratchTable {
     int area_ = 0;
     std::string first_tag_;
     std::unique_ptr<xbase::FileLock> owner_;  // the owner's lock on the .dbf
+    int slot_ = -1;                           // in the list remove_own_scratch_now reads
 };
+
+// Deletes the files of every scratch table of this process at once, with async-signal-safe calls
+// only: for the handler of a stop signal (Ctrl+C, a service stopping), which ends the process
+// right after. Nothing else may use the tables afterwards.
+void remove_own_scratch_now() noexcept;
 
 // Removes the scratch tables in the temporary folder that no running program owns (their owner's
 // lock is free and no one has the table open), with their memo, index and journal files, and the

@@ -190,5 +190,33 @@ TEST_F(ScratchTest, TheNextStartRemovesTheTablesOfEndedProgramsOnly) {
     EXPECT_FALSE(fs::exists(live_dbf)) << "a program that ends removes its own";
 }
 
+// A stop signal's handler takes the process's scratch tables with it before the process ends:
+// every file of each, and nothing else.
+TEST_F(ScratchTest, AStoppedProgramRemovesItsOwnTablesOnTheWayOut) {
+    const std::vector<xbase::FieldSpec> layout = {{"kod", 'C', 4, 0}, {"rem", 'M', 4, 0}};
+    const fs::path tmp = soft() / "TMP";
+    testing_support::write_file((tmp / "tmp.txt").string(), "marker");
+    Pipe names;
+    const pid_t child = spawn([&] {
+        auto open = ScratchTable::create('R', layout, {{"kod", "kod", "", false, false}});
+        auto closed = ScratchTable::create('R', layout);
+        auto removed = ScratchTable::create('P', layout);
+        if (!open.ok() || !closed.ok() || !removed.ok() || !open->open("C_mine").ok()) return 2;
+        removed->remove();
+        names.send_line(open->path().string());
+        // What the handler of SIGTERM does, then the end without a destructor run.
+        remove_own_scratch_now();
+        ::_exit(0);
+        return 3;
+    });
+    std::string line;
+    for (char c; (c = names.receive()) != 0 && c != '\n';) line += c;
+    EXPECT_EQ(wait_for(child), 0);
+    ASSERT_FALSE(line.empty());
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(tmp)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"tmp.txt"});
+}
+
 }  // namespace
 }  // namespace storage::testing
