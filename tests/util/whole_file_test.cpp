@@ -2,6 +2,7 @@
 #include "util/whole_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -64,6 +65,27 @@ TEST(WholeFile, AFailedWriteNamesTheFileAndTheCauseAndLeavesNothing) {
     EXPECT_EQ(entries(dir.path()), 1u);
     EXPECT_EQ(util::temporary_beside(dir.path() / "out.SND", 3).filename().string(),
               ".out.SND." + std::to_string(::getpid()) + "-3.part");
+}
+
+// A writer killed at random moments: the file is always the old one or the new one, whole.
+TEST(WholeFile, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
+    TempDir dir;
+    const fs::path path = dir.path() / "report.pdf";
+    const std::string a(1 << 20, 'a'), b((1 << 20) + 7, 'b');
+    ASSERT_TRUE(util::write_file_whole(path, a).ok());
+    for (int round = 0; round < 12; ++round) {
+        const pid_t writer = testing_support::spawn([&] {
+            for (int i = 0;; ++i) {
+                if (!util::write_file_whole(path, i % 2 ? a : b).ok()) return 1;
+            }
+            return 0;
+        });
+        ::usleep(useconds_t(1000 + round * 1500));
+        ::kill(writer, SIGKILL);
+        EXPECT_EQ(testing_support::wait_for(writer), 100);
+        const std::string now = read_file(path.string());
+        EXPECT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+    }
 }
 
 }  // namespace
