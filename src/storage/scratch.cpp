@@ -281,7 +281,8 @@ int remove_abandoned_scratch() {
         for (const fs::path& p : paths)
             if (lower(p.extension().string()) == ".dbf") dbf = &p;
         if (!dbf) {
-            // Memo or index files whose table went first (a stop while removing): no one's.
+            // Memo or index files without their table: their table is made first and removed
+            // last, so these belong to no table (an older program's leftovers).
             for (const fs::path& p : paths)
                 if (older_than_freshness(p)) removed += fs::remove(p, ec) ? 1 : 0;
             continue;
