@@ -1,10 +1,15 @@
 // tidvarn-admin: the command-line companion of the desktop program.
+#include <signal.h>
+
+#include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "admin/backup_commands.h"
+#include "admin/console_interaction.h"
 #include "admin/dump.h"
 #include "admin/init.h"
 #include "admin/receive_command.h"
@@ -12,12 +17,15 @@
 #include "admin/salary_lists_command.h"
 #include "admin/send_command.h"
 #include "admin/verify.h"
+#include "admin/verify_installation.h"
+#include "storage/scratch.h"
+#include "util/interaction.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: tidvarn-admin dump FILE [--tag NAME] [--codepage NAME] [--codes hex]\n"
-    "       tidvarn-admin verify FILE\n"
+    "       tidvarn-admin verify FILE|DIR\n"
     "       tidvarn-admin init [--demo] [--program FILE] [--resources DIR] DIR\n"
     "       tidvarn-admin salary-lists DIR --year Y (--month M | --from D --till D) [--vessel "
     "NAME]\n"
@@ -30,7 +38,11 @@ constexpr const char* kUsage =
     "NAME ... --pdf FILE\n"
     "       tidvarn-admin backup DIR [--to FOLDER] [--year Y]\n"
     "       tidvarn-admin restore DIR [--from FOLDER] [--year Y]\n"
-    "       tidvarn-admin reindex DIR [--year Y]\n";
+    "       tidvarn-admin reindex DIR [--year Y]\n"
+    "Every command takes --wait SECONDS (default 60): how long to wait for a table or record that\n"
+    "another workstation holds before giving up (exit 1, nothing written). verify DIR checks "
+    "every\n"
+    "table of an installation.\n";
 
 int run_dump(const std::vector<std::string>& args) {
     admin::DumpOptions options;
@@ -63,15 +75,24 @@ int run_dump(const std::vector<std::string>& args) {
     return 0;
 }
 
-}  // namespace
+// A command stopped (Ctrl+C, a service stopping, the terminal gone) takes its scratch tables with
+// it, then ends as the signal would have ended it.
+extern "C" void on_stop_signal(int signal_number) {
+    storage::remove_own_scratch_now();
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+}
 
-int main(int argc, char* argv[]) {
-    if (argc < 2) {
-        std::cerr << kUsage;
-        return 2;
+void remove_scratch_when_stopped() {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        ::sigaction(signal_number, &action, nullptr);
     }
-    std::vector<std::string> args(argv + 2, argv + argc);
-    std::string command = argv[1];
+}
+
+int run_command(const std::string& command, const std::vector<std::string>& args) {
     if (command == "dump") return run_dump(args);
     if (command == "init") return admin::run_init(args, std::cout, std::cerr);
     if (command == "salary-lists") return admin::run_salary_lists(args, std::cout, std::cerr);
@@ -86,8 +107,47 @@ int main(int argc, char* argv[]) {
             std::cerr << kUsage;
             return 2;
         }
+        if (admin::is_installation(args[0]))
+            return admin::run_verify_installation(args[0], std::cout, std::cerr);
         return admin::run_verify(args[0], std::cout, std::cerr);
     }
     std::cerr << "tidvarn-admin: unknown command " << command << "\n" << kUsage;
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<int> wait_seconds = admin::take_wait_option(args, error);
+    if (!wait_seconds) {
+        std::cerr << "tidvarn-admin: " << error << "\n" << kUsage;
+        return 2;
+    }
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        (!args.empty() && args[0] == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (args.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const std::string command = args.front();
+    args.erase(args.begin());
+    remove_scratch_when_stopped();
+    // Lock waits and questions of storage go to stderr, and end after --wait seconds.
+    admin::ConsoleInteraction console(std::cerr, *wait_seconds);
+    util::ScopedInteraction installed(console);
+    int code = 0;
+    try {
+        code = run_command(command, args);
+    } catch (const util::ProgramEnd& end) {
+        // The command was ended in the middle (a wait given up, a question answered Quit): every
+        // object on the way out is closed, and the command did not do its work.
+        code = end.exit_code != 0 ? end.exit_code : 1;
+    }
+    if (code != 0 && console.gave_up()) std::cerr << console.gave_up_message() << "\n";
+    return code;
 }

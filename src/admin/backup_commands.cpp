@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "admin/command_args.h"
-#include "admin/console_interaction.h"
+#include "admin/job_console.h"
 #include "admin/installation.h"
 #include "backup/screen_state.h"
 #include "util/paths.h"
@@ -121,7 +121,7 @@ int run_backup_command(const std::string& command, const std::vector<std::string
     state.operation = command == "backup"    ? backup::Operation::kBackup
                       : command == "restore" ? backup::Operation::kRestore
                                              : backup::Operation::kReindex;
-    ConsoleInteraction console(out, err);
+    JobConsole console(out, err);
     util::ScopedInteraction installed(console);
     ConsoleProgress progress(out);
     try {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "storage/scratch.h"
 #include "util/dates.h"
 #include "util/paths.h"
 
@@ -29,6 +30,8 @@ xbase::Result<std::unique_ptr<Installation>> Installation::open(const fs::path& 
     }
     installation->context_.set_settings({klas, soft, year, ""});
     installation->previous_ = storage::set_context(&installation->context_);
+    // What a command that was stopped (or a program that crashed) left in the temporary folder.
+    storage::remove_abandoned_scratch();
     return installation;
 }
 

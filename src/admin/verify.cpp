@@ -175,6 +175,17 @@ xbase::Result<std::vector<std::string>> verify_table(const std::string& given,
     return faults;
 }
 
+void print_verify_report(const std::string& path, const std::vector<std::string>& faults,
+                         const std::vector<std::string>& not_checked, std::ostream& out) {
+    if (faults.empty()) {
+        out << path << ": sound\n";
+    } else {
+        out << path << ": " << faults.size() << (faults.size() == 1 ? " fault" : " faults") << "\n";
+        for (const std::string& f : faults) out << "  " << f << "\n";
+    }
+    for (const std::string& n : not_checked) out << "  not checked: " << n << "\n";
+}
+
 int run_verify(const std::string& path, std::ostream& out, std::ostream& err) {
     std::vector<std::string> not_checked;
     auto faults = verify_table(path, &not_checked);
@@ -182,14 +193,7 @@ int run_verify(const std::string& path, std::ostream& out, std::ostream& err) {
         err << "tidvarn-admin: " << faults.status().message() << "\n";
         return 1;
     }
-    if (faults->empty()) {
-        out << path << ": sound\n";
-    } else {
-        out << path << ": " << faults->size() << (faults->size() == 1 ? " fault" : " faults")
-            << "\n";
-        for (const std::string& f : *faults) out << "  " << f << "\n";
-    }
-    for (const std::string& n : not_checked) out << "  not checked: " << n << "\n";
+    print_verify_report(path, *faults, not_checked, out);
     return faults->empty() ? 0 : 1;
 }
 

@@ -28,4 +28,8 @@ xbase::Result<std::vector<std::string>> verify_table(
 // "  not checked: ..." for each thing not checked, which leaves the exit code as it is.
 int run_verify(const std::string& path, std::ostream& out, std::ostream& err);
 
+// The report run_verify prints for a table that could be checked.
+void print_verify_report(const std::string& path, const std::vector<std::string>& faults,
+                         const std::vector<std::string>& not_checked, std::ostream& out);
+
 }  // namespace admin

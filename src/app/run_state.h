@@ -19,6 +19,8 @@ struct StartStorage {
     std::function<bool(const std::string& year)> new_year;
     // Makes sure the personal bonus salary item type "BONU" exists.
     std::function<void()> ensure_bonus_type;
+    // Removes the scratch tables left in the temporary folder by programs that have ended.
+    std::function<void()> remove_abandoned_scratch;
 };
 
 struct RunState {

@@ -137,6 +137,7 @@ void init_public(RunState& state) {
         util::dirmake(state.dir_tmp);
         util::memowrit(state.dir_tmp + "\\tmp.txt", kTmpMarker);
     }
+    if (state.storage.remove_abandoned_scratch) state.storage.remove_abandoned_scratch();
     fill_public_lists(state);
     state.vars.set_number("SPR_TYPSL", 2);
     state.vars.set_text("SPR_KODBON", "BONU");

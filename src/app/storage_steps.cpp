@@ -7,6 +7,7 @@
 #include "storage/locking.h"
 #include "storage/opening.h"
 #include "storage/record_fields.h"
+#include "storage/scratch.h"
 #include "storage/years.h"
 #include "util/codepage.h"
 
@@ -69,6 +70,10 @@ void install_storage_steps(RunState& state) {
     state.storage.ensure_bonus_type = [&state] {
         sync_storage_settings(state);
         ensure_bonus_type();
+    };
+    state.storage.remove_abandoned_scratch = [&state] {
+        sync_storage_settings(state);
+        storage::remove_abandoned_scratch();
     };
 }
 

@@ -14,6 +14,7 @@
 #include "storage/storage.h"
 #include "storage/table_handle.h"
 #include "util/text.h"
+#include "util/whole_file.h"
 
 namespace pays {
 
@@ -315,7 +316,8 @@ xbase::Result<std::string> build_report(const std::string& tag, const ReportHead
 }
 
 Status write_report_file(const fs::path& path, std::string_view bytes) {
-    return write_whole(path, bytes);
+    // Whole or not at all: another office must never receive a report cut short by a full disk.
+    return util::write_file_whole(path, bytes);
 }
 
 xbase::Result<ReceivedReport> receive_report_bytes(std::string_view bytes,

@@ -1,5 +1,8 @@
 // Scratch tables: private tables of a screen in the temporary folder, named with one letter and
-// the 7 digits of NAME_TMP, removed with their memo and index files when their owner goes.
+// the 7 digits of NAME_TMP, removed with their memo and index files when their owner goes. The
+// owner holds a lock on its table file as long as the table exists, so the scratch tables of a
+// program that ended without removing them (killed, its machine down) are told from those of a
+// program still running, here or on another workstation, and removed at the next start.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "platform/xbase/dbf_header.h"
+#include "platform/xbase/lock.h"
 #include "platform/xbase/status.h"
 #include "platform/xbase/table_index.h"
 
@@ -51,6 +55,19 @@ class ScratchTable {
     std::filesystem::path path_;
     int area_ = 0;
     std::string first_tag_;
+    std::unique_ptr<xbase::FileLock> owner_;  // the owner's lock on the .dbf
+    int slot_ = -1;                           // in the list remove_own_scratch_now reads
 };
+
+// Deletes the files of every scratch table of this process at once, with async-signal-safe calls
+// only: for the handler of a stop signal (Ctrl+C, a service stopping), which ends the process
+// right after. Nothing else may use the tables afterwards.
+void remove_own_scratch_now() noexcept;
+
+// Removes the scratch tables in the temporary folder that no running program owns (their owner's
+// lock is free and no one has the table open), with their memo, index and journal files, and the
+// memo and index files left without their table. Files made in the last seconds are left alone.
+// The number of files removed; a file that cannot be removed is left for the next start.
+int remove_abandoned_scratch();
 
 }  // namespace storage

@@ -2,6 +2,9 @@
 #include "storage/scratch.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+
 #include "storage_fixture.h"
 
 namespace storage::testing {
@@ -125,6 +128,94 @@ TEST_F(ScratchTest, EightProcessesStartingAtOnceGetTablesOfTheirOwn) {
                   0)
             << "every table is removed with its files";
     }
+}
+
+// A program killed with its scratch tables open leaves their files; the next start removes them,
+// but not the tables of a program still running (another workstation sharing the folder), nor files
+// made a moment ago, nor anything that is not a scratch table's.
+TEST_F(ScratchTest, TheNextStartRemovesTheTablesOfEndedProgramsOnly) {
+    const std::vector<xbase::FieldSpec> layout = {{"kod", 'C', 4, 0}, {"rem", 'M', 4, 0}};
+    const fs::path tmp = soft() / "TMP";
+    // Two programs with a scratch table each: one stays running, the other is killed.
+    Pipe live_name, live_hold, dead_name, dead_hold;
+    auto owner = [&](Pipe& name, Pipe& hold, bool keep_open) {
+        return spawn([&name, &hold, &layout, keep_open] {
+            hold.close_write();
+            auto scratch = ScratchTable::create('R', layout, {{"kod", "kod", "", false, false}});
+            if (!scratch.ok()) return 2;
+            if (keep_open && !scratch->open("C_mine").ok()) return 3;
+            name.send_line(scratch->path().string());
+            (void)hold.receive();  // until the parent lets go, or kills
+            return 0;
+        });
+    };
+    auto read_line = [](Pipe& pipe) {
+        std::string line;
+        for (char c; (c = pipe.receive()) != 0 && c != '\n';) line += c;
+        return fs::path(line);
+    };
+    const pid_t live = owner(live_name, live_hold, false);
+    const pid_t dead = owner(dead_name, dead_hold, true);
+    const fs::path live_dbf = read_line(live_name);
+    const fs::path dead_dbf = read_line(dead_name);
+    ASSERT_FALSE(live_dbf.empty());
+    ASSERT_FALSE(dead_dbf.empty());
+    ::kill(dead, SIGKILL);
+    EXPECT_EQ(wait_for(dead), 100);
+    // Memo and index files whose table is gone (a stop while removing one), a table made a moment
+    // ago by no one yet, and files that are no scratch table's.
+    testing_support::write_file((tmp / "S0000001.fpt").string(), "memo");
+    testing_support::write_file((tmp / "S0000001.CDX").string(), "index");
+    testing_support::write_file((tmp / "A7777777.dbf").string(), "fresh");
+    testing_support::write_file((tmp / "notes.dbf").string(), "not a scratch table");
+    testing_support::write_file((tmp / "tmp.txt").string(), "marker");
+    const auto long_ago = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const auto& entry : fs::directory_iterator(tmp)) {
+        if (entry.path().filename() != "A7777777.dbf") fs::last_write_time(entry.path(), long_ago);
+    }
+    auto with = [](fs::path p, const char* ext) { return p.replace_extension(ext); };
+
+    EXPECT_EQ(remove_abandoned_scratch(), 5);  // the killed table's three files, the two orphans
+    for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
+        EXPECT_FALSE(fs::exists(with(dead_dbf, ext))) << "the killed program's " << ext;
+        EXPECT_TRUE(fs::exists(with(live_dbf, ext))) << "the running program's " << ext;
+    }
+    EXPECT_FALSE(fs::exists(tmp / "S0000001.fpt"));
+    EXPECT_FALSE(fs::exists(tmp / "S0000001.CDX"));
+    for (const char* kept : {"A7777777.dbf", "notes.dbf", "tmp.txt"})
+        EXPECT_TRUE(fs::exists(tmp / kept)) << kept;
+
+    live_hold.close_write();
+    EXPECT_EQ(wait_for(live), 0);
+    EXPECT_FALSE(fs::exists(live_dbf)) << "a program that ends removes its own";
+}
+
+// A stop signal's handler takes the process's scratch tables with it before the process ends:
+// every file of each, and nothing else.
+TEST_F(ScratchTest, AStoppedProgramRemovesItsOwnTablesOnTheWayOut) {
+    const std::vector<xbase::FieldSpec> layout = {{"kod", 'C', 4, 0}, {"rem", 'M', 4, 0}};
+    const fs::path tmp = soft() / "TMP";
+    testing_support::write_file((tmp / "tmp.txt").string(), "marker");
+    Pipe names;
+    const pid_t child = spawn([&] {
+        auto open = ScratchTable::create('R', layout, {{"kod", "kod", "", false, false}});
+        auto closed = ScratchTable::create('R', layout);
+        auto removed = ScratchTable::create('P', layout);
+        if (!open.ok() || !closed.ok() || !removed.ok() || !open->open("C_mine").ok()) return 2;
+        removed->remove();
+        names.send_line(open->path().string());
+        // What the handler of SIGTERM does, then the end without a destructor run.
+        remove_own_scratch_now();
+        ::_exit(0);
+        return 3;
+    });
+    std::string line;
+    for (char c; (c = names.receive()) != 0 && c != '\n';) line += c;
+    EXPECT_EQ(wait_for(child), 0);
+    ASSERT_FALSE(line.empty());
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(tmp)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"tmp.txt"});
 }
 
 }  // namespace

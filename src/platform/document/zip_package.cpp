@@ -1,7 +1,5 @@
 #include "platform/document/zip_package.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <unordered_set>
 
 #include "util/text.h"
+#include "util/whole_file.h"
 
 namespace document {
 namespace {
@@ -145,9 +144,8 @@ Result<Package> read_package(const std::string& path, const ZipLimits& limits) {
 }
 
 Status write_package(const std::string& path, const Package& package, PackageFile mode) {
-    // The archive is built in memory, then written: a new private file is made under its own name
-    // with O_EXCL and 0600, so no one else's file is replaced and no one else can open it; a file
-    // to replace is written beside the target, synced and renamed over it once complete.
+    // The archive is built in memory, then written whole (beside the target, synced, renamed): a
+    // new private file is 0600 from its first byte and never replaces a file of that name.
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -192,38 +190,12 @@ Status write_package(const std::string& path, const Package& package, PackageFil
     zip_source_close(buffer);
     if (got != zip_int64_t(bytes.size())) return Status(ErrorKind::kIo, path + ": cannot write");
 
-    auto failed = [&path](const char* action, int err) {
-        return Status(err == EEXIST ? ErrorKind::kExists : ErrorKind::kIo,
-                      path + ": cannot " + action + ": " + std::strerror(err));
-    };
-    const bool new_private = mode == PackageFile::kNewPrivate;
-    std::string temporary;
-    int fd = -1;
-    for (int n = 0; fd < 0 && n < 100; ++n) {
-        temporary = new_private
-                        ? path
-                        : path + ".part" + std::to_string(::getpid()) + "-" + std::to_string(n);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    new_private ? 0600 : 0666);
-        if (fd < 0 && (new_private || (errno != EEXIST && errno != EINTR))) {
-            return failed("create", errno);
-        }
+    util::WholeFileOptions options;
+    if (mode == PackageFile::kNewPrivate) {
+        options.permissions = 0600;
+        options.must_be_new = true;
     }
-    if (fd < 0) return failed("create", EEXIST);
-    int err = 0;
-    for (size_t done = 0; done < bytes.size() && err == 0;) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno != EINTR) err = errno;
-        if (n > 0) done += size_t(n);
-    }
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && !new_private && ::rename(temporary.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(temporary.c_str());
-        return failed("write", err);
-    }
-    return Status::Ok();
+    return util::write_file_whole(path, bytes, options);
 }
 
 }  // namespace document

@@ -1,5 +1,6 @@
 #include "platform/report/render.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
@@ -7,6 +8,10 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <filesystem>
+#include <string_view>
+
+#include "util/whole_file.h"
 
 namespace report {
 namespace {
@@ -56,19 +61,29 @@ bool render_pages(const PageModel& model, QPagedPaintDevice& device, int first, 
         if (n > first) device.newPage();
         for (const Primitive& item : model.pages[size_t(n - 1)].items) std::visit(draw, item);
     }
-    painter.end();
-    return true;
+    return painter.end();
 }
 
 xbase::Status write_pdf(const PageModel& model, const QString& path, int first, int last) {
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setCreator("Tessavo");
-    writer.setPageLayout(model.page_layout);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    if (!render_pages(model, writer, first, last))
-        return xbase::Status(xbase::ErrorKind::kIo, path.toStdString() + ": cannot write the PDF");
-    return xbase::Status::Ok();
+    // The document is made in memory and then written whole (beside, synced, renamed), so a full
+    // disk or a stop during the write never leaves a PDF cut short under the name.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool rendered = false;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        writer.setCreator("Tessavo");
+        writer.setPageLayout(model.page_layout);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        rendered = render_pages(model, writer, first, last);
+    }
+    buffer.close();
+    if (!rendered || buffer.data().isEmpty())
+        return xbase::Status(xbase::ErrorKind::kIo, path.toStdString() + ": cannot make the PDF");
+    const QByteArray& bytes = buffer.data();
+    return util::write_file_whole(std::filesystem::path(path.toStdString()),
+                                  std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 void prepare_printer(const PageModel& model, QPrinter& printer) {

@@ -13,14 +13,16 @@ class QPrinter;
 namespace report {
 
 // Pages `first` to `last` (1-based, inclusive, clamped to the model) on the device, which must
-// already have the model's page layout. False when the painter could not start.
+// already have the model's page layout. False when the painter could not start or finish.
 bool render_pages(const PageModel& model, QPagedPaintDevice& device, int first, int last);
 inline bool render_pages(const PageModel& model, QPagedPaintDevice& device) {
     return render_pages(model, device, 1, int(model.pages.size()));
 }
 
-// Writes pages `first` to `last` to a PDF file.
-xbase::Status write_pdf(const PageModel& model, const QString& path, int first, int last);
+// Writes pages `first` to `last` to a PDF file, whole: an error (with the system's reason) leaves
+// no file, and a file of that name stays as it was.
+[[nodiscard]] xbase::Status write_pdf(const PageModel& model, const QString& path, int first,
+                                      int last);
 inline xbase::Status write_pdf(const PageModel& model, const QString& path) {
     return write_pdf(model, path, 1, int(model.pages.size()));
 }
