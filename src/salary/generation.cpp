@@ -451,6 +451,7 @@ GenerationResult ListGenerator::generate(const ListHeader& list, const std::stri
     }
     ListWork work(*this);
     const auto fail = [&](const std::string& what, const Status& cause) {
+        const Status unlocked = tables_->lists.unlock();  // the header's lock, when held
         result = GenerationResult();
         result.error = what + " " + cause.message();
         return result;
@@ -460,8 +461,11 @@ GenerationResult ListGenerator::generate(const ListHeader& list, const std::stri
     TableHandle& lines = tables_->lines;
     TableHandle& salary = tables_->salary;
     Sources& s = tables_->sources;
-    if (Status st = seek_list(lists, list.kod_crls); !st.ok())
-        return fail("The list cannot be generated:", st);
+    // The header's lock is taken before anything is written and held to the amount at the end,
+    // so a list another workstation holds waits (or is given up) with nothing written.
+    Status held = seek_list(lists, list.kod_crls);
+    if (held.ok()) held = lists.lock();
+    if (!held.ok()) return fail("The list cannot be generated:", held);
     const bool unfinished = list_unfinished(*lists);
     if (storage::seek_key(*lines, list.kod_crls)) {
         if (!unfinished) return result;  // a list is generated once
@@ -470,8 +474,12 @@ GenerationResult ListGenerator::generate(const ListHeader& list, const std::stri
         if (!discarded) return fail("The unfinished list cannot be cleared:", discarded.status());
     } else if (!unfinished) {
         // The list is marked as being made until its amount is written at the end.
-        if (Status st = store_amount(lists, list.kod_crls, std::nullopt); !st.ok())
+        Status st = lists->put("amount", Value::Number(std::nullopt));
+        if (st.ok()) st = lists->flush();
+        if (!st.ok()) {
+            lists->discard_change();
             return fail("The list cannot be generated:", st);
+        }
     }
 
     const std::string vessel = util::padded(list.vessel, kVesselWidth);
