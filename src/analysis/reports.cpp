@@ -182,7 +182,9 @@ std::vector<MasRecord> mas_records(const std::vector<std::vector<PaymentRecord>>
                 r.amount = p.amount;
                 r.notes += " " + p.amount.to_string(2) + " " + query.national;
             }
-            keys.push_back(r.d_c + util::padded(r.ctyp, 20) + util::padded(r.mtyp, 4) +
+            // Debits before credits; a payment whose item is gone (no side) after both.
+            const char order = r.d_c == 'D' ? '1' : r.d_c == 'C' ? '2' : '3';
+            keys.push_back(order + util::padded(r.ctyp, 20) + util::padded(r.mtyp, 4) +
                            (r.dat.empty() ? std::string(8, ' ') : r.dat.dtos()));
             mas.push_back(std::move(r));
         }

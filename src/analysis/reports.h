@@ -107,7 +107,8 @@ struct MasRecord {
     friend bool operator==(const MasRecord&, const MasRecord&) = default;
 };
 // Step 2 of the payments report over the years' payments (each year in tag vessel order): the
-// records of MAS in the order of its tag ctyp (d_c + ctyp + mtyp + DTOS(dat)).
+// records of MAS in the order of its tag ctyp: debits before credits (and a payment whose item
+// is no longer in the register, which has neither, after them), then ctyp, mtyp and dat.
 std::vector<MasRecord> mas_records(const std::vector<std::vector<PaymentRecord>>& years,
                                    const AnalysisQuery& query, const References& refs);
 // Steps 3 to 6 over MAS in tag order.
