@@ -25,8 +25,10 @@ constexpr const char* kUsage =
     "                    [--kind O|F|C|ALL] [--currency base|national] [--balance] [--album]\n"
     "                    --out FILE.SND\n"
     "       tidvarn-admin receive DIR FILE.SND [--csv] [--pdf OUT]\n"
-    "       tidvarn-admin report STAFF|WAGELIST|CREWLIST|SALARY|PAYMENTS|PAYMENT2 DIR --vessel NAME ... --pdf FILE\n"
-    "       tidvarn-admin report SAL_REP|SEAM_REP|PAYS_REP DIR --from D --till D [--vessel NAME ...] ...\n"
+    "       tidvarn-admin report STAFF|WAGELIST|CREWLIST|SALARY|PAYMENTS|PAYMENT2 DIR --vessel "
+    "NAME ... --pdf FILE\n"
+    "       tidvarn-admin report SAL_REP|SEAM_REP|PAYS_REP DIR --from D --till D [--vessel NAME "
+    "...] ...\n"
     "                    (--pdf FILE | --csv FILE)\n";
 
 int run_dump(const std::vector<std::string>& args) {

@@ -95,7 +95,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
                                     : analysis::ReportKind::kSalary;
     o.dir = positional[1];
     if (!o.from || !o.till) return error = "--from and --till are needed", std::nullopt;
-    if (o.pdf.empty() == o.csv.empty()) return error = "give --pdf FILE or --csv FILE", std::nullopt;
+    if (o.pdf.empty() == o.csv.empty())
+        return error = "give --pdf FILE or --csv FILE", std::nullopt;
     if (o.kind == analysis::ReportKind::kSeaman && o.seaman.empty())
         return error = analysis::kSelectSeaman, std::nullopt;
     return o;
@@ -184,8 +185,7 @@ int run_analysis_report(const std::vector<std::string>& args, std::ostream& out,
         return true;
     };
     if (!lookup(o->owner, "FIRM", "fkey", {"name"}, "company", query.owner)) return 1;
-    if (!lookup(o->seaman, "SEAMANS", "kod_man", {"fam_name", "giv_name"}, "seaman",
-                query.kod_man))
+    if (!lookup(o->seaman, "SEAMANS", "kod_man", {"fam_name", "giv_name"}, "seaman", query.kod_man))
         return 1;
 
     const xbase::Result<analysis::Report> made =

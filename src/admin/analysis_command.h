@@ -18,7 +18,6 @@ bool is_analysis_layout(const std::string& layout);
 // (or by family name alone when it is unique). Writes one line on `out`: the layout and the
 // pages (PDF) or lines (CSV). Exit status 0; 1 on an error (one line on `err`); 2 on a wrong
 // command line.
-int run_analysis_report(const std::vector<std::string>& args, std::ostream& out,
-                        std::ostream& err);
+int run_analysis_report(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace admin

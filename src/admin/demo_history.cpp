@@ -101,7 +101,8 @@ struct HistoryWriter {
         sum = Decimal();
         for (size_t i = 0; i < seats.size() && i < codes.size(); ++i) {
             const int k = int(i) + month + y;
-            const Decimal amount = Decimal(scale * (3 + k % 7)) + (k % 2 ? Decimal::fraction(1, 2) : 0);
+            const Decimal amount =
+                Decimal(scale * (3 + k % 7)) + (k % 2 ? Decimal::fraction(1, 2) : 0);
             const int not_served = (k % 5 == 0) ? 4 : 0;
             sum += amount;
             xbase::Table& t = *lines;
@@ -117,11 +118,13 @@ struct HistoryWriter {
                 t.put("work", Value::Number(Decimal(list.dat_till.day() - not_served))).ok() &&
                 t.put("rem", Value::Text(not_served ? "JOINED LATE" : "")).ok() && lines.unlock();
             if (!ok) {
-                if (!lines.drop_appends()) return fault("crewlist.dbf of " + year + " is left open");
+                if (!lines.drop_appends())
+                    return fault("crewlist.dbf of " + year + " is left open");
                 return fault("a line cannot be written into crewlist.dbf of " + year);
             }
         }
-        if (!lines.end_appends()) return fault("the lines cannot be written into crewlist.dbf of " + year);
+        if (!lines.end_appends())
+            return fault("the lines cannot be written into crewlist.dbf of " + year);
         return xbase::Status::Ok();
     }
 
@@ -129,7 +132,8 @@ struct HistoryWriter {
                          const Decimal& roe) {
         const int y = std::stoi(year);
         // Accepted on the 10th of the next month, December's list on the 28th: within the year.
-        const Date on = month == 12 ? *Date::from_ymd(y, 12, 28) : *Date::from_ymd(y, month + 1, 10);
+        const Date on =
+            month == 12 ? *Date::from_ymd(y, 12, 28) : *Date::from_ymd(y, month + 1, 10);
         if (!salary::accept_list(kod_crls, year, on, amount, roe, currencies))
             return fault("a salary list of " + year + " cannot be accepted");
         return xbase::Status::Ok();
@@ -152,17 +156,21 @@ xbase::Status write_demo_history(const fs::path& dir, const std::string& year) {
                 for (int month = 1; month <= 12; ++month) {
                     std::string kod;
                     Decimal sum;
-                    XB_RETURN_IF_ERROR(w.add_list(vessel, salary::kOwnersList, month, seats, 400, kod, sum));
+                    XB_RETURN_IF_ERROR(
+                        w.add_list(vessel, salary::kOwnersList, month, seats, 400, kod, sum));
                     XB_RETURN_IF_ERROR(w.accept(kod, month, sum, 1));
                     if (vessel == kChartered) {
-                        XB_RETURN_IF_ERROR(w.add_list(vessel, salary::kCharterersList, month, seats, 50, kod, sum));
+                        XB_RETURN_IF_ERROR(w.add_list(vessel, salary::kCharterersList, month, seats,
+                                                      50, kod, sum));
                         XB_RETURN_IF_ERROR(w.accept(kod, month, sum, 1));
                     }
                     if (vessel == kDepositor && month % 3 == 0) {
-                        XB_RETURN_IF_ERROR(w.add_list(vessel, salary::kNationalList, month, seats, 2500, kod, sum));
+                        XB_RETURN_IF_ERROR(w.add_list(vessel, salary::kNationalList, month, seats,
+                                                      2500, kod, sum));
                         // The last one waits for its rate of exchange.
                         if (!(back == 1 && month == 12)) {
-                            XB_RETURN_IF_ERROR(w.accept(kod, month, sum, Decimal::fraction(9000 + 25 * month, 100)));
+                            XB_RETURN_IF_ERROR(w.accept(kod, month, sum,
+                                                        Decimal::fraction(9000 + 25 * month, 100)));
                         }
                     }
                 }

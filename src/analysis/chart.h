@@ -12,7 +12,7 @@
 namespace analysis {
 
 struct ChartSeries {
-    std::string name;             // a vessel's name (bytes), "Own", "Chrs", "Dep", "Debit", "Credit"
+    std::string name;  // a vessel's name (bytes), "Own", "Chrs", "Dep", "Debit", "Credit"
     std::vector<Decimal> values;  // one per month of the chart
     friend bool operator==(const ChartSeries&, const ChartSeries&) = default;
 };

@@ -103,7 +103,8 @@ report::PrintJob analysis_print(ReportKind kind, const Report& rep, const Analys
 }
 
 void write_csv(const Report& rep, const util::CodePage& page, std::ostream& out) {
-    out << "\xEF\xBB\xBF" << "kind,grp";
+    out << "\xEF\xBB\xBF"
+        << "kind,grp";
     for (int position = 1; position <= 11; ++position) out << ',' << report::plist_field(position);
     out << "\r\n";
     for (const ReportLine& l : rep.lines) {

@@ -130,8 +130,8 @@ xbase::Result<std::vector<ListRecord>> read_lists(const std::string& year) {
     return in_key_order(std::move(records), std::move(keys));
 }
 
-xbase::Result<std::map<std::string, std::vector<LineRecord>>> read_lines(
-    const std::string& year, const LineChoice& choice) {
+xbase::Result<std::map<std::string, std::vector<LineRecord>>> read_lines(const std::string& year,
+                                                                         const LineChoice& choice) {
     storage::TableHandle lines("CREWLIST", "", storage::TableHandle::kOwnHandle, year);
     if (!lines) return cannot_open("crewlist.dbf", year);
     xbase::Table& t = *lines;
@@ -178,9 +178,8 @@ xbase::Result<std::vector<PaymentRecord>> read_payments(const std::string& year)
     if (!ledger) return cannot_open("exp_crew.dbf", year);
     xbase::Table& t = *ledger;
     RecordView r(t);
-    const int p_vessel = r.find("p_vessel"), razdel = r.find("razdel"),
-              dat_exp = r.find("dat_exp"), typ = r.find("typ"), amount = r.find("amount"),
-              amount_dm = r.find("amount_dm");
+    const int p_vessel = r.find("p_vessel"), razdel = r.find("razdel"), dat_exp = r.find("dat_exp"),
+              typ = r.find("typ"), amount = r.find("amount"), amount_dm = r.find("amount_dm");
     std::vector<PaymentRecord> records;
     std::vector<std::string> keys;
     std::vector<uint32_t> recnos;
@@ -221,23 +220,20 @@ References read_references() {
             VesselRef{field_trimmed(t, "shipnamer"), field_text(t, "sowner")};
     });
     each("SEAMANS", [&](xbase::Table& t) {
-        refs.seamen[field_text(t, "kod_man")] =
-            SeamanRef{field_trimmed(t, "fam_name"), field_trimmed(t, "giv_name"),
-                      field_trimmed(t, "famr"), field_trimmed(t, "givr"),
-                      field_trimmed(t, "fam2r")};
+        refs.seamen[field_text(t, "kod_man")] = SeamanRef{
+            field_trimmed(t, "fam_name"), field_trimmed(t, "giv_name"), field_trimmed(t, "famr"),
+            field_trimmed(t, "givr"), field_trimmed(t, "fam2r")};
     });
-    each("POSITION", [&](xbase::Table& t) {
-        refs.ranks[field_text(t, "kod")] = field_trimmed(t, "name");
-    });
+    each("POSITION",
+         [&](xbase::Table& t) { refs.ranks[field_text(t, "kod")] = field_trimmed(t, "name"); });
     each("MTYPCREW", [&](xbase::Table& t) {
         const std::string kuda = field_text(t, "kuda"), r_kod = field_text(t, "r_kod");
         refs.items[field_text(t, "typ")] =
             PaymentItem{field_trimmed(t, "acc_name"), kuda.empty() ? ' ' : kuda[0],
                         r_kod.empty() ? ' ' : r_kod[0]};
     });
-    each("FIRM", [&](xbase::Table& t) {
-        refs.owners[field_text(t, "fkey")] = field_trimmed(t, "namer");
-    });
+    each("FIRM",
+         [&](xbase::Table& t) { refs.owners[field_text(t, "fkey")] = field_trimmed(t, "namer"); });
     return refs;
 }
 

@@ -76,7 +76,7 @@ struct LineChoice {
 // The lines of `year` by list, each list's lines in the order of the tag kod_crls (numb, then
 // kod_man).
 xbase::Result<std::map<std::string, std::vector<LineRecord>>> read_lines(const std::string& year,
-                                                                          const LineChoice& choice);
+                                                                         const LineChoice& choice);
 
 // The payments of EXP_CREW of `year` in the order of its tag vessel (p_vessel + razdel +
 // dat_exp), notes read.

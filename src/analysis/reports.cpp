@@ -64,8 +64,7 @@ std::string amount_text(const Decimal& amount, int width) {
     return util::right_aligned(amount.to_string(2), size_t(width));
 }
 
-bool vessel_chosen(const std::string& vessel, const AnalysisQuery& query,
-                   const References& refs) {
+bool vessel_chosen(const std::string& vessel, const AnalysisQuery& query, const References& refs) {
     const std::string name = util::trim_right(vessel);
     if (!query.vessels.empty() &&
         std::find(query.vessels.begin(), query.vessels.end(), name) == query.vessels.end()) {
@@ -260,9 +259,8 @@ namespace {
 
 // The lists of the period's year folders with the lines the report needs: every line of the
 // kept lists (`all_lines`), or the seaman's with their remarks.
-xbase::Result<std::vector<YearLists>> read_years(const AnalysisQuery& query,
-                                                 const References& refs, bool all_lines,
-                                                 const std::string& kod_man) {
+xbase::Result<std::vector<YearLists>> read_years(const AnalysisQuery& query, const References& refs,
+                                                 bool all_lines, const std::string& kod_man) {
     std::vector<YearLists> years;
     for (const std::string& year : years_read(query.from, query.till, "crewls.dbf")) {
         auto lists = read_lists(year);
@@ -294,7 +292,8 @@ xbase::Result<Report> build_salary_report(const AnalysisQuery& query) {
 }
 
 xbase::Result<Report> build_seaman_report(const AnalysisQuery& query) {
-    if (query.kod_man.empty()) return xbase::Status(xbase::ErrorKind::kInvalidArgument, kSelectSeaman);
+    if (query.kod_man.empty())
+        return xbase::Status(xbase::ErrorKind::kInvalidArgument, kSelectSeaman);
     const References refs = read_references();
     auto years = read_years(query, refs, false, query.kod_man);
     if (!years.ok()) return years.status();

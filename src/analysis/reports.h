@@ -75,8 +75,7 @@ std::string list_description(const ListRecord& list, const std::string& national
 std::string amount_text(const Decimal& amount, int width = 12);
 
 // The vessels' filter and the owner's: whether a list or payment of `vessel` is reported.
-bool vessel_chosen(const std::string& vessel, const AnalysisQuery& query,
-                   const References& refs);
+bool vessel_chosen(const std::string& vessel, const AnalysisQuery& query, const References& refs);
 // Steps 1 and 2 of the salary report: the list is of a chosen vessel, of the chosen owner, kind,
 // and its dat_from lies in the period.
 bool list_kept(const ListRecord& list, const AnalysisQuery& query, const References& refs);

@@ -6,10 +6,14 @@ namespace analysis {
 
 std::string typ_swi(Page page) {
     switch (page) {
-        case Page::kSalary: return "ANALYS";
-        case Page::kSeaman: return "SEAM";
-        case Page::kPayments: return "PAYS";
-        case Page::kChart: return "CHART";
+        case Page::kSalary:
+            return "ANALYS";
+        case Page::kSeaman:
+            return "SEAM";
+        case Page::kPayments:
+            return "PAYS";
+        case Page::kChart:
+            return "CHART";
     }
     return {};
 }

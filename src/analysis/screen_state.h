@@ -27,21 +27,21 @@ struct AnalysState {
     std::string mtyp;                  // the payment item chosen (does not narrow the report)
     Date from;
     Date till;
-    char kind = 0;      // salary list kind: 'O', 'F', 'D', 0 for "ALL"
-    bool full = true;   // "FULL" / "BRIEF"
-    char section = 0;   // payments currency: 'P' SPR_cur, 'D' SPR_rub, 0 "ALL"
-    char side = 0;      // 'O', 'F', 'C', 0 "ALL"
-    bool period = false;      // the check box (no effect on the reports)
-    bool by_kind = false;     // the chart: salary bars stacked by kind instead of per vessel
-    bool printable = false;   // after START until the page changes
+    char kind = 0;           // salary list kind: 'O', 'F', 'D', 0 for "ALL"
+    bool full = true;        // "FULL" / "BRIEF"
+    char section = 0;        // payments currency: 'P' SPR_cur, 'D' SPR_rub, 0 "ALL"
+    char side = 0;           // 'O', 'F', 'C', 0 "ALL"
+    bool period = false;     // the check box (no effect on the reports)
+    bool by_kind = false;    // the chart: salary bars stacked by kind instead of per vessel
+    bool printable = false;  // after START until the page changes
 };
 
 struct AnalysControls {
     bool owner_enabled = true;
     bool seaman_shown = false;
     bool kind_shown = true;
-    bool report_enabled = true;    // FULL / BRIEF
-    bool payments_options = false; // currency, side, payment item
+    bool report_enabled = true;     // FULL / BRIEF
+    bool payments_options = false;  // currency, side, payment item
     bool check_enabled = false;
     bool chart_options = false;
     bool print_enabled = false;

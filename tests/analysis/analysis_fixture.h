@@ -36,29 +36,32 @@ class AnalysisTest : public storage::testing::StorageTest {
         make_table("VESSEL", {vessel("ARCTIC STAR", "АРКТИК СТАР", kOwnerA),
                               vessel("BALTIC WAVE", "БАЛТИК ВЕЙВ", kOwnerA),
                               vessel("CASPIAN SUN", "КАСПИАН САН", kOwnerB)});
-        make_table("FIRM", {{{"fkey", text(kOwnerA)}, {"name", text("POLAR SHIPPING")},
+        make_table("FIRM", {{{"fkey", text(kOwnerA)},
+                             {"name", text("POLAR SHIPPING")},
                              {"namer", text(cp("ПОЛЯРНОЕ ПАРОХОДСТВО"))}},
-                            {{"fkey", text(kOwnerB)}, {"name", text("SOUTH LINES")},
+                            {{"fkey", text(kOwnerB)},
+                             {"name", text("SOUTH LINES")},
                              {"namer", text(cp("ЮЖНЫЕ ЛИНИИ"))}}});
         make_table("SEAMANS", {seaman(kIvanov, "IVANOV", "IVAN", "Иванов", "Иван", "Петрович"),
                                seaman(kPetrov, "PETROV", "PETR", "Петров", "Пётр", "Ильич"),
                                seaman(kSidorov, "SIDOROV", "OLEG", "Сидоров", "Олег", "")});
-        make_table("POSITION", {{{"KOD", text(kMaster)}, {"NAME", text("MASTER")},
-                                 {"NUMB", text("1")}},
-                                {{"KOD", text(kSeaman)}, {"NAME", text("ABLE SEAMAN")},
-                                 {"NUMB", text("12")}}});
+        make_table("POSITION",
+                   {{{"KOD", text(kMaster)}, {"NAME", text("MASTER")}, {"NUMB", text("1")}},
+                    {{"KOD", text(kSeaman)}, {"NAME", text("ABLE SEAMAN")}, {"NUMB", text("12")}}});
         auto item = [](const std::string& typ, const char* name, const char* kuda,
                        const char* r_kod, const char* razdel) {
-            return Row{{"typ", text(typ)}, {"acc_name", text(name)}, {"kuda", text(kuda)},
-                       {"r_kod", text(r_kod)}, {"razdel", text(razdel)}};
+            return Row{{"typ", text(typ)},
+                       {"acc_name", text(name)},
+                       {"kuda", text(kuda)},
+                       {"r_kod", text(r_kod)},
+                       {"razdel", text(razdel)}};
         };
-        make_table("MTYPCREW",
-                   {item(kSalaryList, "OWNER'S SALARY LIST", "D", "O", "P"),
-                    item(kRemittance, "OWNER'S REMITTANCE", "C", "O", "P"),
-                    item(kCharterers, "CHARTERER'S REMITTANCE TO CREW", "C", "F", "P"),
-                    item(kCash, "CASH TO MASTER", "C", "C", "P"),
-                    item(kDepositList, "OWNER'S DEPOSIT LIST", "D", "O", "D"),
-                    item(kDepositPaid, "DEPOSIT PAYMENT", "C", "O", "D")});
+        make_table("MTYPCREW", {item(kSalaryList, "OWNER'S SALARY LIST", "D", "O", "P"),
+                                item(kRemittance, "OWNER'S REMITTANCE", "C", "O", "P"),
+                                item(kCharterers, "CHARTERER'S REMITTANCE TO CREW", "C", "F", "P"),
+                                item(kCash, "CASH TO MASTER", "C", "C", "P"),
+                                item(kDepositList, "OWNER'S DEPOSIT LIST", "D", "O", "D"),
+                                item(kDepositPaid, "DEPOSIT PAYMENT", "C", "O", "D")});
         std::filesystem::create_directories(year_dir("2024"));
         for (const char* year : {"2025", "2026", "2027"}) {
             make_table("CREWLS", {}, year);
@@ -74,9 +77,8 @@ class AnalysisTest : public storage::testing::StorageTest {
     }
     static Row seaman(const std::string& kod, const char* fam, const char* giv, const char* famr,
                       const char* givr, const char* fam2r) {
-        return {{"kod_man", text(kod)},       {"fam_name", text(fam)}, {"giv_name", text(giv)},
-                {"famr", text(cp(famr))},     {"givr", text(cp(givr))},
-                {"fam2r", text(cp(fam2r))}};
+        return {{"kod_man", text(kod)},   {"fam_name", text(fam)},  {"giv_name", text(giv)},
+                {"famr", text(cp(famr))}, {"givr", text(cp(givr))}, {"fam2r", text(cp(fam2r))}};
     }
 
     struct List {

@@ -18,19 +18,34 @@ class SalaryReportTest : public AnalysisTest {
     SalaryReportTest() {
         // A period from 1 December 2025 to 31 January 2026, with lists stored in the folders
         // around it: a list counts by its dat_from, whatever folder holds it.
-        add_lists("2025", {{"L001", "ARCTIC STAR", 'O', day(2025, 12, 1), {}, day(2026, 1, 10),
-                            "3000", "1", "3000"},
+        add_lists("2025", {{"L001",
+                            "ARCTIC STAR",
+                            'O',
+                            day(2025, 12, 1),
+                            {},
+                            day(2026, 1, 10),
+                            "3000",
+                            "1",
+                            "3000"},
                            {"L002", "ARCTIC STAR", 'O', day(2025, 11, 1), {}, {}, "0", "1", "900"},
                            // Stored in 2025, starting in 2026.
                            {"L003", "BALTIC WAVE", 'F', day(2026, 1, 5), day(2026, 2, 4),
                             day(2026, 2, 10), "1200.50", "1", "1200.50"}});
-        add_lists("2026", {{"L004", "ARCTIC STAR", 'D', day(2026, 1, 1), {}, day(2026, 2, 12),
-                            "150000", "92.5", "1621.62"},
+        add_lists("2026", {{"L004",
+                            "ARCTIC STAR",
+                            'D',
+                            day(2026, 1, 1),
+                            {},
+                            day(2026, 2, 12),
+                            "150000",
+                            "92.5",
+                            "1621.62"},
                            {"L005", "CASPIAN SUN", 'O', day(2026, 1, 1), {}, {}, "0", "1", "777"},
                            // Stored in 2026, starting in November 2025: outside.
                            {"L006", "BALTIC WAVE", 'O', day(2025, 11, 30), {}, {}, "0", "1", "5"}});
-        add_lists("2027", {{"L007", "ARCTIC STAR", 'O', day(2026, 1, 31), day(2026, 1, 31), {},
-                            "0", "1", "10"}});
+        add_lists(
+            "2027",
+            {{"L007", "ARCTIC STAR", 'O', day(2026, 1, 31), day(2026, 1, 31), {}, "0", "1", "10"}});
         add_lines("2025", {{"L001", kPetrov, kSeaman, "1000"},
                            {"L001", kIvanov, kMaster, "2000"},
                            {"L003", kSidorov, kSeaman, "1200.50"}});
@@ -139,10 +154,9 @@ TEST_F(SalaryReportTest, ChartSumsAreTheReportsAmountsByMonth) {
                             ChartSeries{"BALTIC WAVE", {dec("0"), dec("1200.50")}},
                             ChartSeries{"CASPIAN SUN", {dec("0"), dec("777")}}));
     const ChartData by_kind = salary_chart(*made, q.from, q.till, SalarySeries::kByKind);
-    EXPECT_THAT(by_kind.series,
-                ElementsAre(ChartSeries{"Own", {dec("3000"), dec("787")}},
-                            ChartSeries{"Chrs", {dec("0"), dec("1200.50")}},
-                            ChartSeries{"Dep", {dec("0"), dec("1621.62")}}));
+    EXPECT_THAT(by_kind.series, ElementsAre(ChartSeries{"Own", {dec("3000"), dec("787")}},
+                                            ChartSeries{"Chrs", {dec("0"), dec("1200.50")}},
+                                            ChartSeries{"Dep", {dec("0"), dec("1621.62")}}));
     Decimal charted;
     for (const ChartSeries& s : by_kind.series)
         for (const Decimal& v : s.values) charted += v;
@@ -156,16 +170,15 @@ class PaymentsReportTest : public AnalysisTest {
                                "DECEMBER LIST"},
                               {"ARCTIC STAR", kRemittance, day(2025, 12, 15), "2700"},
                               {"ARCTIC STAR", kCash, day(2025, 11, 30), "99"}});
-        add_payments("2026", {{"BALTIC WAVE", kCash, day(2026, 1, 20), "300", 'P', "300",
-                               "CASH ON BOARD\r\nSIGNED"},
-                              {"ARCTIC STAR", kCash, day(2026, 1, 5), "250"},
-                              {"CASPIAN SUN", kCharterers, day(2026, 1, 7), "1000"},
-                              {"ARCTIC STAR", kDepositList, day(2026, 1, 12), "1621.62", 'D',
-                               "150000", "DEPOSIT"},
-                              {"ARCTIC STAR", kDepositPaid, day(2026, 1, 25), "1081.08", 'D',
-                               "100000"},
-                              // Its item was deleted from the register.
-                              {"BALTIC WAVE", "GONE", day(2026, 1, 3), "55"}});
+        add_payments(
+            "2026",
+            {{"BALTIC WAVE", kCash, day(2026, 1, 20), "300", 'P', "300", "CASH ON BOARD\r\nSIGNED"},
+             {"ARCTIC STAR", kCash, day(2026, 1, 5), "250"},
+             {"CASPIAN SUN", kCharterers, day(2026, 1, 7), "1000"},
+             {"ARCTIC STAR", kDepositList, day(2026, 1, 12), "1621.62", 'D', "150000", "DEPOSIT"},
+             {"ARCTIC STAR", kDepositPaid, day(2026, 1, 25), "1081.08", 'D', "100000"},
+             // Its item was deleted from the register.
+             {"BALTIC WAVE", "GONE", day(2026, 1, 3), "55"}});
     }
 };
 
@@ -175,14 +188,13 @@ TEST_F(PaymentsReportTest, FullReportGroupsByItemDebitsFirstWithTotals) {
     q.side = 'O';
     const auto made = build_payments_report(q);
     ASSERT_TRUE(made.ok()) << made.status().message();
-    EXPECT_THAT(shown(*made),
-                ElementsAre("ALT_ZAG|||OWNER'S SALARY LIST|||SOWN",
-                            "ALT_DET|DECEMBER LIST||||ARCTIC STAR|10.12.2025|Own|3000.00",
-                            "ALT_TOT|||Total, USD|3000.00",
-                            "ALT_ZAG|||OWNER'S REMITTANCE|||ROWN",
-                            "ALT_DET|||||ARCTIC STAR|15.12.2025|Own||2700.00",
-                            "ALT_TOT|||Total, USD||2700.00",
-                            "ALT_TOT|||GRAND TOTAL, USD|3000.00|2700.00"));
+    EXPECT_THAT(
+        shown(*made),
+        ElementsAre("ALT_ZAG|||OWNER'S SALARY LIST|||SOWN",
+                    "ALT_DET|DECEMBER LIST||||ARCTIC STAR|10.12.2025|Own|3000.00",
+                    "ALT_TOT|||Total, USD|3000.00", "ALT_ZAG|||OWNER'S REMITTANCE|||ROWN",
+                    "ALT_DET|||||ARCTIC STAR|15.12.2025|Own||2700.00",
+                    "ALT_TOT|||Total, USD||2700.00", "ALT_TOT|||GRAND TOTAL, USD|3000.00|2700.00"));
     EXPECT_EQ(made->lines[2].arg(4), "       3000.00");  // 14 characters
     EXPECT_EQ(made->currency, "USD");
 }
@@ -201,8 +213,7 @@ TEST_F(PaymentsReportTest, AllSidesTakeEveryPaymentAndAnItemNoLongerThere) {
                             "ALT_ZAG|||CASH TO MASTER||550.00|RCAP",
                             "ALT_ZAG|||CHARTERER'S REMITTAN||1000.00|RCHR",
                             "ALT_ZAG|||DEPOSIT PAYMENT||1081.08|DPAY",
-                            "ALT_ZAG|||OWNER'S REMITTANCE||2700.00|ROWN",
-                            "ALT_ZAG||||||GONE",
+                            "ALT_ZAG|||OWNER'S REMITTANCE||2700.00|ROWN", "ALT_ZAG||||||GONE",
                             "ALT_TOT|||GRAND TOTAL, USD|4621.62|5331.08"));
 
     // A side other than all leaves the payment of the deleted item out.
@@ -223,8 +234,7 @@ TEST_F(PaymentsReportTest, DepositSectionReportsNationalAmountsWithTheirNotes) {
     EXPECT_THAT(shown(*made),
                 ElementsAre("ALT_ZAG|||OWNER'S DEPOSIT LIST|||DLST",
                             "ALT_DET|DEPOSIT 150000.00 RUB||||ARCTIC STAR|12.01.2026|Own|150000.00",
-                            "ALT_TOT|||Total, RUB|150000.00",
-                            "ALT_ZAG|||DEPOSIT PAYMENT|||DPAY",
+                            "ALT_TOT|||Total, RUB|150000.00", "ALT_ZAG|||DEPOSIT PAYMENT|||DPAY",
                             "ALT_DET|100000.00 RUB||||ARCTIC STAR|25.01.2026|Own||100000.00",
                             "ALT_TOT|||Total, RUB||100000.00",
                             "ALT_TOT|||GRAND TOTAL, RUB|150000.00|100000.00"));
