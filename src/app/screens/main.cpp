@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "admin/screens/register.h"
+#include "analysis/screens/register.h"
 #include "app/screens/program.h"
 #include "crew/screens/register.h"
 #include "pays/screens/register.h"
@@ -20,5 +21,6 @@ int main(int argc, char* argv[]) {
         pays::register_pays_screens();
         wages_screens::register_wages_screens();
         crew_screens::register_crew_screens();
+        analysis::register_analysis_screens();
     });
 }
