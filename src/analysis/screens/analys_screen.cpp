@@ -141,8 +141,8 @@ AnalysScreen::AnalysScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Analysis "));
     state_ = initial_state(util::today());
-    auto mas = storage::ScratchTable::create('A', mas_layout(),
-                                             {{"ctyp", "d_c+ctyp+mtyp+DTOS(dat)", ""}});
+    auto mas =
+        storage::ScratchTable::create('A', mas_layout(), {{"ctyp", "d_c+ctyp+mtyp+DTOS(dat)", ""}});
     if (mas.ok() && mas->open("MAS").ok()) mas_table_.emplace(std::move(*mas));
     build();
     show_controls();
@@ -183,7 +183,8 @@ void AnalysScreen::build() {
     vessels->setObjectName(QStringLiteral("vessels"));
     vessels->setToolTip(tr("No vessel listed: all vessels. Del removes the selected one"));
     vessels->installEventFilter(this);
-    vessels->setMinimumWidth(vessels->fontMetrics().horizontalAdvance(QString(22, QChar('W'))) * 3 / 4);
+    vessels->setMinimumWidth(vessels->fontMetrics().horizontalAdvance(QString(22, QChar('W'))) * 3 /
+                             4);
     ships_layout->addWidget(l_vessel);
     ships_layout->addWidget(vessel);
     ships_layout->addWidget(vessels, 1);
@@ -213,8 +214,10 @@ void AnalysScreen::build() {
     auto* l_till = new QLabel(tr("&TILL"), this);
     date_till = date_box(this, "date_till");
     l_till->setBuddy(date_till);
-    connect(date_from, &QLineEdit::editingFinished, this, [this] { period_edited(date_from, true); });
-    connect(date_till, &QLineEdit::editingFinished, this, [this] { period_edited(date_till, false); });
+    connect(date_from, &QLineEdit::editingFinished, this,
+            [this] { period_edited(date_from, true); });
+    connect(date_till, &QLineEdit::editingFinished, this,
+            [this] { period_edited(date_till, false); });
     grid->addWidget(l_owner, 0, 0);
     grid->addWidget(owner, 0, 1, 1, 3);
     grid->addWidget(seaman_label, 1, 0);
@@ -243,9 +246,9 @@ void AnalysScreen::build() {
     payments_options = new QGroupBox(tr("Payments"), this);
     auto* pay_layout = new QGridLayout(payments_options);
     auto* currencies = new QWidget(payments_options);
-    currency = options(currencies,
-                       {QString::fromStdString(base()), QString::fromStdString(national()), tr("ALL")},
-                       "currency");
+    currency = options(
+        currencies, {QString::fromStdString(base()), QString::fromStdString(national()), tr("ALL")},
+        "currency");
     connect(currency, &QButtonGroup::idClicked, this, [this](int id) {
         const char kSections[] = {'P', 'D', 0};
         state_.section = kSections[id];
@@ -360,11 +363,17 @@ void AnalysScreen::show_controls() {
     date_till->setToolTip(QString::fromStdString(c.till_tip));
     date_from->setText(QString::fromStdString(state_.from.to_dmy()));
     date_till->setText(QString::fromStdString(state_.till.to_dmy()));
-    const int kinds_id = state_.kind == 'O' ? 0 : state_.kind == 'F' ? 1 : state_.kind == 'D' ? 2 : 3;
+    const int kinds_id = state_.kind == 'O'   ? 0
+                         : state_.kind == 'F' ? 1
+                         : state_.kind == 'D' ? 2
+                                              : 3;
     kind->button(kinds_id)->setChecked(true);
     full->button(state_.full ? 0 : 1)->setChecked(true);
     currency->button(state_.section == 'P' ? 0 : state_.section == 'D' ? 1 : 2)->setChecked(true);
-    side->button(state_.side == 'O' ? 0 : state_.side == 'F' ? 1 : state_.side == 'C' ? 2 : 3)
+    side->button(state_.side == 'O'   ? 0
+                 : state_.side == 'F' ? 1
+                 : state_.side == 'C' ? 2
+                                      : 3)
         ->setChecked(true);
     chart_by->button(state_.by_kind ? 1 : 0)->setChecked(true);
     print->ComPrint->setEnabled(c.print_enabled && state_.page != Page::kChart);
@@ -435,9 +444,9 @@ void AnalysScreen::start() {
         auto payments = made.ok() ? build_payments_report(payments_query)
                                   : xbase::Result<Report>(made.status());
         if (payments.ok()) {
-            salary_chart_ = salary_chart(*made, query.from, query.till,
-                                         state_.by_kind ? SalarySeries::kByKind
-                                                        : SalarySeries::kByVessel);
+            salary_chart_ =
+                salary_chart(*made, query.from, query.till,
+                             state_.by_kind ? SalarySeries::kByKind : SalarySeries::kByVessel);
             payments_chart_ = payments_chart(*payments, query.from, query.till);
             const Heading h = report_heading(query, read_references());
             chart->show_data(salary_chart_, state_.by_kind, payments_chart_,
@@ -466,13 +475,14 @@ void AnalysScreen::start() {
     state_ = started(state_);
     show_controls();
     if (state_.page == Page::kChart) {
-        summary->setText(tr("Salary cost %1 %2").arg(
-            QString::fromStdString(report_.total.to_string(2)), QString::fromStdString(base())));
+        summary->setText(tr("Salary cost %1 %2")
+                             .arg(QString::fromStdString(report_.total.to_string(2)),
+                                  QString::fromStdString(base())));
         return;
     }
     const ReportKind kind_shown = report_kind(state_.page);
-    print->job = analysis_print(kind_shown, report_, query, report_heading(query, read_references()),
-                                util::tables_code_page());
+    print->job = analysis_print(kind_shown, report_, query,
+                                report_heading(query, read_references()), util::tables_code_page());
     summary->setText(tr("%1 lines").arg(report_.lines.size()));
     print->OpAll->setChecked(true);
     print->valid();

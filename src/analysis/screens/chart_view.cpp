@@ -29,13 +29,8 @@ QChart* new_chart(const QString& title) {
     return chart;
 }
 
-// Bars of `data` into `chart`, replacing what it showed.
+// Bars of `data` into `chart`, which shows nothing yet.
 void fill(QChart* chart, const ChartData& data, bool stacked, const QString& currency) {
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
     QAbstractBarSeries* series = stacked ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries)
                                          : static_cast<QAbstractBarSeries*>(new QBarSeries);
     double top = 0;
@@ -54,7 +49,11 @@ void fill(QChart* chart, const ChartData& data, bool stacked, const QString& cur
         for (double sum : column_sums) top = std::max(top, sum);
     chart->addSeries(series);
     auto* months = new QBarCategoryAxis;
-    for (const std::string& m : data.months) months->append(QString::fromStdString(m));
+    // "MM.YYYY" as "MM.YY" under the bars, upright when more than a year is shown.
+    for (const std::string& m : data.months) {
+        months->append(QString::fromStdString(m.size() == 7 ? m.substr(0, 3) + m.substr(5) : m));
+    }
+    months->setTruncateLabels(false);
     months->setLabelsAngle(data.months.size() > 12 ? -90 : 0);
     chart->addAxis(months, Qt::AlignBottom);
     series->attachAxis(months);
@@ -82,10 +81,18 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
 
 void ChartView::show_data(const ChartData& salary, bool stacked, const ChartData& payments,
                           const QString& currency, const QString& title) {
-    salary_view->chart()->setTitle(tr("Salary cost per month, %1").arg(title));
-    payments_view->chart()->setTitle(tr("Payments per month: debit and credit, %1").arg(title));
-    fill(salary_view->chart(), salary, stacked, currency);
-    fill(payments_view->chart(), payments, false, currency);
+    // A new chart each time: axes and series of the one before leave nothing behind.
+    auto replace = [&](QChartView* view, const QString& caption, const ChartData& data,
+                       bool stack) {
+        QChart* chart = new_chart(caption);
+        fill(chart, data, stack, currency);
+        QChart* before = view->chart();
+        view->setChart(chart);
+        delete before;
+    };
+    replace(salary_view, tr("Salary cost per month, %1").arg(title), salary, stacked);
+    replace(payments_view, tr("Payments per month: debit and credit, %1").arg(title), payments,
+            false);
 }
 
 void ChartView::paint_on(QPainter& painter, const QRect& target) const {

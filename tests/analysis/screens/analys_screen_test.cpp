@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QChartView>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -104,8 +104,7 @@ TEST_F(AnalysScreenTest, SalaryAndPaymentsReportsOverChosenVessels) {
     screen->vessels->setFocus();
     screen->vessels->setCurrentRow(1);
     QTest::keyClick(screen->vessels, Qt::Key_Delete);
-    EXPECT_EQ(screen->state().vessels,
-              (std::vector<std::string>{"NORTHERN LIGHT", "ARCTIC STAR"}));
+    EXPECT_EQ(screen->state().vessels, (std::vector<std::string>{"NORTHERN LIGHT", "ARCTIC STAR"}));
 
     retype(screen->date_from, QStringLiteral("01012024"));
     EXPECT_EQ(screen->date_from->text(), "01.01.2024");
