@@ -83,18 +83,20 @@ class ReportFolder {
         std::ostringstream said;
         check(admin::init_installation(dir_ / "VLMO", options, said), "init");
         const fs::path vlmo = dir_ / "VLMO";
-        write_table(vlmo / "CLASS" / "shipfile.dbf", "VESSEL", kVessels, [](xbase::Table& t, int v) {
-            check(t.put("shipname", Value::Text(vessel_name(v))), "shipname");
-        });
+        write_table(vlmo / "CLASS" / "shipfile.dbf", "VESSEL", kVessels,
+                    [](xbase::Table& t, int v) {
+                        check(t.put("shipname", Value::Text(vessel_name(v))), "shipname");
+                    });
         write_table(vlmo / "CLASS" / "seamans.dbf", "SEAMANS", kSeamen, [](xbase::Table& t, int s) {
             check(t.put("kod_man", Value::Text(code('M', s))), "kod_man");
             check(t.put("fam_name", Value::Text("SEAMAN" + std::to_string(s))), "fam_name");
             check(t.put("giv_name", Value::Text("GIVEN")), "giv_name");
         });
-        write_table(vlmo / "CLASS" / "position.dbf", "POSITION", kRanks, [](xbase::Table& t, int r) {
-            check(t.put("KOD", Value::Text(code('P', r))), "kod");
-            check(t.put("NAME", Value::Text("RANK " + std::to_string(r))), "name");
-        });
+        write_table(vlmo / "CLASS" / "position.dbf", "POSITION", kRanks,
+                    [](xbase::Table& t, int r) {
+                        check(t.put("KOD", Value::Text(code('P', r))), "kod");
+                        check(t.put("NAME", Value::Text("RANK " + std::to_string(r))), "name");
+                    });
         for (int y = kFirstYear; y < kFirstYear + kYears; ++y) {
             const fs::path folder = vlmo / std::to_string(y);
             fs::create_directories(folder);
@@ -116,17 +118,19 @@ class ReportFolder {
                 check(t.put("acc_date", Value::OfDate(from.plus_days(40))), "acc_date");
                 check(t.put("acc_amodm", Value::Number(Decimal(kLines * 1500))), "acc_amodm");
             });
-            write_table(folder / "crewlist.dbf", "CREWLIST", lists * kLines,
-                        [y](xbase::Table& t, int i) {
-                            const int list = i / kLines, seat = i % kLines;
-                            const int v = list / 12;
-                            check(t.put("kod_crls", Value::Text(code('L', (y - kFirstYear) * 2400 + list))), "k");
-                            check(t.put("kod_crew", Value::Text(code('C', i % 729000))), "kod_crew");
-                            check(t.put("kod_man", Value::Text(code('M', (v * kLines + seat) % kSeamen))), "m");
-                            check(t.put("position", Value::Text(code('P', seat % kRanks))), "p");
-                            check(t.put("numb", Value::Text(std::to_string(100 + seat % kRanks))), "n");
-                            check(t.put("amount", Value::Number(Decimal(1500))), "amount");
-                        });
+            write_table(
+                folder / "crewlist.dbf", "CREWLIST", lists * kLines, [y](xbase::Table& t, int i) {
+                    const int list = i / kLines, seat = i % kLines;
+                    const int v = list / 12;
+                    check(t.put("kod_crls", Value::Text(code('L', (y - kFirstYear) * 2400 + list))),
+                          "k");
+                    check(t.put("kod_crew", Value::Text(code('C', i % 729000))), "kod_crew");
+                    check(t.put("kod_man", Value::Text(code('M', (v * kLines + seat) % kSeamen))),
+                          "m");
+                    check(t.put("position", Value::Text(code('P', seat % kRanks))), "p");
+                    check(t.put("numb", Value::Text(std::to_string(100 + seat % kRanks))), "n");
+                    check(t.put("amount", Value::Number(Decimal(1500))), "amount");
+                });
         }
         auto opened = admin::Installation::open(vlmo, "2026");
         check(opened.status(), "open");
@@ -168,7 +172,10 @@ void BM_SalaryReportFull(benchmark::State& state) {
     }
     state.counters["lines"] = double(lines);
 }
-BENCHMARK(BM_SalaryReportFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)
+BENCHMARK(BM_SalaryReportFull)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_SalaryReportBrief(benchmark::State& state) {
@@ -185,4 +192,18 @@ BENCHMARK(BM_SalaryReportBrief)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
+namespace {
+void BM_ReadLinesOnly(benchmark::State& state) {
+    folder();
+    for (auto _ : state) {
+        size_t n = 0;
+        for (int y = kFirstYear; y < kFirstYear + kYears; ++y) {
+            auto lines = analysis::read_lines(std::to_string(y), {});
+            n += lines->size();
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_ReadLinesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace
 BENCHMARK_MAIN();

@@ -139,37 +139,50 @@ xbase::Result<std::map<std::string, std::vector<LineRecord>>> read_lines(const s
     const int kod_crls = r.find("kod_crls"), kod_man = r.find("kod_man"),
               position = r.find("position"), numb = r.find("numb"), amount = r.find("amount"),
               ds_dis = r.find("ds_dis");
-    std::vector<LineRecord> records;
-    std::vector<std::string> keys;
-    std::vector<uint32_t> recnos;
+    // Lines go to their list's vector as they are read; a list's lines mostly follow each
+    // other, so the list looked up last is tried first.
+    std::map<std::string, std::vector<LineRecord>> by_list;
+    std::vector<LineRecord>* current = nullptr;
+    std::string current_list;
+    bool current_kept = false;
     const xbase::Status scanned = t.scan([&](uint32_t recno, std::string_view bytes) {
         r.set(bytes);
         const std::string_view list = r.raw(kod_crls);
-        if (!choice.lists.empty() && !choice.lists.contains(std::string(list))) return true;
+        if (current_list != list) {
+            current_list = std::string(list);
+            current_kept = choice.lists.empty() || choice.lists.contains(current_list);
+            current = current_kept ? &by_list[current_list] : nullptr;
+            if (current && current->empty()) current->reserve(32);  // a crew's lines
+        }
+        if (!current_kept) return true;
         if (!choice.kod_man.empty() && r.raw(kod_man) != choice.kod_man) return true;
-        LineRecord l;
-        l.kod_crls = std::string(list);
+        LineRecord& l = current->emplace_back();
+        l.kod_crls = current_list;
         l.kod_man = std::string(r.raw(kod_man));
         l.position = std::string(r.raw(position));
         l.numb = std::string(r.raw(numb));
         l.amount = r.number(amount);
         l.ds_dis = r.number(ds_dis);
-        keys.push_back(l.kod_crls + l.numb + l.kod_man);
-        records.push_back(std::move(l));
-        recnos.push_back(recno);
+        l.recno = recno;
         return true;
     });
     if (!scanned.ok()) return scanned;
-    if (choice.remarks) {
-        for (size_t i = 0; i < records.size(); ++i) {
-            XB_RETURN_IF_ERROR(t.go_to(recnos[i]));
-            records[i].rem = storage::field_text(t, "rem");
+    for (auto& [list, records] : by_list) {
+        // The order of the tag kod_crls: numb, then kod_man; lines of one key in record order.
+        auto before = [](const LineRecord& a, const LineRecord& b) {
+            const int n = a.numb.compare(b.numb);
+            return n != 0 ? n < 0 : a.kod_man < b.kod_man;
+        };
+        if (!std::is_sorted(records.begin(), records.end(), before))
+            std::stable_sort(records.begin(), records.end(), before);
+        if (!choice.remarks) continue;
+        for (LineRecord& l : records) {
+            XB_RETURN_IF_ERROR(t.go_to(l.recno));
+            l.rem = storage::field_text(t, "rem");
         }
     }
-    std::map<std::string, std::vector<LineRecord>> by_list;
-    for (LineRecord& l : in_key_order(std::move(records), std::move(keys))) {
-        by_list[l.kod_crls].push_back(std::move(l));
-    }
+    // Lists without a line were not looked up; drop the empty vectors of filtered seamen.
+    std::erase_if(by_list, [](const auto& entry) { return entry.second.empty(); });
     return by_list;
 }
 

@@ -5,6 +5,7 @@
 // removed; nothing here writes.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -48,7 +49,8 @@ struct LineRecord {
     std::string numb;
     Decimal amount;
     Decimal ds_dis;
-    std::string rem;  // read only where asked for
+    std::string rem;     // read only where asked for
+    uint32_t recno = 0;  // the record's number in the table
 };
 
 // A payment (EXP_CREW).

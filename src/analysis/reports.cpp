@@ -1,7 +1,9 @@
 #include "analysis/reports.h"
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
+#include <unordered_map>
 
 #include "util/dates.h"
 #include "util/text.h"
@@ -39,6 +41,31 @@ std::string days_not_served(const Decimal& ds_dis) {
 
 }  // namespace
 
+std::string ReportLine::arg(int position) const {
+    if (position < 1 || position > count_) return {};
+    size_t begin = 0;
+    for (int i = 1; i < position; ++i) begin = packed_.find('\0', begin) + 1;
+    return packed_.substr(begin, packed_.find('\0', begin) - begin);
+}
+
+ReportLine& ReportLine::set(int position, std::string_view value) {
+    if (position < 1 || position > kArguments) return *this;
+    if (position > count_) {
+        if (count_ == 0) packed_.reserve(64);  // one allocation for a usual line
+        packed_.append(size_t(position - count_ - 1), '\0');
+        packed_.append(value);
+        packed_ += '\0';
+        count_ = position;
+        return *this;
+    }
+    std::vector<std::string> args;
+    for (int i = 1; i <= count_; ++i) args.push_back(arg(i));
+    args[size_t(position - 1)] = std::string(value);
+    packed_.clear();
+    for (const std::string& a : args) packed_ += a + '\0';
+    return *this;
+}
+
 std::string kind_word(char own_chrs) {
     return own_chrs == 'O' ? "Own" : own_chrs == 'F' ? "Chrs" : own_chrs == 'D' ? "Dep" : "";
 }
@@ -61,6 +88,26 @@ std::string list_description(const ListRecord& list, const std::string& national
 }
 
 std::string amount_text(const Decimal& amount, int width) {
+    // A field's value (hundredths or coarser) is written from its units without the 128-bit
+    // rounding of Decimal::to_string.
+    const Decimal::Int den = amount.denominator();
+    const Decimal::Int num = amount.numerator();
+    if (amount.valid() && den > 0 && 100 % den == 0 && num < Decimal::Int(1) << 60 &&
+        num > -(Decimal::Int(1) << 60)) {
+        const long long units = static_cast<long long>(num * (100 / den));
+        const unsigned long long magnitude = units < 0 ? 0ULL - units : units;
+        char text[32];
+        char* end = text;
+        if (units < 0) *end++ = '-';
+        end = std::to_chars(end, text + sizeof text, magnitude / 100).ptr;
+        *end++ = '.';
+        *end++ = char('0' + magnitude % 100 / 10);
+        *end++ = char('0' + magnitude % 10);
+        const size_t n = size_t(end - text);
+        std::string out(n < size_t(width) ? size_t(width) - n : 0, ' ');
+        out.append(text, n);
+        return out;
+    }
     return util::right_aligned(amount.to_string(2), size_t(width));
 }
 
@@ -83,14 +130,28 @@ bool list_kept(const ListRecord& list, const AnalysisQuery& query, const Referen
 Report salary_report(const std::vector<YearLists>& years, const AnalysisQuery& query,
                      const References& refs) {
     Report report;
+    size_t expected = 1;
+    for (const YearLists& year : years) {
+        expected += year.lists.size();
+        if (query.full)
+            for (const auto& [list, lines] : year.lines) expected += lines.size();
+    }
+    report.lines.reserve(expected);
+    // Each seaman's and rank's name made once.
+    std::unordered_map<std::string, std::string> names, ranks;
+    auto cached = [](auto& cache, const std::string& key, const auto& make) -> const std::string& {
+        auto it = cache.find(key);
+        if (it == cache.end()) it = cache.emplace(key, make()).first;
+        return it->second;
+    };
     for (const YearLists& year : years) {
         for (const ListRecord& list : year.lists) {
             if (!list_kept(list, query, refs)) continue;
-            ReportLine head{kDetail};
-            head.args[0] = list_description(list, query.national);
-            head.args[4] = list.vessel;
-            head.args[5] = dmy(list.acc_date);
-            head.args[7] = amount_text(list.acc_amodm);
+            ReportLine head(kDetail);
+            head.set(1, list_description(list, query.national));
+            head.set(5, list.vessel);
+            head.set(6, dmy(list.acc_date));
+            head.set(8, amount_text(list.acc_amodm));
             report.lines.push_back(std::move(head));
             report.total += list.acc_amodm;
             report.counted.push_back({list.vessel, list.dat_from, list.own_chrs, list.acc_amodm});
@@ -98,16 +159,18 @@ Report salary_report(const std::vector<YearLists>& years, const AnalysisQuery& q
             const auto lines = year.lines.find(list.kod_crls);
             if (lines == year.lines.end()) continue;
             for (const LineRecord& line : lines->second) {
-                ReportLine seaman{"SEA_DET"};
-                seaman.args[4] = seaman_name(line.kod_man, refs);
-                seaman.args[5] = rank_name(line.position, refs);
-                seaman.args[6] = amount_text(line.amount);
+                ReportLine seaman("SEA_DET");
+                seaman.set(5, cached(names, line.kod_man,
+                                     [&] { return seaman_name(line.kod_man, refs); }));
+                seaman.set(6, cached(ranks, line.position,
+                                     [&] { return rank_name(line.position, refs); }));
+                seaman.set(7, amount_text(line.amount));
                 report.lines.push_back(std::move(seaman));
             }
         }
     }
-    ReportLine total{"ALT_TOT2"};
-    total.args[7] = amount_text(report.total);
+    ReportLine total("ALT_TOT2");
+    total.set(8, amount_text(report.total));
     report.lines.push_back(std::move(total));
     return report;
 }
@@ -122,24 +185,27 @@ Report seaman_report(const std::vector<YearLists>& years, const AnalysisQuery& q
             if (lines == year.lines.end()) continue;
             for (const LineRecord& line : lines->second) {
                 if (line.kod_man != query.kod_man) continue;
-                ReportLine l{kDetail};
-                l.args[0] = line.rem;
-                l.args[4] = list.vessel;
-                l.args[5] = dmy(list.date_ls);
-                l.args[6] = list_description(list, query.national);
-                l.args[9] = days_not_served(line.ds_dis);
+                std::string base_amount, national_amount;
                 std::optional<Decimal> counted;
                 if (list.own_chrs == 'D') {
-                    l.args[8] = amount_text(line.amount);
+                    national_amount = amount_text(line.amount);
                     report.national_total += line.amount;
                     if (!list.acc_roe.is_zero()) counted = (line.amount / list.acc_roe).rounded(2);
                 } else {
-                    l.args[7] = amount_text(line.amount);
+                    base_amount = amount_text(line.amount);
                     report.base_total += line.amount;
                     counted = line.amount;
                 }
+                ReportLine l(kDetail);
+                l.set(1, line.rem);
+                l.set(5, list.vessel);
+                l.set(6, dmy(list.date_ls));
+                l.set(7, list_description(list, query.national));
+                l.set(8, base_amount);
+                l.set(9, national_amount);
+                l.set(10, days_not_served(line.ds_dis));
                 if (counted) {
-                    l.args[10] = amount_text(*counted);
+                    l.set(11, amount_text(*counted));
                     report.total += *counted;
                     report.counted.push_back({list.vessel, list.dat_from, list.own_chrs, *counted});
                 }
@@ -147,10 +213,10 @@ Report seaman_report(const std::vector<YearLists>& years, const AnalysisQuery& q
             }
         }
     }
-    ReportLine total{"ALT_TOT"};
-    total.args[7] = amount_text(report.base_total);
-    total.args[8] = amount_text(report.national_total);
-    total.args[10] = amount_text(report.total);
+    ReportLine total("ALT_TOT");
+    total.set(8, amount_text(report.base_total));
+    total.set(9, amount_text(report.national_total));
+    total.set(11, amount_text(report.total));
     report.lines.push_back(std::move(total));
     return report;
 }
@@ -210,30 +276,30 @@ Report payments_report(const std::vector<MasRecord>& mas, const AnalysisQuery& q
         while (end < mas.size() && mas[end].mtyp == mas[first].mtyp) sum += item_amount(mas[end++]);
         const MasRecord& item = mas[first];
         const bool debit = item.d_c == 'D', credit = item.d_c == 'C';
-        ReportLine head{"ALT_ZAG"};
-        head.args[2] = item.ctyp;
-        head.args[5] = item.mtyp;
+        ReportLine head("ALT_ZAG");
+        head.set(3, item.ctyp);
         if (!query.full) {
-            if (debit) head.args[3] = amount_text(sum);
-            if (credit) head.args[4] = amount_text(sum);
+            if (debit) head.set(4, amount_text(sum));
+            if (credit) head.set(5, amount_text(sum));
         }
+        head.set(6, item.mtyp);
         report.lines.push_back(std::move(head));
         if (query.full) {
             for (size_t i = first; i < end; ++i) {
                 const MasRecord& r = mas[i];
-                ReportLine l{kDetail};
-                l.args[0] = r.notes;
-                l.args[4] = r.vessel;
-                l.args[5] = dmy(r.dat);
-                l.args[6] = r.ofc;
-                if (debit) l.args[7] = amount_text(item_amount(r));
-                if (credit) l.args[8] = amount_text(item_amount(r));
+                ReportLine l(kDetail);
+                l.set(1, r.notes);
+                l.set(5, r.vessel);
+                l.set(6, dmy(r.dat));
+                l.set(7, r.ofc);
+                if (debit) l.set(8, amount_text(item_amount(r)));
+                if (credit) l.set(9, amount_text(item_amount(r)));
                 report.lines.push_back(std::move(l));
             }
-            ReportLine total{"ALT_TOT"};
-            total.args[2] = "Total, " + report.currency;
-            if (debit) total.args[3] = amount_text(sum, 14);
-            if (credit) total.args[4] = amount_text(sum, 14);
+            ReportLine total("ALT_TOT");
+            total.set(3, "Total, " + report.currency);
+            if (debit) total.set(4, amount_text(sum, 14));
+            if (credit) total.set(5, amount_text(sum, 14));
             report.lines.push_back(std::move(total));
         }
         if (debit) report.total += sum;
@@ -247,10 +313,10 @@ Report payments_report(const std::vector<MasRecord>& mas, const AnalysisQuery& q
         }
         first = end;
     }
-    ReportLine grand{"ALT_TOT"};
-    grand.args[2] = "GRAND TOTAL, " + report.currency;
-    grand.args[3] = amount_text(report.total, 14);
-    grand.args[4] = amount_text(report.credit_total, 14);
+    ReportLine grand("ALT_TOT");
+    grand.set(3, "GRAND TOTAL, " + report.currency);
+    grand.set(4, amount_text(report.total, 14));
+    grand.set(5, amount_text(report.credit_total, 14));
     report.lines.push_back(std::move(grand));
     return report;
 }

@@ -8,8 +8,8 @@
 // its table; a list counts by its dat_from and a payment by its dat_exp, whatever folder holds it.
 #pragma once
 
-#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/records.h"
@@ -34,13 +34,27 @@ struct AnalysisQuery {
     std::string national = "RUB";      // SPR_rub
 };
 
-// One line of a report: new_pnam's kind and group and new_plist's arguments 1 to 11.
-struct ReportLine {
+// One line of a report: new_pnam's kind and group and new_plist's arguments 1 to 11 (empty
+// unless set). The arguments are kept in one text, each ended by a NUL byte (no table text or
+// record code holds one), so that the 600 000 lines of a long report stay small.
+class ReportLine {
+  public:
+    static constexpr int kArguments = 11;
+    ReportLine() = default;
+    explicit ReportLine(std::string kind_of_line) : kind(std::move(kind_of_line)) {}
+
     std::string kind;
     int grp = kReportGroup;
-    std::array<std::string, 11> args;
-    const std::string& arg(int position) const { return args[position - 1]; }
+
+    // The argument at `position` (1 to 11).
+    std::string arg(int position) const;
+    // Sets an argument; set in increasing positions, each costs only its own bytes.
+    ReportLine& set(int position, std::string_view value);
     friend bool operator==(const ReportLine&, const ReportLine&) = default;
+
+  private:
+    std::string packed_;  // arguments 1 to `count_`, each followed by '\0'
+    int count_ = 0;
 };
 
 // An amount a report counted: the vessel, the date it counts by, the list kind or the item's
