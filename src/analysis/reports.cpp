@@ -326,9 +326,11 @@ namespace {
 // The lists of the period's year folders with the lines the report needs: every line of the
 // kept lists (`all_lines`), or the seaman's with their remarks.
 xbase::Result<std::vector<YearLists>> read_years(const AnalysisQuery& query, const References& refs,
-                                                 bool all_lines, const std::string& kod_man) {
+                                                 bool all_lines, const std::string& kod_man,
+                                                 const Progress& progress) {
     std::vector<YearLists> years;
-    for (const std::string& year : years_read(query.from, query.till, "crewls.dbf")) {
+    const std::vector<std::string> folders = years_read(query.from, query.till, "crewls.dbf");
+    for (const std::string& year : folders) {
         auto lists = read_lists(year);
         if (!lists.ok()) return lists.status();
         YearLists y{year, std::move(*lists), {}};
@@ -344,36 +346,39 @@ xbase::Result<std::vector<YearLists>> read_years(const AnalysisQuery& query, con
             y.lines = std::move(*lines);
         }
         years.push_back(std::move(y));
+        if (progress) progress(int(years.size()), int(folders.size()));
     }
     return years;
 }
 
 }  // namespace
 
-xbase::Result<Report> build_salary_report(const AnalysisQuery& query) {
+xbase::Result<Report> build_salary_report(const AnalysisQuery& query, const Progress& progress) {
     const References refs = read_references();
-    auto years = read_years(query, refs, query.full, {});
+    auto years = read_years(query, refs, query.full, {}, progress);
     if (!years.ok()) return years.status();
     return salary_report(*years, query, refs);
 }
 
-xbase::Result<Report> build_seaman_report(const AnalysisQuery& query) {
+xbase::Result<Report> build_seaman_report(const AnalysisQuery& query, const Progress& progress) {
     if (query.kod_man.empty())
         return xbase::Status(xbase::ErrorKind::kInvalidArgument, kSelectSeaman);
     const References refs = read_references();
-    auto years = read_years(query, refs, false, query.kod_man);
+    auto years = read_years(query, refs, false, query.kod_man, progress);
     if (!years.ok()) return years.status();
     return seaman_report(*years, query, refs);
 }
 
-xbase::Result<Report> build_payments_report(const AnalysisQuery& query,
-                                            std::vector<MasRecord>& mas) {
+xbase::Result<Report> build_payments_report(const AnalysisQuery& query, std::vector<MasRecord>& mas,
+                                            const Progress& progress) {
     const References refs = read_references();
     std::vector<std::vector<PaymentRecord>> years;
-    for (const std::string& year : years_read(query.from, query.till, "exp_crew.dbf")) {
+    const std::vector<std::string> folders = years_read(query.from, query.till, "exp_crew.dbf");
+    for (const std::string& year : folders) {
         auto payments = read_payments(year);
         if (!payments.ok()) return payments.status();
         years.push_back(std::move(*payments));
+        if (progress) progress(int(years.size()), int(folders.size()));
     }
     mas = mas_records(years, query, refs);
     return payments_report(mas, query);

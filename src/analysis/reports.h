@@ -8,6 +8,7 @@
 // its table; a list counts by its dat_from and a payment by its dat_exp, whatever folder holds it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,14 +128,19 @@ std::vector<MasRecord> mas_records(const std::vector<std::vector<PaymentRecord>>
 // Steps 3 to 6 over MAS in tag order.
 Report payments_report(const std::vector<MasRecord>& mas, const AnalysisQuery& query);
 
+// Told after each year folder read: the folders done and their number, for a progress bar.
+using Progress = std::function<void(int done, int of)>;
+
 // The reports from the tables: read the year folders and the registers, and report. An error
 // names the table that could not be read.
-xbase::Result<Report> build_salary_report(const AnalysisQuery& query);
+xbase::Result<Report> build_salary_report(const AnalysisQuery& query,
+                                          const Progress& progress = {});
 // Needs query.kod_man (kSelectSeaman otherwise).
-xbase::Result<Report> build_seaman_report(const AnalysisQuery& query);
+xbase::Result<Report> build_seaman_report(const AnalysisQuery& query,
+                                          const Progress& progress = {});
 xbase::Result<Report> build_payments_report(const AnalysisQuery& query);
 // The payments report together with the MAS records it was made from.
-xbase::Result<Report> build_payments_report(const AnalysisQuery& query,
-                                            std::vector<MasRecord>& mas);
+xbase::Result<Report> build_payments_report(const AnalysisQuery& query, std::vector<MasRecord>& mas,
+                                            const Progress& progress = {});
 
 }  // namespace analysis

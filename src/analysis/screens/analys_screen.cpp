@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -434,11 +435,21 @@ void AnalysScreen::start() {
         stop(refusal);
         return;
     }
+    // Long reports (many year folders) show their progress after half a second and keep the
+    // window painting between the folders.
+    QProgressDialog bar(tr("Reading the year folders ..."), QString(), 0, 100, this);
+    bar.setWindowModality(Qt::WindowModal);
+    bar.setMinimumDuration(500);
+    bar.setValue(0);
+    const Progress progress = [&bar](int done, int of) {
+        bar.setValue(of > 0 ? done * 100 / of : 100);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const AnalysisQuery query = query_of(state_, base(), national());
     xbase::Result<Report> made = Report{};
     if (state_.page == Page::kChart) {
-        made = build_salary_report(query);
+        made = build_salary_report(query, progress);
         AnalysisQuery payments_query = query;
         payments_query.kind = 0;
         auto payments = made.ok() ? build_payments_report(payments_query)
@@ -456,17 +467,18 @@ void AnalysScreen::start() {
             made = payments.status();
         }
     } else if (state_.page == Page::kPayments) {
-        made = build_payments_report(query, mas_);
+        made = build_payments_report(query, mas_, progress);
         if (made.ok() && mas_table_) {
             const xbase::Status written = fill_mas(mas_);
             if (!written.ok()) made = written;
         }
     } else if (state_.page == Page::kSeaman) {
-        made = build_seaman_report(query);
+        made = build_seaman_report(query, progress);
     } else {
-        made = build_salary_report(query);
+        made = build_salary_report(query, progress);
     }
     QApplication::restoreOverrideCursor();
+    bar.reset();
     if (!made.ok()) {
         stop(made.status().message());
         return;
