@@ -50,7 +50,8 @@ xbase::Status make_year(const fs::path& dir, const std::string& year) {
               : xbase::Status::Ok();
 }
 
-// Every vessel's seamen as the crew register holds them, by vessel name (trimmed bytes).
+// Every vessel's seamen on board as the crew register holds them, by vessel name (trimmed
+// bytes).
 std::map<std::string, std::vector<Seat>> crews() {
     std::map<std::string, std::string> numbers;
     {
@@ -65,6 +66,8 @@ std::map<std::string, std::vector<Seat>> crews() {
     storage::TableHandle crew("SHIPCREW", storage::TableHandle::kOwnHandle);
     if (!crew) return by_vessel;
     for (auto st = crew->go_top(); st.ok() && !crew->eof(); st = crew->skip()) {
+        // The crew as it is now: an archived assignment would put a seaman on two vessels.
+        if (storage::field_logical(*crew, "archives")) continue;
         const std::string position = storage::field_text(*crew, "position");
         by_vessel[storage::field_trimmed(*crew, "vessel")].push_back(
             {storage::field_text(*crew, "kod_man"), position, util::padded(numbers[position], 3)});

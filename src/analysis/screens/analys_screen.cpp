@@ -201,7 +201,7 @@ void AnalysScreen::build() {
     owner->var_code = app::bind_variable(mOwn_);
     owner->after_store = [this] { state_.owner = util::blank(mOwn_) ? std::string() : mOwn_; };
     l_owner->setBuddy(owner->ref_name);
-    seaman_label = new QLabel(tr("&SEAMAN"), this);
+    seaman_label = new QLabel(tr("S&EAMAN"), this);
     seaman = new AnalysisRefCall(QStringLiteral("V_NSEAM"), this);
     seaman->setObjectName(QStringLiteral("seaman"));
     seaman->var_code = app::bind_variable(mkod_man_);
@@ -255,7 +255,7 @@ void AnalysScreen::build() {
         state_.section = kSections[id];
     });
     auto* sides = new QWidget(payments_options);
-    side = options(sides, {tr("OWN"), tr("CHRS"), tr("CAPT"), tr("ALL")}, "side");
+    side = options(sides, {tr("O&WN"), tr("C&HRS"), tr("C&APT"), tr("ALL")}, "side");
     connect(side, &QButtonGroup::idClicked, this, [this](int id) {
         const char kSides[] = {'O', 'F', 'C', 0};
         state_.side = kSides[id];
@@ -360,6 +360,16 @@ void AnalysScreen::show_controls() {
     period->setChecked(state_.period);
     chart_options->setVisible(c.chart_options);
     chart->setVisible(state_.page == Page::kChart);
+    if (state_.page == Page::kChart) {
+        // The charts need room: the window (or its frame in the main window) grows to hold them,
+        // within the area it lives in.
+        QWidget* frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow")
+                             ? parentWidget()
+                             : static_cast<QWidget*>(this);
+        QSize room(1000, 780);
+        if (QWidget* area = frame->parentWidget()) room = room.boundedTo(area->size());
+        frame->resize(frame->size().expandedTo(room));
+    }
     date_from->setToolTip(QString::fromStdString(c.from_tip));
     date_till->setToolTip(QString::fromStdString(c.till_tip));
     date_from->setText(QString::fromStdString(state_.from.to_dmy()));
