@@ -219,6 +219,9 @@ void AnalysScreen::build() {
             [this] { period_edited(date_from, true); });
     connect(date_till, &QLineEdit::editingFinished, this,
             [this] { period_edited(date_till, false); });
+    period = new QCheckBox(tr("Period"), this);
+    period->setObjectName(QStringLiteral("period"));
+    connect(period, &QCheckBox::toggled, this, [this](bool on) { state_.period = on; });
     grid->addWidget(l_owner, 0, 0);
     grid->addWidget(owner, 0, 1, 1, 3);
     grid->addWidget(seaman_label, 1, 0);
@@ -227,7 +230,8 @@ void AnalysScreen::build() {
     grid->addWidget(date_from, 2, 1);
     grid->addWidget(l_till, 2, 2);
     grid->addWidget(date_till, 2, 3);
-    grid->setColumnStretch(4, 1);
+    grid->addWidget(period, 2, 4);  // on every page; it narrows no report
+    grid->setColumnStretch(5, 1);
 
     kinds = new QGroupBox(tr("Salary lists"), this);
     kind = options(kinds, {tr("O&WN"), tr("C&HRS"), QString::fromStdString(national()), tr("A&LL")},
@@ -266,14 +270,10 @@ void AnalysScreen::build() {
     item->var_code = app::bind_variable(mTyp_);
     item->after_store = [this] { state_.mtyp = mTyp_; };
     l_item->setBuddy(item->ref_name);
-    period = new QCheckBox(tr("Period"), payments_options);
-    period->setObjectName(QStringLiteral("period"));
-    connect(period, &QCheckBox::toggled, this, [this](bool on) { state_.period = on; });
     pay_layout->addWidget(currencies, 0, 0, 1, 2);
     pay_layout->addWidget(sides, 1, 0, 1, 2);
     pay_layout->addWidget(l_item, 2, 0);
     pay_layout->addWidget(item, 2, 1);
-    pay_layout->addWidget(period, 3, 0, 1, 2);
     right->addWidget(payments_options);
 
     chart_options = new QGroupBox(tr("Chart"), this);

@@ -91,6 +91,8 @@ TEST_F(AnalysScreenTest, SalaryAndPaymentsReportsOverChosenVessels) {
     EXPECT_EQ(screen->com_start->toolTip(), "Generate Report");
     EXPECT_FALSE(screen->seaman->isVisible());
     EXPECT_FALSE(screen->print->ComPreview->isEnabled());
+    EXPECT_TRUE(screen->period->isVisible());  // on every page, enabled on PAYMENTS only
+    EXPECT_FALSE(screen->period->isEnabled());
 
     // Vessels typed into the lookup go on top of the list; Del removes the selected one.
     for (const char* name : {"ARCTIC STAR", "VOLGA TRADER", "NORTHERN LIGHT"}) {
