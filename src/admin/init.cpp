@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "admin/demo_data.h"
+#include "admin/demo_history.h"
 #include "admin/demo_pays.h"
 #include "admin/demo_salary.h"
 #include "app/mem_vars.h"
@@ -186,6 +187,7 @@ xbase::Status init_installation(const fs::path& given_dir, const InitOptions& op
         XB_RETURN_IF_ERROR(write_demo_company(dir, year));
         XB_RETURN_IF_ERROR(write_demo_salary_lists(dir, year));
         XB_RETURN_IF_ERROR(write_demo_payments(dir, year));
+        XB_RETURN_IF_ERROR(write_demo_history(dir, year));
     }
     out << "tidvarn-admin: " << (options.demo ? "demo installation" : "installation") << " made in "
         << dir.string() << "\n";

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "admin/analysis_command.h"
 #include "admin/command_args.h"
 #include "admin/installation.h"
 #include "crew/overview.h"
@@ -233,6 +234,7 @@ void quiet_qt(QtMsgType type, const QMessageLogContext&, const QString& message)
 }  // namespace
 
 int run_report(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && is_analysis_layout(args[0])) return run_analysis_report(args, out, err);
     std::string error;
     const std::optional<Options> o = parse(args, error);
     if (!o) {
@@ -243,7 +245,8 @@ int run_report(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (o->layout != "STAFF" && o->layout != "WAGELIST" && o->layout != "CREWLIST" &&
         o->layout != "SALARY" && !payments) {
         err << "tidvarn-admin: unknown report layout " << o->layout
-            << " (STAFF, WAGELIST, CREWLIST, SALARY, PAYMENTS, PAYMENT2)\n";
+            << " (STAFF, WAGELIST, CREWLIST, SALARY, PAYMENTS, PAYMENT2, SAL_REP, SEAM_REP,"
+               " PAYS_REP)\n";
         return 1;
     }
     const std::string year = std::to_string(o->year.value_or(today().year()));

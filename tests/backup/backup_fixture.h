@@ -56,9 +56,10 @@ class BackupTest : public ::testing::Test {
   protected:
     BackupTest() {
         EXPECT_TRUE(testing_support::make_demo_installation(dir_, scratch_, "2026").ok());
+        // The year before too (the demo holds one when its history reaches back so far).
         fs::create_directories(dir_ / "2025");
         for (const fs::path& file : backup::files_of(dir_ / "NEW_YEAR")) {
-            fs::copy_file(file, dir_ / "2025" / file.filename());
+            fs::copy_file(file, dir_ / "2025" / file.filename(), fs::copy_options::skip_existing);
         }
         settings_.program_folder = util::to_stored_path(dir_);
         settings_.reference_folder = settings_.program_folder + "\\CLASS";

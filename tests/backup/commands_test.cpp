@@ -58,9 +58,9 @@ TEST_F(CommandsTest, BackupRestoreAndReindexPrintTheirProgressAndFinalMessages) 
         << restored.out;
     EXPECT_TRUE(restored.out.ends_with("Reindex Is Complete\n")) << restored.out;
 
-    const CommandRun reindexed = command("reindex", {"--year", "2024"});
+    const CommandRun reindexed = command("reindex", {"--year", "2023"});
     EXPECT_EQ(reindexed.status, 0);
-    EXPECT_EQ(reindexed.err, "No Data For 2024\n");
+    EXPECT_EQ(reindexed.err, "No Data For 2023\n");
     EXPECT_TRUE(reindexed.out.ends_with("Reindex Is Complete\n"));
 }
 

@@ -94,18 +94,18 @@ TEST_F(BackupTest, TheFirstEntryBacksUpClassAndBothYearsIntoFoldersOfTheirNames)
 }
 
 TEST_F(BackupTest, AYearWithoutDataFailsTheBackupAndARestoreOfAYearTheBackupLacksChangesNothing) {
-    EXPECT_FALSE(run(Operation::kBackup, "2024"));
-    EXPECT_EQ(shown(), std::vector<std::string>{"No Data For 2024"});
+    EXPECT_FALSE(run(Operation::kBackup, "2023"));
+    EXPECT_EQ(shown(), std::vector<std::string>{"No Data For 2023"});
     EXPECT_EQ(ui_.questions()[0].icon, util::Icon::kStop);
 
     ui_ = {};
     ASSERT_TRUE(run(Operation::kBackup));
-    fs::create_directories(dir_ / "2024");
+    fs::create_directories(dir_ / "2023");
     const auto before = contents(dir_ / "2026");
     ui_ = {};
-    EXPECT_FALSE(run(Operation::kRestore, "2024"));
-    EXPECT_EQ(shown(), std::vector<std::string>{"No Data For 2024"});
-    EXPECT_TRUE(entries(dir_ / "2024").empty());
+    EXPECT_FALSE(run(Operation::kRestore, "2023"));
+    EXPECT_EQ(shown(), std::vector<std::string>{"No Data For 2023"});
+    EXPECT_TRUE(entries(dir_ / "2023").empty());
     EXPECT_EQ(contents(dir_ / "2026"), before);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "admin/screens/register.h"
+#include "analysis/screens/register.h"
 #include "app/screens/program.h"
 #include "backup/screens/register.h"
 #include "crew/screens/register.h"
@@ -22,5 +23,6 @@ int main(int argc, char* argv[]) {
         wages_screens::register_wages_screens();
         crew_screens::register_crew_screens();
         backup_screens::register_backup_screens();
+        analysis::register_analysis_screens();
     });
 }

@@ -42,7 +42,7 @@ class BackupScreenTest : public ::testing::Test {
         EXPECT_TRUE(testing_support::make_demo_installation(dir_, scratch_, "2026").ok());
         fs::create_directories(dir_ / "2025");
         for (const fs::path& file : backup::files_of(dir_ / "NEW_YEAR")) {
-            fs::copy_file(file, dir_ / "2025" / file.filename());
+            fs::copy_file(file, dir_ / "2025" / file.filename(), fs::copy_options::skip_existing);
         }
         soft_ = util::to_stored_path(dir_);
         app::MemVars& vars = app::run_state().vars;
@@ -154,10 +154,10 @@ TEST_F(BackupScreenTest, ABackupAndThenARestoreOfOneYearFollowedByItsReindex) {
     EXPECT_TRUE(fs::exists(dir_ / "BACK" / "2025" / "crewls.dbf"));
     app_testing::save_screenshot(*s, "b_r_after_backup");
 
-    s->years->setCurrentIndex(s->years->findText("2024"));
+    s->years->setCurrentIndex(s->years->findText("2023"));
     click(s->operations->button(2));
     click(s->start_button);
-    EXPECT_EQ(ui_.shown_texts().back(), "No Data For 2024");
+    EXPECT_EQ(ui_.shown_texts().back(), "No Data For 2023");
 
     ui_.answer(util::Answer::kOk);
     s->years->setCurrentIndex(0);

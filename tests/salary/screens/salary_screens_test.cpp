@@ -425,10 +425,11 @@ TEST_F(SalaryScreens, ScreenShowsTheListsOfTheTypeWithTheLinesOfTheSelectedOne) 
     EXPECT_EQ(screen.lists_cur->LabOrig->text(), "USD");
     EXPECT_EQ(screen.lists_model->rowCount(), 4);
 
-    // A year whose folder the user does not create: the year shown stays.
+    // A year whose folder the user does not create (the demo has the two years before this
+    // one): the year shown stays.
     demo.ui().answer(util::Answer::kNo);
     screen.spYear->setFocus();
-    screen.spYear->setValue(2025);
+    screen.spYear->setValue(2023);
     QTest::keyClick(screen.spYear, Qt::Key_Return);
     EXPECT_EQ(screen.mYear, kYear);
     EXPECT_EQ(screen.spYear->value(), 2026);
