@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   python3 python3-dbfread python3-dbf libdbd-xbase-perl
   libzip-dev libpugixml-dev poppler-utils fonts-dejavu-core python3-docx
+  libreoffice-writer-nogui xdg-utils
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/document_command.h"
 #include "admin/dump.h"
 #include "admin/init.h"
 #include "admin/receive_command.h"
@@ -25,7 +26,11 @@ constexpr const char* kUsage =
     "                    [--kind O|F|C|ALL] [--currency base|national] [--balance] [--album]\n"
     "                    --out FILE.SND\n"
     "       tidvarn-admin receive DIR FILE.SND [--csv] [--pdf OUT]\n"
-    "       tidvarn-admin report STAFF|WAGELIST|CREWLIST|SALARY|PAYMENTS|PAYMENT2 DIR --vessel NAME ... --pdf FILE\n";
+    "       tidvarn-admin report STAFF|WAGELIST|CREWLIST|SALARY|PAYMENTS|PAYMENT2 DIR --vessel "
+    "NAME ... --pdf FILE\n"
+    "       tidvarn-admin document DIR appform|spravka|penalty|reference|form2|form8\n"
+    "                    --seaman FAMILY [--given NAME] [--assignment CODE] [--lang en|ru]\n"
+    "                    [--template FILE] --out FILE\n";
 
 int run_dump(const std::vector<std::string>& args) {
     admin::DumpOptions options;
@@ -73,6 +78,7 @@ int main(int argc, char* argv[]) {
     if (command == "send") return admin::run_send(args, std::cout, std::cerr);
     if (command == "receive") return admin::run_receive(args, std::cout, std::cerr);
     if (command == "report") return admin::run_report(args, std::cout, std::cerr);
+    if (command == "document") return admin::run_document(args, std::cout, std::cerr);
     if (command == "verify") {
         if (args.size() != 1 || args[0].starts_with("--")) {
             std::cerr << kUsage;
