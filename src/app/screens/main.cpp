@@ -5,6 +5,7 @@
 #include "admin/screens/register.h"
 #include "app/screens/program.h"
 #include "crew/screens/register.h"
+#include "docs/screens/register.h"
 #include "pays/screens/register.h"
 #include "refs/screens/register.h"
 #include "salary/screens/register.h"
@@ -20,5 +21,6 @@ int main(int argc, char* argv[]) {
         pays::register_pays_screens();
         wages_screens::register_wages_screens();
         crew_screens::register_crew_screens();
+        docs::register_docs_screens();
     });
 }
