@@ -338,6 +338,11 @@ bool WrdDocs::generate() {
         stop_message("Can't Write " + file.string() + std::string(util::strend) + saved.message());
         return false;
     }
+    // The file holds the seaman's personal data in a shared folder: for its user only. (A file
+    // system without modes keeps what it gives; the document is no less made.)
+    std::error_code ec;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
+                    ec);
     times_[at(d)] = file_time(file);
     return document::show_document(*word);
 }

@@ -237,3 +237,35 @@ TEST(FileRelease, LocksOfOtherOpensAndTheWordProcessorsLockFiles) {
 
 }  // namespace
 }  // namespace docs::testing
+
+namespace docs::testing {
+namespace {
+
+// The word processor itself opens the document as the window shows it (a ".doc" name holding
+// OOXML) and reads it back, Cyrillic intact.
+TEST_F(SeamanDocumentsTest, LibreOfficeReadsTheShownDocument) {
+    if (testing_support::run_command("command -v soffice >/dev/null").exit_code != 0)
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    WrdDocs w = window("SMIRNOV");
+    w.choose_document(SeamanDocument::kForm2);
+    w.choose_language(2);
+    ASSERT_TRUE(w.generate());
+    const fs::path shown = w.tmp_filnam(SeamanDocument::kForm2);
+    const fs::path out = scratch_.path() / "lo";
+    fs::create_directories(out);
+    const fs::path input = out / "form2.doc";
+    fs::copy_file(shown, input);
+    auto run = testing_support::run_command(
+        "HOME='" + out.string() + "' soffice --headless '-env:UserInstallation=file://" +
+        (out / "profile").string() + "' --convert-to txt:Text --outdir '" + out.string() + "' '" +
+        input.string() + "' 2>&1");
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string text = testing_support::read_file((out / "form2.txt").string());
+    EXPECT_NE(text.find("Фамилия, имя, отчество: СМИРНОВ ОЛЕГ СЕРГЕЕВИЧ"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Особые приметы: нет"), std::string::npos);
+    w.leave();
+}
+
+}  // namespace
+}  // namespace docs::testing

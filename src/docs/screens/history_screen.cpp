@@ -80,8 +80,10 @@ void HistoryScreen::showEvent(QShowEvent* event) {
     QWidget* crew = velmo_.form(QStringLiteral("screw"));
     QWidget* mine = parentWidget();
     if (!crew || !mine || !crew->parentWidget()) return;
-    const QRect crew_frame = crew->parentWidget()->geometry();
-    mine->move(std::max(0, crew_frame.left() - mine->width()), crew_frame.top());
+    QWidget* crew_frame = crew->parentWidget();
+    // No room on its left: the crew screen moves right to make it.
+    if (crew_frame->x() < mine->width()) crew_frame->move(mine->width(), crew_frame->y());
+    mine->move(crew_frame->x() - mine->width(), crew_frame->y());
 }
 
 HistoryScreen::~HistoryScreen() {
@@ -121,8 +123,13 @@ void HistoryScreen::build() {
     service->setColumnWidth(1, fm.horizontalAdvance(QString(20, QLatin1Char('N'))) * 3 / 4 + 16);
     service->setColumnWidth(2, date_width);
     service->setColumnWidth(3, date_width);
+    const int days_width = fm.horizontalAdvance(QStringLiteral("99999")) + 16;
+    service->setColumnWidth(4, days_width);
     service->horizontalHeader()->setStretchLastSection(true);
     service->setMinimumHeight(fm.height() * 7);
+    // Wide enough for every column without scrolling.
+    service->setMinimumWidth(service->columnWidth(0) + service->columnWidth(1) + 2 * date_width +
+                             days_width + 24);
     connect(service->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { service_row_changed(); });
     layout->addWidget(service, 2);

@@ -102,7 +102,7 @@ WrdDocsDialog::WrdDocsDialog(const std::string& kod_man, QWidget* parent)
     show_templates();
     show_controls();
     // Below the Service History screen.
-    if (parent) move(parent->mapToGlobal(QPoint(0, parent->height() - 40)));
+    if (parent) move(parent->mapToGlobal(QPoint(0, parent->height() + 8)));
 }
 
 WrdDocsDialog::~WrdDocsDialog() {
