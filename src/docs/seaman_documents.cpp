@@ -197,8 +197,22 @@ WrdDocs::WrdDocs(std::string kod_man, fs::path temp_folder, std::string t, xbase
 }
 
 WrdDocs WrdDocs::open(const std::string& kod_man, xbase::Date today) {
-    return WrdDocs(kod_man, storage::os_path(storage::context().temp_folder()), storage::NAME_TMP(),
-                   today);
+    const fs::path folder = storage::os_path(storage::context().temp_folder());
+    // The folder is shared by every workstation: a name none of whose files is there yet, moving
+    // on by one hundredth as the scratch tables do.
+    const long now = std::stol(storage::NAME_TMP());
+    std::string t = storage::NAME_TMP(now);
+    for (long step = 0; step < 1000; ++step) {
+        t = storage::NAME_TMP(now + step);
+        bool taken = false;
+        for (const DocumentKind& kind : kDocumentKinds) {
+            for (const char* extension : {".doc", ".docx"})
+                taken =
+                    taken || present(folder / (std::string(kind.file_stem) + " " + t + extension));
+        }
+        if (!taken) break;
+    }
+    return WrdDocs(kod_man, folder, t, today);
 }
 
 void WrdDocs::find_templates() {
@@ -271,17 +285,19 @@ Status WrdDocs::store(SeamanDocument d) {
             if (st.ok()) st = docs->put("typ_doc", Value::Text(kind.typ_doc));
             if (st.ok()) st = docs->put("name_doc", Value::Text(page.from_utf8(kind.name_doc)));
             if (!st.ok()) {
-                (void)docs->mark_deleted();  // the fault returned is the one that counts
-                (void)docs.unlock();
-                return st;
+                const bool undone = docs->mark_deleted().ok();
+                const bool unlocked = docs.unlock();
+                return with_undo(st, undone && unlocked, "removing the new document record");
             }
         } else if (!docs.lock()) {
             return Status(ErrorKind::kRecordInUse, "the document record cannot be locked");
         }
         const Status written = docs->put("rep_acc", Value::Text(*bytes));
-        if (!written.ok() && created) (void)docs->mark_deleted();  // no record without its file
+        // No record of a form without its file.
+        const bool undone = written.ok() || !created || docs->mark_deleted().ok();
         const bool unlocked = docs.unlock();
-        if (!written.ok()) return written;
+        if (!written.ok())
+            return with_undo(written, undone && unlocked, "removing the new document record");
         if (!unlocked) return Status(ErrorKind::kIo, "the document record cannot be written");
     }
     times_[at(d)] = time;

@@ -31,6 +31,11 @@ std::string stored_field(const std::string& logical, const std::string& tag,
     return storage::field_text(*t, field);
 }
 
+xbase::Status with_undo(xbase::Status fault, bool undone, std::string_view what) {
+    if (undone) return fault;
+    return xbase::Status(fault.kind(), fault.message() + "; " + std::string(what) + " failed too");
+}
+
 std::string number_text(long long n, size_t width) {
     return util::right_aligned(std::to_string(n), width);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/xbase/date.h"
+#include "platform/xbase/status.h"
 #include "platform/xbase/table.h"
 
 namespace docs {
@@ -21,6 +22,9 @@ std::string lookup(const std::string& logical, const std::string& tag, const std
 // The same field as stored (bytes, untrimmed): a code kept in a record.
 std::string stored_field(const std::string& logical, const std::string& tag,
                          const std::string& code, std::string_view field);
+// A write's fault, and when undoing it failed too (a half-written record marked deleted again,
+// its lock let go), that as well: "<fault>; <what> failed too".
+xbase::Status with_undo(xbase::Status fault, bool undone, std::string_view what);
 // A whole number right-aligned in `width` characters, as STR() writes it.
 std::string number_text(long long n, size_t width);
 

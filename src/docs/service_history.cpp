@@ -170,8 +170,9 @@ xbase::Result<std::string> save_note(const NoteEdit& e) {
         }
         if (!history.lock()) return Status(ErrorKind::kRecordInUse, "The note cannot be locked");
         if (t.deleted()) {
-            (void)history.unlock();  // nothing was written; the note went meanwhile
-            return Status(ErrorKind::kNotFound, "The note was deleted meanwhile");
+            const bool unlocked = history.unlock();  // nothing was written
+            return with_undo(Status(ErrorKind::kNotFound, "The note was deleted meanwhile"),
+                             unlocked, "letting its lock go");
         }
         const Status written = write(t);
         const bool unlocked = history.unlock();
@@ -188,9 +189,9 @@ xbase::Result<std::string> save_note(const NoteEdit& e) {
                                       : t.put("kod_hist", Value::Text(kod_hist));
     if (written.ok()) written = t.put("kod_man", Value::Text(e.kod_man));
     if (written.ok()) written = write(t);
-    if (!written.ok()) (void)t.mark_deleted();  // the fault reported below is the one that counts
+    const bool undone = written.ok() || t.mark_deleted().ok();
     const bool unlocked = history.unlock();
-    if (!written.ok()) return written;
+    if (!written.ok()) return with_undo(written, undone && unlocked, "removing the new note");
     if (!unlocked) return Status(ErrorKind::kIo, "The note cannot be written");
     return kod_hist;
 }

@@ -147,6 +147,19 @@ TEST_F(SeamanDocumentsTest, UnsavedDocumentIsNotStoredAndItsFileGoes) {
     EXPECT_TRUE(stored_reference(seaman("PETROV")).empty());
 }
 
+TEST_F(SeamanDocumentsTest, ViewAndEditWithoutAnyCopy) {
+    WrdDocs w = window("PETROV");
+    // A form with no stored record goes no further; the reference says it has no document.
+    w.choose_document(SeamanDocument::kForm2);
+    EXPECT_FALSE(w.view_edit());
+    EXPECT_TRUE(script_.questions().empty());
+    w.choose_document(SeamanDocument::kReference);
+    EXPECT_FALSE(w.view_edit());
+    ASSERT_EQ(script_.questions().size(), 1u);
+    EXPECT_EQ(script_.questions()[0].text, "Can not find Document");
+    EXPECT_TRUE(shown_.empty());
+}
+
 TEST_F(SeamanDocumentsTest, FirstStoreOfForm8CreatesItsRecord) {
     const std::string petrov = seaman("PETROV");
     WrdDocs w = window("PETROV");
