@@ -30,10 +30,6 @@ std::string joined(std::initializer_list<std::string> parts) {
     return out;
 }
 
-std::string russian_names(xbase::Table& seaman) {
-    return joined({text_of(seaman, "famr"), text_of(seaman, "givr"), text_of(seaman, "fam2r")});
-}
-
 // The documents and certificates of the form: bookmark, field.
 constexpr std::pair<const char*, const char*> kCertificates[] = {
     {"medic", "medic"},          {"medic_d", "medic_d"},   {"cert", "cert"},

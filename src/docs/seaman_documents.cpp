@@ -31,16 +31,6 @@ void stop_message(const std::string& text) {
     util::interaction().ask(text, util::Buttons::kOk, util::Icon::kStop);
 }
 
-std::string russian_fio(xbase::Table& s) {
-    std::string out;
-    for (const char* field : {"famr", "givr", "fam2r"}) {
-        const std::string part = text_of(s, field);
-        if (!out.empty()) out += ' ';
-        out += part;
-    }
-    return out;
-}
-
 std::string dob(xbase::Table& s) {
     return date_text(storage::field_date(s, "birthday")) + "г., " + text_of(s, "birthplacr");
 }
@@ -163,7 +153,7 @@ document::BookmarkFills form2_fields(const std::string& kod_man, xbase::Date tod
     const std::string position = form_position(kod_man, today);
     return with_seaman(kod_man, [&](xbase::Table& s) {
         document::BookmarkFills f = {
-            {"fio", russian_fio(s)}, {"dob", dob(s)}, {"position", position}};
+            {"fio", russian_names(s)}, {"dob", dob(s)}, {"position", position}};
         const int height = storage::field_whole(s, "height");
         if (height != 0) f.push_back({"height", number_text(height, 3)});
         const std::string eyes = text_of(s, "eyes");
@@ -180,7 +170,7 @@ document::BookmarkFills form8_fields(const std::string& kod_man, xbase::Date tod
     const std::string position = form_position(kod_man, today);
     return with_seaman(kod_man, [&](xbase::Table& s) {
         return document::BookmarkFills{{"passport", text_of(s, "passport")},
-                                       {"fio", russian_fio(s)},
+                                       {"fio", russian_names(s)},
                                        {"dob", dob(s)},
                                        {"position", position},
                                        {"date1", day_text(today)},

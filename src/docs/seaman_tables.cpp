@@ -11,6 +11,10 @@ std::string text_of(xbase::Table& table, std::string_view field) {
     return util::tables_code_page().to_utf8(util::trim(storage::field_text(table, field)));
 }
 
+std::string russian_names(xbase::Table& seaman) {
+    return text_of(seaman, "famr") + " " + text_of(seaman, "givr") + " " + text_of(seaman, "fam2r");
+}
+
 std::string date_text(xbase::Date d) {
     return d.empty() ? std::string() : d.to_dmy();
 }

@@ -13,6 +13,9 @@ namespace docs {
 
 // The field's bytes, trimmed, in UTF-8.
 std::string text_of(xbase::Table& table, std::string_view field);
+// The seaman's Russian names of the current SEAMANS record: famr, givr and fam2r, each trimmed,
+// joined by blanks.
+std::string russian_names(xbase::Table& seaman);
 // dd.mm.yyyy; empty for the empty date.
 std::string date_text(xbase::Date d);
 // The field `field` (trimmed, UTF-8) of the record of `logical` whose key in `tag` is `code`;

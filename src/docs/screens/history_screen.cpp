@@ -125,7 +125,8 @@ void HistoryScreen::build() {
     service->setColumnWidth(3, date_width);
     const int days_width = fm.horizontalAdvance(QStringLiteral("99999")) + 16;
     service->setColumnWidth(4, days_width);
-    service->horizontalHeader()->setStretchLastSection(true);
+    service->horizontalHeader()->setStretchLastSection(false);
+    service->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     service->setMinimumHeight(fm.height() * 7);
     // Wide enough for every column without scrolling.
     service->setMinimumWidth(service->columnWidth(0) + service->columnWidth(1) + 2 * date_width +
