@@ -9,6 +9,7 @@ packages=(
   python3 python3-dbfread python3-dbf libdbd-xbase-perl
   libzip-dev libpugixml-dev poppler-utils fonts-dejavu-core python3-docx
   qt6-charts-dev libqt6opengl6-dev
+  libreoffice-writer-nogui xdg-utils
 )
 
 missing=()

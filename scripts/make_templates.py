@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Makes the installation's own Word templates (resources/templates/*.dotx): the wage and crew
 lists with and without a charterer and the salary list, each with the bookmarks its document
-maker fills and at "t_list" the table it writes row by row.
+maker fills and at "t_list" the table it writes row by row; the service history's application
+form, certificate of sea service and reference (table at "last5"); and the seaman's documents
+listed in WORDTEMP: a reference, a Form 2 and a Form 8, each in English and in Russian.
 
     scripts/make_templates.py [OUTPUT_FOLDER]      (default: resources/templates)
 
@@ -87,9 +89,19 @@ class Template:
             self.bookmark(p, name)
         return p
 
-    def table(self, headings, widths_cm, right_aligned=()):
+    def line(self, *parts):
+        """One paragraph of literal texts and bookmarks: a part ('@', name) is a bookmark."""
+        p = self.doc.add_paragraph()
+        for part in parts:
+            if isinstance(part, tuple):
+                self.bookmark(p, part[1])
+            else:
+                p.add_run(part)
+        return p
+
+    def table(self, headings, widths_cm, right_aligned=(), bookmark='t_list'):
         """A heading row (repeated on every page) and one row whose cells hold an empty run each;
-        "t_list" sits in its first cell. The document maker adds a row from the last cell."""
+        the bookmark sits in its first cell. The document maker adds a row from the last cell."""
         table = self.doc.add_table(rows=2, cols=len(headings))
         table.style = 'Table Grid'
         table.alignment = WD_TABLE_ALIGNMENT.CENTER
@@ -108,7 +120,7 @@ class Template:
             if i in right_aligned:
                 body.alignment = WD_ALIGN_PARAGRAPH.RIGHT
             if i == 0:
-                self.bookmark(body, 't_list', bold=False)
+                self.bookmark(body, bookmark, bold=False)
                 body.runs[-1].font.size = Pt(10)
             else:
                 body.add_run().font.size = Pt(10)
@@ -188,6 +200,107 @@ def salary_list():
     return t
 
 
+def b(name):
+    return ('@', name)
+
+
+def application_form():
+    t = Template('APPLICATION FORM', 'АНКЕТА МОРЯКА', landscape=False)
+    t.line('Name: ', b('mr'), '    Rank applied for: ', b('position'))
+    t.line('Date of birth: ', b('bday'), '    Place of birth: ', b('bplace'),
+           '    Nationality: ', b('national'))
+    t.line('Marital status: ', b('maristat'), '    Children: ', b('child'))
+    t.doc.add_paragraph()
+    t.line('Medical certificate: ', b('medic'), ' valid until ', b('medic_d'))
+    t.line('Certificate of competency: ', b('cert'), ' valid until ', b('cert_d'),
+           ', issued ', b('cert_c'), ', capacity ', b('cert_c2'))
+    t.line('Radio certificate: ', b('cert2'), ' valid until ', b('cert2_d'),
+           ', issued ', b('cert2_c'), ', capacity ', b('cert2_c2'))
+    t.line('Endorsement: ', b('endor'), ' valid until ', b('endor_d'), ', issued ', b('endor_c'))
+    for label, name in (('Medical care', 'med_aid'), ('Radar plotting', 'plots'),
+                        ('Survival craft', 'surv'), ('Radar observer', 'radar'),
+                        ('ARPA', 'radar2'), ('Fire fighting', 'fire'),
+                        ('Crude oil washing', 'cow'), ('GMDSS operator', 'operat'),
+                        ("Seaman's passport", 'passport')):
+        t.line(label + ': ', b(name), ' valid until ', b(name + '_d'))
+    t.doc.add_paragraph()
+    t.line('Previous service (last seven):')
+    t.table(['Position', 'Name of Vessel, Company', "Vsl's type", 'DWT', 'Period'],
+            [3.6, 5.6, 3.4, 1.8, 3.0], right_aligned=(3,), bookmark='last5')
+    t.doc.add_paragraph()
+    t.line('Total sea service: ', b('tts'), ' as ', b('tts_as'))
+    t.line('English: ', b('english'))
+    t.doc.add_paragraph()
+    t.line('Фамилия: ', b('famr'), '    Имя: ', b('givr'), '    Отчество: ', b('fam2r'))
+    t.line('Адрес: ', b('address'))
+    t.line('Телефон: ', b('phone'), '    Жена: ', b('wife'))
+    t.line('Семейное положение: ', b('maristat_r'), '    Английский язык: ', b('english_r'))
+    t.line('Учебное заведение: ', b('school'))
+    t.doc.add_paragraph()
+    t.line('Дата: ', b('dater'))
+    t.doc.add_paragraph('Подпись  ______________________________')
+    return t
+
+
+def spravka():
+    t = Template('СПРАВКА О ПЛАВАНИИ', 'CERTIFICATE OF SEA SERVICE', landscape=False)
+    t.line('Дана ', b('mr'), ' в том, что он действительно работал на судне ', b('vessel'),
+           ',')
+    t.line('порт приписки ', b('port'), ', судовладелец ', b('sowner'), ',')
+    t.line('валовая вместимость ', b('grt'), ',')
+    t.line('в должности ', b('position'))
+    t.line('с ', b('dat_from'))
+    t.line('по ', b('dat_till'), '.')
+    t.doc.add_paragraph()
+    t.doc.add_paragraph('Справка выдана для предъявления по месту требования.')
+    t.doc.add_paragraph()
+    t.doc.add_paragraph('Начальник отдела кадров  ______________________________')
+    t.doc.add_paragraph('М.П.').paragraph_format.left_indent = Cm(6)
+    return t
+
+
+def reference(title, subtitle, labels, headings):
+    t = Template(title, subtitle, landscape=False)
+    t.line(labels[0] + ': ', b('mr'))
+    t.line(labels[1] + ': ', b('position'))
+    t.doc.add_paragraph()
+    t.table(headings, [3.0, 14.0], bookmark='last5')
+    t.doc.add_paragraph()
+    t.doc.add_paragraph(labels[2] + '  ______________________________')
+    return t
+
+
+def form2(russian):
+    if russian:
+        t = Template('ФОРМА № 2', 'ЛИЧНАЯ КАРТОЧКА МОРЯКА', landscape=False)
+        labels = ('Фамилия, имя, отчество', 'Дата и место рождения', 'Должность', 'Рост',
+                  'Цвет глаз', 'Особые приметы', 'Дата')
+    else:
+        t = Template('FORM 2', "SEAMAN'S PERSONAL CARD", landscape=False)
+        labels = ('Full name', 'Date and place of birth', 'Rank', 'Height', 'Colour of eyes',
+                  'Special marks', 'Date')
+    for label, name in zip(labels, ('fio', 'dob', 'position', 'height', 'eyes', 'primety')):
+        t.line(label + ': ', b(name))
+    t.doc.add_paragraph()
+    t.line(labels[6] + ': «', b('date1'), '» ', b('date2'))
+    return t
+
+
+def form8(russian):
+    if russian:
+        t = Template('ФОРМА № 8', 'СВЕДЕНИЯ О МОРЯКЕ', landscape=False)
+        labels = ('Паспорт моряка', 'Фамилия, имя, отчество', 'Дата и место рождения',
+                  'Должность', 'Дата')
+    else:
+        t = Template('FORM 8', "SEAMAN'S DETAILS", landscape=False)
+        labels = ("Seaman's passport", 'Full name', 'Date and place of birth', 'Rank', 'Date')
+    for label, name in zip(labels, ('passport', 'fio', 'dob', 'position')):
+        t.line(label + ': ', b(name))
+    t.doc.add_paragraph()
+    t.line(labels[4] + ': «', b('date1'), '» ', b('date2'), ' ', b('date3'))
+    return t
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, 'resources', 'templates')
@@ -198,6 +311,18 @@ def main():
         'crewlist.dotx': crew_list(charterer=True),
         'crewlis2.dotx': crew_list(charterer=False),
         'salary.dotx': salary_list(),
+        'applic1.dotx': application_form(),
+        'spravka.dotx': spravka(),
+        'referenc.dotx': reference('PENALTY & OTHER', 'REFERENCE', ('Name', 'Rank', 'Manager'),
+                                   ['Date', 'Note']),
+        'refer_l.dotx': reference('REFERENCE', '', ('Name', 'Rank', 'Manager'),
+                                  ['Date', 'Note']),
+        'refer_r.dotx': reference('ХАРАКТЕРИСТИКА', '', ('Ф.И.О.', 'Должность', 'Начальник'),
+                                  ['Дата', 'Примечание']),
+        'form2_l.dotx': form2(russian=False),
+        'form2_r.dotx': form2(russian=True),
+        'form8_l.dotx': form8(russian=False),
+        'form8_r.dotx': form8(russian=True),
     }
     for name, template in made.items():
         template.save(os.path.join(out, name))

@@ -10,6 +10,7 @@
 
 #include "admin/backup_commands.h"
 #include "admin/console_interaction.h"
+#include "admin/document_command.h"
 #include "admin/dump.h"
 #include "admin/init.h"
 #include "admin/receive_command.h"
@@ -39,6 +40,9 @@ constexpr const char* kUsage =
     "       tidvarn-admin report SAL_REP|SEAM_REP|PAYS_REP DIR --from D --till D [--vessel NAME "
     "...] ...\n"
     "                    (--pdf FILE | --csv FILE)\n"
+    "       tidvarn-admin document DIR appform|spravka|penalty|reference|form2|form8\n"
+    "                    --seaman FAMILY [--given NAME] [--assignment CODE] [--lang en|ru]\n"
+    "                    [--template FILE] --out FILE\n"
     "       tidvarn-admin backup DIR [--to FOLDER] [--year Y]\n"
     "       tidvarn-admin restore DIR [--from FOLDER] [--year Y]\n"
     "       tidvarn-admin reindex DIR [--year Y]\n"
@@ -105,6 +109,7 @@ int run_command(const std::string& command, const std::vector<std::string>& args
     if (command == "backup" || command == "restore" || command == "reindex") {
         return admin::run_backup_command(command, args, std::cout, std::cerr);
     }
+    if (command == "document") return admin::run_document(args, std::cout, std::cerr);
     if (command == "verify") {
         if (args.size() != 1 || args[0].starts_with("--")) {
             std::cerr << kUsage;

@@ -345,7 +345,21 @@ class DemoWriter {
                  {"typ1", text(kVessels[(i + 1) % 3].type)},
                  {"dwt1", number(kVessels[(i + 1) % 3].dwt)},
                  {"pos1", code(position_codes_[rank])},
-                 {"per1", text("2019-2020")}});
+                 {"per1", text("2019-2020")},
+                 // For the personal forms and the application form.
+                 {"height", number(i % 3 == 2 ? 0 : 170 + n % 20)},
+                 {"eyes", text(i % 3 == 2 ? ""
+                               : i % 2    ? "КАРИЕ"
+                                          : "СЕРЫЕ")},
+                 {"primety", text(i % 4 == 1 ? "ШРАМ НА ЛЕВОЙ РУКЕ" : "")},
+                 {"child", number(n % 3)},
+                 {"phone", text("+7 812 555 " + std::to_string(1000 + n))},
+                 {"school", text(i % 2 ? "ОДЕССКАЯ МОРСКАЯ АКАДЕМИЯ" : "ГМА ИМ. МАКАРОВА")},
+                 {"tts", text(std::to_string(4 + n % 9) + " YEARS")},
+                 {"tts_as", text(kPositions[rank].name)},
+                 {"ves2", text(kVessels[(i + 2) % 3].name)},
+                 {"typ2", text(kVessels[(i + 2) % 3].type)},
+                 {"per2", text("2017-2018")}});
             docs.push_back({{"kod_man", code(seaman_codes_.back())},
                             {"typ_doc", text("1")},
                             {"name_doc", text("SEAMAN'S BOOK")}});
@@ -425,7 +439,19 @@ class DemoWriter {
             history.push_back({{"KOD_HIST", code(storage::new_name("HIST"))},
                                {"VESSEL", text(kVessels[v].name)},
                                {"KOD_MAN", code(seaman_codes_[i])},
-                               {"DAT", date(from)}});
+                               {"DAT", date(from)},
+                               {"REM", text(std::string("Signed on ") + kVessels[v].name + ".")}});
+        }
+        // Dated remarks of the office for the first two seamen (a penalty, a commendation).
+        const char* remarks[] = {
+            "Late return from shore leave in Rotterdam.\r\nWarned by the master.",
+            "Commended by the master for the cargo hold repair.",
+            "Отличная работа при швартовке; рекомендован к повышению."};
+        for (size_t r = 0; r < std::size(remarks); ++r) {
+            history.push_back({{"KOD_HIST", code(storage::new_name("HIST"))},
+                               {"KOD_MAN", code(seaman_codes_[r == 2 ? 1 : 0])},
+                               {"DAT", date(now.plus_days(-60 + 20 * static_cast<int>(r)))},
+                               {"REM", text(remarks[r])}});
         }
         XB_RETURN_IF_ERROR(fill("SHIPCREW", rows));
         return fill("HISTORY", history);

@@ -7,7 +7,9 @@
 #include "admin/demo_history.h"
 #include "admin/demo_pays.h"
 #include "admin/demo_salary.h"
+#include "admin/demo_tables.h"
 #include "app/mem_vars.h"
+#include "docs/seaman_documents.h"
 #include "platform/xbase/table.h"
 #include "storage/catalogue.h"
 #include "util/dates.h"
@@ -76,7 +78,8 @@ xbase::Status copy_one(const fs::path& from, const fs::path& to) {
     return xbase::Status::Ok();
 }
 
-// The installation's own Word templates (the wage, crew and salary lists), made by
+// The installation's own Word templates (the wage, crew and salary lists, the service history's
+// documents and the seaman's documents), made by
 // scripts/make_templates.py; the document makers find "salary.dot" as "salary.dotx" beside a
 // user's own binary template.
 xbase::Status copy_templates(const fs::path& from, const fs::path& dir) {
@@ -89,6 +92,20 @@ xbase::Status copy_templates(const fs::path& from, const fs::path& dir) {
     }
     if (ec) return fault("cannot read " + from.string() + ": " + ec.message());
     return xbase::Status::Ok();
+}
+
+// The seaman's documents' templates installed with the others, listed in WORDTEMP for the
+// template chooser.
+xbase::Status list_word_templates(const fs::path& dir, const std::string& year) {
+    std::vector<demo::Fields> rows;
+    for (const docs::WordTemplate& t : docs::installation_templates()) {
+        rows.push_back({{"docum", demo::text(t.docum)},
+                        {"adv_ent", demo::text("")},
+                        {"rus_lat", demo::text(t.rus_lat)},
+                        {"fname", demo::text(t.fname)},
+                        {"docname", demo::text(t.docname)}});
+    }
+    return demo::fill_table(dir, year, "WORDTEMP", rows);
 }
 
 xbase::Status write_settings(const fs::path& dir) {
@@ -182,6 +199,7 @@ xbase::Status init_installation(const fs::path& given_dir, const InitOptions& op
     }
     XB_RETURN_IF_ERROR(copy_templates(resources / "templates", dir));
     XB_RETURN_IF_ERROR(make_tables(dir, year));
+    XB_RETURN_IF_ERROR(list_word_templates(dir, year));
     XB_RETURN_IF_ERROR(write_settings(dir));
     if (options.demo) {
         XB_RETURN_IF_ERROR(write_demo_company(dir, year));

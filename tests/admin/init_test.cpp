@@ -37,8 +37,8 @@ TEST(Init, MakesEveryFolderAndTableAndPointsTheSettingsAtThem) {
     EXPECT_TRUE(fs::exists(dir / "tidvarn"));
     EXPECT_TRUE(fs::exists(dir / "PICT" / "main.bmp"));
     // The installation's own Word templates, found by the document makers under the ".dot" names.
-    for (const char* name :
-         {"wagelist.dotx", "wagelis2.dotx", "crewlist.dotx", "crewlis2.dotx", "salary.dotx"})
+    for (const char* name : {"wagelist.dotx", "wagelis2.dotx", "crewlist.dotx", "crewlis2.dotx",
+                             "salary.dotx", "applic1.dotx", "spravka.dotx", "referenc.dotx"})
         EXPECT_TRUE(fs::is_regular_file(dir / name)) << name;
     EXPECT_EQ(read_file((dir / "TMP" / "tmp.txt").string()),
               "DIRECTORY FOR VELMORAN TEMPORARY FILES");
@@ -48,8 +48,12 @@ TEST(Init, MakesEveryFolderAndTableAndPointsTheSettingsAtThem) {
                                                                             : dir / "CLASS";
         auto table = xbase::Table::open((folder / entry.file).string());
         ASSERT_TRUE(table.ok()) << entry.file << ": " << table.status().message();
-        EXPECT_EQ((*table)->record_count(), 0u) << entry.file;
+        // WORDTEMP lists the seaman's documents' templates installed: three kinds, two languages.
+        EXPECT_EQ((*table)->record_count(), entry.name == "WORDTEMP" ? 6u : 0u) << entry.file;
     }
+    for (const char* name : {"refer_l.dotx", "refer_r.dotx", "form2_l.dotx", "form2_r.dotx",
+                             "form8_l.dotx", "form8_r.dotx"})
+        EXPECT_TRUE(fs::is_regular_file(dir / name)) << name;
     EXPECT_TRUE(fs::exists(dir / "2031" / "crewlist.dbf"));
     EXPECT_TRUE(fs::exists(dir / "CLASS" / "ACC_INF.DBF"));
     const std::string settings = read_file((dir / "TIDVARN7.mem").string());

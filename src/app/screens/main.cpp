@@ -7,6 +7,7 @@
 #include "app/screens/program.h"
 #include "backup/screens/register.h"
 #include "crew/screens/register.h"
+#include "docs/screens/register.h"
 #include "pays/screens/register.h"
 #include "refs/screens/register.h"
 #include "salary/screens/register.h"
@@ -24,5 +25,6 @@ int main(int argc, char* argv[]) {
         crew_screens::register_crew_screens();
         backup_screens::register_backup_screens();
         analysis::register_analysis_screens();
+        docs::register_docs_screens();
     });
 }

@@ -15,9 +15,14 @@ void fill_bookmarks(WordBasic& word, const BookmarkFills& fields) {
 bool show_document(WordBasic& word) {
     const xbase::Status shown = word.AppShow();
     if (shown.ok()) return true;
-    util::interaction().ask("Can't Show The Document" + std::string(util::strend) + shown.message(),
-                            util::Buttons::kOk, util::Icon::kStop);
+    report_show_failure(shown);
     return false;
+}
+
+void report_show_failure(const xbase::Status& status) {
+    util::interaction().ask(
+        "Can't Show The Document" + std::string(util::strend) + status.message(),
+        util::Buttons::kOk, util::Icon::kStop);
 }
 
 }  // namespace document

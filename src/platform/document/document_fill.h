@@ -38,5 +38,8 @@ void fill_table(WordBasic& word, std::string_view bookmark, const Rows& rows) {
 // The last step: AppShow. A document that cannot be shown (no room for its copy, the word
 // processor not started) says so with a stop message rather than vanishing; false then.
 bool show_document(WordBasic& word);
+// The stop message of a document that could not be shown: "Can't Show The Document" + CR LF +
+// the fault.
+void report_show_failure(const xbase::Status& status);
 
 }  // namespace document

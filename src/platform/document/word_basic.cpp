@@ -79,11 +79,7 @@ Status WordBasic::FileOpen(const std::string& document_path) {
 
 Status WordBasic::FileSaveAs(const std::string& document_path) {
     if (!document_) return Status(ErrorKind::kInvalidArgument, "no document is open");
-    fs::path target = util::resolve_path(document_path);
-    std::string ext = target.extension().string();
-    if (util::equal_ignoring_ascii_case(ext, ".doc") ||
-        util::equal_ignoring_ascii_case(ext, ".dot"))
-        target.replace_extension(".docx");
+    const fs::path target = util::resolve_path(document_path);
     XB_RETURN_IF_ERROR(write_package(target.string(), document_->to_package()));
     saved_path_ = target;
     changed_since_saved_ = false;
@@ -108,6 +104,10 @@ void WordBasic::NextCell() {
 
 Status WordBasic::AppShow() {
     if (!document_) return Status(ErrorKind::kInvalidArgument, "no document is open");
+    if (show_held_) {
+        show_asked_ = true;
+        return Status::Ok();
+    }
     // A document as it was saved or opened is shown as that file, so that what the user saves in
     // the word processor lands in it; one with changes not saved is shown as a copy.
     fs::path target = saved_path_;
@@ -134,6 +134,13 @@ Status WordBasic::AppShow() {
     if (!spawn_detached({opener, target.string()}))
         return Status(ErrorKind::kNotFound, "cannot start " + opener + " for " + target.string());
     return Status::Ok();
+}
+
+Status WordBasic::maker_finished() {
+    show_held_ = false;
+    if (!show_asked_) return Status::Ok();
+    show_asked_ = false;
+    return AppShow();
 }
 
 std::unique_ptr<WordBasic> GetComInstance(std::string_view class_name, std::string_view document) {

@@ -27,8 +27,9 @@ class WordBasic {
     xbase::Status FileNew(const std::string& template_path);
     // The stored document opens for further commands (its bytes decide the format).
     xbase::Status FileOpen(const std::string& document_path);
-    // Saves the active document. A name ending in .doc or .dot is saved as .docx, the format of
-    // its bytes; saved_path() tells the name written.
+    // Saves the active document under exactly that name (a ".doc" name holds the OOXML bytes,
+    // which is what the document's bytes show when it is opened again); saved_path() tells the
+    // file written, the one a caller watching for the user's save must watch.
     xbase::Status FileSaveAs(const std::string& document_path);
     // Moves the insertion point to the bookmark; the further arguments of the automation call
     // are accepted and ignored.
@@ -39,6 +40,14 @@ class WordBasic {
     // stored file itself when it has not changed since it was saved or opened, otherwise a copy
     // written to the temporary folder under a readable name.
     xbase::Status AppShow();
+
+    // A maker that calls AppShow before it fills the document (as the automation object allowed:
+    // Word showed the filling as it happened) holds the showing: after hold_show(), AppShow only
+    // notes that the document is to be shown, and maker_finished() shows it, filled. An outside
+    // word processor shown the file earlier would show it empty. maker_finished() without a
+    // held AppShow does nothing.
+    void hold_show() { show_held_ = true; }
+    xbase::Status maker_finished();
 
     bool has_document() const { return static_cast<bool>(document_); }
     const std::filesystem::path& saved_path() const { return saved_path_; }
@@ -54,6 +63,8 @@ class WordBasic {
     std::filesystem::path saved_path_;  // the file the active document is, when it is one
     bool changed_since_saved_ = false;
     std::filesystem::path shown_path_;
+    bool show_held_ = false;
+    bool show_asked_ = false;
 };
 
 // The automation object of a class: "word.basic" (any case) gives a WordBasic, bound to

@@ -1,6 +1,7 @@
 // The installation's own templates (resources/templates, made by scripts/make_templates.py): each
-// a template package with the bookmarks its document maker fills and at "t_list" a table row of
-// as many cells as the maker writes; and the committed files are what the script makes.
+// a template package with the bookmarks its document maker fills and, for a document with a
+// table, at its table bookmark ("t_list", "last5") a table row of as many cells as the maker
+// writes; and the committed files are what the script makes.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -20,7 +21,8 @@ const fs::path kTemplates = fs::path(TESSAVO_SOURCE_DIR) / "resources" / "templa
 struct Shipped {
     const char* file;
     std::set<std::string> bookmarks;
-    size_t cells;  // per row of the table at t_list
+    size_t cells;                  // per row of the table; 0: the document has none
+    const char* table = "t_list";  // the bookmark in the table's first cell
 };
 
 const std::set<std::string> kVessel = {"Vessel_e", "Vessel_r", "homeport", "homeportr",
@@ -41,6 +43,27 @@ const std::vector<Shipped> kShipped = {
      joined(kDate, {"Vessel_e", "Vessel_r", "port_to", "port_tor", "port_from", "port_fromr",
                     "date_ls", "dat"}),
      8},
+    {"applic1.dotx",
+     {"mr",        "position", "bday",       "bplace",  "national", "maristat", "child",
+      "medic",     "medic_d",  "cert",       "cert_d",  "cert_c",   "cert_c2",  "cert2",
+      "cert2_d",   "cert2_c",  "cert2_c2",   "endor",   "endor_d",  "endor_c",  "med_aid",
+      "med_aid_d", "plots",    "plots_d",    "surv",    "surv_d",   "radar",    "radar_d",
+      "radar2",    "radar2_d", "fire",       "fire_d",  "cow",      "cow_d",    "operat",
+      "operat_d",  "passport", "passport_d", "last5",   "tts",      "tts_as",   "english",
+      "famr",      "givr",     "fam2r",      "address", "phone",    "wife",     "maristat_r",
+      "english_r", "school",   "dater"},
+     5,
+     "last5"},
+    {"spravka.dotx",
+     {"mr", "vessel", "port", "sowner", "grt", "position", "dat_from", "dat_till"},
+     0},
+    {"referenc.dotx", {"mr", "position", "last5"}, 2, "last5"},
+    {"refer_l.dotx", {"mr", "position", "last5"}, 2, "last5"},
+    {"refer_r.dotx", {"mr", "position", "last5"}, 2, "last5"},
+    {"form2_l.dotx", {"fio", "dob", "position", "height", "eyes", "primety", "date1", "date2"}, 0},
+    {"form2_r.dotx", {"fio", "dob", "position", "height", "eyes", "primety", "date1", "date2"}, 0},
+    {"form8_l.dotx", {"passport", "fio", "dob", "position", "date1", "date2", "date3"}, 0},
+    {"form8_r.dotx", {"passport", "fio", "dob", "position", "date1", "date2", "date3"}, 0},
 };
 
 TEST(ShippedTemplates, HoldTheBookmarksAndTableTheirMakersFill) {
@@ -60,14 +83,18 @@ TEST(ShippedTemplates, HoldTheBookmarksAndTableTheirMakersFill) {
         for (const pugi::xpath_node& b : xml.select_nodes("//w:bookmarkStart"))
             names.insert(b.node().attribute("w:name").value());
         EXPECT_EQ(names, s.bookmarks);
-        pugi::xml_node row =
-            xml.select_node("//w:bookmarkStart[@w:name='t_list']/ancestor::w:tr").node();
+        if (s.cells == 0) {
+            EXPECT_FALSE(xml.select_node("//w:tbl")) << "no table";
+            continue;
+        }
+        const std::string at = std::string("w:bookmarkStart[@w:name='") + s.table + "']";
+        pugi::xml_node row = xml.select_node(("//" + at + "/ancestor::w:tr").c_str()).node();
         ASSERT_TRUE(row);
         EXPECT_EQ(row.select_nodes("w:tc").size(), s.cells);
         EXPECT_TRUE(row.previous_sibling("w:tr")) << "a heading row above the first line";
         EXPECT_FALSE(row.next_sibling("w:tr")) << "rows are added from the last cell";
-        EXPECT_TRUE(row.select_node("w:tc[1]//w:bookmarkStart[@w:name='t_list']"))
-            << "t_list in the first cell";
+        EXPECT_TRUE(row.select_node(("w:tc[1]//" + at).c_str()))
+            << "the bookmark in the first cell";
     }
 }
 

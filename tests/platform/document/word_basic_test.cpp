@@ -12,6 +12,7 @@
 #include "platform/document/document_text.h"
 #include "platform/document/ooxml_package.h"
 #include "platform/document/process.h"
+#include "platform/document/template_source.h"
 #include "platform/document/word_basic.h"
 #include "template_builder.h"
 
@@ -361,25 +362,26 @@ TEST_F(WordBasicTest, BinaryTemplateWithoutLibreOfficeNeedsWord) {
     EXPECT_EQ(script_.questions().size(), 1u);
 }
 
-TEST_F(WordBasicTest, StoredDocumentOpensSavesAsDocxAndShowsUnderAReadableName) {
+TEST_F(WordBasicTest, StoredDocumentSavesUnderItsOwnNameAndShowsUnderAReadableName) {
     save_package(file("letter.dotx"), make_package(salary_body()));
     auto word = begin_document(file("letter.dotx"));
     ASSERT_TRUE(word);
     word->EditBookmark("d_day");
     word->Insert("01");
-    // A .doc name gets the extension of the bytes written.
+    // A .doc name keeps its name (a caller watches that very file); the bytes are OOXML.
     ASSERT_TRUE(word->FileSaveAs(file("stored.doc")).ok());
-    EXPECT_EQ(word->saved_path(), fs::path(file("stored.docx")));
-    EXPECT_FALSE(fs::exists(file("stored.doc")));
+    EXPECT_EQ(word->saved_path(), fs::path(file("stored.doc")));
+    EXPECT_FALSE(fs::exists(file("stored.docx")));
+    EXPECT_EQ(document::sniff_format(file("stored.doc")), document::FileFormat::kOoxml);
 
-    auto again = GetComInstance("Word.Basic", file("stored.docx"));
+    auto again = GetComInstance("Word.Basic", file("stored.doc"));
     ASSERT_TRUE(again);
     again->EditBookmark("d_day");
     again->Insert("-02");
     ASSERT_TRUE(again->AppShow().ok());
     ASSERT_TRUE(again->AppShow().ok());
     ASSERT_EQ(shown_.size(), 2u);
-    EXPECT_EQ(shown_[0], dir_.path() / "tmp" / "stored.docx");
+    EXPECT_EQ(shown_[0], dir_.path() / "tmp" / "stored.docx");  // a copy, under the stem
     EXPECT_EQ(fs::status(shown_[0]).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(shown_[1], dir_.path() / "tmp" / "stored-2.docx");
@@ -392,12 +394,12 @@ TEST_F(WordBasicTest, StoredDocumentOpensSavesAsDocxAndShowsUnderAReadableName) 
     // the user saves in the word processor is stored there.
     ASSERT_TRUE(again->FileSaveAs(file("stored.doc")).ok());
     ASSERT_TRUE(again->AppShow().ok());
-    auto opened = GetComInstance("Word.Basic", file("stored.docx"));
+    auto opened = GetComInstance("Word.Basic", file("stored.doc"));
     ASSERT_TRUE(opened);
     ASSERT_TRUE(opened->AppShow().ok());
     ASSERT_EQ(shown_.size(), 4u);
-    EXPECT_EQ(shown_[2], fs::path(file("stored.docx")));
-    EXPECT_EQ(shown_[3], fs::path(file("stored.docx")));
+    EXPECT_EQ(shown_[2], fs::path(file("stored.doc")));
+    EXPECT_EQ(shown_[3], fs::path(file("stored.doc")));
 
     EXPECT_FALSE(GetComInstance("Excel.Application", ""));
     // A document that does not exist gives an unbound object; one that cannot be read, none.
@@ -405,6 +407,26 @@ TEST_F(WordBasicTest, StoredDocumentOpensSavesAsDocxAndShowsUnderAReadableName) 
     testing_support::write_file(file("broken.docx"), "not a document");
     EXPECT_EQ(GetComInstance("word.basic", file("broken.docx")), nullptr);
     EXPECT_TRUE(script_.questions().empty());
+}
+
+// A maker that calls AppShow before filling (hold_show) has the document shown only when it has
+// finished, filled; without a held AppShow, maker_finished shows nothing.
+TEST_F(WordBasicTest, HeldShowShowsTheFilledDocumentWhenTheMakerHasFinished) {
+    save_package(file("letter.dotx"), make_package(salary_body()));
+    auto word = begin_document(file("letter.dotx"));
+    ASSERT_TRUE(word);
+    word->hold_show();
+    ASSERT_TRUE(word->AppShow().ok());
+    EXPECT_TRUE(shown_.empty());
+    word->EditBookmark("d_day");
+    word->Insert("24");
+    ASSERT_TRUE(word->maker_finished().ok());
+    ASSERT_EQ(shown_.size(), 1u);
+    auto text = extract_document_text(shown_[0].string());
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(text->paragraphs.back(), "Day 24");
+    ASSERT_TRUE(word->maker_finished().ok());
+    EXPECT_EQ(shown_.size(), 1u);
 }
 
 TEST_F(WordBasicTest, BinaryTemplateIsConvertedOnceWithLibreOffice) {
