@@ -48,16 +48,21 @@ bool ensure_bonus_type() {
         storage::add_rec(0, alias);
         if (storage::rec_lock(0, alias)) {
             const util::CodePage& page = util::tables_code_page();
-            (void)saltyp->put("kod_typ", xbase::Value::Text("BONU"));
-            (void)saltyp->put("name_typ", xbase::Value::Text("Pers. Bonus"));
-            (void)saltyp->put("namer_typ", xbase::Value::Text(page.from_utf8("Перс. премия")));
-            (void)saltyp->put("typ_typ", number(1));
-            (void)saltyp->put("numb", number(2));
-            storage::rec_unlock(alias);
+            xbase::Status st = saltyp->put("kod_typ", xbase::Value::Text("BONU"));
+            if (st.ok()) st = saltyp->put("name_typ", xbase::Value::Text("Pers. Bonus"));
+            if (st.ok())
+                st = saltyp->put("namer_typ", xbase::Value::Text(page.from_utf8("Перс. премия")));
+            if (st.ok()) st = saltyp->put("typ_typ", number(1));
+            if (st.ok()) st = saltyp->put("numb", number(2));
+            // A bonus type that cannot be written leaves no half record behind.
+            const bool filled = st.ok();
+            if (!filled) st = saltyp->mark_deleted();
+            const bool unlocked = storage::rec_unlock(alias);
+            present = filled && unlocked;
         }
     }
     if (std::optional<int> area = workspace.area_of(alias)) (void)workspace.close(*area);
-    return true;
+    return present;
 }
 
 void install_storage_steps(RunState& state) {

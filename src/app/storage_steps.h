@@ -17,7 +17,8 @@ void install_storage_steps(RunState& state);
 void sync_storage_settings(const RunState& state);
 
 // Looks up "BONU" in SALTYP (tag kod_typ) and appends it when missing: "Pers. Bonus",
-// "Перс. премия", typ_typ 1, numb 2. False when SALTYP cannot be opened.
+// "Перс. премия", typ_typ 1, numb 2. False when SALTYP cannot be opened or the type cannot be
+// written (the start goes on: the personal bonus is then priced nowhere).
 bool ensure_bonus_type();
 
 }  // namespace app

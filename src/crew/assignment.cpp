@@ -134,8 +134,15 @@ xbase::Result<std::string> save_assignment(EditMode mode, const Assignment& reco
     xbase::Result<std::string> code =
         written.ok() ? addreplace(*shipcrew, record.rem) : xbase::Result<std::string>(written);
     // A new record that could not take the values is not left behind as a blank assignment.
-    if (!code.ok() && mode == EditMode::kAdd) (void)shipcrew->mark_deleted();
-    shipcrew.unlock();
+    if (!code.ok() && mode == EditMode::kAdd) {
+        const xbase::Status undone = shipcrew->mark_deleted();
+        if (!undone.ok())
+            return xbase::Status(undone.kind(),
+                                 code.status().message() +
+                                     "; the new assignment cannot be removed: " + undone.message());
+    }
+    const xbase::Status unlocked = shipcrew.unlock();
+    if (code.ok() && !unlocked.ok()) return unlocked;
     return code;
 }
 

@@ -331,8 +331,8 @@ DeleteResult CrewList::del_exp(const std::string& kod_scr) {
         result = DeleteResult::kGone;
         storage::TableHandle shipcrew("SHIPCREW", "kod_scr");
         if (shipcrew && storage::seek_key(*shipcrew, kod_scr) && shipcrew.lock()) {
-            const bool deleted = shipcrew->mark_deleted().ok();
-            shipcrew.unlock();
+            bool deleted = shipcrew->mark_deleted().ok();
+            deleted = shipcrew.unlock().ok() && deleted;
             if (deleted) {
                 storage::D_REC("SHIPCREW");
                 on_row(*table(), kod_scr, [](xbase::Table& t) { (void)t.mark_deleted(); });

@@ -147,30 +147,27 @@ xbase::Result<std::string> save_payment(const PaymentEdit& e, const PaymentTypes
             return Status(ErrorKind::kRecordInUse, "the entry cannot be locked");
         }
         if (t.deleted() || !storage::field_trimmed(t, "kod_crls").empty()) {
-            (void)storage::rec_unlock(ledger.alias());
+            const Status unlocked = ledger.unlock();  // nothing was changed
             return Status(ErrorKind::kInvalidArgument,
                           "the entry was posted by a salary list or deleted meanwhile");
         }
-        const Status written = write_fields(t, e);
-        const bool unlocked = storage::rec_unlock(ledger.alias());
+        Status written = write_fields(t, e);
+        if (!written.ok()) t.discard_change();  // all fields or none
+        const Status unlocked = ledger.unlock();
         if (!written.ok()) return written;
-        if (!unlocked) return Status(ErrorKind::kIo, "the entry cannot be written");
+        if (!unlocked.ok()) return unlocked;
         return p_kod;
     }
-    const uint32_t before = t.record_count();
-    storage::add_rec(0, ledger.alias());
-    if (t.record_count() == before || t.eof()) {
-        return Status(ErrorKind::kRecordInUse, "no entry can be added to the ledger");
-    }
+    // A new entry is appended whole: a stop or a failed write leaves no blank or half entry.
     p_kod = storage::new_name("EXPC");
-    Status written = t.put("p_kod", Value::Text(p_kod));
-    if (written.ok()) written = t.put("p_vessel", Value::Text(e.vessel));
-    if (written.ok()) written = t.put("razdel", Value::Text(std::string(1, e.section)));
-    if (written.ok()) written = write_fields(t, e);
-    if (!written.ok()) (void)t.mark_deleted();
-    const bool unlocked = storage::rec_unlock(ledger.alias());
+    if (p_kod.empty()) return Status(ErrorKind::kIo, "no code can be drawn for the entry");
+    const Status written = storage::append_whole(ledger, [&](xbase::Table& r) {
+        XB_RETURN_IF_ERROR(r.put("p_kod", Value::Text(p_kod)));
+        XB_RETURN_IF_ERROR(r.put("p_vessel", Value::Text(e.vessel)));
+        XB_RETURN_IF_ERROR(r.put("razdel", Value::Text(std::string(1, e.section))));
+        return write_fields(r, e);
+    });
     if (!written.ok()) return written;
-    if (!unlocked) return Status(ErrorKind::kIo, "the entry cannot be written");
     return p_kod;
 }
 

@@ -71,7 +71,8 @@ xbase::Status save_agreement(AgreementStore& store, Agreement& agreement,
             item.kod_line = std::move(code);
         }
         xbase::Status written = store.write_marks(item);
-        store.unlock_line();
+        const xbase::Status unlocked = store.unlock_line();
+        if (written.ok()) written = unlocked;
         if (!written.ok() && first_failure.ok()) first_failure = written;
     }
     return first_failure;
@@ -147,7 +148,8 @@ std::string StorageAgreementStore::add_line(const std::string& kod_f, const std:
     if (put.ok()) put = table.put("kod_line", xbase::Value::Text(code));
     if (put.ok()) put = table.put("kod_typ", xbase::Value::Text(kod_typ));
     if (!put.ok()) {
-        l->table.unlock();
+        // The appended record keeps its blank fields; the agreement reports the item unsaved.
+        const xbase::Status unlocked = l->table.unlock();
         return {};
     }
     return code;
@@ -163,8 +165,10 @@ xbase::Status StorageAgreementStore::write_marks(const AgreementItem& item) {
     return written;
 }
 
-void StorageAgreementStore::unlock_line() {
-    if (Lines* l = lines()) l->table.unlock();
+xbase::Status StorageAgreementStore::unlock_line() {
+    Lines* l = lines();
+    if (!l) return {xbase::ErrorKind::kNotFound, "TABTYP: the table is not open"};
+    return l->table.unlock();
 }
 
 }  // namespace refs

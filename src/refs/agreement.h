@@ -61,7 +61,8 @@ class AgreementStore {
     virtual std::string add_line(const std::string& kod_f, const std::string& kod_typ) = 0;
     // The three marks into the current, locked line.
     virtual xbase::Status write_marks(const AgreementItem& item) = 0;
-    virtual void unlock_line() = 0;
+    // Writes the current line and lets its lock go.
+    virtual xbase::Status unlock_line() = 0;
 };
 
 // The agreement of the period `kod_f` (empty: a period not yet saved): every item type, with the
@@ -84,7 +85,7 @@ class StorageAgreementStore final : public AgreementStore {
     bool lock_line(const std::string& kod_line, bool& refused) override;
     std::string add_line(const std::string& kod_f, const std::string& kod_typ) override;
     xbase::Status write_marks(const AgreementItem& item) override;
-    void unlock_line() override;
+    xbase::Status unlock_line() override;
 
   private:
     struct Lines;

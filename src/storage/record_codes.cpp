@@ -54,11 +54,12 @@ bool create_counter(int area, const std::string& family) {
         const std::string area_text = std::to_string(area);
         add_rec(0, area_text);
         if (table.eof() || !table.put("typ_inf", xbase::Value::Text(family)).ok()) {
-            (void)table.unlock_all();
+            const xbase::Status unlocked = table.unlock_all();  // the failure is reported
             return false;
         }
     }
-    (void)table.unlock_all();
+    // The new counter record is written as the lock goes.
+    if (!table.unlock_all().ok()) return false;
     return find_counter(table, family);
 }
 

@@ -114,12 +114,14 @@ xbase::Result<std::string> save_rank(const RankEdit& edit, const WageSettings& s
         }
         xbase::Table& t = *lines.table();
         if (!storage::seek_key(*lines, kod_t + position + item.kod_line)) {
-            if (!lines.append()) {
-                return xbase::Status(xbase::ErrorKind::kRecordInUse, "a line was not added");
+            xbase::Status added = lines.append();
+            if (added.ok()) added = t.put("kod_t", xbase::Value::Text(kod_t));
+            if (added.ok()) added = t.put("position", xbase::Value::Text(position));
+            if (added.ok()) added = t.put("kod_line", xbase::Value::Text(item.kod_line));
+            if (!added.ok()) {
+                const xbase::Status unlocked = lines.unlock();
+                return xbase::Status(added.kind(), "a line was not added: " + added.message());
             }
-            (void)t.put("kod_t", xbase::Value::Text(kod_t));
-            (void)t.put("position", xbase::Value::Text(position));
-            (void)t.put("kod_line", xbase::Value::Text(item.kod_line));
         } else if (storage::field_number(t, "amount") == rate &&
                    storage::field_number(t, "quan") == quan) {
             continue;
@@ -128,9 +130,10 @@ xbase::Result<std::string> save_rank(const RankEdit& edit, const WageSettings& s
         }
         const xbase::Status amount = t.put("amount", xbase::Value::Number(rate));
         const xbase::Status seats = t.put("quan", xbase::Value::Number(quan));
-        lines.unlock();
+        const xbase::Status unlocked = lines.unlock();
         if (!amount.ok()) return amount;
         if (!seats.ok()) return seats;
+        if (!unlocked.ok()) return unlocked;
     }
     return position;
 }

@@ -43,14 +43,13 @@ int delete_lines(storage::TableHandle& lines, const std::vector<uint32_t>& recno
     int deleted = 0;
     xbase::Table& t = *lines.table();
     for (uint32_t recno : recnos) {
-        if (!t.go_to(recno).ok() || !lines.lock()) continue;
+        if (!t.go_to(recno).ok() || !lines.lock().ok()) continue;
         // The lock read the record afresh: another workstation may have changed it meanwhile.
         const std::string held =
             storage::field_text(t, "kod_t") + storage::field_text(t, "position");
-        if (!t.deleted() && std::string_view(held).starts_with(key) && t.mark_deleted().ok()) {
-            ++deleted;
-        }
-        lines.unlock();
+        const bool marked =
+            !t.deleted() && std::string_view(held).starts_with(key) && t.mark_deleted().ok();
+        if (lines.unlock().ok() && marked) ++deleted;
     }
     if (deleted > 0) storage::D_REC("TABLIST");
     return deleted;
@@ -100,14 +99,14 @@ std::string find_or_create_table(const std::string& kod_f) {
     storage::TableHandle tabs("TABS", "kod_f");
     if (!tabs) return {};
     if (storage::seek_key(*tabs, kod_f)) return storage::field_text(*tabs.table(), "kod_t");
-    if (!tabs.append()) return {};
-    // The code is drawn inside the new record's lock, so a cancelled append uses none.
+    // Appended whole: no blank wage table is left by a write that fails.
     const std::string kod_t = storage::new_name("TABS");
-    xbase::Table& t = *tabs.table();
-    const bool written = t.put("kod_t", xbase::Value::Text(kod_t)).ok() &&
-                         t.put("kod_f", xbase::Value::Text(kod_f)).ok();
-    tabs.unlock();
-    return written ? kod_t : std::string{};
+    if (kod_t.empty()) return {};
+    const xbase::Status written = storage::append_whole(tabs, [&](xbase::Table& t) {
+        XB_RETURN_IF_ERROR(t.put("kod_t", xbase::Value::Text(kod_t)));
+        return t.put("kod_f", xbase::Value::Text(kod_f));
+    });
+    return written.ok() ? kod_t : std::string{};
 }
 
 namespace {
@@ -269,7 +268,8 @@ std::vector<ShownItem> shown_items(storage::TableHandle& agreement, const std::s
 
 }  // namespace
 
-int generate_table(const std::string& vessel, const std::string& kod_f, const std::string& kod_t) {
+xbase::Result<int> generate_table(const std::string& vessel, const std::string& kod_f,
+                                  const std::string& kod_t) {
     if (kod_f.empty() || kod_t.empty()) return 0;
     const std::vector<CharterPeriod> periods = vessel_periods(vessel);
     size_t shown = 0;
@@ -285,13 +285,20 @@ int generate_table(const std::string& vessel, const std::string& kod_f, const st
     }
     storage::TableHandle lines("TABLIST", "kod_t");
     storage::TableHandle agreement("TABTYP", "kod_f");
-    if (!lines || !agreement) return 0;
+    if (!lines || !agreement) {
+        return xbase::Status(xbase::ErrorKind::kNotFound,
+                             "The wage tables (TABLIST, TABTYP) cannot be opened.");
+    }
     if (storage::seek_key(*lines, kod_t)) return 0;  // only an empty table is generated
     const SourceTable source = read_source(lines, source_t);
     const std::vector<ShownItem> items = shown_items(agreement, kod_f, source_f);
 
-    // The lines enter the index as one update, synced once.
-    if (!lines.hold_index()) return 0;
+    // The lines are appended as one write with their keys: the whole table or none of it.
+    const auto failed = [&](const xbase::Status& st) {
+        lines.drop_appends();
+        return xbase::Status(st.kind(), "The wage table cannot be generated: " + st.message());
+    };
+    if (xbase::Status st = lines.begin_appends(); !st.ok()) return failed(st);
     int written = 0;
     for (const std::string& position : source.ranks) {
         for (const ShownItem& item : items) {
@@ -301,18 +308,19 @@ int generate_table(const std::string& vessel, const std::string& kod_f, const st
             const SourceLine line = copied != source.lines.end()
                                         ? copied->second
                                         : SourceLine{Decimal{}, source.rank_quan.at(position)};
-            if (!lines.append()) return written;
+            xbase::Status st = lines.append();
             xbase::Table& t = *lines.table();
-            (void)t.put("kod_t", xbase::Value::Text(kod_t));
-            (void)t.put("position", xbase::Value::Text(position));
-            (void)t.put("kod_line", xbase::Value::Text(item.kod_line));
-            (void)t.put("amount", xbase::Value::Number(line.amount));
-            (void)t.put("quan", xbase::Value::Number(Decimal(line.quan)));
-            lines.unlock();
+            if (st.ok()) st = t.put("kod_t", xbase::Value::Text(kod_t));
+            if (st.ok()) st = t.put("position", xbase::Value::Text(position));
+            if (st.ok()) st = t.put("kod_line", xbase::Value::Text(item.kod_line));
+            if (st.ok()) st = t.put("amount", xbase::Value::Number(line.amount));
+            if (st.ok()) st = t.put("quan", xbase::Value::Number(Decimal(line.quan)));
+            if (st.ok()) st = lines.unlock();
+            if (!st.ok()) return failed(st);
             ++written;
         }
     }
-    (void)lines.release_index();
+    if (xbase::Status st = lines.end_appends(); !st.ok()) return failed(st);
     return written;
 }
 
@@ -342,7 +350,7 @@ int delete_selected_rank(const WageTable& table, const util::CodePage& page) {
     return del_exp(table.kod_t, rank->position);
 }
 
-int generate_asked(const WageTable& table) {
+xbase::Result<int> generate_asked(const WageTable& table) {
     if (util::interaction().ask(generate_question()) != util::Answer::kYes) return 0;
     return generate_table(table.period.vessel, table.period.kod_f, table.kod_t);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/xbase/date.h"
+#include "platform/xbase/status.h"
 #include "util/codepage.h"
 #include "util/interaction.h"
 #include "wages/wage_table.h"
@@ -64,8 +65,10 @@ int del_exp(const std::string& kod_t, const std::string& position);
 // the shown period, in item type order, a line with the source's rate and quantity for the same
 // item type, or with rate 0 and the rank's quantity when the source has no such line. Nothing is
 // written when the period is the vessel's first, the source has no wage table, or `kod_t` already
-// has lines. Returns the number of lines written.
-int generate_table(const std::string& vessel, const std::string& kod_f, const std::string& kod_t);
+// has lines. The lines are written as one write: all of them, or, with an error that names the
+// cause, none. Returns the number of lines written.
+[[nodiscard]] xbase::Result<int> generate_table(const std::string& vessel, const std::string& kod_f,
+                                                const std::string& kod_t);
 
 // The screen's two questions, with Yes and No and a question icon: "Delete " + the rank's name
 // (trimmed, converted from `page`) + " ?" titled with the product's name immediately followed by
@@ -79,6 +82,6 @@ util::Question generate_question();
 int delete_selected_rank(const WageTable& table, const util::CodePage& page = util::windows1251());
 // The Generate button: asks, and on Yes generates the shown period's table from the previous
 // period's (generate_table). Returns the number of lines written; 0 on No.
-int generate_asked(const WageTable& table);
+[[nodiscard]] xbase::Result<int> generate_asked(const WageTable& table);
 
 }  // namespace wages

@@ -121,7 +121,10 @@ class RecordingStore final : public refs::AgreementStore {
         line.inc = item.inc;
         return {};
     }
-    void unlock_line() override { calls.push_back("unlock " + current); }
+    xbase::Status unlock_line() override {
+        calls.push_back("unlock " + current);
+        return {};
+    }
 };
 
 TEST(Agreement, LoadsTheMarksOfThePeriodsLinesAndNoneForATypeWithoutOne) {

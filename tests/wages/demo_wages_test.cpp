@@ -74,7 +74,7 @@ TEST_F(DemoWagesTest, KamaRiverHasTwoPeriodsAndTheSecondIsGenerated) {
     EXPECT_TRUE(second.generate_enabled());
     // Six items included now (the daily allowance is new): a line each for the 7 ranks. The
     // personal bonus's lines go again when the table is shown.
-    EXPECT_EQ(generate_table("KAMA RIVER", periods[1].kod_f, second.kod_t), 42);
+    EXPECT_EQ(generate_table("KAMA RIVER", periods[1].kod_f, second.kod_t).value(), 42);
     const WageTable generated = refresh_exp(second, all, settings_, false);
     EXPECT_EQ(generated.table_totals, first.table_totals);
     EXPECT_EQ(refresh_exp(generated, all, settings_, false).line_count, 35);

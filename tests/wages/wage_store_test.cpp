@@ -160,9 +160,9 @@ TEST_F(WageStoreTest, GenerateCopiesThePreviousPeriodsRatesAndGivesNewItemsZeroL
     const WageTable shown = find_tabs("KAMA RIVER", "F002", {}, settings_);
     ASSERT_TRUE(shown.generate_enabled());
     script_.answer(util::Answer::kNo).answer(util::Answer::kYes);
-    EXPECT_EQ(generate_asked(shown), 0);
+    EXPECT_EQ(generate_asked(shown).value(), 0);
     EXPECT_TRUE(lines_of(shown.kod_t).empty());
-    EXPECT_EQ(generate_asked(shown), 6);
+    EXPECT_EQ(generate_asked(shown).value(), 6);
     EXPECT_EQ(script_.questions().back().text, "Do You Want To Generate Table ?");
     EXPECT_EQ(script_.questions().back().buttons, util::Buttons::kYesNo);
     // Ranks in rank code order, items of the shown period in item type order; the voyage bonus
@@ -178,19 +178,19 @@ TEST_F(WageStoreTest, GenerateCopiesThePreviousPeriodsRatesAndGivesNewItemsZeroL
     EXPECT_FALSE(again.generate_enabled());
     EXPECT_EQ(again.ranks.size(), 2u);
     // A table with lines is not generated twice.
-    EXPECT_EQ(generate_table("KAMA RIVER", "F002", shown.kod_t), 0);
+    EXPECT_EQ(generate_table("KAMA RIVER", "F002", shown.kod_t).value(), 0);
     EXPECT_EQ(lines_of(shown.kod_t).size(), 6u);
 }
 
 TEST_F(WageStoreTest, GenerateOnTheFirstPeriodChangesNothing) {
     const std::vector<Line> before = lines_of("TB01");
     lines({});  // the first period's table empty
-    EXPECT_EQ(generate_table("KAMA RIVER", "F001", "TB01"), 0);
+    EXPECT_EQ(generate_table("KAMA RIVER", "F001", "TB01").value(), 0);
     EXPECT_TRUE(lines_of("TB01").empty());
     // No source table: nothing either.
     tables({});
     const std::string kod_t = find_or_create_table("F002");
-    EXPECT_EQ(generate_table("KAMA RIVER", "F002", kod_t), 0);
+    EXPECT_EQ(generate_table("KAMA RIVER", "F002", kod_t).value(), 0);
     EXPECT_TRUE(lines_of(kod_t).empty());
 }
 

@@ -25,7 +25,7 @@ enum class ErrorKind {
 
 const char* error_kind_name(ErrorKind kind);
 
-class Status {
+class [[nodiscard]] Status {
   public:
     Status() = default;
     Status(ErrorKind kind, std::string message)

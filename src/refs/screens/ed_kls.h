@@ -31,7 +31,8 @@ class EdKls : public QWidget {
     // Text1 is not empty.
     virtual bool check_save();
     // Writes what the memory record does not carry; the record is current and locked.
-    virtual void addreplace() {}
+    // A failure leaves the record unsaved and is reported as the save's.
+    virtual xbase::Status addreplace() { return {}; }
     // Whether every box holds a value its field can take (a date box no half-typed date);
     // SAVE waits for it whatever the rule says.
     virtual bool entries_readable() const { return true; }

@@ -378,8 +378,7 @@ void ViewKls::save() {
     const app::SaveResult result =
         app::save_record(app::edit_store(), target, m, [this](const std::string&) {
             cur_nrec.clear();
-            editor_->addreplace();
-            return xbase::Status();
+            return editor_->addreplace();
         });
     // Unsaved, the page stays with what was typed (the step said why).
     if (!result.saved) return;
@@ -401,8 +400,15 @@ void ViewKls::delete_current() {
     if (after == 0) after = model_->recno_at(row - 1);
     sync_table_to_list();
     if (!storage::rec_lock(0, alias_)) return;
-    (void)t->mark_deleted();
-    storage::rec_unlock(alias_);
+    const xbase::Status deleted = t->mark_deleted();
+    const bool unlocked = storage::rec_unlock(alias_);
+    if (!deleted.ok() || !unlocked) {
+        util::interaction().ask("The entry could not be deleted" +
+                                    (deleted.ok() ? std::string(".") : ": " + deleted.message()),
+                                util::Buttons::kOk, util::Icon::kStop);
+        model_->reload();
+        return;
+    }
     storage::D_REC(config.nam_bd);
     model_->reload();
     if (after != 0 && model_->locate(after)) {

@@ -468,7 +468,12 @@ void TabsScreen::del_exp() {
 }
 
 void TabsScreen::generate() {
-    if (wages::generate_asked(table_) > 0) refresh_exp(false);
+    const xbase::Result<int> generated = wages::generate_asked(table_);
+    if (!generated) {
+        util::interaction().ask(generated.status().message(), util::Buttons::kOk,
+                                util::Icon::kStop);
+    }
+    if (!generated || *generated > 0) refresh_exp(false);
 }
 
 void TabsScreen::open_editor(wages::EditMode mode) {

@@ -64,14 +64,15 @@ bool EdComp::check_save() {
     return filled(Text1) && code != nullptr && !util::blank(code->text());
 }
 
-void EdComp::addreplace() {
+xbase::Status EdComp::addreplace() {
     xbase::Table* table = viewer_.table();
-    if (table == nullptr) return;
+    if (table == nullptr) return {};
     for (const LongText& text : long_texts_) {
         if (auto value = app::parse_value(xbase::Value::Kind::kText, text.box->value())) {
-            (void)table->put(text.field, *value);
+            XB_RETURN_IF_ERROR(table->put(text.field, *value));
         }
     }
+    return {};
 }
 
 }  // namespace refs

@@ -18,7 +18,7 @@ class EdComp : public EditorForm {
     // SAVE needs the company name and the country code.
     bool check_save() override;
     // Writes the three long texts into the saved record.
-    void addreplace() override;
+    xbase::Status addreplace() override;
 
     app::TxtEdKls* namer = nullptr;
     app::TxtEdKls* town = nullptr;

@@ -243,9 +243,9 @@ bool EdFixt::check_save() {
     return ship && !util::blank(ship->text()) && date && !date->date().empty();
 }
 
-void EdFixt::addreplace() {
+xbase::Status EdFixt::addreplace() {
     xbase::Table* period = viewer_.table();
-    if (!period) return;
+    if (!period) return {};
     xbase::Status written = period->put("rem", xbase::Value::Text(app::stored(note->value())));
     const std::string kod_f = storage::field_text(*period, "kod_f");
     StorageAgreementStore store;
@@ -253,9 +253,11 @@ void EdFixt::addreplace() {
     show_items();
     if (written.ok()) written = lines;
     if (!written.ok()) {
+        // The period is saved; its agreement lines are written apart from it and said here.
         util::interaction().ask("The agreement could not be saved in full: " + written.message(),
                                 util::Buttons::kOk, util::Icon::kStop);
     }
+    return {};
 }
 
 }  // namespace refs

@@ -44,7 +44,7 @@ class EdFixt : public EditorForm {
     // SAVE needs the vessel and the date.
     bool check_save() override;
     // The note into rem and the agreement's lines (save_agreement).
-    void addreplace() override;
+    xbase::Status addreplace() override;
     const Agreement& agreement() const { return agreement_; }
 
     // The marks of the selected row into the check boxes (cleared without a selection).

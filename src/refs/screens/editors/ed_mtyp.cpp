@@ -73,13 +73,14 @@ bool EdMtyp::check_save() {
     return filled(Text1);
 }
 
-void EdMtyp::addreplace() {
+xbase::Status EdMtyp::addreplace() {
     xbase::Table* table = viewer_.table();
-    if (table == nullptr) return;
+    if (table == nullptr) return {};
     auto razdel = table->get("razdel");
-    if (!razdel.ok() || !QString::fromStdString(razdel->text()).trimmed().isEmpty()) return;
+    if (!razdel.ok() || !QString::fromStdString(razdel->text()).trimmed().isEmpty()) return {};
     const std::string letter = section_letter(viewer_.config.filter);
-    if (!letter.empty()) (void)table->put("razdel", xbase::Value::Text(letter));
+    if (letter.empty()) return {};
+    return table->put("razdel", xbase::Value::Text(letter));
 }
 
 }  // namespace refs

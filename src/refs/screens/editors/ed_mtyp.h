@@ -19,7 +19,7 @@ class EdMtyp : public EditorForm {
     // SAVE needs the name; the viewer is not marked changed.
     bool check_save() override;
     // An item without section letters gets the viewer's section letter.
-    void addreplace() override;
+    xbase::Status addreplace() override;
 
     QComboBox* kuda = nullptr;
     QComboBox* r_kod = nullptr;

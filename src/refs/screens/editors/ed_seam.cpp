@@ -292,10 +292,11 @@ bool EdSeam::check_save() {
     return filled(Text1) && filled(giv_name) && filled(famr) && filled(givr) && filled(fam2r);
 }
 
-void EdSeam::addreplace() {
+xbase::Status EdSeam::addreplace() {
     pages->setEnabled(false);
     pages->setCurrentIndex(0);
     show_photo(false);
+    return {};
 }
 
 void EdSeam::add_photo() {

@@ -26,7 +26,7 @@ class EdSeam : public EditorForm {
     // SAVE needs the English family and given names and the three Russian names.
     bool check_save() override;
     // The card rests until the next EDIT: frame disabled, "PERSONE" active, photo hidden.
-    void addreplace() override;
+    xbase::Status addreplace() override;
 
     // "ADD Foto": a picture file chosen by the user into the seaman's record.
     void add_photo();
