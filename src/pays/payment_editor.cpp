@@ -127,7 +127,7 @@ PaymentEditView view_of(const PaymentEdit& e, const PaymentTypes& types,
     return v;
 }
 
-xbase::Result<std::string> save_payment(const PaymentEdit& e, const PaymentTypes& types) {
+xbase::Result<std::string> save_payment(PaymentEdit& e, const PaymentTypes& types) {
     if (!check_save(e, types)) {
         return Status(ErrorKind::kInvalidArgument, "the entry is not complete");
     }
@@ -159,15 +159,36 @@ xbase::Result<std::string> save_payment(const PaymentEdit& e, const PaymentTypes
         return p_kod;
     }
     // A new entry is appended whole: a stop or a failed write leaves no blank or half entry.
-    p_kod = storage::new_name("EXPC");
-    if (p_kod.empty()) return Status(ErrorKind::kIo, "no code can be drawn for the entry");
+    // Its code is drawn once and kept in the edit: saved again after a failure, an entry that
+    // reached the table after all is found by it and written over, never added twice.
+    if (p_kod.empty()) {
+        p_kod = storage::new_name("EXPC");
+        if (p_kod.empty()) return Status(ErrorKind::kIo, "no code can be drawn for the entry");
+        e.p_kod = p_kod;
+    } else if (storage::seek_key(t, p_kod) && storage::field_text(t, "p_kod") == p_kod) {
+        XB_RETURN_IF_ERROR(ledger.lock());
+        Status written = write_fields(t, e);
+        if (!written.ok()) t.discard_change();
+        const Status unlocked = ledger.unlock();
+        if (!written.ok()) return written;
+        if (!unlocked.ok()) return unlocked;
+        return p_kod;
+    } else if (!t.read_fault().ok()) {
+        return t.read_fault();
+    }
     const Status written = storage::append_whole(ledger, [&](xbase::Table& r) {
         XB_RETURN_IF_ERROR(r.put("p_kod", Value::Text(p_kod)));
         XB_RETURN_IF_ERROR(r.put("p_vessel", Value::Text(e.vessel)));
         XB_RETURN_IF_ERROR(r.put("razdel", Value::Text(std::string(1, e.section))));
         return write_fields(r, e);
     });
-    if (!written.ok()) return written;
+    if (!written.ok()) {
+        // A write that failed after the entry reached the table (its index committed by the
+        // next workstation that takes the index) is the entry saved: saving again would post
+        // it twice.
+        if (storage::seek_key(t, p_kod) && storage::field_text(t, "p_kod") == p_kod) return p_kod;
+        return written;
+    }
     return p_kod;
 }
 

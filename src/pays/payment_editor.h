@@ -65,7 +65,9 @@ PaymentEditView view_of(const PaymentEdit& e, const PaymentTypes& types,
 
 // OK: writes the entry (addreplace) and returns its code. Refused when check_save refuses, the
 // ledger cannot be opened, the entry is gone or was posted by a salary list, or its record
-// cannot be locked or written; a failed ADD leaves its appended record deleted.
-xbase::Result<std::string> save_payment(const PaymentEdit& e, const PaymentTypes& types);
+// cannot be locked or written. An ADD appends the entry whole under a code drawn once and kept
+// in `e.p_kod`, so that saving the same edit again after a failure writes that entry, never a
+// second one.
+[[nodiscard]] xbase::Result<std::string> save_payment(PaymentEdit& e, const PaymentTypes& types);
 
 }  // namespace pays

@@ -152,9 +152,7 @@ xbase::Status delete_list(const std::string& kod_crls, const std::string& year,
                           bool* ledger_changed) {
     if (ledger_changed) *ledger_changed = false;
     ListGenerator generator(year);
-    if (!generator.error().empty()) {
-        return {xbase::ErrorKind::kNotFound, generator.error()};
-    }
+    if (!generator.error().empty()) return {xbase::ErrorKind::kIo, generator.error()};
     // One unit of work; each step stops the deletion at its failure, and deleting again finishes
     // it: the lines with their items, the ledger entry, and the header last, which names them.
     ListWork work(generator);
@@ -162,6 +160,7 @@ xbase::Status delete_list(const std::string& kod_crls, const std::string& year,
     TableHandle& lists = generator.lists();
     if (!storage::seek_key(*lists, kod_crls) ||
         storage::field_text(*lists, "kod_crls") != kod_crls) {
+        if (!lists->read_fault().ok()) return lists->read_fault();
         return {xbase::ErrorKind::kNotFound, "The salary list is no longer there."};
     }
     const Date acc_date = storage::field_date(*lists, "acc_date");

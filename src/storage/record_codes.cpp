@@ -6,6 +6,7 @@
 #include "storage/locking.h"
 #include "storage/opening.h"
 #include "util/interaction.h"
+#include "util/paths.h"
 #include "util/text.h"
 
 namespace storage {
@@ -104,13 +105,21 @@ std::vector<std::string> new_names(std::string_view typ_info, size_t count) {
     const std::string area_text = std::to_string(area);
     if (!kept_open) {
         const auto path = os_path(join_stored(context().reference_folder(), kCounterTableFile));
-        while (!nal_ophi(area_text, path, {}, false, 0, true)) {
+        // A missing counter table is asked about until the user quits. nal_ophi waits for
+        // another workstation itself: a failure left is one that persists (a disk that fails),
+        // and no code is drawn.
+        bool opened = false;
+        do {
+            opened = nal_ophi(area_text, path, {}, false, 0, true);
+        } while (!opened && !util::find_path_nocase(path));
+        if (!opened) {
+            ws.select(selected);
+            return codes;
         }
         if (keep) kept_counter.area = area;
     }
     xbase::Table& table = *ws.table(area);
-    if (find_counter(table, family) || create_counter(area, family)) {
-        rec_lock(0, area_text);
+    if ((find_counter(table, family) || create_counter(area, family)) && rec_lock(0, area_text)) {
         auto current = table.get("cur_key");
         std::string last = current.ok() ? current->text() : "";
         std::vector<std::string> drawn;

@@ -22,7 +22,8 @@ std::optional<std::string> next_record_code(std::string_view current);
 // workstation of the reference folder. The counter record is locked while it is read and written;
 // a family's first counter record is created under a lock of the whole counter table, so that
 // workstations starting a family at once create one record. A missing counter table asks
-// "<file> Not Found ... Quit ? " until the user quits; an exhausted family shows
+// "<file> Not Found ... Quit ? " until the user quits; one that cannot be opened for another
+// reason (a disk that fails) gives no code. An exhausted family shows
 // " Counter <SCRW> Overflow !!!! " and ends the program. The selected work area is kept.
 std::string new_name(std::string_view typ_info);
 // The next `count` codes of the family, in the order new_name would give them one by one, drawn

@@ -57,17 +57,27 @@ int delete_lines(storage::TableHandle& lines, const std::vector<uint32_t>& recno
 
 }  // namespace
 
-std::vector<CharterPeriod> vessel_periods(const std::string& vessel) {
+namespace {
+
+// The vessel's charter periods in `periods` (CREWFIXT in the order vessel).
+std::vector<CharterPeriod> periods_in(storage::TableHandle& periods, const std::string& vessel) {
     std::vector<CharterPeriod> out;
-    storage::TableHandle periods("CREWFIXT", "vessel");
     const std::string key = util::padded(vessel, kVesselWidth);
-    if (!periods || util::blank(vessel) || !storage::seek_key(*periods, key)) return out;
+    if (util::blank(vessel) || !storage::seek_key(*periods, key)) return out;
     xbase::Table& t = *periods.table();
     for (; !t.eof() && util::padded(storage::field_text(t, "vessel"), kVesselWidth) == key;
          (void)t.skip(1)) {
         out.push_back({storage::field_text(t, "kod_f"), storage::field_date(t, "date_f")});
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<CharterPeriod> vessel_periods(const std::string& vessel) {
+    storage::TableHandle periods("CREWFIXT", "vessel");
+    if (!periods) return {};
+    return periods_in(periods, vessel);
 }
 
 PeriodView choose_period(const std::string& vessel, const std::string& kod_f) {
@@ -271,7 +281,22 @@ std::vector<ShownItem> shown_items(storage::TableHandle& agreement, const std::s
 xbase::Result<int> generate_table(const std::string& vessel, const std::string& kod_f,
                                   const std::string& kod_t) {
     if (kod_f.empty() || kod_t.empty()) return 0;
-    const std::vector<CharterPeriod> periods = vessel_periods(vessel);
+    // A read that fails is never taken for "nothing there": the tables read say so at the end.
+    const auto read_failed = [](storage::TableHandle& t) {
+        const xbase::Status& fault = t->read_fault();
+        return xbase::Status(fault.kind(),
+                             "The wage table cannot be generated: " + fault.message());
+    };
+    std::vector<CharterPeriod> periods;
+    {
+        storage::TableHandle fixtures("CREWFIXT", "vessel");
+        if (!fixtures) {
+            return xbase::Status(xbase::ErrorKind::kNotFound,
+                                 "The charter periods (CREWFIXT) cannot be opened.");
+        }
+        periods = periods_in(fixtures, vessel);
+        if (!fixtures->read_fault().ok()) return read_failed(fixtures);
+    }
     size_t shown = 0;
     while (shown < periods.size() && periods[shown].kod_f != kod_f) ++shown;
     if (shown == 0 || shown == periods.size()) return 0;  // the first period has no source
@@ -280,8 +305,15 @@ xbase::Result<int> generate_table(const std::string& vessel, const std::string& 
     std::string source_t;
     {
         storage::TableHandle tabs("TABS", "kod_f");
-        if (!tabs || !storage::seek_key(*tabs, source_f)) return 0;
+        if (!tabs) {
+            return xbase::Status(xbase::ErrorKind::kNotFound,
+                                 "The wage tables (TABS) cannot be opened.");
+        }
+        const bool found = storage::seek_key(*tabs, source_f);
+        if (!tabs->read_fault().ok()) return read_failed(tabs);
+        if (!found) return 0;
         source_t = storage::field_text(*tabs.table(), "kod_t");
+        if (!tabs->read_fault().ok()) return read_failed(tabs);
     }
     storage::TableHandle lines("TABLIST", "kod_t");
     storage::TableHandle agreement("TABTYP", "kod_f");
@@ -289,9 +321,13 @@ xbase::Result<int> generate_table(const std::string& vessel, const std::string& 
         return xbase::Status(xbase::ErrorKind::kNotFound,
                              "The wage tables (TABLIST, TABTYP) cannot be opened.");
     }
-    if (storage::seek_key(*lines, kod_t)) return 0;  // only an empty table is generated
+    const bool has_lines = storage::seek_key(*lines, kod_t);
+    if (!lines->read_fault().ok()) return read_failed(lines);
+    if (has_lines) return 0;  // only an empty table is generated
     const SourceTable source = read_source(lines, source_t);
     const std::vector<ShownItem> items = shown_items(agreement, kod_f, source_f);
+    if (!lines->read_fault().ok()) return read_failed(lines);
+    if (!agreement->read_fault().ok()) return read_failed(agreement);
 
     // The lines are appended as one write with their keys: the whole table or none of it.
     const auto failed = [&](const xbase::Status& st) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "money_snapshot.h"
 #include "support/small_disk.h"
 #include "support/test_support.h"
 
@@ -124,6 +125,38 @@ TEST_F(FullDisk, APaymentReportIsSentWholeOrNotAtAll) {
             "'",
         out, *out_disk_, 0);
     EXPECT_EQ(bytes, read_file(report_));
+}
+
+// The month-end batch on a full disk: at several amounts of room left, it exits 1 with the reason
+// (or makes its lists when there is room enough), and run again with room the month equals a run
+// that never lacked it: no half list, blank header or stray item.
+TEST_F(FullDisk, TheMonthEndBatchStopsWithTheReasonAndARerunMakesTheMonthWhole) {
+    // The month as a disk with room makes it.
+    const fs::path roomy = money_testing::copy_installation(dir_, scratch_.path() / "roomy");
+    const std::string batch = " --year 2026 --month 12 --nvoy 1";
+    ASSERT_EQ(run_command(admin("salary-lists '" + roomy.string() + "'" + batch)).exit_code, 0);
+    const std::string expected = money_testing::month_of(roomy / "2026");
+    ASSERT_EQ(expected.find("FAULT"), std::string::npos) << expected;
+
+    const fs::path base = scratch_.path() / "base";
+    money_testing::copy_installation(dir_, base);
+    int stopped = 0;
+    for (size_t leave : {size_t(0), size_t(4) << 10, size_t(16) << 10, size_t(48) << 10}) {
+        SCOPED_TRACE("room left: " + std::to_string(leave));
+        money_testing::copy_installation(base, dir_);
+        disk_->fill(leave);
+        const auto full = run_command(admin("salary-lists '" + dir_.string() + "'" + batch));
+        if (full.exit_code != 0) {
+            ++stopped;
+            EXPECT_EQ(full.exit_code, 1) << full.out;
+            EXPECT_NE(full.out.find("No space left on device"), std::string::npos) << full.out;
+        }
+        disk_->make_room();
+        const auto again = run_command(admin("salary-lists '" + dir_.string() + "'" + batch));
+        EXPECT_EQ(again.exit_code, 0) << again.out;
+        EXPECT_EQ(money_testing::month_of(dir_ / "2026"), expected);
+    }
+    EXPECT_GT(stopped, 0) << "no run found the disk full";
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ Status Table::open_files() {
     record_ = header_.blank_record();
     auto count = count_records();
     if (!count) return count.status();
+    XB_RETURN_IF_ERROR(repair_header_count());
 
     std::string cdx = index_path();
     if (!options_.skip_index && env().exists(cdx)) {
@@ -138,6 +139,40 @@ std::string Table::index_path() const {
 
 // ---------------------------------------------------------------------------------------------
 // Records
+
+// A writer that stopped (or whose disk failed) between writing appended records and the count
+// leaves whole records past the header's count; this engine counts them from the file's size, as
+// every append does, so the header is brought up to them for other programs and verify. Done
+// under the header lock when it is free: a writer appending meanwhile writes the count itself.
+Status Table::repair_header_count() {
+    if (options_.read_only || header_.record_count >= count_) return {};
+    const uint64_t header_lock = header_lock_offset();
+    if (!options_.exclusive && !lock_->try_lock(header_lock, 1, LockMode::kExclusive).ok())
+        return {};
+    counted_ = false;
+    auto counted = count_records();
+    Status st = counted ? Status() : counted.status();
+    if (st.ok() && header_.record_count < count_) {
+        st = write_count(count_);
+        if (st.ok()) header_.record_count = count_;
+    }
+    if (!options_.exclusive) lock_->unlock(header_lock, 1);
+    return st;
+}
+
+// A move that failed leaves the table at its end, so that a walk which does not look at each
+// step's result ends there instead of standing on one record for ever; read_fault tells why.
+Status Table::moved(Status st) {
+    if (!noted(st).ok()) set_eof();
+    return st;
+}
+
+Status Table::noted(Status st) {
+    if (!st.ok() && read_fault_.ok() &&
+        (st.kind() == ErrorKind::kIo || st.kind() == ErrorKind::kCorrupt))
+        read_fault_ = st;
+    return st;
+}
 
 uint32_t Table::record_count() {
     // When the size cannot be read, the count last read stands.
@@ -505,6 +540,10 @@ Status Table::finish_appends(Status st) {
 // Moving
 
 Status Table::go_top() {
+    return moved(go_top_here());
+}
+
+Status Table::go_top_here() {
     XB_RETURN_IF_ERROR(store_current());
     if (!options_.exclusive) drop_window();
     bof_ = false;
@@ -521,6 +560,10 @@ Status Table::go_top() {
 }
 
 Status Table::go_bottom() {
+    return moved(go_bottom_here());
+}
+
+Status Table::go_bottom_here() {
     XB_RETURN_IF_ERROR(store_current());
     if (!options_.exclusive) drop_window();
     bof_ = false;
@@ -580,6 +623,10 @@ Status Table::scan(const std::function<bool(uint32_t recno, std::string_view rec
 }
 
 Status Table::go_to(uint32_t recno) {
+    return noted(go_to_here(recno));
+}
+
+Status Table::go_to_here(uint32_t recno) {
     XB_RETURN_IF_ERROR(store_current());
     if (!options_.exclusive) drop_window();
     if (recno > count_) record_count();
@@ -625,6 +672,10 @@ Status Table::seek_visible_forward(uint32_t from, int64_t n) {
 }
 
 Status Table::skip(int64_t n) {
+    return moved(skip_here(n));
+}
+
+Status Table::skip_here(int64_t n) {
     XB_RETURN_IF_ERROR(store_current());
     bof_ = false;
     if (cursor_) return skip_in_order(n);
@@ -730,6 +781,12 @@ Status Table::set_order(std::string_view tag) {
 }
 
 Result<bool> Table::seek(const ExprValue& value) {
+    Result<bool> found = noted(seek_here(value));
+    if (!found.ok()) set_eof();
+    return found;
+}
+
+Result<bool> Table::seek_here(const ExprValue& value) {
     XB_RETURN_IF_ERROR(store_current());
     if (!options_.exclusive) drop_window();
     if (!cursor_) return Status{ErrorKind::kInvalidArgument, path_ + ": seek needs an order"};
@@ -759,6 +816,10 @@ Result<bool> Table::seek(const ExprValue& value) {
 // Values
 
 Result<Value> Table::get(int field) {
+    return noted(get_here(field));
+}
+
+Result<Value> Table::get_here(int field) {
     if (field < 0 || static_cast<size_t>(field) >= header_.fields.size()) {
         return Status{ErrorKind::kNotFound,
                       path_ + ": no field number " + std::to_string(field + 1)};

@@ -98,6 +98,11 @@ class Table final : public RecordSource {
     Status set_filter(std::string_view expression);
 
     Result<Value> get(int field);
+    // The first read that failed (or met damage) in a move, seek or field read since the table
+    // was opened or this was cleared: code that walks the table and ignores each step's result
+    // checks it at its end, so a read fault is never taken for "nothing there".
+    const Status& read_fault() const { return read_fault_; }
+    void clear_read_fault() { read_fault_ = {}; }
     Result<Value> get(std::string_view field_name);
     Status put(int field, const Value& value);
     Status put(std::string_view field_name, const Value& value);
@@ -170,6 +175,21 @@ class Table final : public RecordSource {
     Env& env() const { return options_.env ? *options_.env : default_env(); }
     Table(std::string path, OpenOptions options);
     Status open_files();
+    Status go_top_here();
+    Status go_bottom_here();
+    Status go_to_here(uint32_t recno);
+    Status skip_here(int64_t n);
+    Result<bool> seek_here(const ExprValue& value);
+    Result<Value> get_here(int field);
+    // Notes a failed read or a damaged record met by a move, a seek or a read of a field.
+    Status noted(Status st);
+    Status moved(Status st);
+    template <class T>
+    Result<T> noted(Result<T> r) {
+        if (!r.ok()) (void)noted(r.status());
+        return r;
+    }
+    Status repair_header_count();
     Status load(uint32_t recno, bool scanning = false, bool ordered = false);
     Status store_current();
     // True when the record is appended in exclusive use and not yet written to the file.
@@ -231,6 +251,7 @@ class Table final : public RecordSource {
     bool counted_ = false;
     bool index_held_ = false;  // hold_index holds the index lock
     bool appending_ = false;   // between begin_appends and end_appends
+    Status read_fault_;
 
     // Exclusive use, or between begin_appends and end_appends: appended records not yet written,
     // from record pending_first_ on.

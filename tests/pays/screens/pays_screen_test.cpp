@@ -406,7 +406,8 @@ TEST_F(PaysScreenTest, ThePeriodOfMarchLeavesOutTheLastOfFebruaryAndTheFirstOfAp
         pays::PaymentEdit e = pays::propose_payment("ARCTIC STAR", year_text(), pays::kPayments, d);
         e.typ = cash;
         e.amount = pays::Decimal(10);
-        ASSERT_TRUE(pays::save_payment(pays::recalc(e), types).ok());
+        pays::PaymentEdit priced = pays::recalc(e);
+        ASSERT_TRUE(pays::save_payment(priced, types).ok());
     }
     auto s = open_screen();
     retype(s->date_from, QString::fromStdString(dmy(3, 1)));
