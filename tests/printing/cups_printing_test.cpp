@@ -80,7 +80,7 @@ struct Raster {
 Raster raster(const fs::path& pdf, int page, const fs::path& stem) {
     const std::string n = std::to_string(page);
     run_command("pdftoppm -r 30 -gray -singlefile -f " + n + " -l " + n + " '" + pdf.string() +
-                "' '" + stem.string() + "'");
+                "' '" + stem.string() + "' 2>/dev/null");
     std::ifstream in(stem.string() + ".pgm", std::ios::binary);
     std::string magic;
     int grey = 0;
