@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/admin_usage.h"
 #include "admin/backup_commands.h"
 #include "admin/console_interaction.h"
 #include "admin/document_command.h"
@@ -21,35 +22,16 @@
 #include "admin/verify_installation.h"
 #include "storage/scratch.h"
 #include "util/interaction.h"
+#include "util/usage.h"
+#include "util/version.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tidvarn-admin dump FILE [--tag NAME] [--codepage NAME] [--codes hex]\n"
-    "       tidvarn-admin verify FILE|DIR\n"
-    "       tidvarn-admin init [--demo] [--program FILE] [--resources DIR] DIR\n"
-    "       tidvarn-admin salary-lists DIR --year Y (--month M | --from D --till D) [--vessel "
-    "NAME]\n"
-    "                    [--type O|F|D] [--nvoy N] [--ndaily N]\n"
-    "       tidvarn-admin send DIR --vessel NAME --year Y [--from D --till D] [--section P|D]\n"
-    "                    [--kind O|F|C|ALL] [--currency base|national] [--balance] [--album]\n"
-    "                    --out FILE.SND\n"
-    "       tidvarn-admin receive DIR FILE.SND [--csv] [--pdf OUT]\n"
-    "       tidvarn-admin report STAFF|WAGELIST|CREWLIST|SALARY|PAYMENTS|PAYMENT2 DIR --vessel "
-    "NAME ... --pdf FILE\n"
-    "       tidvarn-admin report SAL_REP|SEAM_REP|PAYS_REP DIR --from D --till D [--vessel NAME "
-    "...] ...\n"
-    "                    (--pdf FILE | --csv FILE)\n"
-    "       tidvarn-admin document DIR appform|spravka|penalty|reference|form2|form8\n"
-    "                    --seaman FAMILY [--given NAME] [--assignment CODE] [--lang en|ru]\n"
-    "                    [--template FILE] --out FILE\n"
-    "       tidvarn-admin backup DIR [--to FOLDER] [--year Y]\n"
-    "       tidvarn-admin restore DIR [--from FOLDER] [--year Y]\n"
-    "       tidvarn-admin reindex DIR [--year Y]\n"
-    "Every command takes --wait SECONDS (default 60): how long to wait for a table or record that\n"
-    "another workstation holds before giving up (exit 1, nothing written). verify DIR checks "
-    "every\n"
-    "table of an installation.\n";
+// The line after a wrong command line: the command's synopsis and where its options are told.
+void say_wrong(std::ostream& err, const std::string& what, const std::string& command) {
+    err << "tidvarn-admin: " << what << "\n" << admin::command_synopsis(command);
+    err << "Try \"tidvarn-admin " << (command.empty() ? "" : command + " ") << "--help\".\n";
+}
 
 int run_dump(const std::vector<std::string>& args) {
     admin::DumpOptions options;
@@ -64,12 +46,12 @@ int run_dump(const std::vector<std::string>& args) {
         } else if (file.empty() && !args[i].starts_with("--")) {
             file = args[i];
         } else {
-            std::cerr << kUsage;
+            say_wrong(std::cerr, "one table file only", "dump");
             return 2;
         }
     }
     if (file.empty()) {
-        std::cerr << kUsage;
+        say_wrong(std::cerr, "the table file is needed", "dump");
         return 2;
     }
     std::ios::sync_with_stdio(false);
@@ -111,39 +93,69 @@ int run_command(const std::string& command, const std::vector<std::string>& args
     }
     if (command == "document") return admin::run_document(args, std::cout, std::cerr);
     if (command == "verify") {
-        if (args.size() != 1 || args[0].starts_with("--")) {
-            std::cerr << kUsage;
+        if (args.size() != 1) {
+            say_wrong(std::cerr, "give one table file or one installation's folder", "verify");
             return 2;
         }
         if (admin::is_installation(args[0]))
             return admin::run_verify_installation(args[0], std::cout, std::cerr);
         return admin::run_verify(args[0], std::cout, std::cerr);
     }
-    std::cerr << "tidvarn-admin: unknown command " << command << "\n" << kUsage;
-    return 2;
+    return 2;  // not reached: main checked the command
+}
+
+void print_version(std::ostream& out) {
+    out << "tidvarn-admin (" << util::product_and_version() << ")\n";
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    const util::ProgramUsage& usage = admin::admin_usage();
     std::string error;
     const std::optional<int> wait_seconds = admin::take_wait_option(args, error);
     if (!wait_seconds) {
-        std::cerr << "tidvarn-admin: " << error << "\n" << kUsage;
+        say_wrong(std::cerr, error, "");
         return 2;
     }
-    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
-        (!args.empty() && args[0] == "-h")) {
-        std::cout << kUsage;
+    if (args.empty()) {
+        std::cerr << util::usage_text(usage);
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        std::cout << util::usage_text(usage);
         return 0;
     }
-    if (args.empty()) {
-        std::cerr << kUsage;
+    if (args[0] == "--version") {
+        print_version(std::cout);
+        return 0;
+    }
+    if (args[0].starts_with("-")) {
+        say_wrong(std::cerr, "unknown option " + args[0], "");
         return 2;
     }
     const std::string command = args.front();
     args.erase(args.begin());
+    const util::CommandUsage* described = util::find_command(usage, command);
+    if (!described) {
+        say_wrong(std::cerr, "unknown command " + command, "");
+        return 2;
+    }
+    const auto end_of_options = std::find(args.begin(), args.end(), "--");
+    if (std::find(args.begin(), end_of_options, "--help") != end_of_options ||
+        std::find(args.begin(), end_of_options, "-h") != end_of_options) {
+        std::cout << util::command_usage_text(usage, *described);
+        return 0;
+    }
+    if (std::find(args.begin(), end_of_options, "--version") != end_of_options) {
+        print_version(std::cout);
+        return 0;
+    }
+    if (const std::optional<std::string> wrong = util::wrong_option(usage, *described, args)) {
+        say_wrong(std::cerr, *wrong, command);
+        return 2;
+    }
     remove_scratch_when_stopped();
     // Lock waits and questions of storage go to stderr, and end after --wait seconds.
     admin::ConsoleInteraction console(std::cerr, *wait_seconds);

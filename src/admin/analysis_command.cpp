@@ -3,6 +3,7 @@
 #include <fstream>
 #include <optional>
 
+#include "admin/admin_usage.h"
 #include "admin/command_args.h"
 #include "admin/installation.h"
 #include "admin/report_command.h"
@@ -16,13 +17,6 @@
 namespace admin {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: tidvarn-admin report SAL_REP|SEAM_REP|PAYS_REP DIR --from YYYY-MM-DD --till "
-    "YYYY-MM-DD\n"
-    "                    [--vessel NAME ...] [--owner NAME] [--seaman NAME] [--kind O|F|D|ALL]\n"
-    "                    [--brief] [--currency base|national|all] [--side O|F|C|ALL]\n"
-    "                    (--pdf FILE | --csv FILE)\n";
 
 struct Options {
     analysis::ReportKind kind = analysis::ReportKind::kSalary;
@@ -139,7 +133,7 @@ int run_analysis_report(const std::vector<std::string>& args, std::ostream& out,
     std::string error;
     const std::optional<Options> o = parse(args, error);
     if (!o) {
-        err << "tidvarn-admin: " << error << "\n" << kUsage;
+        err << "tidvarn-admin: " << error << "\n" << command_synopsis("report");
         return 2;
     }
     auto installation = Installation::open(o->dir, std::to_string(today().year()));

@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "admin/admin_usage.h"
 #include "admin/command_args.h"
-#include "admin/job_console.h"
 #include "admin/installation.h"
+#include "admin/job_console.h"
 #include "backup/screen_state.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -20,13 +21,6 @@ struct Options {
     std::optional<std::string> folder;  // --to (backup) or --from (restore)
     std::optional<int> year;
 };
-
-std::string usage(const std::string& command) {
-    const std::string folder = command == "backup"    ? " [--to FOLDER]"
-                               : command == "restore" ? " [--from FOLDER]"
-                                                      : "";
-    return "usage: tidvarn-admin " + command + " DIR" + folder + " [--year Y]\n";
-}
 
 std::optional<Options> parse(const std::string& command, const std::vector<std::string>& args,
                              std::string& error) {
@@ -98,7 +92,7 @@ int run_backup_command(const std::string& command, const std::vector<std::string
     std::string error;
     const std::optional<Options> o = parse(command, args, error);
     if (!o) {
-        err << "tidvarn-admin: " << error << "\n" << usage(command);
+        err << "tidvarn-admin: " << error << "\n" << command_synopsis(command);
         return 2;
     }
     const std::string cur_year = std::to_string(today().year());

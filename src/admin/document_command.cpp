@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "admin/admin_usage.h"
 #include "admin/installation.h"
 #include "app/run_state.h"
 #include "app/startup.h"
@@ -23,10 +24,6 @@ namespace admin {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: tidvarn-admin document DIR appform|spravka|penalty|reference|form2|form8 --seaman "
-    "FAMILY [--given NAME] [--assignment CODE] [--lang en|ru] [--template FILE] --out FILE\n";
 
 const char* const kKinds[] = {"appform", "spravka", "penalty", "reference", "form2", "form8"};
 
@@ -121,7 +118,7 @@ int run_document(const std::vector<std::string>& args, std::ostream& out, std::o
     std::string error;
     const std::optional<Options> o = parse(args, error);
     if (!o) {
-        err << "tidvarn-admin: " << error << "\n" << kUsage;
+        err << "tidvarn-admin: " << error << "\n" << command_synopsis("document");
         return 2;
     }
     const xbase::Date today = util::today();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <chrono>
 
+#include "admin/admin_usage.h"
 #include "admin/demo_data.h"
 #include "admin/demo_history.h"
 #include "admin/demo_pays.h"
@@ -230,15 +231,21 @@ int run_init(const std::vector<std::string>& args, std::ostream& out, std::ostre
             options.resources = args[++i];
         } else if (arg == "--year" && has_value) {
             options.year = args[++i];
-        } else if (dir.empty() && !arg.starts_with("--")) {
+        } else if (arg.starts_with("--")) {
+            err << "tidvarn-admin: "
+                << (has_value ? "unknown option " + arg : arg + " needs a value") << "\n"
+                << command_synopsis("init");
+            return 2;
+        } else if (dir.empty()) {
             dir = arg;
         } else {
-            dir.clear();
-            break;
+            err << "tidvarn-admin: one folder only\n" << command_synopsis("init");
+            return 2;
         }
     }
     if (dir.empty()) {
-        err << "usage: tidvarn-admin init [--demo] [--program FILE] [--resources DIR] DIR\n";
+        err << "tidvarn-admin: the folder of the new installation is needed\n"
+            << command_synopsis("init");
         return 2;
     }
     xbase::Status status = init_installation(dir, options, out);

@@ -1,5 +1,6 @@
 #include "admin/receive_command.h"
 
+#include "admin/admin_usage.h"
 #include "admin/installation.h"
 #include "admin/report_command.h"
 #include "pays/report_file.h"
@@ -9,8 +10,6 @@
 namespace admin {
 
 namespace {
-
-constexpr const char* kUsage = "usage: tidvarn-admin receive DIR FILE.SND [--csv] [--pdf OUT]\n";
 
 std::string csv_cell(const std::string& s) {
     if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
@@ -34,24 +33,25 @@ int run_receive(const std::vector<std::string>& args, std::ostream& out, std::os
             csv = true;
         } else if (a == "--pdf") {
             if (i + 1 >= args.size()) {
-                err << "tidvarn-admin: --pdf needs a value\n" << kUsage;
+                err << "tidvarn-admin: --pdf needs a value\n" << command_synopsis("receive");
                 return 2;
             }
             pdf = args[++i];
         } else if (a.rfind("--", 0) == 0) {
-            err << "tidvarn-admin: unknown option " << a << "\n" << kUsage;
+            err << "tidvarn-admin: unknown option " << a << "\n" << command_synopsis("receive");
             return 2;
         } else if (dir.empty()) {
             dir = a;
         } else if (file.empty()) {
             file = a;
         } else {
-            err << "tidvarn-admin: one folder and one file only\n" << kUsage;
+            err << "tidvarn-admin: one folder and one file only\n" << command_synopsis("receive");
             return 2;
         }
     }
     if (file.empty()) {
-        err << "tidvarn-admin: a folder and a report file are needed\n" << kUsage;
+        err << "tidvarn-admin: a folder and a report file are needed\n"
+            << command_synopsis("receive");
         return 2;
     }
     // Receiving changes no table; the installation gives the temporary folder.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "admin/admin_usage.h"
 #include "admin/analysis_command.h"
 #include "admin/command_args.h"
 #include "admin/installation.h"
@@ -28,13 +29,6 @@
 namespace admin {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: tidvarn-admin report STAFF|WAGELIST|CREWLIST|SALARY|PAYMENTS|PAYMENT2 DIR --vessel "
-    "NAME\n"
-    "                    [--year Y] [--period YYYY-MM-DD] [--list CODE] [--date YYYY-MM-DD]\n"
-    "                    [--lang en|ru] [--days N] [--voyages N] [--roe X]\n"
-    "                    [--from YYYY-MM-DD --till YYYY-MM-DD] --pdf FILE\n";
 
 std::string upper_ascii(std::string s) {
     for (char& c : s)
@@ -238,7 +232,7 @@ int run_report(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::string error;
     const std::optional<Options> o = parse(args, error);
     if (!o) {
-        err << "tidvarn-admin: " << error << "\n" << kUsage;
+        err << "tidvarn-admin: " << error << "\n" << command_synopsis("report");
         return 2;
     }
     const bool payments = o->layout == pays::kPortraitLayout || o->layout == pays::kAlbumLayout;

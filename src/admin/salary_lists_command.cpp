@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "admin/admin_usage.h"
 #include "admin/command_args.h"
 #include "admin/installation.h"
 #include "salary/month_end.h"
@@ -11,10 +12,6 @@
 namespace admin {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: tidvarn-admin salary-lists DIR --year Y (--month M | --from YYYY-MM-DD --till "
-    "YYYY-MM-DD) [--vessel NAME] [--type O|F|D] [--nvoy N] [--ndaily N]\n";
 
 struct Options {
     std::string dir;
@@ -73,7 +70,7 @@ int run_salary_lists(const std::vector<std::string>& args, std::ostream& out, st
     std::string error;
     const std::optional<Options> o = parse(args, error);
     if (!o) {
-        err << "tidvarn-admin: " << error << "\n" << kUsage;
+        err << "tidvarn-admin: " << error << "\n" << command_synopsis("salary-lists");
         return 2;
     }
     auto installation = Installation::open(o->dir, std::to_string(*o->year));

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "admin/admin_usage.h"
 #include "admin/command_args.h"
 #include "admin/installation.h"
 #include "pays/ledger.h"
@@ -14,11 +15,6 @@
 namespace admin {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: tidvarn-admin send DIR --vessel NAME --year Y [--from YYYY-MM-DD --till YYYY-MM-DD] "
-    "[--section P|D] [--kind O|F|C|ALL] [--currency base|national] [--balance] [--album] "
-    "--out FILE.SND\n";
 
 struct Options {
     std::string dir, vessel, out;
@@ -110,7 +106,7 @@ int run_send(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::string error;
     const std::optional<Options> o = parse(args, error);
     if (!o) {
-        err << "tidvarn-admin: " << error << "\n" << kUsage;
+        err << "tidvarn-admin: " << error << "\n" << command_synopsis("send");
         return 2;
     }
     const std::string year = std::to_string(*o->year);

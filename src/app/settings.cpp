@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "app/output_settings.h"
 #include "app/password.h"
 #include "app/startup.h"
 #include "app/storage_steps.h"
@@ -234,6 +235,13 @@ void printers_at_start(RunState& state) {
         state.vars.set_text("USR_PRN_REP", "");
         state.vars.set_text("USR_PRN_INV", "");
     }
+    sync_output_settings();
+}
+
+std::string report_printer(const RunState& state) {
+    const std::string name =
+        state.vars.is_text("USR_PRN_REP") ? util::trim(state.vars.text("USR_PRN_REP")) : "";
+    return name.empty() ? "DEFAULT" : name;
 }
 
 xbase::Status save_printers(RunState& state, const std::string& reports,
@@ -242,7 +250,9 @@ xbase::Status save_printers(RunState& state, const std::string& reports,
     const std::string file = util::resolve_path(state.home_mem).string();
     state.vars.set_text("USR_PRN_REP", reports);
     state.vars.set_text("USR_PRN_INV", invoices);
-    return write_mem_file(file, state.vars, "USR_");
+    XB_RETURN_IF_ERROR(write_mem_file(file, state.vars, "USR_"));
+    sync_output_settings();
+    return xbase::Status::Ok();
 }
 
 }  // namespace app

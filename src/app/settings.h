@@ -66,10 +66,13 @@ SettingsStart read_settings_at_start(RunState& state);
 // The printers screen's start: reads the per-user settings file; when USR_PRN_REP is then not a
 // text, both printer names become empty.
 void printers_at_start(RunState& state);
+// The printer reports go to: USR_PRN_REP trimmed, "DEFAULT" (the system's default queue) when it
+// is empty.
+std::string report_printer(const RunState& state);
 // Reads the "USR_" settings of the user's own file (home_mem) over the current ones.
 void read_user_settings(RunState& state);
 // Stores the two printer names in the per-user settings file (read again first, so values stored
-// meanwhile are kept).
+// meanwhile are kept); the report writer prints on the new one from then on.
 xbase::Status save_printers(RunState& state, const std::string& reports,
                             const std::string& invoices);
 

@@ -65,12 +65,16 @@ TEST(AdminVerifyInstallation, EveryTableIsCheckedAndTheDamagedOnesAreNamed) {
 }
 
 TEST(AdminVerifyInstallation, HelpPrintsTheUsageAndExitsZero) {
-    for (const char* args : {"--help", "verify --help", "-h"}) {
+    for (const char* args : {"--help", "-h"}) {
         auto r = run_command(admin(args));
         EXPECT_EQ(r.exit_code, 0) << args;
         EXPECT_EQ(r.out.rfind("usage: tidvarn-admin dump FILE", 0), 0u) << args;
         EXPECT_NE(r.out.find("tidvarn-admin verify FILE|DIR\n"), std::string::npos) << args;
     }
+    // A command's --help is its own usage.
+    auto r = run_command(admin("verify --help"));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out.rfind("usage: tidvarn-admin verify FILE|DIR\n", 0), 0u) << r.out;
     EXPECT_EQ(run_command(admin("verify 2>/dev/null")).exit_code, 2);
 }
 

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/output_settings.h"
+#include "app/run_state.h"
 #include "app/screens/report_folder.h"
 #include "app/shared/print_lines.h"
 #include "platform/document/document_settings.h"
@@ -58,7 +62,8 @@ TEST(OutputSettings, FollowTheStorageFolders) {
     fs::create_directories(prog);
     storage::StorageContext storage(folders(prog));
     storage::ScopedContext scoped(storage);
-    app::set_report_settings_listener(app::sync_report_settings);  // as the program does
+    app::RunState state;  // the listener as the program installs it
+    app::set_report_settings_listener([&state] { app::sync_report_settings(state); });
 
     app::sync_output_settings();
     EXPECT_EQ(report::report_settings().program_folder, prog);
@@ -78,6 +83,21 @@ TEST(OutputSettings, FollowTheStorageFolders) {
     EXPECT_EQ(document::document_temp_folder(), document::private_temp_folder());
     report::set_report_settings({});
     document::set_document_settings({});
+    app::set_report_settings_listener({});
+}
+
+// Reports go to the user's stored printer: the name trimmed, "DEFAULT" when none is stored.
+TEST(OutputSettings, ReportsGoToTheUsersPrinter) {
+    app::RunState state;
+    app::set_report_settings_listener([&state] { app::sync_report_settings(state); });
+    for (const auto& [stored, printer] : std::vector<std::pair<std::string, std::string>>{
+             {"HR_Laser  ", "HR_Laser"}, {"", "DEFAULT"}, {"DEFAULT", "DEFAULT"}}) {
+        state.vars.set_text("USR_PRN_REP", stored);
+        app::sync_output_settings();
+        EXPECT_EQ(report::report_settings().usr_prn_rep.toStdString(), printer) << stored;
+    }
+    report::set_report_settings({});
+    app::set_report_settings_listener({});
 }
 
 }  // namespace

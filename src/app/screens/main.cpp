@@ -1,9 +1,11 @@
 // tidvarn: the desktop program. Start parameters: company name and user name, both optional.
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "admin/screens/register.h"
 #include "analysis/screens/register.h"
+#include "app/program_usage.h"
 #include "app/screens/program.h"
 #include "backup/screens/register.h"
 #include "crew/screens/register.h"
@@ -14,6 +16,11 @@
 #include "wages/screens/register.h"
 
 int main(int argc, char* argv[]) {
+    // --help, --version and a wrong option are answered before a window system is needed.
+    if (const auto answered = app::answer_command_line(
+            std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr)) {
+        return *answered;
+    }
     app::Application application(argc, argv);
     std::vector<std::string> parameters(argv + 1, argv + argc);
     return app::run_program(parameters, [] {

@@ -12,11 +12,13 @@
 #include "app/settings.h"
 #include "app/storage_steps.h"
 #include "util/interaction.h"
+#include "util/version.h"
 
 namespace app {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Tessavo"));
+    setApplicationVersion(QString::fromLatin1(util::program_version()));
     setOrganizationName(QStringLiteral("Tessavo"));
     setDesktopFileName(QStringLiteral("org.tessavo.Tidvarn"));
 }

@@ -40,7 +40,7 @@ Velmo* oVelmo() {
 
 Velmo::Velmo(RunState& state) : state_(state) {
     current = this;
-    set_report_settings_listener(sync_report_settings);
+    set_report_settings_listener([this] { sync_report_settings(state_); });
 }
 
 Velmo::~Velmo() {

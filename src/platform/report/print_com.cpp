@@ -25,6 +25,13 @@ void stop_message(const std::string& text) {
 }
 }  // namespace
 
+QPrinterInfo system_printer(const QString& name) {
+    const QString wanted = name.trimmed();
+    if (wanted.compare("DEFAULT", Qt::CaseInsensitive) == 0) return QPrinterInfo::defaultPrinter();
+    // CUPS finds a queue by its name in any case ("hr_laser" is the queue HR_Laser).
+    return QPrinterInfo::printerInfo(wanted);
+}
+
 bool print_model(const PageModel& model, int first, int last) {
     // Pages asked for beyond the report's end print nothing, which is said rather than sent to
     // the printer as an empty job.
@@ -42,9 +49,7 @@ bool print_model(const PageModel& model, int first, int last) {
         if (!status.ok()) stop_message(status.message());
         return status.ok();
     }
-    QPrinterInfo info = settings.usr_prn_rep.compare("DEFAULT", Qt::CaseInsensitive) == 0
-                            ? QPrinterInfo::defaultPrinter()
-                            : QPrinterInfo::printerInfo(settings.usr_prn_rep);
+    const QPrinterInfo info = system_printer(settings.usr_prn_rep);
     if (info.isNull()) {
         stop_message("Printer Not Found: " + settings.usr_prn_rep.toStdString());
         return false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPrinterInfo>
 #include <QString>
 #include <QWidget>
 
@@ -27,6 +28,10 @@ class PreviewDialog;
 // "DEFAULT" the system's default), or into ReportSettings::print_to_pdf when that is set.
 // A printer that does not exist gives "Printer Not Found: " + its name.
 bool print_model(const PageModel& model, int first, int last);
+
+// The system's printer (a CUPS queue) of that name (blanks around it ignored); "DEFAULT" the
+// default queue. A null QPrinterInfo when the system has none of that name.
+QPrinterInfo system_printer(const QString& name);
 
 class PrintCom : public QWidget {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "util/version.h"
 #include "util/whole_file.h"
 
 namespace report {
@@ -73,7 +74,7 @@ xbase::Status write_pdf(const PageModel& model, const QString& path, int first, 
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(1200);
-        writer.setCreator("Tessavo");
+        writer.setCreator(QString::fromStdString(util::product_and_version()));
         writer.setPageLayout(model.page_layout);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         rendered = render_pages(model, writer, first, last);
