@@ -162,16 +162,14 @@ Status Table::repair_header_count() {
 
 // A move that failed leaves the table at its end, so that a walk which does not look at each
 // step's result ends there instead of standing on one record for ever; read_fault tells why.
-Status Table::moved(Status st) {
-    if (!noted(st).ok()) set_eof();
-    return st;
+void Table::failed_move(const Status& st) {
+    note_fault(st);
+    set_eof();
 }
 
-Status Table::noted(Status st) {
-    if (!st.ok() && read_fault_.ok() &&
-        (st.kind() == ErrorKind::kIo || st.kind() == ErrorKind::kCorrupt))
+void Table::note_fault(const Status& st) {
+    if (read_fault_.ok() && (st.kind() == ErrorKind::kIo || st.kind() == ErrorKind::kCorrupt))
         read_fault_ = st;
-    return st;
 }
 
 uint32_t Table::record_count() {
@@ -540,7 +538,9 @@ Status Table::finish_appends(Status st) {
 // Moving
 
 Status Table::go_top() {
-    return moved(go_top_here());
+    Status st = go_top_here();
+    if (!st.ok()) failed_move(st);
+    return st;
 }
 
 Status Table::go_top_here() {
@@ -560,7 +560,9 @@ Status Table::go_top_here() {
 }
 
 Status Table::go_bottom() {
-    return moved(go_bottom_here());
+    Status st = go_bottom_here();
+    if (!st.ok()) failed_move(st);
+    return st;
 }
 
 Status Table::go_bottom_here() {
@@ -623,7 +625,9 @@ Status Table::scan(const std::function<bool(uint32_t recno, std::string_view rec
 }
 
 Status Table::go_to(uint32_t recno) {
-    return noted(go_to_here(recno));
+    Status st = go_to_here(recno);
+    if (!st.ok()) note_fault(st);
+    return st;
 }
 
 Status Table::go_to_here(uint32_t recno) {
@@ -672,7 +676,9 @@ Status Table::seek_visible_forward(uint32_t from, int64_t n) {
 }
 
 Status Table::skip(int64_t n) {
-    return moved(skip_here(n));
+    Status st = skip_here(n);
+    if (!st.ok()) failed_move(st);
+    return st;
 }
 
 Status Table::skip_here(int64_t n) {
@@ -781,8 +787,8 @@ Status Table::set_order(std::string_view tag) {
 }
 
 Result<bool> Table::seek(const ExprValue& value) {
-    Result<bool> found = noted(seek_here(value));
-    if (!found.ok()) set_eof();
+    Result<bool> found = seek_here(value);
+    if (!found.ok()) failed_move(found.status());
     return found;
 }
 
@@ -816,7 +822,9 @@ Result<bool> Table::seek_here(const ExprValue& value) {
 // Values
 
 Result<Value> Table::get(int field) {
-    return noted(get_here(field));
+    Result<Value> value = get_here(field);
+    if (!value.ok()) note_fault(value.status());
+    return value;
 }
 
 Result<Value> Table::get_here(int field) {

@@ -181,14 +181,10 @@ class Table final : public RecordSource {
     Status skip_here(int64_t n);
     Result<bool> seek_here(const ExprValue& value);
     Result<Value> get_here(int field);
-    // Notes a failed read or a damaged record met by a move, a seek or a read of a field.
-    Status noted(Status st);
-    Status moved(Status st);
-    template <class T>
-    Result<T> noted(Result<T> r) {
-        if (!r.ok()) (void)noted(r.status());
-        return r;
-    }
+    // Notes a failed read or a damaged record met by a move, a seek or a read of a field; a
+    // failed move also leaves the table at its end.
+    void note_fault(const Status& st);
+    void failed_move(const Status& st);
     Status repair_header_count();
     Status load(uint32_t recno, bool scanning = false, bool ordered = false);
     Status store_current();
