@@ -10,6 +10,7 @@ packages=(
   libzip-dev libpugixml-dev poppler-utils fonts-dejavu-core python3-docx
   qt6-charts-dev libqt6opengl6-dev
   libreoffice-writer-nogui xdg-utils
+  fp-utils libchm-dev xchm
 )
 
 missing=()
