@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -348,6 +349,62 @@ TEST_F(DemoProgram, EveryScreenOfTheMenuHasItsPageAndF1OnItStartsTheViewerThere)
     }
     EXPECT_EQ(calls, expected.size());
     app_testing::save_screenshot(*velmo_->main_window(), "help_main_window");
+}
+
+// The tab bars of `screen` that have an ADD page, in the order they were made (upper first).
+std::vector<QTabBar*> add_bars(QWidget* screen) {
+    std::vector<QTabBar*> bars;
+    for (QTabBar* bar : screen->findChildren<QTabBar*>()) {
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i).remove(u'&').trimmed() == "ADD") bars.push_back(bar);
+        }
+    }
+    return bars;
+}
+
+TEST_F(DemoProgram, TheEditorsOfTheVesselScreensOpenTheirOwnPages) {
+    const fs::path viewers = root_.path() / "viewers";
+    const fs::path log = root_.path() / "calls.txt";
+    write_viewer(viewers, "xchm", log);
+    PathScope path(viewers.string());
+    const refs::VesselMembers v =
+        refs::vessel_members(util::windows1251().from_utf8("KANDALAKSHA").append(9, ' '));
+    velmo_->set_vessel(v.vessel, v.vessel_r, v.owner, v.kod_f, v.wage_cur);
+    struct Editor {
+        const char* screen;
+        size_t bar;  // which of the screen's ADD pages
+        const char* page;
+    };
+    const Editor editors[] = {
+        {"screw", 0, "ed_screw"}, {"crew", 0, "ed_crewl"}, {"crew", 1, "ed_crews"},
+        {"tabs", 0, "ed_tabl"},   {"pays", 0, "ed_pays"},
+    };
+    size_t calls = 0;
+    for (const Editor& e : editors) {
+        SCOPED_TRACE(e.page);
+        QWidget* screen = velmo_->DoSinglForm(QString::fromLatin1(e.screen));
+        ASSERT_NE(screen, nullptr);
+        QApplication::processEvents();
+        const std::vector<QTabBar*> bars = add_bars(screen);
+        ASSERT_GT(bars.size(), e.bar);
+        QTabBar* bar = bars[e.bar];
+        int add = 0;
+        while (bar->tabText(add).remove(u'&').trimmed() != "ADD") ++add;
+        const bool opened = with_modal(
+            [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(add).center()); },
+            [&](QWidget* editor) {
+                QApplication::processEvents();
+                QWidget* focus = editor->focusWidget();
+                QTest::keyClick(focus ? focus : editor, Qt::Key_F1);
+                app_testing::save_screenshot(*editor, QStringLiteral("help_") + e.page);
+                close_modal(editor);
+            });
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(app_testing::process_until([&] { return viewer_calls(log).size() > calls; }));
+        EXPECT_EQ(viewer_calls(log)[calls++],
+                  std::vector<std::string>{"file:" + help_file().string() + "#xchm:/" + e.page +
+                                           ".html"});
+    }
 }
 
 TEST_F(DemoProgram, F1InAnEditorOpensItsPageAndKchmviewerGetsThePageByName) {
