@@ -31,6 +31,7 @@
 #include "crew/screens/register.h"
 #include "docs/screens/register.h"
 #include "pays/screens/register.h"
+#include "refs/register_table.h"
 #include "refs/screens/register.h"
 #include "refs/screens/vessel_choice.h"
 #include "salary/screens/register.h"
@@ -442,6 +443,20 @@ TEST_F(DemoProgram, WithoutAViewerTheMessageNamesThePackageAndAMissingFileDoesNo
     QTest::keyClick(velmo_->main_window()->menuBar(), Qt::Key_F1);
     EXPECT_FALSE(app::helpcall(1));
     EXPECT_EQ(ui_.questions().size(), 1u);
+}
+
+TEST(HelpTopics, EveryRegisterTheProgramOpensHasItsPage) {
+    // Each register id a lookup field or the references list opens names the viewer.
+    for (const char* id :
+         {"V_NSEAM", "V_NPOSIT", "V_NSL", "V_NTYP", "V_NTYPP", "V_NTYPD", "V_NSHIP", "V_NFIRM",
+          "V_NPORTS", "V_NSTRAN", "V_NVAL", "V_NOILTYPE", "V_NCURV", "V_NFIXT"}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(refs::case_nkl(id, "", "USD").has_value());
+        QWidget viewer;
+        viewer.setObjectName(QString::fromLatin1(id));
+        QWidget box(&viewer);
+        EXPECT_TRUE(app::help_page_for(&box).startsWith(QStringLiteral("reg_")));
+    }
 }
 
 TEST(HelpViewer, ArgumentsOfEachViewer) {

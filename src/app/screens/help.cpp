@@ -33,10 +33,11 @@ class HelpKey : public QObject {
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         // Alt+F1 stays the lookup field's picker key.
         if (key->key() != Qt::Key_F1 || mods != Qt::NoModifier) return false;
-        QWidget* from = QApplication::focusWidget();
+        // The key reaches the focus widget; before that, the window it was typed into.
+        QWidget* from = qobject_cast<QWidget*>(watched);
+        if (!from) from = QApplication::focusWidget();
         if (!from) from = QApplication::activeModalWidget();
         if (!from) from = QApplication::activeWindow();
-        if (!from) from = qobject_cast<QWidget*>(watched);
         helpcall(1, help_page_for(from));
         return true;
     }
@@ -88,6 +89,8 @@ const std::vector<HelpTopic>& help_topics() {
         {"V_NPOSIT", "reg_positions.html"},
         {"V_NSL", "reg_salary_items.html"},
         {"V_NTYP", "reg_payment_items.html"},
+        {"V_NTYPP", "reg_payment_items.html"},  // payment items of section P
+        {"V_NTYPD", "reg_payment_items.html"},  // deposit items of section D
         {"V_NSHIP", "reg_vessels.html"},
         {"V_NFIRM", "reg_companies.html"},
         {"V_NPORTS", "reg_ports.html"},
