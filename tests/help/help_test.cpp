@@ -446,6 +446,7 @@ TEST_F(DemoProgram, WithoutAViewerTheMessageNamesThePackageAndAMissingFileDoesNo
 }
 
 TEST(HelpTopics, EveryRegisterTheProgramOpensHasItsPage) {
+    app_testing::fresh_run();
     // Each register id a lookup field or the references list opens names the viewer.
     for (const char* id :
          {"V_NSEAM", "V_NPOSIT", "V_NSL", "V_NTYP", "V_NTYPP", "V_NTYPD", "V_NSHIP", "V_NFIRM",
