@@ -11,6 +11,7 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev
   libreoffice-writer-nogui xdg-utils
   cups cups-client printer-driver-cups-pdf lintian dpkg-dev debootstrap groff-base
+  fp-utils libchm-dev xchm
 )
 
 missing=()

@@ -95,6 +95,22 @@ xbase::Status copy_templates(const fs::path& from, const fs::path& dir) {
     return xbase::Status::Ok();
 }
 
+// The compiled help files, crew.chm ("Tessavo Help") and step.chm ("Step by Step Help"): beside
+// the installed pictures (share/tessavo/help), else where the build made them.
+xbase::Status copy_help_files(const fs::path& resources, const fs::path& dir) {
+    std::error_code ec;
+    fs::path from = resources / "help";
+    if (!fs::is_regular_file(from / "crew.chm", ec)) from = TESSAVO_HELP_BUILD_DIR;
+    for (const char* file : {"crew.chm", "step.chm"}) {
+        if (!fs::is_regular_file(from / file, ec)) {
+            return fault(std::string("the help file ") + file + " was not found in " +
+                         from.string() + " (the build's help_files target makes it)");
+        }
+        XB_RETURN_IF_ERROR(copy_one(from / file, dir / "HELP" / file));
+    }
+    return xbase::Status::Ok();
+}
+
 // The seaman's documents' templates installed with the others, listed in WORDTEMP for the
 // template chooser.
 xbase::Status list_word_templates(const fs::path& dir, const std::string& year) {
@@ -199,6 +215,7 @@ xbase::Status init_installation(const fs::path& given_dir, const InitOptions& op
         XB_RETURN_IF_ERROR(copy_one(picture.path(), dir / "PICT" / picture.path().filename()));
     }
     XB_RETURN_IF_ERROR(copy_templates(resources / "templates", dir));
+    XB_RETURN_IF_ERROR(copy_help_files(resources, dir));
     XB_RETURN_IF_ERROR(make_tables(dir, year));
     XB_RETURN_IF_ERROR(list_word_templates(dir, year));
     XB_RETURN_IF_ERROR(write_settings(dir));

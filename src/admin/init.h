@@ -6,7 +6,8 @@
 //   DIR\<year>\         the working year, copied from NEW_YEAR
 //   DIR\PICT\           main.bmp and the menu pictures
 //   DIR\*.dotx          the Word templates of the wage, crew and salary lists
-//   DIR\TMP\ DIR\HELP\ DIR\BACK\  temporary files, help files, backups
+//   DIR\HELP\          crew.chm ("Tessavo Help") and step.chm ("Step by Step Help")
+//   DIR\TMP\ DIR\BACK\  temporary files, backups
 //
 // With demo, a small sample company fills the tables (demo_data.h).
 #pragma once

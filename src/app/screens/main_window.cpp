@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 
+#include "app/screens/help.h"
 #include "app/screens/menu.h"
 #include "app/screens/program_end.h"
 #include "app/screens/velmo.h"
@@ -46,6 +47,7 @@ MainWindow::MainWindow(Velmo& velmo) : velmo_(velmo) {
         }
     }
     build_menu_bar(*menuBar(), velmo_, pictures);
+    install_help_key(this);
     velmo_.oToolBar = new VesselToolBar(velmo_, this);
     addToolBar(Qt::TopToolBarArea, velmo_.oToolBar);
     resize(1024, 720);

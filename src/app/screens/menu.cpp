@@ -2,12 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QProcess>
 #include <QShortcut>
-#include <QStandardPaths>
 #include <QToolButton>
 
 #include "app/run_state.h"
@@ -130,27 +127,6 @@ void build_menu_bar(QMenuBar& bar, Velmo& velmo, const QString& pictures) {
             if (!bar.actions().isEmpty()) bar.setActiveAction(bar.actions().constFirst());
         });
     }
-}
-
-QString help_viewer() {
-    const QString chosen = QString::fromStdString(run_state().vars.text("USR_HELPVIEW")).trimmed();
-    if (!chosen.isEmpty()) return chosen;
-    for (const char* viewer : {"xchm", "kchmviewer"}) {
-        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(viewer));
-        if (!found.isEmpty()) return found;
-    }
-    return QStringLiteral("xdg-open");
-}
-
-bool helpcall(int what_help) {
-    const std::string soft = run_state().vars.text("SPR_SOFT");
-    const std::string stored = soft + (what_help == 2 ? "\\HELP\\step.chm" : "\\HELP\\crew.chm");
-    const std::optional<std::filesystem::path> file =
-        util::find_path_nocase(util::to_os_path(stored));
-    if (!file) return false;
-    const QString path = QString::fromStdString(file->string());
-    qApp->setProperty("tessavo_help_file", path);  // help on: the program's help file
-    return QProcess::startDetached(help_viewer(), {path});
 }
 
 void NotYet() {

@@ -1,9 +1,11 @@
-// The main menu as a table, help, and two small procedures of the shell.
+// The main menu as a table and two small procedures of the shell; its help entries are in help.h.
 #pragma once
 
 #include <QString>
 #include <functional>
 #include <vector>
+
+#include "app/screens/help.h"
 
 class QMenuBar;
 
@@ -31,13 +33,6 @@ QString with_access_key(const QString& caption, QString& taken);
 // Builds the menu bar from main_menu(); the pictures come from the folder `pictures` (an
 // operating-system path); an entry whose picture is missing has none.
 void build_menu_bar(QMenuBar& bar, Velmo& velmo, const QString& pictures);
-
-// 1: SPR_soft\HELP\crew.chm, 2: SPR_soft\HELP\step.chm. When the file exists, the help viewer is
-// started on it without waiting and true is returned; a missing file does nothing.
-bool helpcall(int what_help);
-// The help viewer: the per-user setting USR_HELPVIEW when set, else xchm or kchmviewer when
-// installed, else the system's opener.
-QString help_viewer();
 
 // "Under Construction", information icon, OK.
 void NotYet();

@@ -227,7 +227,7 @@ bool RefCall::box_key(QKeyEvent* event) {
     switch (key) {
         case Qt::Key_F1:
             emit help_requested();
-            helpcall(1);
+            helpcall(1, help_page_for(this));
             return true;
         case Qt::Key_Escape:
             return true;

@@ -81,6 +81,7 @@ ViewKls::ViewKls(const QVariant& id, int top, int left, const std::string& start
         return;
     }
     config = std::move(*found);
+    setObjectName(nkl);  // the register id: F1 opens the register's page of the help
     setWindowTitle(QString::fromStdString(config.caption));
     if (!open_table()) return;
     build_list();
