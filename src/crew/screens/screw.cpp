@@ -114,6 +114,7 @@ Screw::Screw(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo
     if (list_ && velmo_.mVessel.trimmed().isEmpty()) show_totals();
     setWindowTitle(list_ ? app::shown(list_->caption()) : QStringLiteral("Vessel's Crew"));
     connect(&velmo_, &app::Velmo::vessel_changed, this, &Screw::vessel_changed);
+    connect(&velmo_, &app::Velmo::charter_period_changed, this, &Screw::vessel_changed);
     show_page(kList);
 }
 
@@ -416,13 +417,13 @@ void Screw::vessel_changed() {
     setWindowTitle(app::shown(list_->caption()));
     show_totals();
     redraw();
+    // The wage panel prices with the period now current.
+    if (page_ == kWage) ini_h(true);
 }
 
 void Screw::ini_h(bool DoRefr) {
     const crew::CrewRow* row = current_row();
-    if (QWidget* history = velmo_.form(QStringLiteral("history")); history && row) {
-        QMetaObject::invokeMethod(history, "init_pic", Q_ARG(QByteArray, app::code(row->kod_man)));
-    }
+    if (row) emit velmo_.crew_seaman_chosen(app::code(row->kod_man));
     if (page_ != kWage && !DoRefr) return;
     money1->mKod_t = list_ ? list_->mkod_t() : std::string();
     money1->language = list_ ? list_->chrl() : crew::Language::kEnglish;

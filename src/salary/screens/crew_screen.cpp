@@ -66,12 +66,10 @@ CrewScreen::CrewScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
     mYear = app::run_state().cur_year.empty() ? storage::context().settings().cur_year
                                               : app::run_state().cur_year;
     // The payments screen's year, when it is open.
-    if (QWidget* pays = velmo_.form(QStringLiteral("Pays"))) {
-        const QVariant year = pays->property("mYear");
-        if (year.isValid() && !year.toString().isEmpty()) mYear = year.toString().toStdString();
-    }
+    if (velmo_.payments_year() != 0) mYear = std::to_string(velmo_.payments_year());
     build();
     connect(&velmo_, &app::Velmo::vessel_changed, this, [this] { refresh_exp(); });
+    connect(&velmo_, &app::Velmo::payments_year_changed, this, [this](int y) { change_year(y); });
     set_type(salary::kOwnersList);
 }
 
@@ -456,11 +454,7 @@ void CrewScreen::delete_list() {
     }
     bool ledger_changed = false;
     reported(salary::delete_list(list_code(row), mYear, &ledger_changed));
-    if (ledger_changed) {
-        if (QWidget* pays = velmo_.form(QStringLiteral("Pays"))) {
-            QMetaObject::invokeMethod(pays, "refresh_exp");
-        }
-    }
+    if (ledger_changed) emit velmo_.payments_changed();
     refresh_exp();
 }
 

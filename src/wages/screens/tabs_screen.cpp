@@ -375,12 +375,10 @@ void TabsScreen::find_tabs() {
 void TabsScreen::period_chosen() {
     table_ = wages::find_tabs(app::stored(velmo_.mVessel), mkod_f, options(), settings());
     if (!mkod_f.empty()) {
-        velmo_.mWageCur = app::shown(table_.period.wage_currency);
-        velmo_.mKod_f = table_.period.last_kod_f;
-        velmo_.WasLastFixt = table_.period.was_last_fixt;
+        velmo_.set_charter_period(table_.period.last_kod_f, app::shown(table_.period.wage_currency),
+                                  table_.period.was_last_fixt);
     } else {
-        velmo_.mWageCur.clear();
-        velmo_.WasLastFixt = false;
+        velmo_.set_charter_period(velmo_.mKod_f, QString(), false);
         period->ref_name->clear();
     }
     period->ref_comm->setEnabled(!velmo_.mVessel.isEmpty());
