@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTableView>
@@ -22,6 +21,7 @@
 
 #include "app/run_state.h"
 #include "app/screens/velmo.h"
+#include "app/shared/date_box.h"
 #include "app/shared/fields.h"
 #include "app/shared/text.h"
 #include "app/startup.h"
@@ -76,8 +76,7 @@ QLineEdit* total_box(QWidget* parent, const char* name) {
 QLineEdit* date_box(QWidget* parent, const char* name) {
     auto* box = new app::Txt(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\d{0,2}(\\.\\d{0,2}(\\.\\d{0,4})?)?")), box));
+    app::make_date_box(box);
     box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
     box->setMinimumWidth(box->maximumWidth());
     return box;
@@ -153,11 +152,14 @@ PaysScreen::PaysScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
         show_controls();
         refresh_exp();
     });
+    connect(&velmo_, &app::Velmo::payments_changed, this, [this] { refresh_exp(); });
     refresh_exp();
+    velmo_.set_payments_year(state_.year);
 }
 
 PaysScreen::~PaysScreen() {
     app::detach_controls(this);
+    velmo_.set_payments_year(0);
 }
 
 void PaysScreen::build() {
@@ -498,9 +500,7 @@ int PaysScreen::change_year(int nyear) {
     show_controls();
     refresh_exp();
     // The Salary Lists screen, when open, follows the year.
-    if (QWidget* crew = velmo_.form(QStringLiteral("crew"))) {
-        QMetaObject::invokeMethod(crew, "set_year", Qt::DirectConnection, Q_ARG(int, state_.year));
-    }
+    velmo_.set_payments_year(state_.year);
     return state_.year;
 }
 
@@ -519,8 +519,10 @@ void PaysScreen::period_edited(QLineEdit* box, bool from) {
 }
 
 void PaysScreen::do_rep(const QString& what_do) {
-    state_ = pays::do_rep(state_, vessel(), vessel_r(), ledger_, base(), national(), today());
-    if (what_do == QStringLiteral("SEND")) return;
+    const bool sending = what_do == QStringLiteral("SEND");
+    state_ = pays::do_rep(state_, vessel(), vessel_r(), ledger_, base(), national(), today(),
+                          sending ? pays::ReportUse::kSent : pays::ReportUse::kPrinted);
+    if (sending) return;
     const report::PrintJob job =
         payments_print(state_.report_layout, state_.header, ledger_.rows, util::windows1251());
     report_view_.show(job, what_do, this);

@@ -537,7 +537,13 @@ void EdCrews::delete_item() {
 }
 
 bool EdCrews::check_save() {
-    return binder().all_readable();
+    const auto text = [this](const char* field) {
+        const Value* v = m.find(field);
+        return v ? v->text() : std::string();
+    };
+    const salary::LineCheck c = salary::check_line(text("kod_man"));
+    app::mark_box(kod_man->ref_name, QString::fromStdString(c.seaman));
+    return c.ok() && binder().all_readable();
 }
 
 xbase::Status EdCrews::addreplace() {

@@ -363,3 +363,111 @@ TEST_F(ScrewTest, TheWordButtonMakesTheWageListOfAVesselWithoutACharterer) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Faults a clerk met in the assignment editor
+
+// Opens the ADD editor of `screw` and runs `work` on it; Esc with No closes it afterwards.
+template <typename Work>
+void in_new_assignment(Screw& screw, refs_testing::DemoInstallation& demo, Work work) {
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* editor = qobject_cast<EdScrew*>(modal);
+        ASSERT_NE(editor, nullptr);
+        work(*editor);
+        if (editor->isVisible()) {
+            demo.ui().answer(util::Answer::kNo);
+            QTest::keyClick(editor, Qt::Key_Escape);
+        }
+    });
+    click_tab(screw.pages, Screw::kAdd);
+}
+
+void type_into(QWidget* box, const QString& text) {
+    box->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    app_testing::type_text(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+void choose_seaman_and_rank(EdScrew& editor, const QString& seaman) {
+    type_into(editor.seaman->ref_name, seaman);
+    type_into(editor.rank->ref_name, QStringLiteral("MASTER"));
+}
+
+TEST_F(ScrewTest, ABonusWithAFractionIsMarkedAndRefusedNeverReadWithItsDigitsRunTogether) {
+    auto screw = open();
+    for (const QString& typed : {QStringLiteral("75,5"), QStringLiteral("75.5")}) {
+        SCOPED_TRACE(typed.toStdString());
+        QString shown, why;
+        bool ok = true;
+        in_new_assignment(*screw, demo, [&](EdScrew& editor) {
+            choose_seaman_and_rank(editor, QStringLiteral("GUSEV"));
+            type_into(editor.dat_from, QStringLiteral("01122026"));
+            type_into(editor.bonus, typed);
+            shown = editor.bonus->text();
+            why = editor.bonus->toolTip();
+            ok = editor.yes_no1->cmdOK->isEnabled();
+        });
+        EXPECT_EQ(shown, typed);
+        EXPECT_EQ(why, QStringLiteral("Whole units only, no fraction"));
+        EXPECT_FALSE(ok);
+    }
+}
+
+TEST_F(ScrewTest, AnAssignmentEndingBeforeItStartsIsMarkedAndEveryMissingBoxToo) {
+    auto screw = open();
+    QString seaman_why, till_why;
+    bool ok_off = false, ok_after = false;
+    in_new_assignment(*screw, demo, [&](EdScrew& editor) {
+        seaman_why = editor.seaman->ref_name->toolTip();
+        choose_seaman_and_rank(editor, QStringLiteral("GUSEV"));
+        type_into(editor.dat_from, QStringLiteral("10122026"));
+        type_into(editor.dat_till, QStringLiteral("01122026"));
+        till_why = editor.dat_till->toolTip();
+        ok_off = !editor.yes_no1->cmdOK->isEnabled();
+        type_into(editor.dat_till, QStringLiteral("20122026"));
+        ok_after = editor.yes_no1->cmdOK->isEnabled() && editor.dat_till->toolTip().isEmpty();
+    });
+    EXPECT_EQ(seaman_why, QStringLiteral("Choose the seaman"));
+    EXPECT_EQ(till_why, QStringLiteral("The assignment ends before it starts"));
+    EXPECT_TRUE(ok_off);
+    EXPECT_TRUE(ok_after);
+}
+
+TEST_F(ScrewTest, SigningOnASeamanWhoIsOnAnotherVesselForTheseDaysAsksNamingIt) {
+    // ZAKHAROV is on board KANDALAKSHA; the crew screen of another vessel signs him on.
+    choose_vessel(velmo, "ARCTIC STAR");
+    auto screw = open();
+    const int before = screw->count_box->text().toInt();
+    demo.ui().answer(util::Answer::kNo);
+    in_new_assignment(*screw, demo, [&](EdScrew& editor) {
+        choose_seaman_and_rank(editor, QStringLiteral("ZAKHAROV"));
+        type_into(editor.dat_from, QStringLiteral("01122026"));
+        ASSERT_TRUE(editor.yes_no1->cmdOK->isEnabled());
+        QTest::mouseClick(editor.yes_no1->cmdOK, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(editor.isVisible()) << "No keeps the editor open";
+    });
+    ASSERT_GE(demo.ui().questions().size(), 1u);
+    EXPECT_EQ(demo.ui().questions()[0].text,
+              "The seaman is signed on KANDALAKSHA for days of this period. Save the assignment "
+              "all the same ?");
+    EXPECT_EQ(screw->count_box->text().toInt(), before);
+}
+
+TEST_F(ScrewTest, AnOpenCrewScreenPricesWithTheCharterPeriodWagesOfCrewMovesTo) {
+    auto screw = open();
+    click_row(screw->grid1, 0);
+    click_tab(screw->pages, Screw::kWage);
+    ASSERT_EQ(screw->money1->total_base()->text(), QStringLiteral("500.00"));
+    // Wages Of Crew chooses a period without wage lines: nothing is priced any more.
+    velmo.set_charter_period("ZZZZ", QStringLiteral("USD"), false);
+    QApplication::processEvents();
+    EXPECT_EQ(screw->list()->context().mKod_f, "ZZZZ");
+    EXPECT_EQ(cell(screw->grid1, 0, 3), QStringLiteral("0.00"));
+    EXPECT_EQ(screw->money1->grid()->model()->rowCount(), 0);
+}
