@@ -476,7 +476,7 @@ void PaysScreen::del_exp() {
     const LedgerRow* row = selected_row();
     if (!row || !row->editable()) return;
     const LedgerRow chosen = *row;
-    const std::string question = util::windows1251().to_utf8(delete_question(chosen));
+    const std::string question = app::shown(delete_question(chosen)).toStdString();
     if (util::interaction().ask(question, util::Buttons::kYesNo, util::Icon::kQuestion) !=
         util::Answer::kYes)
         return;
@@ -524,7 +524,7 @@ void PaysScreen::do_rep(const QString& what_do) {
                           sending ? pays::ReportUse::kSent : pays::ReportUse::kPrinted);
     if (sending) return;
     const report::PrintJob job =
-        payments_print(state_.report_layout, state_.header, ledger_.rows, util::windows1251());
+        payments_print(state_.report_layout, state_.header, ledger_.rows, util::tables_code_page());
     report_view_.show(job, what_do, this);
 }
 
@@ -570,7 +570,7 @@ void PaysScreen::receive() {
     }
     state_.header = apply_values(state_.header, received->values);
     const report::PrintJob job =
-        payments_print(received->tag, state_.header, received->rows, util::windows1251());
+        payments_print(received->tag, state_.header, received->rows, util::tables_code_page());
     if (!report_view_.show(job, QStringLiteral("VIEW"), this)) return;
     if (util::interaction().ask(kPrintQuestion, util::Buttons::kYesNo, util::Icon::kQuestion) ==
         util::Answer::kYes) {

@@ -54,10 +54,6 @@ std::string delete_title() {
     return util::Question{}.resolved_title() + " ** Delete **";
 }
 
-std::string utf8(const std::string& bytes) {
-    return util::windows1251().to_utf8(bytes);
-}
-
 }  // namespace
 
 CrewScreen::CrewScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo) {
@@ -524,7 +520,7 @@ void CrewScreen::do_rep(const QString& what_do) {
     if (mKod_crls.empty()) return;
     const report::PrintJob job = salary::salary_print_job(
         mKod_crls, mYear, chrl == 2 ? salary::Language::kRussian : salary::Language::kEnglish,
-        currencies(), util::windows1251());
+        currencies(), util::tables_code_page());
     filrep = QString::fromStdString(job.layout);
     for (int i = 0; i < 4; ++i) {
         const auto e = job.header.find("sal" + std::to_string(i + 1));
@@ -555,7 +551,7 @@ void CrewScreen::word_list() {
     if (mKod_crls.empty()) return;
     salary::make_salary_document(
         mKod_crls, mYear, chrl == 2 ? salary::Language::kRussian : salary::Language::kEnglish,
-        util::windows1251());
+        util::tables_code_page());
 }
 
 bool CrewScreen::eventFilter(QObject* watched, QEvent* event) {

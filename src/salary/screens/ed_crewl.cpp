@@ -16,9 +16,8 @@
 #include "app/screens/velmo.h"
 #include "app/shared/field_binder.h"
 #include "app/shared/text.h"
+#include "salary/record_copy.h"
 #include "salary/screens/screen_settings.h"
-#include "storage/record_fields.h"
-#include "storage/table_handle.h"
 #include "util/dates.h"
 #include "util/interaction.h"
 #include "util/text.h"
@@ -319,21 +318,10 @@ void EdCrewl::build() {
 
 void EdCrewl::load_record(const std::string& kod_crls) {
     const salary::Currencies cur = currencies();
-    storage::TableHandle lists("CREWLS", "kod_crls", storage::TableHandle::kOwnHandle, year_);
     const bool editing = what_do == QStringLiteral("EDIT");
-    if (lists) {
-        xbase::Table& t = *lists;
-        bool found = false;
-        if (editing && storage::seek_key(t, kod_crls) &&
-            storage::field_text(t, "kod_crls") == kod_crls) {
-            found = true;
-        } else {
-            (void)t.go_bottom();
-            (void)t.skip(1);  // the end of the file: a blank record
-        }
-        if (auto record = xbase::MemoryRecord::scatter(t); record.ok()) m = *record;
-        if (found) m.set("rem", Value::Text(storage::field_text(t, "rem")));
-    }
+    salary::RecordCopy copy = salary::record_copy("CREWLS", "kod_crls", kod_crls, year_, editing);
+    m = std::move(copy.memory);
+    if (copy.found) m.set("rem", Value::Text(copy.rem));
     if (editing) {
         if (util::blank(m.find("acc_cur") ? m.find("acc_cur")->text() : std::string())) {
             m.set("acc_cur", Value::Text(salary::list_currency(own_chrs_, cur)));

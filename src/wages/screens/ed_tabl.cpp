@@ -1,5 +1,7 @@
 #include "wages/screens/ed_tabl.h"
 
+#include "app/shared/amount_box.h"
+
 #include "app/shared/fields.h"
 
 #include <QFormLayout>
@@ -8,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -23,10 +24,9 @@ namespace wages_screens {
 namespace {
 
 // A rate as typed: up to 9 integer digits and 2 decimals, a decimal comma taken as a point.
-std::optional<xbase::Decimal> typed_rate(QString text) {
-    text = text.trimmed().replace(u',', u'.');
-    if (text.isEmpty()) return xbase::Decimal{};
-    return xbase::Decimal::parse(text.toStdString());
+std::optional<xbase::Decimal> typed_rate(const QString& text) {
+    if (text.trimmed().isEmpty()) return xbase::Decimal{};
+    return app::typed_amount(text);
 }
 
 QLineEdit* read_only_box(QWidget* parent, int chars) {
@@ -92,9 +92,7 @@ EdTabl::EdTabl(wages::EditMode mode, const std::string& kod_t, const std::string
     rate_text = read_only_box(this, 11);
     rate = new QLineEdit(this);
     rate->setObjectName(QStringLiteral("rate"));
-    rate->setAlignment(Qt::AlignRight);
-    rate->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\s*\\d{0,9}([.,]\\d{0,2})?\\s*")), rate));
+    app::make_amount_box(rate, {.whole = 9, .decimals = 2});
     rate->setMinimumWidth(ch * 16);
 
     auto* head = new QFormLayout;

@@ -1,5 +1,7 @@
 #include "wages/screens/tabs_screen.h"
 
+#include "app/shared/amount_box.h"
+
 #include <QButtonGroup>
 #include <QEvent>
 #include <QGridLayout>
@@ -11,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -69,10 +70,8 @@ std::string setting(std::string_view name, const char* fallback) {
 }
 
 // The rate of exchange as typed, a decimal comma taken as a point; 0 when empty.
-xbase::Decimal typed_roe(QString text) {
-    text = text.trimmed().replace(u',', u'.');
-    if (text.isEmpty()) return {};
-    return xbase::Decimal::parse(text.toStdString()).value_or(xbase::Decimal{});
+xbase::Decimal typed_roe(const QString& text) {
+    return app::typed_amount(text).value_or(xbase::Decimal{});
 }
 
 }  // namespace
@@ -161,9 +160,7 @@ TabsScreen::TabsScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
     voyages->setValue(1);
     roe = new QLineEdit(QStringLiteral("0"), this);
     roe->setObjectName(QStringLiteral("roe"));
-    roe->setAlignment(Qt::AlignRight);
-    roe->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\s*\\d{0,5}([.,]\\d{0,5})?\\s*")), roe));
+    app::make_amount_box(roe, {.whole = 5, .decimals = 5});
     roe->setMinimumWidth(ch * 13);
     roe_label = new QLabel(this);
     roe_label->setBuddy(roe);
