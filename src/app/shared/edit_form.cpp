@@ -14,10 +14,10 @@ YesNo1::YesNo1(EditForm& form) : QWidget(&form) {
     setObjectName(QStringLiteral("yes_no1"));
     auto* layout = new QHBoxLayout(this);
     layout->addStretch();
-    cmdOK = new QPushButton(tr("OK"), this);
+    cmdOK = new QPushButton(tr("O&K"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCan = new QPushButton(tr("Cancel"), this);
+    cmdCan = new QPushButton(tr("Cance&l"), this);
     cmdCan->setObjectName(QStringLiteral("cmdCan"));
     layout->addWidget(cmdOK);
     layout->addWidget(cmdCan);

@@ -221,7 +221,7 @@ void PaysScreen::build() {
     auto* kinds = new QGroupBox(this);
     auto* kinds_row = new QHBoxLayout(kinds);
     kind = new QButtonGroup(this);
-    const char* const kKinds[] = {"&OWNER'S", "C&HARTERER'S", "CA&PTAIN'S", "A&LL"};
+    const char* const kKinds[] = {"&OWNER'S", "C&HARTERER'S", "CAPTA&IN'S", "A&LL"};
     for (int i = 0; i < 4; ++i) {
         auto* button = new QRadioButton(QString::fromLatin1(kKinds[i]), kinds);
         button->setObjectName(QStringLiteral("kind%1").arg(i));
@@ -318,7 +318,7 @@ void PaysScreen::build() {
     layout->addLayout(totals);
 
     auto* buttons = new QHBoxLayout;
-    album = new QCheckBox(QStringLiteral("Al&bum Report"), this);
+    album = new QCheckBox(QStringLiteral("Albu&m Report"), this);
     album->setObjectName(QStringLiteral("album"));
     connect(album, &QCheckBox::toggled, this, [this](bool on) { state_.album = on; });
     com_print = new QPushButton(QStringLiteral("&Print"), this);

@@ -167,7 +167,7 @@ TabsScreen::TabsScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
     auto* counts = new QGridLayout;
     auto* days_label = new QLabel(QStringLiteral("Item &Daily (ds)"), this);
     days_label->setBuddy(days);
-    auto* voy_label = new QLabel(QStringLiteral("&Voy Qtty"), this);
+    auto* voy_label = new QLabel(QStringLiteral("V&oy Qtty"), this);
     voy_label->setBuddy(voyages);
     counts->addWidget(days_label, 0, 0);
     counts->addWidget(days, 0, 1);

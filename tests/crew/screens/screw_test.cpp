@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDate>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QTest>
 
 #include "app/app_test_support.h"
 #include "app/run_state.h"
+#include "app/screens/main_window.h"
 #include "app/screens/velmo.h"
 #include "app/shared/text.h"
 #include "crew/screens/bigscrew.h"
@@ -470,4 +473,39 @@ TEST_F(ScrewTest, AnOpenCrewScreenPricesWithTheCharterPeriodWagesOfCrewMovesTo) 
     EXPECT_EQ(screw->list()->context().mKod_f, "ZZZZ");
     EXPECT_EQ(cell(screw->grid1, 0, 3), QStringLiteral("0.00"));
     EXPECT_EQ(screw->money1->grid()->model()->rowCount(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Access keys
+
+TEST_F(ScrewTest, EveryControlOfTheCrewScreenAndItsEditorHasAKeyOfItsOwn) {
+    auto screw = open();
+    const std::vector<QWidget*> headers(screw->header_buttons.begin(), screw->header_buttons.end());
+    EXPECT_EQ(app_testing::access_key_faults(*screw, headers), Strings{});
+    std::vector<std::string> editor_faults{"not opened"};
+    in_new_assignment(*screw, demo, [&](EdScrew& editor) {
+        editor_faults = app_testing::access_key_faults(editor);
+    });
+    EXPECT_EQ(editor_faults, Strings{});
+}
+
+TEST_F(ScrewTest, AltAInTheCrewScreenPressesAddNotTheAdminMenu) {
+    app::MainWindow window(velmo);
+    auto* screw = new Screw(velmo);
+    QMdiSubWindow* frame = window.mdi_area()->addSubWindow(screw);
+    window.show();
+    frame->show();
+    window.mdi_area()->setActiveSubWindow(frame);
+    screw->grid1->setFocus();
+    QApplication::processEvents();
+    bool editor_opened = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* editor = qobject_cast<EdScrew*>(modal);
+        editor_opened = editor && editor->windowTitle() == QStringLiteral(" << ADD >>");
+        if (editor) static_cast<QDialog*>(editor)->reject();
+    });
+    QTest::keyClick(screw->grid1, Qt::Key_A, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(editor_opened);
+    EXPECT_EQ(window.menuBar()->activeAction(), nullptr) << "the Admin menu stays closed";
 }

@@ -593,3 +593,15 @@ TEST_F(PaysScreenTest, ASentFileIsTaggedWithTheLayoutLastPrintedNotTheAlbumBoxOf
     in.read(tag.data(), 8);
     EXPECT_EQ(tag, "PAYMENTS");
 }
+
+TEST_F(PaysScreenTest, EveryControlOfThePaymentsScreenAndItsEditorHasAKeyOfItsOwn) {
+    auto s = open_screen();
+    EXPECT_EQ(app_testing::access_key_faults(*s), std::vector<std::string>{});
+    std::vector<std::string> editor_faults{"not opened"};
+    app_testing::on_next_modal([&](QWidget* modal) {
+        editor_faults = app_testing::access_key_faults(*modal);
+        static_cast<QDialog*>(modal)->reject();
+    });
+    click_tab(*s, 3);  // " ADD"
+    EXPECT_EQ(editor_faults, std::vector<std::string>{});
+}

@@ -657,3 +657,17 @@ TEST_F(SalaryScreens, AnAcceptedListReachesAnOpenPaymentsScreenAndItsYearTheList
     ASSERT_EQ(editor.run(), code);
     EXPECT_EQ(pays.ledger().rows.size(), rows + 1) << "the posted entry is shown at once";
 }
+
+TEST_F(SalaryScreens, EveryControlOfTheListsScreenAndItsEditorsHasAKeyOfItsOwn) {
+    using Faults = std::vector<std::string>;
+    CrewScreen screen(velmo);
+    screen.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(app_testing::access_key_faults(screen), Faults{});
+    const std::string code = add('O', 2, ymd(2026, 10, 1), ymd(2026, 10, 31));
+    EdCrewl header("EDIT", bytes("NORTHERN LIGHT", 20), 'O', code, kYear);
+    EXPECT_EQ(app_testing::access_key_faults(header), Faults{});
+    const auto list = salary::read_list(code, kYear);
+    ASSERT_TRUE(list);
+    EdCrews line("ADD", *list, {});
+    EXPECT_EQ(app_testing::access_key_faults(line), Faults{});
+}

@@ -360,3 +360,26 @@ TEST_F(WagesScreen, TheRankEditorAddsARankWithQuantityOneAndEditsItWithTheRankLo
 }
 
 }  // namespace
+
+TEST_F(WagesScreen, EveryControlOfTheWagesScreenHasAKeyOfItsOwn) {
+    choose_vessel("ONEGA BAY");
+    auto screen = open_screen();
+    EXPECT_EQ(app_testing::access_key_faults(*screen), std::vector<std::string>{});
+}
+
+TEST_F(WagesScreen, ALaterCharterPeriodFoundByTheScreenIsToldToTheScreensThatPriceWithIt) {
+    // The vessel was chosen while its first period was the last; the second came since.
+    const std::vector<wages::CharterPeriod> periods = wages::vessel_periods(bytes("KAMA RIVER"));
+    ASSERT_EQ(periods.size(), 2u);
+    const refs::VesselMembers m = refs::vessel_members(bytes("KAMA RIVER", 20));
+    velmo_.set_vessel(m.vessel, m.vessel_r, m.owner, periods[0].kod_f, m.wage_cur);
+    int told = 0;
+    QObject::connect(&velmo_, &app::Velmo::charter_period_changed, &velmo_, [&told] { ++told; });
+    auto screen = open_screen();
+    EXPECT_EQ(velmo_.mKod_f, periods[1].kod_f);
+    EXPECT_EQ(told, 1);
+    // Another period chosen in the picker leaves the last one, and tells nobody.
+    pick_period(*screen, Qt::Key_Up, nullptr);
+    EXPECT_EQ(screen->mkod_f, periods[0].kod_f);
+    EXPECT_EQ(told, 1);
+}
