@@ -54,7 +54,8 @@ BonusBox bonus_box(const CrewContext& context) {
     if (!tabtyp || !storage::seek_key(*tabtyp, context.mKod_f + context.SPR_kodbon)) return box;
     if (!storage::field_logical(*tabtyp, "isinc")) return box;
     box.enabled = true;
-    box.currency = storage::field_logical(*tabtyp, "isusd") ? context.SPR_cur : context.SPR_rub;
+    box.currency =
+        storage::field_logical(*tabtyp, "isusd") ? context.SPR_cur : wage_currency(context);
     return box;
 }
 

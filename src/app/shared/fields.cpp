@@ -58,6 +58,8 @@ void make_row_list(QTableView* view) {
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
+    // Tab leaves the list for the next control; the arrows move in it.
+    view->setTabKeyNavigation(false);
 }
 
 Txt::Txt(QWidget* parent) : QLineEdit(parent) {

@@ -44,7 +44,7 @@ void mark_pages(QTabWidget* pages);
 void detach_controls(QObject* screen);
 
 // Makes `view` a list of whole rows: one row chosen at a time, nothing edited in place, no row
-// numbers.
+// numbers, Tab leaving it.
 void make_row_list(QTableView* view);
 
 // A multi-line text field for memo texts. Memo texts break their lines with CR LF; the box

@@ -286,7 +286,12 @@ void Bigscrew::fit_header() {
         if (!header_buttons[size_t(i)]->isVisible() && grid1->isColumnHidden(i + 1)) continue;
         int w = grid1->columnWidth(i + 1);
         if (i == 0) w += grid1->frameWidth();
-        header_buttons[size_t(i)]->setFixedWidth(std::max(w, 8));
+        // At most its column's width, never a minimum: the buttons follow the grid and never
+        // widen the window (the stretched last column would widen again at every switch).
+        QPushButton* b = header_buttons[size_t(i)];
+        b->setMinimumWidth(0);
+        b->setMaximumWidth(std::max(w, 8));
+        b->setSizePolicy(QSizePolicy::Expanding, b->sizePolicy().verticalPolicy());
     }
 }
 

@@ -509,3 +509,29 @@ TEST_F(ScrewTest, AltAInTheCrewScreenPressesAddNotTheAdminMenu) {
     EXPECT_TRUE(editor_opened);
     EXPECT_EQ(window.menuBar()->activeAction(), nullptr) << "the Admin menu stays closed";
 }
+
+TEST_F(ScrewTest, TheOverviewKeepsItsWidthWhenTheViewIsSwitchedBackAndForth) {
+    auto screw = open();
+    std::vector<int> widths;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* overview = qobject_cast<Bigscrew*>(modal);
+        ASSERT_NE(overview, nullptr);
+        QApplication::processEvents();
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(overview->crew_view, Qt::LeftButton);
+            QApplication::processEvents();
+            QTest::mouseClick(overview->wage_view, Qt::LeftButton);
+            QApplication::processEvents();
+            widths.push_back(overview->width());
+        }
+        app_testing::save_screenshot(*overview, QStringLiteral("overview_wage"));
+        QTest::mouseClick(overview->crew_view, Qt::LeftButton);
+        QApplication::processEvents();
+        app_testing::save_screenshot(*overview, QStringLiteral("overview_crew"));
+        overview->reject();
+    });
+    QTest::mouseClick(screw->overview_button, Qt::LeftButton);
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_EQ(widths[1], widths[0]);
+    EXPECT_EQ(widths[2], widths[0]);
+}

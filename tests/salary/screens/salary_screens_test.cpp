@@ -671,3 +671,19 @@ TEST_F(SalaryScreens, EveryControlOfTheListsScreenAndItsEditorsHasAKeyOfItsOwn) 
     EdCrews line("ADD", *list, {});
     EXPECT_EQ(app_testing::access_key_faults(line), Faults{});
 }
+
+TEST_F(SalaryScreens, AnItemTypeIsFoundWhateverTheCaseItIsTypedIn) {
+    const std::string code = add('O', 2, ymd(2026, 10, 1), ymd(2026, 10, 31));
+    const auto list = salary::read_list(code, kYear);
+    ASSERT_TRUE(list);
+    EdCrews editor("ADD", *list, {});
+    QString shown, why;
+    app_testing::on_next_modal([&](QWidget*) {
+        enter(editor.item_type, "basic WAGE");
+        shown = editor.item_type->ref_name->text().trimmed();
+        demo.ui().answer(util::Answer::kNo);
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    });
+    EXPECT_EQ(editor.run(), "");
+    EXPECT_EQ(shown, QStringLiteral("Basic Wage"));
+}

@@ -383,3 +383,15 @@ TEST_F(WagesScreen, ALaterCharterPeriodFoundByTheScreenIsToldToTheScreensThatPri
     EXPECT_EQ(screen->mkod_f, periods[0].kod_f);
     EXPECT_EQ(told, 1);
 }
+
+TEST_F(WagesScreen, TabLeavesTheRankGridInsteadOfSteppingThroughItsCells) {
+    choose_vessel("ONEGA BAY");
+    auto screen = open_screen();
+    ASSERT_GT(screen->rank_model->rowCount(), 0);
+    screen->ranks->setFocus();
+    screen->ranks->setCurrentIndex(screen->rank_model->index(0, 0));
+    QTest::keyClick(screen->ranks, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_FALSE(screen->ranks->hasFocus());
+    EXPECT_EQ(screen->ranks->currentIndex().row(), 0);
+}
