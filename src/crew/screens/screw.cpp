@@ -33,15 +33,6 @@ QLineEdit* read_only_box(QWidget* parent, const QString& name, int chars) {
     return box;
 }
 
-QToolButton* language_button(QWidget* parent, const QString& text, const QString& tip) {
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setToolTip(tip);
-    button->setCheckable(true);
-    button->setAutoRaise(true);
-    return button;
-}
-
 std::string setting(const app::RunState& state, const char* name, const char* fallback) {
     const std::string value = util::trim(state.vars.text(name));
     return value.empty() ? fallback : value;
@@ -142,8 +133,8 @@ void Screw::build() {
     connect(opStatus, &QButtonGroup::idClicked, this, &Screw::choose_status);
 
     opRL = new QButtonGroup(this);
-    english = language_button(this, QStringLiteral("EN"), QStringLiteral("English"));
-    russian = language_button(this, QStringLiteral("RU"), QStringLiteral("Русский"));
+    english = app::language_button(this, app::NamesLanguage::kEnglish);
+    russian = app::language_button(this, app::NamesLanguage::kRussian);
     english->setObjectName(QStringLiteral("english"));
     russian->setObjectName(QStringLiteral("russian"));
     opRL->addButton(english, 1);

@@ -104,15 +104,10 @@ void CrewScreen::build() {
     connect(types, &QButtonGroup::idClicked, this,
             [this](int id) { set_type(static_cast<char>(id)); });
     top->addStretch();
-    btEnglish = new QToolButton(this);
+    btEnglish = app::language_button(this, app::NamesLanguage::kEnglish);
     btEnglish->setObjectName(QStringLiteral("btEnglish"));
-    btEnglish->setText(QStringLiteral("Eng"));
-    btEnglish->setToolTip(QStringLiteral("English"));
-    btRussian = new QToolButton(this);
+    btRussian = app::language_button(this, app::NamesLanguage::kRussian);
     btRussian->setObjectName(QStringLiteral("btRussian"));
-    btRussian->setText(QStringLiteral("Рус"));
-    btRussian->setToolTip(QStringLiteral("Русский"));
-    for (QToolButton* b : {btEnglish, btRussian}) b->setCheckable(true);
     btEnglish->setChecked(true);
     auto* languages = new QButtonGroup(this);
     languages->addButton(btEnglish, 1);

@@ -535,3 +535,28 @@ TEST_F(ScrewTest, TheOverviewKeepsItsWidthWhenTheViewIsSwitchedBackAndForth) {
     EXPECT_EQ(widths[1], widths[0]);
     EXPECT_EQ(widths[2], widths[0]);
 }
+
+TEST_F(ScrewTest, TheCrewScreenAndItsOverviewShowRussianNamesWithTheirOwnCaptions) {
+    auto screw = open();
+    click_row(screw->grid1, 0);
+    QTest::mouseClick(screw->russian, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(screw->russian->text(), QStringLiteral("RU"));
+    EXPECT_TRUE(screw->russian->isChecked());
+    EXPECT_EQ(screw->list()->chrl(), crew::Language::kRussian);
+    app_testing::save_screenshot(*screw, QStringLiteral("screw_list_russian"));
+    click_tab(screw->pages, Screw::kWage);
+    app_testing::save_screenshot(*screw, QStringLiteral("screw_wage_russian"));
+    click_tab(screw->pages, Screw::kList);
+    bool russian_overview = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* overview = qobject_cast<Bigscrew*>(modal);
+        ASSERT_NE(overview, nullptr);
+        QApplication::processEvents();
+        russian_overview = overview->russian->isChecked();
+        app_testing::save_screenshot(*overview, QStringLiteral("overview_wage_russian"));
+        overview->reject();
+    });
+    QTest::mouseClick(screw->overview_button, Qt::LeftButton);
+    EXPECT_TRUE(russian_overview);
+}
