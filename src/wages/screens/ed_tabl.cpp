@@ -139,9 +139,6 @@ EdTabl::EdTabl(wages::EditMode mode, const std::string& kod_t, const std::string
         waschanged = true;
         refresh_ok();
     });
-    // The OK step is the save of the rank's lines.
-    yes_no1->cmdOK->disconnect();
-    connect(yes_no1->cmdOK, &QPushButton::clicked, this, [this] { save(); });
     if (!edit.rows.empty()) items->setCurrentIndex(model->index(0, kEdName));
     show_row();
     if (parent) {
@@ -202,34 +199,40 @@ bool EdTabl::check_save() {
     return ok;
 }
 
-bool EdTabl::save() {
-    take_rate();
-    if (!check_save()) return false;
+bool EdTabl::confirm_save() {
+    take_rate();  // the rate typed into the box, when OK came before it was left
+    if (edit.mode != wages::EditMode::kAdd || !wages::rank_in_table(edit.kod_t, edit.position))
+        return true;
+    const std::string name = app::stored(rank->ref_name->text());
+    return util::interaction().ask(app::shown(wages::rank_exists_question(name)).toStdString(),
+                                   util::Buttons::kYesNo, util::Icon::kQuestion,
+                                   util::Answer::kNo) == util::Answer::kYes;
+}
+
+bool EdTabl::save_entry() {
+    if (closing_) return false;
     const xbase::Result<std::string> saved = wages::save_rank(edit, settings_);
     if (!saved.ok()) {
         util::interaction().ask(saved.status().message(), util::Buttons::kOk, util::Icon::kStop);
         return false;
     }
     mP_kod = *saved;
-    waschanged = false;
     closing_ = true;
-    ret_back(true);
     return true;
 }
 
+bool EdTabl::save() {
+    return ok_step();
+}
+
 void EdTabl::reject() {
-    if (!closing_ && waschanged && check_save()) {
-        const util::Answer answer = util::interaction().ask(
-            "Do You Want To Save Edition?", util::Buttons::kYesNoCancel, util::Icon::kQuestion);
-        if (answer == util::Answer::kCancel) return;
-        if (answer == util::Answer::kYes) {
-            save();
-            return;
-        }
+    if (closing_) {
+        mP_kod.clear();
+        QDialog::reject();
+        return;
     }
-    closing_ = true;
-    mP_kod.clear();
-    QDialog::reject();
+    // Typed changes are never dropped without the question, even while they cannot be saved.
+    reject_asking("Do You Want To Save Edition?", util::Buttons::kYesNoCancel, [this] { save(); });
 }
 
 }  // namespace wages_screens

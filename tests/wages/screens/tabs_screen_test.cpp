@@ -395,3 +395,40 @@ TEST_F(WagesScreen, TabLeavesTheRankGridInsteadOfSteppingThroughItsCells) {
     EXPECT_FALSE(screen->ranks->hasFocus());
     EXPECT_EQ(screen->ranks->currentIndex().row(), 0);
 }
+
+TEST_F(WagesScreen, AddingARankTheTableHasAsksBeforeItsRatesAreWrittenOver) {
+    choose_vessel("ONEGA BAY");
+    auto screen = open_screen();
+    ASSERT_FALSE(screen->table().ranks.empty());
+    const wages::Rank held = screen->table().ranks.front();
+    const auto rates = [&] {
+        return wages::open_rank_editor(wages::EditMode::kEdit, screen->mKod_t(), held.position,
+                                       screen->mkod_f, velmo_.mWageCur.toStdString(),
+                                       screen->settings())
+            .rows;
+    };
+    std::vector<std::string> before;
+    for (const wages::EditorRow& r : rates()) before.push_back(r.rate_field());
+    bool still_open = false;
+    demo_.ui().answer(Answer::kNo);
+    in_editor([&](EdTabl& editor) {
+        editor.rank->ref_name->setFocus();
+        editor.rank->ref_name->selectAll();
+        QTest::keyClicks(editor.rank->ref_name, QString::fromStdString(held.name));
+        QTest::keyClick(editor.rank->ref_name, Qt::Key_Tab);
+        ASSERT_TRUE(editor.yes_no1->cmdOK->isEnabled());
+        QTest::mouseClick(editor.yes_no1->cmdOK, Qt::LeftButton);
+        still_open = editor.isVisible();
+        demo_.ui().answer(Answer::kNo);
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    });
+    click_page(*screen, 2);
+    EXPECT_TRUE(still_open) << "No keeps the editor open";
+    ASSERT_GE(demo_.ui().questions().size(), 1u);
+    EXPECT_EQ(demo_.ui().questions()[0].text,
+              "The table has " + held.name +
+                  " already: its rates become the ones of this editor. Save all the same ?");
+    std::vector<std::string> after;
+    for (const wages::EditorRow& r : rates()) after.push_back(r.rate_field());
+    EXPECT_EQ(after, before);
+}
