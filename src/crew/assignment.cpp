@@ -54,7 +54,8 @@ BonusBox bonus_box(const CrewContext& context) {
     if (!tabtyp || !storage::seek_key(*tabtyp, context.mKod_f + context.SPR_kodbon)) return box;
     if (!storage::field_logical(*tabtyp, "isinc")) return box;
     box.enabled = true;
-    box.currency = storage::field_logical(*tabtyp, "isusd") ? context.SPR_cur : context.SPR_rub;
+    box.currency =
+        storage::field_logical(*tabtyp, "isusd") ? context.SPR_cur : wage_currency(context);
     return box;
 }
 
@@ -102,9 +103,40 @@ bool seaman_entry_accepted(const std::string& kod_man, const std::string& typed_
            names.given == util::trim(given_shown);
 }
 
+AssignmentCheck check_assignment(const Assignment& record) {
+    AssignmentCheck c;
+    if (util::blank(record.kod_man)) c.seaman = "Choose the seaman";
+    if (util::blank(record.position)) c.rank = "Choose the rank";
+    if (record.dat_from.empty()) c.from = "Enter the first day (day.month.year)";
+    if (!record.dat_till.empty() && !record.dat_from.empty() && record.dat_till < record.dat_from)
+        c.till = "The assignment ends before it starts";
+    if (record.bonus.truncated() != record.bonus) c.bonus = "Whole units only, no fraction";
+    return c;
+}
+
 bool check_save(const Assignment& record) {
-    return !util::blank(record.kod_man) && !util::blank(record.position) &&
-           !record.dat_from.empty();
+    return check_assignment(record).ok();
+}
+
+std::string overlapping_vessel(const Assignment& record) {
+    if (util::blank(record.kod_man) || record.dat_from.empty()) return {};
+    storage::TableHandle shipcrew("SHIPCREW", "kod_man");
+    if (!shipcrew || !storage::seek_key(*shipcrew, record.kod_man)) return {};
+    const auto ends_after = [](const xbase::Date& till, const xbase::Date& day) {
+        return till.empty() || !(till < day);
+    };
+    for (xbase::Table& t = *shipcrew;
+         !t.eof() && storage::field_text(t, "kod_man") == record.kod_man;) {
+        const Assignment other = read_assignment(t);
+        if (other.kod_scr != record.kod_scr &&
+            util::trim(other.vessel) != util::trim(record.vessel) && !other.dat_from.empty() &&
+            ends_after(other.dat_till, record.dat_from) &&
+            ends_after(record.dat_till, other.dat_from)) {
+            return util::trim(other.vessel);
+        }
+        if (!t.skip(1).ok()) break;
+    }
+    return {};
 }
 
 xbase::Result<std::string> addreplace(xbase::Table& shipcrew, const std::string& rem) {

@@ -75,8 +75,28 @@ EditorOpening open_assignment(EditMode mode, const std::string& vessel, const st
 bool seaman_entry_accepted(const std::string& kod_man, const std::string& typed_family,
                            const std::string& given_shown);
 
-// check_save: SAVE is enabled once the assignment names a seaman, a rank and its start.
+// Why an assignment may not be saved, a reason per box (empty: the box is right): it names a
+// seaman, a rank and its start, ends no earlier than it starts, and its personal bonus is whole
+// units.
+struct AssignmentCheck {
+    std::string seaman;
+    std::string rank;
+    std::string from;
+    std::string till;
+    std::string bonus;
+    bool ok() const {
+        return seaman.empty() && rank.empty() && from.empty() && till.empty() && bonus.empty();
+    }
+};
+AssignmentCheck check_assignment(const Assignment& record);
+
+// check_save: SAVE is enabled once check_assignment finds nothing.
 bool check_save(const Assignment& record);
+
+// The vessel (bytes, trimmed) on which the seaman of `record` is signed on for some day of its
+// period by another assignment, an open end counting as on board still; empty for none. The
+// editor asks before it saves such an assignment.
+std::string overlapping_vessel(const Assignment& record);
 
 // addreplace: with the SHIPCREW record current and locked, writes the notes and gives the
 // record's code, the editor's result.

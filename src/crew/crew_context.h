@@ -20,6 +20,11 @@ struct CrewContext {
     const util::CodePage* code_page = &util::windows1251();
 };
 
+// The currency the second wage column adds up: the period's wage currency, SPR_rub while the
+// vessel has no period. The crew screen's and the wage list's column, the wage panel and the
+// bonus box are captioned with it.
+std::string wage_currency(const CrewContext& context);
+
 // 1 = English names, 2 = Russian names (the language buttons' chrl).
 enum class Language { kEnglish = 1, kRussian = 2 };
 

@@ -79,11 +79,15 @@ std::string period_text(const CrewRow& row) {
     return date_text(row.dat_from) + "-" + date_text(row.dat_till);
 }
 
+std::string wage_currency(const CrewContext& context) {
+    return util::blank(context.mWageCur) ? context.SPR_rub : util::trim(context.mWageCur);
+}
+
 std::array<HeaderButton, 5> screw_header_buttons(const CrewContext& context) {
     return {{{"FAMILY, GIVEN Name", true, true, CrewOrder::kName},
              {"RANK", true, true, CrewOrder::kRank},
              {context.SPR_cur, false, true, std::nullopt},
-             {context.SPR_rub, false, true, std::nullopt},
+             {wage_currency(context), false, true, std::nullopt},
              {"PERIOD", false, true, std::nullopt}}};
 }
 

@@ -72,7 +72,7 @@ HeaderButtons header_buttons(OverviewView view, bool switched, const CrewContext
         b[1] = {switched ? "Period" : "PERIOD", true, true, CrewOrder::kStart};
         b[2] = {switched ? "Rank" : "RANK", true, true, CrewOrder::kRank};
         b[3] = {context.SPR_cur, true, true, CrewOrder::kRating};
-        b[4] = {context.SPR_rub, false, true, std::nullopt};
+        b[4] = {wage_currency(context), false, true, std::nullopt};
         b[5] = {"NOTE", false, true, std::nullopt};
     } else {
         b[1] = {"Date, Place of Birth", true, true, CrewOrder::kStart};
@@ -217,7 +217,7 @@ WageListReport Overview::wagelist_report() {
     report.caption = caption();
     report.heading = heading_;
     report.base_currency = list_.context().SPR_cur;
-    report.national_currency = list_.context().SPR_rub;
+    report.national_currency = wage_currency(list_.context());
     (void)number_rows([&](xbase::Table* t) {
         const CrewRow r = list_.row_at_current(*t);
         WageListLine line;

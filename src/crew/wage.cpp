@@ -172,8 +172,7 @@ WagePanel wage_panel(const WageTable& table, const std::string& position, const 
     panel.mfactor = factor;
     panel.family_name = family_name;
     panel.base_currency = context.SPR_cur;
-    panel.national_currency =
-        util::blank(context.mWageCur) ? context.SPR_rub : util::trim(context.mWageCur);
+    panel.national_currency = wage_currency(context);
     const bool russian = language == Language::kRussian;
     if (table.found()) {
         if (const auto* lines = table.lines_of(position)) {

@@ -78,10 +78,10 @@ PaysState change_year(PaysState s, int nyear, Date today) {
 
 PaysState do_rep(PaysState s, const std::string& vessel, const std::string& vessel_r,
                  const Ledger& ledger, const std::string& base, const std::string& national,
-                 Date today) {
+                 Date today, ReportUse use) {
     s.header = report_header(vessel, vessel_r, s.query(vessel), ledger.totals,
                              shown_currency(s.shown, base, national), today);
-    s.report_layout = report_layout(s.album);
+    if (use == ReportUse::kPrinted) s.report_layout = report_layout(s.album);
     return s;
 }
 

@@ -63,9 +63,14 @@ PaysState choose_currency(PaysState s, Shown shown);
 // period change. The state with the year in force.
 PaysState change_year(PaysState s, int nyear, Date today);
 
-// do_rep("PRINT"/"VIEW"/"SEND"): sets the header values and the layout of the report.
+// What the report's values are taken for: printed or previewed (the layout follows the Album
+// box), or sent (the file is tagged with the layout last printed or previewed).
+enum class ReportUse { kPrinted, kSent };
+
+// do_rep("PRINT"/"VIEW"/"SEND"): sets the header values and, when printed, the layout of the
+// report.
 PaysState do_rep(PaysState s, const std::string& vessel, const std::string& vessel_r,
                  const Ledger& ledger, const std::string& base, const std::string& national,
-                 Date today);
+                 Date today, ReportUse use = ReportUse::kPrinted);
 
 }  // namespace pays

@@ -43,6 +43,18 @@ bool find_value(xbase::Table& table, const std::string& tag, int searched_index,
     return false;
 }
 
+// The record whose searched field holds `value` in any case ("voyage bonus" for "Voyage
+// Bonus"), read through the table: the last resort after the forms the tag can seek.
+bool find_ignoring_case(xbase::Table& table, int searched_index, const std::string& value,
+                        const util::CodePage& page) {
+    const std::string wanted = page.upper(util::trim(value));
+    for (auto s = table.go_top(); s.ok() && !table.eof(); s = table.skip(1)) {
+        auto field = table.get(searched_index);
+        if (field.ok() && page.upper(util::trim(field->text())) == wanted) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string check_ref(const RefLookup& lookup, std::string value, const std::string& what) {
@@ -67,6 +79,9 @@ std::string check_ref(const RefLookup& lookup, std::string value, const std::str
         for (const std::string& form :
              search_forms(util::trim_right(value), util::tables_code_page())) {
             if ((found = find_value(table, tag, *searched_index, form))) break;
+        }
+        if (!found) {
+            found = find_ignoring_case(table, *searched_index, value, util::tables_code_page());
         }
     } else {
         found = find_value(table, tag, *searched_index, value);

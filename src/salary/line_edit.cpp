@@ -286,4 +286,10 @@ xbase::Status save_items(const std::string& kod_crew, const std::string& year,
     return {};
 }
 
+LineCheck check_line(const std::string& kod_man) {
+    LineCheck c;
+    if (util::blank(kod_man)) c.seaman = "Choose the seaman";
+    return c;
+}
+
 }  // namespace salary

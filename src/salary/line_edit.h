@@ -70,6 +70,14 @@ struct LineEdit {
     void remove_item(size_t i);
 };
 
+// Why a line may not be saved, a reason per box (empty: the box is right): a line names its
+// seaman (its rank may follow later, as a line of a seaman whose rank is not yet known).
+struct LineCheck {
+    std::string seaman;
+    bool ok() const { return seaman.empty(); }
+};
+LineCheck check_line(const std::string& kod_man);
+
 // refresh_exp: the items of the line `kod_crew` in the order of table number, with their types'
 // numbers, table numbers and multipliers from SALTYP; one empty item when it has none.
 std::vector<LineItem> load_items(const std::string& kod_crew, const std::string& year);

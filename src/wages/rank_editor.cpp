@@ -96,6 +96,17 @@ RankEdit open_rank_editor(EditMode mode, const std::string& kod_t, const std::st
     return edit;
 }
 
+bool rank_in_table(const std::string& kod_t, const std::string& position) {
+    if (kod_t.empty() || util::blank(position)) return false;
+    storage::TableHandle lines("TABLIST", "kod_t");
+    return lines && storage::seek_key(*lines, kod_t + position);
+}
+
+std::string rank_exists_question(const std::string& rank_name) {
+    return "The table has " + util::trim(rank_name) +
+           " already: its rates become the ones of this editor. Save all the same ?";
+}
+
 xbase::Result<std::string> save_rank(const RankEdit& edit, const WageSettings& settings) {
     if (!edit.can_save()) {
         return xbase::Status(xbase::ErrorKind::kInvalidArgument, "the rank cannot be saved");

@@ -52,6 +52,12 @@ RankEdit open_rank_editor(EditMode mode, const std::string& kod_t, const std::st
                           const std::string& kod_f, const std::string& wage_currency,
                           const WageSettings& settings);
 
+// Whether the wage table `kod_t` has lines of the rank `position` already: an "ADD" of such a
+// rank would write its rates over them, so the editor asks first.
+bool rank_in_table(const std::string& kod_t, const std::string& position);
+// The question the editor asks then.
+std::string rank_exists_question(const std::string& rank_name);
+
 // OK: for every included item of the period but the personal bonus, in item type order, the
 // rank's line gets the row's rate (0 when the list lacks the item) and the quantity: appended when
 // missing, rewritten under its lock when its rate or quantity differs, else left alone. Returns

@@ -1,14 +1,21 @@
 #include "app_test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "app/screens/program.h"
@@ -97,6 +104,59 @@ std::string save_screenshot(QWidget& widget, const QString& name) {
     const QString file = folder + "/" + name + ".png";
     widget.grab().save(file, "PNG");
     return file.toStdString();
+}
+
+}  // namespace app_testing
+
+namespace app_testing {
+
+namespace {
+
+// The access key of a caption ("&ADD" -> 'A', "&&" is no key), or 0.
+QChar access_key(const QString& text) {
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toUpper();
+    }
+    return QChar();
+}
+
+}  // namespace
+
+std::vector<std::string> access_key_faults(QWidget& window, const std::vector<QWidget*>& headers) {
+    std::map<QChar, QStringList> owners;
+    std::vector<std::string> faults;
+    const auto note = [&](const QString& caption) {
+        const QChar key = access_key(caption);
+        if (!key.isNull()) owners[key] << QString(caption).remove(QLatin1Char('&'));
+        return !key.isNull();
+    };
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QTabBar*>(b->parentWidget())) continue;  // a tab bar's scroll arrows
+        const bool has = note(b->text());
+        const bool header = std::find(headers.begin(), headers.end(), b) != headers.end();
+        if (!has && !header && qobject_cast<QPushButton*>(b) && !b->text().isEmpty() &&
+            b->isEnabled())
+            faults.push_back("no key: " + b->text().toStdString());
+    }
+    for (QLabel* l : window.findChildren<QLabel*>()) {
+        if (l->buddy()) note(l->text());
+    }
+    for (QTabBar* bar : window.findChildren<QTabBar*>()) {
+        for (int i = 0; i < bar->count(); ++i) note(bar->tabText(i));
+    }
+    for (QGroupBox* g : window.findChildren<QGroupBox*>()) note(g->title());
+    for (const auto& [key, names] : owners) {
+        if (names.size() > 1) {
+            faults.push_back("Alt+" + QString(key).toStdString() + ": " +
+                             names.join(QStringLiteral(", ")).toStdString());
+        }
+    }
+    return faults;
 }
 
 }  // namespace app_testing

@@ -3,6 +3,8 @@
 // installation on disk that passes the folder check.
 #pragma once
 
+#include <vector>
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -39,5 +41,13 @@ inline QString padded40(const QString& text) {
 
 // Saves a picture of `widget` under the build folder (screenshots/<name>.png); the file's path.
 std::string save_screenshot(QWidget& widget, const QString& name);
+
+// The access keys of a window that clash or are missing: "Alt+A: ADD, ARCHIVE" for a key two
+// controls (buttons, buddied captions, page tabs, group titles) share, "no key: OK" for an
+// enabled push button without one. Hidden controls count: a page not shown still holds its keys.
+// Empty when every key is used once. `headers`: buttons that stand for a grid's column headers,
+// which no key reaches.
+std::vector<std::string> access_key_faults(QWidget& window,
+                                           const std::vector<QWidget*>& headers = {});
 
 }  // namespace app_testing

@@ -76,6 +76,11 @@ TEST_F(CrewListTest, OperatingListsTheCrewOnBoardWithTheirWagesAndTotals) {
     EXPECT_EQ(headers[3].caption, "RUB");
     EXPECT_EQ(headers[4].caption, "PERIOD");
     EXPECT_FALSE(headers[4].enabled);
+    // The second wage column adds up the period's wage currency, and says so.
+    CrewContext eur = context();
+    eur.mWageCur = "EUR";
+    EXPECT_EQ(screw_header_buttons(eur)[3].caption, "EUR");
+    EXPECT_EQ(wage_currency(eur), "EUR");
     EXPECT_EQ(list->totals().count, 2);
     EXPECT_EQ(list->totals().sum_rating.to_string(2), "1980.00");
     EXPECT_EQ(list->totals().sum_bonus.to_string(2), "3240.00");

@@ -51,6 +51,17 @@ TEST(PaysScreenTest, PrintingSetsTheHeaderValuesAndTheLayoutThatSendingUses) {
     EXPECT_EQ(s.header.rep_cur, "USD");
 }
 
+TEST(PaysScreenTest, SendingKeepsTheLayoutLastPrintedWhateverTheAlbumBoxSaysNow) {
+    PaysState s = initial_state(2026);
+    s.album = true;  // ticked, never printed
+    s = do_rep(s, "NORTHERN STAR", "NORD", {}, "USD", "RUB", day(2026, 6, 1), ReportUse::kSent);
+    EXPECT_EQ(s.report_layout, "PAYMENTS");
+    s = do_rep(s, "NORTHERN STAR", "NORD", {}, "USD", "RUB", day(2026, 6, 1));
+    s.album = false;
+    s = do_rep(s, "NORTHERN STAR", "NORD", {}, "USD", "RUB", day(2026, 6, 1), ReportUse::kSent);
+    EXPECT_EQ(s.report_layout, "PAYMENT2");
+}
+
 class PaysYearTest : public PaysTest {};
 
 TEST_F(PaysYearTest, AYearChangeNeedsItsFolderAndMovesThePeriod) {

@@ -1,4 +1,5 @@
 #include "app/screens/main_window.h"
+#include "app/screens/screen_keys.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -39,6 +40,7 @@ MainWindow::MainWindow(Velmo& velmo) : velmo_(velmo) {
     setWindowTitle(QString::fromUtf8(util::prg_name.data(), util::prg_name.size()));
     mdi_ = new PictureMdiArea(this);
     setCentralWidget(mdi_);
+    new ScreenKeys(*mdi_);  // a screen's access keys before the menu's
     const QString pictures = pictures_folder();
     if (!pictures.isEmpty()) {
         if (auto main_bmp = util::find_path_nocase(std::filesystem::path(pictures.toStdString()) /

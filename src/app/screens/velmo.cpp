@@ -188,6 +188,20 @@ void Velmo::set_vessel(const QString& name, const QString& name_r, const std::st
     emit vessel_changed();
 }
 
+void Velmo::set_charter_period(const std::string& kod_f, const QString& wage_cur, bool was_last) {
+    const bool changed = kod_f != mKod_f || wage_cur != mWageCur || was_last != WasLastFixt;
+    mKod_f = kod_f;
+    mWageCur = wage_cur;
+    WasLastFixt = was_last;
+    if (changed) emit charter_period_changed();
+}
+
+void Velmo::set_payments_year(int year) {
+    if (year == payments_year_) return;
+    payments_year_ = year;
+    if (year != 0) emit payments_year_changed(year);
+}
+
 ModalScope::ModalScope() {
     if (Velmo* velmo = oVelmo(); velmo && velmo->main_closable()) {
         velmo->prev_close(false);

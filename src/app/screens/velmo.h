@@ -86,9 +86,25 @@ class Velmo : public QObject {
     // Sets the current vessel and tells the open vessel screens.
     void set_vessel(const QString& name, const QString& name_r, const std::string& owner,
                     const std::string& kod_f, const QString& wage_cur);
+    // Sets the current vessel's charter period (Wages Of Crew chose another) and tells the open
+    // screens that price with it.
+    void set_charter_period(const std::string& kod_f, const QString& wage_cur, bool was_last);
+    // The year the Payments screen shows; 0 while it is not open.
+    int payments_year() const { return payments_year_; }
+    void set_payments_year(int year);
 
   signals:
     void vessel_changed();
+    // The current vessel's charter period or its wage currency changed.
+    void charter_period_changed();
+    // The Payments screen shows another year (the Salary Lists screen follows it).
+    void payments_year_changed(int year);
+    // A screen wrote to the payments ledger (an accepted or deleted list): the Payments screen
+    // reads its rows again.
+    void payments_changed();
+    // The Vessel's Crew screen's current seaman changed (his record code): the Service History
+    // screen shows him.
+    void crew_seaman_chosen(const QByteArray& kod_man);
 
   private:
     QWidget* open_screen(const QString& key, const QString& name, const QVariant& param);
@@ -98,6 +114,7 @@ class Velmo : public QObject {
     QMap<QString, QPointer<QWidget>> forms_;  // by lower-case name
     bool closable_ = true;
     bool released_ = false;
+    int payments_year_ = 0;
 };
 
 // The application object of the run, or nullptr while none exists.

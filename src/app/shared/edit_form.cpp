@@ -14,10 +14,10 @@ YesNo1::YesNo1(EditForm& form) : QWidget(&form) {
     setObjectName(QStringLiteral("yes_no1"));
     auto* layout = new QHBoxLayout(this);
     layout->addStretch();
-    cmdOK = new QPushButton(tr("OK"), this);
+    cmdOK = new QPushButton(tr("O&K"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCan = new QPushButton(tr("Cancel"), this);
+    cmdCan = new QPushButton(tr("Cance&l"), this);
     cmdCan->setObjectName(QStringLiteral("cmdCan"));
     layout->addWidget(cmdOK);
     layout->addWidget(cmdCan);
@@ -56,7 +56,13 @@ xbase::Status EditForm::addreplace() {
 }
 
 bool EditForm::ok_step() {
-    if (!check_save()) return false;
+    if (!check_save() || !confirm_save() || !save_entry()) return false;
+    waschanged = false;
+    ret_back(true);
+    return true;
+}
+
+bool EditForm::save_entry() {
     // A text the program set without an edit is taken as well.
     binder_->store_all();
     const YesNo1& y = *yes_no1;
@@ -74,10 +80,7 @@ bool EditForm::ok_step() {
         return addreplace();
     });
     new_code_.clear();
-    if (!result.saved) return false;
-    waschanged = false;
-    ret_back(true);
-    return true;
+    return result.saved;
 }
 
 void EditForm::ret_back(bool ok) {

@@ -81,6 +81,13 @@ class EditForm : public QDialog, public EditorHost {
 
   protected:
     virtual bool check_save() { return true; }
+    // Asked after check_save, before anything is written (a question on plainly odd data);
+    // false keeps the editor open with what was typed.
+    virtual bool confirm_save() { return true; }
+    // The save itself; true when saved. The default runs the save step on yes_no1's
+    // description; an editor whose logic saves its entry (the payment editor) overrides it,
+    // sets mP_kod and reports a failure itself.
+    virtual bool save_entry();
     // CANCEL and Esc of an editor that never drops typed changes without asking: with changes,
     // asks `question` (kYesNo or kYesNoCancel); Yes runs `save`, which closes the editor when the
     // entry is saved, Cancel keeps the editor open; No, or no changes, closes it unsaved.

@@ -1,5 +1,7 @@
 #include "app/shared/fields.h"
 
+#include <QToolButton>
+
 #include <QHeaderView>
 #include <QStyle>
 #include <QTabBar>
@@ -58,6 +60,18 @@ void make_row_list(QTableView* view) {
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
+    // Tab leaves the list for the next control; the arrows move in it.
+    view->setTabKeyNavigation(false);
+}
+
+QToolButton* language_button(QWidget* parent, NamesLanguage language) {
+    const bool russian = language == NamesLanguage::kRussian;
+    auto* button = new QToolButton(parent);
+    button->setText(russian ? QStringLiteral("RU") : QStringLiteral("EN"));
+    button->setToolTip(russian ? QStringLiteral("Русский") : QStringLiteral("English"));
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    return button;
 }
 
 Txt::Txt(QWidget* parent) : QLineEdit(parent) {

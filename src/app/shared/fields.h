@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QTabWidget;
+class QToolButton;
 class QTableView;
 
 namespace app {
@@ -44,8 +45,13 @@ void mark_pages(QTabWidget* pages);
 void detach_controls(QObject* screen);
 
 // Makes `view` a list of whole rows: one row chosen at a time, nothing edited in place, no row
-// numbers.
+// numbers, Tab leaving it.
 void make_row_list(QTableView* view);
+
+// The language buttons of every screen that shows names in English or Russian: "EN" and "RU",
+// checkable tool buttons with the language's name as their tool tip.
+enum class NamesLanguage { kEnglish, kRussian };
+QToolButton* language_button(QWidget* parent, NamesLanguage language);
 
 // A multi-line text field for memo texts. Memo texts break their lines with CR LF; the box
 // shows them as lines and gives them back with CR LF again.

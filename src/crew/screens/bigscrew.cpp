@@ -27,15 +27,6 @@ xbase::Date today() {
     return util::today();
 }
 
-QToolButton* language_button(QWidget* parent, const QString& text, const QString& tip) {
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setToolTip(tip);
-    button->setCheckable(true);
-    button->setAutoRaise(true);
-    return button;
-}
-
 }  // namespace
 
 // OverviewPrint
@@ -143,8 +134,8 @@ Bigscrew::Bigscrew(Screw& screw, QWidget* parent) : QDialog(parent), screw_(scre
     date_label->setBuddy(date_box);
 
     opRL = new QButtonGroup(this);
-    english = language_button(this, QStringLiteral("EN"), QStringLiteral("English"));
-    russian = language_button(this, QStringLiteral("RU"), QStringLiteral("Русский"));
+    english = app::language_button(this, app::NamesLanguage::kEnglish);
+    russian = app::language_button(this, app::NamesLanguage::kRussian);
     english->setObjectName(QStringLiteral("english"));
     russian->setObjectName(QStringLiteral("russian"));
     opRL->addButton(english, 1);
@@ -286,7 +277,12 @@ void Bigscrew::fit_header() {
         if (!header_buttons[size_t(i)]->isVisible() && grid1->isColumnHidden(i + 1)) continue;
         int w = grid1->columnWidth(i + 1);
         if (i == 0) w += grid1->frameWidth();
-        header_buttons[size_t(i)]->setFixedWidth(std::max(w, 8));
+        // At most its column's width, never a minimum: the buttons follow the grid and never
+        // widen the window (the stretched last column would widen again at every switch).
+        QPushButton* b = header_buttons[size_t(i)];
+        b->setMinimumWidth(0);
+        b->setMaximumWidth(std::max(w, 8));
+        b->setSizePolicy(QSizePolicy::Expanding, b->sizePolicy().verticalPolicy());
     }
 }
 

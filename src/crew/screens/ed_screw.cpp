@@ -99,7 +99,8 @@ EdScrew::EdScrew(crew::EditMode mode, const crew::CrewContext& context, const st
     binder().bind_text(dat_from, "dat_from");
     binder().bind_text(dat_till, "dat_till");
     // "9999": whole units; "9.999": the factor.
-    binder().bind_text(bonus, "bonus", false, QStringLiteral("\\s*\\d{0,4}"));
+    // A fraction typed into the bonus is kept and marked, never its digits run together.
+    binder().bind_text(bonus, "bonus", false, QStringLiteral("\\s*\\d{0,4}([.,]\\d{0,3})?\\s*"));
     binder().bind_text(factor, "factor", false, QStringLiteral("\\s*\\d?(\\.\\d{0,3})?"));
     for (QLineEdit* b : {dat_from, dat_till, bonus, factor}) {
         connect(b, &QLineEdit::textEdited, this, [this] {
@@ -197,15 +198,44 @@ crew::Assignment EdScrew::assignment() const {
         const xbase::Value* v = m.find(f);
         return v ? v->text() : std::string();
     };
+    a.kod_scr = opening_.record.kod_scr;
+    a.vessel = opening_.record.vessel;
     a.kod_man = text("kod_man");
     a.position = text("position");
     if (const xbase::Value* v = m.find("dat_from")) a.dat_from = v->date();
     if (const xbase::Value* v = m.find("dat_till")) a.dat_till = v->date();
+    if (const xbase::Value* v = m.find("bonus"); v && v->number()) a.bonus = *v->number();
     return a;
 }
 
 bool EdScrew::check_save() {
-    return opening_.found && binder().all_readable() && crew::check_save(assignment());
+    const crew::AssignmentCheck c = crew::check_assignment(assignment());
+    // A box the binder marks (no date, no number) keeps its own reason: only the marks of this
+    // check are cleared here.
+    const auto mark = [this](QLineEdit* box, const std::string& why) {
+        if (why.empty() && !checked_marks_.contains(box)) return;
+        app::mark_box(box, QString::fromStdString(why));
+        if (why.empty()) {
+            checked_marks_.remove(box);
+        } else {
+            checked_marks_.insert(box);
+        }
+    };
+    mark(seaman->ref_name, c.seaman);
+    mark(rank->ref_name, c.rank);
+    mark(dat_from, c.from);
+    mark(dat_till, c.till);
+    mark(bonus, c.bonus);
+    return opening_.found && binder().all_readable() && c.ok();
+}
+
+bool EdScrew::confirm_save() {
+    const std::string other = crew::overlapping_vessel(assignment());
+    if (other.empty()) return true;
+    const std::string question = "The seaman is signed on " + app::shown(other).toStdString() +
+                                 " for days of this period. Save the assignment all the same ?";
+    return util::interaction().ask(question, util::Buttons::kYesNo, util::Icon::kQuestion,
+                                   util::Answer::kNo) == util::Answer::kYes;
 }
 
 void EdScrew::reject() {

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <string>
 
 #include "app/shared/edit_form.h"
@@ -58,11 +59,14 @@ class EdScrew : public app::EditForm {
   protected:
     void showEvent(QShowEvent* event) override;
     bool check_save() override;
+    // A seaman signed on another vessel for days of the period: asks, naming the vessel.
+    bool confirm_save() override;
     xbase::Status addreplace() override;
 
   private:
     void show_factor();
     crew::EditorOpening opening_;
+    QSet<QLineEdit*> checked_marks_;  // the boxes check_save marked
 };
 
 }  // namespace crew_screens

@@ -33,15 +33,6 @@ QLineEdit* read_only_box(QWidget* parent, const QString& name, int chars) {
     return box;
 }
 
-QToolButton* language_button(QWidget* parent, const QString& text, const QString& tip) {
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setToolTip(tip);
-    button->setCheckable(true);
-    button->setAutoRaise(true);
-    return button;
-}
-
 std::string setting(const app::RunState& state, const char* name, const char* fallback) {
     const std::string value = util::trim(state.vars.text(name));
     return value.empty() ? fallback : value;
@@ -114,6 +105,7 @@ Screw::Screw(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo
     if (list_ && velmo_.mVessel.trimmed().isEmpty()) show_totals();
     setWindowTitle(list_ ? app::shown(list_->caption()) : QStringLiteral("Vessel's Crew"));
     connect(&velmo_, &app::Velmo::vessel_changed, this, &Screw::vessel_changed);
+    connect(&velmo_, &app::Velmo::charter_period_changed, this, &Screw::vessel_changed);
     show_page(kList);
 }
 
@@ -141,8 +133,8 @@ void Screw::build() {
     connect(opStatus, &QButtonGroup::idClicked, this, &Screw::choose_status);
 
     opRL = new QButtonGroup(this);
-    english = language_button(this, QStringLiteral("EN"), QStringLiteral("English"));
-    russian = language_button(this, QStringLiteral("RU"), QStringLiteral("Русский"));
+    english = app::language_button(this, app::NamesLanguage::kEnglish);
+    russian = app::language_button(this, app::NamesLanguage::kRussian);
     english->setObjectName(QStringLiteral("english"));
     russian->setObjectName(QStringLiteral("russian"));
     opRL->addButton(english, 1);
@@ -416,13 +408,13 @@ void Screw::vessel_changed() {
     setWindowTitle(app::shown(list_->caption()));
     show_totals();
     redraw();
+    // The wage panel prices with the period now current.
+    if (page_ == kWage) ini_h(true);
 }
 
 void Screw::ini_h(bool DoRefr) {
     const crew::CrewRow* row = current_row();
-    if (QWidget* history = velmo_.form(QStringLiteral("history")); history && row) {
-        QMetaObject::invokeMethod(history, "init_pic", Q_ARG(QByteArray, app::code(row->kod_man)));
-    }
+    if (row) emit velmo_.crew_seaman_chosen(app::code(row->kod_man));
     if (page_ != kWage && !DoRefr) return;
     money1->mKod_t = list_ ? list_->mkod_t() : std::string();
     money1->language = list_ ? list_->chrl() : crew::Language::kEnglish;

@@ -70,6 +70,8 @@ HistoryScreen::HistoryScreen(app::Velmo& velmo, const QByteArray& kod_man, QWidg
     build();
     beside_crew_ = !kod_man.isEmpty();
     init_pic(kod_man);
+    // The seaman the Vessel's Crew screen moves to.
+    connect(&velmo_, &app::Velmo::crew_seaman_chosen, this, &HistoryScreen::init_pic);
 }
 
 void HistoryScreen::showEvent(QShowEvent* event) {

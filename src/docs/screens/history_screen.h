@@ -48,7 +48,7 @@ class HistoryScreen : public QWidget {
     ~HistoryScreen() override;
 
     // init_pic(mKod_man): shows the seaman (an empty code: none).
-    Q_INVOKABLE void init_pic(const QByteArray& kod_man);
+    void init_pic(const QByteArray& kod_man);
     // refresh_exp: the notes list read again.
     void refresh_exp();
     // EDIT / ADD: the note editor; the list is read again and placed on the note saved.

@@ -1,11 +1,12 @@
 #include "pays/screens/ed_pays.h"
 
+#include "app/shared/amount_box.h"
+#include "app/shared/date_box.h"
 #include "app/shared/fields.h"
 
 #include <QDate>
 #include <QGridLayout>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include "app/run_state.h"
 #include "app/shared/text.h"
@@ -28,17 +29,6 @@ std::string setting(const char* name, const char* fallback) {
         if (!value.empty()) return value;
     }
     return fallback;
-}
-
-std::optional<Decimal> number_in(const QLineEdit* box) {
-    const std::string text = box->text().trimmed().toStdString();
-    if (text.empty()) return std::nullopt;
-    return Decimal::parse(text);
-}
-
-QString number_text(const std::optional<Decimal>& value, int decimals) {
-    if (!value) return {};
-    return QString::fromStdString(decimals < 0 ? value->to_string() : value->to_string(decimals));
 }
 
 }  // namespace
@@ -103,8 +93,7 @@ EdPays::EdPays(const std::string& mode, const std::string& vessel, const std::st
     dat_exp = new app::Txt(this);
     dat_exp->setObjectName(QStringLiteral("dat_exp"));
     dat_exp->in_edit_form = true;
-    dat_exp->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\d{0,2}(\\.\\d{0,2}(\\.\\d{0,4})?)?")), dat_exp));
+    app::make_date_box(dat_exp);
     caption("&Date", dat_exp, line, 0);
     grid->addWidget(dat_exp, line, 1);
     ++line;
@@ -114,15 +103,11 @@ EdPays::EdPays(const std::string& mode, const std::string& vessel, const std::st
     amount_dm->setObjectName(QStringLiteral("amount_dm"));
     roe = new app::Txt(this);
     roe->setObjectName(QStringLiteral("roe"));
-    const auto* numbers = new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?\\d{0,12}(\\.\\d{0,10})?")), this);
-    const int amount_width = fontMetrics().horizontalAdvance(QStringLiteral("999999999.99")) + 16;
-    for (app::Txt* box : {amount, amount_dm, roe}) {
-        box->in_edit_form = true;
-        box->setValidator(numbers);
-        box->setAlignment(Qt::AlignRight);
-        box->setMinimumWidth(amount_width);
+    for (app::Txt* box : {amount, amount_dm}) {
+        app::make_amount_box(box, {.whole = 12, .decimals = 2, .negative = true});
     }
+    app::make_amount_box(roe, {.whole = 6, .decimals = 10});
+    for (app::Txt* box : {amount, amount_dm, roe}) box->in_edit_form = true;
     dat_exp->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
     amount_label = caption("&Amount", amount, line, 0);
     grid->addWidget(amount, line, 1);
@@ -158,9 +143,6 @@ EdPays::EdPays(const std::string& mode, const std::string& vessel, const std::st
         show_view();
         refresh_ok();
     });
-    // OK saves through the ledger's own save step, which refuses an entry posted meanwhile.
-    QObject::disconnect(yes_no1->cmdOK, &QPushButton::clicked, this, nullptr);
-    connect(yes_no1->cmdOK, &QPushButton::clicked, this, [this] { save(); });
 
     setTabOrder(payment->ref_name, payment->ref_comm);
     setTabOrder(payment->ref_comm, dat_exp);
@@ -183,9 +165,9 @@ void EdPays::read_boxes() {
     const std::string date = dat_exp->text().trimmed().toStdString();
     const auto parsed = Date::parse_dmy(date);
     edit_.dat_exp = parsed ? *parsed : Date{};
-    edit_.amount = number_in(amount);
-    edit_.amount_dm = number_in(amount_dm);
-    edit_.roe = number_in(roe);
+    edit_.amount = app::typed_amount(amount->text());
+    edit_.amount_dm = app::typed_amount(amount_dm->text());
+    edit_.roe = app::typed_amount(roe->text());
     edit_.notes = app::stored(notes->value());
 }
 
@@ -193,9 +175,9 @@ void EdPays::show_edit() {
     showing_ = true;
     dat_exp->setText(edit_.dat_exp.empty() ? QString()
                                            : QString::fromStdString(edit_.dat_exp.to_dmy()));
-    amount->setText(number_text(edit_.amount, 2));
-    amount_dm->setText(number_text(edit_.amount_dm, 2));
-    roe->setText(number_text(edit_.roe, -1));
+    amount->setText(app::amount_text(edit_.amount, 2));
+    amount_dm->setText(app::amount_text(edit_.amount_dm, 2));
+    roe->setText(app::amount_text(edit_.roe, -1));
     if (notes->value() != app::shown(edit_.notes)) notes->setValue(app::shown(edit_.notes));
     showing_ = false;
 }
@@ -236,22 +218,22 @@ bool EdPays::check_save() {
     return ok;
 }
 
-void EdPays::save() {
+bool EdPays::save_entry() {
     // One save per editor: a second click on OK while the editor closes writes nothing.
-    if (saved_ || !check_save()) return;
+    if (saved_) return false;
     auto saved = save_payment(edit_, types_);
     if (!saved.ok()) {
         util::interaction().ask(saved.status().message(), util::Buttons::kOk, util::Icon::kStop);
-        return;
+        return false;
     }
     mP_kod = *saved;
     saved_ = true;
-    waschanged = false;
-    ret_back(true);
+    return true;
 }
 
 void EdPays::reject() {
-    reject_asking("Do You Want To Save Edition?", util::Buttons::kYesNoCancel, [this] { save(); });
+    reject_asking("Do You Want To Save Edition?", util::Buttons::kYesNoCancel,
+                  [this] { ok_step(); });
 }
 
 }  // namespace pays

@@ -49,6 +49,8 @@ class EdPays : public app::EditForm {
 
   protected:
     bool check_save() override;
+    // OK saves through the ledger's own save step, which refuses an entry posted meanwhile.
+    bool save_entry() override;
     void reject() override;
 
   private:
@@ -56,7 +58,6 @@ class EdPays : public app::EditForm {
     void show_edit();
     void show_view();
     void amounts_edited();
-    void save();
 
     PaymentEdit edit_;
     PaymentTypes types_;

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTableView>
@@ -22,6 +21,7 @@
 
 #include "app/run_state.h"
 #include "app/screens/velmo.h"
+#include "app/shared/date_box.h"
 #include "app/shared/fields.h"
 #include "app/shared/text.h"
 #include "app/startup.h"
@@ -76,8 +76,7 @@ QLineEdit* total_box(QWidget* parent, const char* name) {
 QLineEdit* date_box(QWidget* parent, const char* name) {
     auto* box = new app::Txt(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\d{0,2}(\\.\\d{0,2}(\\.\\d{0,4})?)?")), box));
+    app::make_date_box(box);
     box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
     box->setMinimumWidth(box->maximumWidth());
     return box;
@@ -153,11 +152,14 @@ PaysScreen::PaysScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
         show_controls();
         refresh_exp();
     });
+    connect(&velmo_, &app::Velmo::payments_changed, this, [this] { refresh_exp(); });
     refresh_exp();
+    velmo_.set_payments_year(state_.year);
 }
 
 PaysScreen::~PaysScreen() {
     app::detach_controls(this);
+    velmo_.set_payments_year(0);
 }
 
 void PaysScreen::build() {
@@ -219,7 +221,7 @@ void PaysScreen::build() {
     auto* kinds = new QGroupBox(this);
     auto* kinds_row = new QHBoxLayout(kinds);
     kind = new QButtonGroup(this);
-    const char* const kKinds[] = {"&OWNER'S", "C&HARTERER'S", "CA&PTAIN'S", "A&LL"};
+    const char* const kKinds[] = {"&OWNER'S", "C&HARTERER'S", "CAPTA&IN'S", "A&LL"};
     for (int i = 0; i < 4; ++i) {
         auto* button = new QRadioButton(QString::fromLatin1(kKinds[i]), kinds);
         button->setObjectName(QStringLiteral("kind%1").arg(i));
@@ -316,7 +318,7 @@ void PaysScreen::build() {
     layout->addLayout(totals);
 
     auto* buttons = new QHBoxLayout;
-    album = new QCheckBox(QStringLiteral("Al&bum Report"), this);
+    album = new QCheckBox(QStringLiteral("Albu&m Report"), this);
     album->setObjectName(QStringLiteral("album"));
     connect(album, &QCheckBox::toggled, this, [this](bool on) { state_.album = on; });
     com_print = new QPushButton(QStringLiteral("&Print"), this);
@@ -474,7 +476,7 @@ void PaysScreen::del_exp() {
     const LedgerRow* row = selected_row();
     if (!row || !row->editable()) return;
     const LedgerRow chosen = *row;
-    const std::string question = util::windows1251().to_utf8(delete_question(chosen));
+    const std::string question = app::shown(delete_question(chosen)).toStdString();
     if (util::interaction().ask(question, util::Buttons::kYesNo, util::Icon::kQuestion) !=
         util::Answer::kYes)
         return;
@@ -498,9 +500,7 @@ int PaysScreen::change_year(int nyear) {
     show_controls();
     refresh_exp();
     // The Salary Lists screen, when open, follows the year.
-    if (QWidget* crew = velmo_.form(QStringLiteral("crew"))) {
-        QMetaObject::invokeMethod(crew, "set_year", Qt::DirectConnection, Q_ARG(int, state_.year));
-    }
+    velmo_.set_payments_year(state_.year);
     return state_.year;
 }
 
@@ -519,10 +519,12 @@ void PaysScreen::period_edited(QLineEdit* box, bool from) {
 }
 
 void PaysScreen::do_rep(const QString& what_do) {
-    state_ = pays::do_rep(state_, vessel(), vessel_r(), ledger_, base(), national(), today());
-    if (what_do == QStringLiteral("SEND")) return;
+    const bool sending = what_do == QStringLiteral("SEND");
+    state_ = pays::do_rep(state_, vessel(), vessel_r(), ledger_, base(), national(), today(),
+                          sending ? pays::ReportUse::kSent : pays::ReportUse::kPrinted);
+    if (sending) return;
     const report::PrintJob job =
-        payments_print(state_.report_layout, state_.header, ledger_.rows, util::windows1251());
+        payments_print(state_.report_layout, state_.header, ledger_.rows, util::tables_code_page());
     report_view_.show(job, what_do, this);
 }
 
@@ -568,7 +570,7 @@ void PaysScreen::receive() {
     }
     state_.header = apply_values(state_.header, received->values);
     const report::PrintJob job =
-        payments_print(received->tag, state_.header, received->rows, util::windows1251());
+        payments_print(received->tag, state_.header, received->rows, util::tables_code_page());
     if (!report_view_.show(job, QStringLiteral("VIEW"), this)) return;
     if (util::interaction().ask(kPrintQuestion, util::Buttons::kYesNo, util::Icon::kQuestion) ==
         util::Answer::kYes) {

@@ -61,11 +61,11 @@ class PaysScreen : public QWidget {
     ~PaysScreen() override;
 
     // Rebuilds the rows and every total for the current vessel.
-    Q_INVOKABLE void refresh_exp();
+    void refresh_exp();
     // Deletes the selected manual entry after the question.
     void del_exp();
     // Switches the screen's year; the year in force.
-    Q_INVOKABLE int change_year(int nyear);
+    int change_year(int nyear);
     // "PRINT", "VIEW", "SEND" (header values only), "RECEIV" (the Receive button's work).
     void do_rep(const QString& what_do);
     void send();

@@ -54,10 +54,6 @@ std::string delete_title() {
     return util::Question{}.resolved_title() + " ** Delete **";
 }
 
-std::string utf8(const std::string& bytes) {
-    return util::windows1251().to_utf8(bytes);
-}
-
 }  // namespace
 
 CrewScreen::CrewScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo) {
@@ -66,12 +62,10 @@ CrewScreen::CrewScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
     mYear = app::run_state().cur_year.empty() ? storage::context().settings().cur_year
                                               : app::run_state().cur_year;
     // The payments screen's year, when it is open.
-    if (QWidget* pays = velmo_.form(QStringLiteral("Pays"))) {
-        const QVariant year = pays->property("mYear");
-        if (year.isValid() && !year.toString().isEmpty()) mYear = year.toString().toStdString();
-    }
+    if (velmo_.payments_year() != 0) mYear = std::to_string(velmo_.payments_year());
     build();
     connect(&velmo_, &app::Velmo::vessel_changed, this, [this] { refresh_exp(); });
+    connect(&velmo_, &app::Velmo::payments_year_changed, this, [this](int y) { change_year(y); });
     set_type(salary::kOwnersList);
 }
 
@@ -110,15 +104,10 @@ void CrewScreen::build() {
     connect(types, &QButtonGroup::idClicked, this,
             [this](int id) { set_type(static_cast<char>(id)); });
     top->addStretch();
-    btEnglish = new QToolButton(this);
+    btEnglish = app::language_button(this, app::NamesLanguage::kEnglish);
     btEnglish->setObjectName(QStringLiteral("btEnglish"));
-    btEnglish->setText(QStringLiteral("Eng"));
-    btEnglish->setToolTip(QStringLiteral("English"));
-    btRussian = new QToolButton(this);
+    btRussian = app::language_button(this, app::NamesLanguage::kRussian);
     btRussian->setObjectName(QStringLiteral("btRussian"));
-    btRussian->setText(QStringLiteral("Рус"));
-    btRussian->setToolTip(QStringLiteral("Русский"));
-    for (QToolButton* b : {btEnglish, btRussian}) b->setCheckable(true);
     btEnglish->setChecked(true);
     auto* languages = new QButtonGroup(this);
     languages->addButton(btEnglish, 1);
@@ -456,11 +445,7 @@ void CrewScreen::delete_list() {
     }
     bool ledger_changed = false;
     reported(salary::delete_list(list_code(row), mYear, &ledger_changed));
-    if (ledger_changed) {
-        if (QWidget* pays = velmo_.form(QStringLiteral("Pays"))) {
-            QMetaObject::invokeMethod(pays, "refresh_exp");
-        }
-    }
+    if (ledger_changed) emit velmo_.payments_changed();
     refresh_exp();
 }
 
@@ -530,7 +515,7 @@ void CrewScreen::do_rep(const QString& what_do) {
     if (mKod_crls.empty()) return;
     const report::PrintJob job = salary::salary_print_job(
         mKod_crls, mYear, chrl == 2 ? salary::Language::kRussian : salary::Language::kEnglish,
-        currencies(), util::windows1251());
+        currencies(), util::tables_code_page());
     filrep = QString::fromStdString(job.layout);
     for (int i = 0; i < 4; ++i) {
         const auto e = job.header.find("sal" + std::to_string(i + 1));
@@ -561,7 +546,7 @@ void CrewScreen::word_list() {
     if (mKod_crls.empty()) return;
     salary::make_salary_document(
         mKod_crls, mYear, chrl == 2 ? salary::Language::kRussian : salary::Language::kEnglish,
-        util::windows1251());
+        util::tables_code_page());
 }
 
 bool CrewScreen::eventFilter(QObject* watched, QEvent* event) {

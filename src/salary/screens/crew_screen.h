@@ -44,7 +44,7 @@ class CrewScreen : public QWidget {
 
     // The lists of the year and type; `noclear` rewrites the rows in place, `norefresh` keeps
     // the current list.
-    Q_INVOKABLE void refresh_exp(bool noclear = false, bool norefresh = false);
+    void refresh_exp(bool noclear = false, bool norefresh = false);
     void init_exp();
     void refresh_clist(bool notclear = false);
     // After the list's lines changed: the list's row shows the amount the change wrote.
@@ -52,7 +52,7 @@ class CrewScreen : public QWidget {
     // Shows a failed operation's message with a stop icon; true when it failed.
     bool reported(const xbase::Status& st);
     // Asks for the year's folder and shows year `n`; the year now shown.
-    Q_INVOKABLE int change_year(int n);
+    int change_year(int n);
     // GENERATE and CLEAR LIST.
     void new_list();
     void clear_list();

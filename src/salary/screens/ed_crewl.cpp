@@ -1,5 +1,7 @@
 #include "salary/screens/ed_crewl.h"
 
+#include "app/shared/amount_box.h"
+#include "app/shared/date_box.h"
 #include "app/shared/fields.h"
 
 #include <QDate>
@@ -14,9 +16,8 @@
 #include "app/screens/velmo.h"
 #include "app/shared/field_binder.h"
 #include "app/shared/text.h"
+#include "salary/record_copy.h"
 #include "salary/screens/screen_settings.h"
-#include "storage/record_fields.h"
-#include "storage/table_handle.h"
 #include "util/dates.h"
 #include "util/interaction.h"
 #include "util/text.h"
@@ -172,7 +173,7 @@ void EdCrewl::build() {
     ndaily->setAlignment(Qt::AlignRight);
     auto* l_voy = new QLabel(tr("&Voy Qtty"), this);
     l_voy->setBuddy(nvoy);
-    auto* l_daily = new QLabel(tr("Item /da&y (ds)"), this);
+    auto* l_daily = new QLabel(tr("&Item /day (ds)"), this);
     l_daily->setBuddy(ndaily);
     grid->addWidget(l_voy, 6, 0);
     grid->addWidget(nvoy, 6, 1);
@@ -201,7 +202,7 @@ void EdCrewl::build() {
     l_acc->setBuddy(acc_date);
     auto* l_amo = new QLabel(tr("amou&nt"), accept);
     l_amo->setBuddy(acc_amo);
-    auto* l_roe = new QLabel(tr("RO&E"), accept);
+    auto* l_roe = new QLabel(tr("&ROE"), accept);
     l_roe->setBuddy(acc_roe);
     base_cur = new QLabel(QString::fromStdString(cur.base), accept);
     base_cur->setObjectName(QStringLiteral("base_cur"));
@@ -229,12 +230,12 @@ void EdCrewl::build() {
 
     // Bindings: dates and counts through the binder; the amounts are shown with 2 decimals and
     // written into the record on every edit.
-    const QString date_pattern = QStringLiteral("[0-9.]{0,10}");
     for (auto [field, b] : {std::pair{"dat_from", dat_from},
                             {"dat_till", dat_till},
                             {"date_ls", date_ls},
                             {"acc_date", acc_date}}) {
-        binder().bind_text(b, field, false, date_pattern);
+        binder().bind_text(b, field);
+        app::make_date_box(b);
     }
     binder().bind_text(nvoy, "nvoy", false, QStringLiteral("[0-9]{0,3}"));
     binder().bind_text(ndaily, "ndaily", false, QStringLiteral("[0-9]{0,3}"));
@@ -242,11 +243,9 @@ void EdCrewl::build() {
     for (QLineEdit* b : {dat_from, dat_till, date_ls, acc_date, nvoy, ndaily}) {
         connect(b, &QLineEdit::textEdited, this, [this] { waschanged = true; });
     }
-    const QString amount_pattern = QStringLiteral("[0-9]{0,9}([.,][0-9]{0,2})?");
-    acc_amo->setValidator(new app::BoxRule(false, amount_pattern, acc_amo));
-    acc_amodm->setValidator(new app::BoxRule(false, amount_pattern, acc_amodm));
-    acc_roe->setValidator(
-        new app::BoxRule(false, QStringLiteral("[0-9]{0,5}([.,][0-9]{0,10})?"), acc_roe));
+    app::make_amount_box(acc_amo, {.whole = 9, .decimals = 2});
+    app::make_amount_box(acc_amodm, {.whole = 9, .decimals = 2});
+    app::make_amount_box(acc_roe, {.whole = 5, .decimals = 10});
     for (auto [field, b] :
          {std::pair{"acc_amo", acc_amo}, {"acc_amodm", acc_amodm}, {"acc_roe", acc_roe}}) {
         connect(b, &QLineEdit::textEdited, this, [this, field = field](const QString& text) {
@@ -319,21 +318,10 @@ void EdCrewl::build() {
 
 void EdCrewl::load_record(const std::string& kod_crls) {
     const salary::Currencies cur = currencies();
-    storage::TableHandle lists("CREWLS", "kod_crls", storage::TableHandle::kOwnHandle, year_);
     const bool editing = what_do == QStringLiteral("EDIT");
-    if (lists) {
-        xbase::Table& t = *lists;
-        bool found = false;
-        if (editing && storage::seek_key(t, kod_crls) &&
-            storage::field_text(t, "kod_crls") == kod_crls) {
-            found = true;
-        } else {
-            (void)t.go_bottom();
-            (void)t.skip(1);  // the end of the file: a blank record
-        }
-        if (auto record = xbase::MemoryRecord::scatter(t); record.ok()) m = *record;
-        if (found) m.set("rem", Value::Text(storage::field_text(t, "rem")));
-    }
+    salary::RecordCopy copy = salary::record_copy("CREWLS", "kod_crls", kod_crls, year_, editing);
+    m = std::move(copy.memory);
+    if (copy.found) m.set("rem", Value::Text(copy.rem));
     if (editing) {
         if (util::blank(m.find("acc_cur") ? m.find("acc_cur")->text() : std::string())) {
             m.set("acc_cur", Value::Text(salary::list_currency(own_chrs_, cur)));
@@ -487,11 +475,7 @@ xbase::Status EdCrewl::addreplace() {
     if (!p_kod) return p_kod.status();
     XB_RETURN_IF_ERROR(store.put("CREWLS", "acc_pkod", *p_kod));
     m.set("acc_pkod", Value::Text(*p_kod));
-    if (app::Velmo* velmo = app::oVelmo()) {
-        if (QWidget* pays = velmo->form(QStringLiteral("Pays"))) {
-            QMetaObject::invokeMethod(pays, "refresh_exp");
-        }
-    }
+    if (app::Velmo* velmo = app::oVelmo()) emit velmo->payments_changed();
     return {};
 }
 

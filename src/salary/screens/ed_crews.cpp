@@ -11,9 +11,8 @@
 #include "app/shared/fields.h"
 #include "app/shared/text.h"
 #include "salary/lists_view.h"
+#include "salary/record_copy.h"
 #include "salary/screens/screen_settings.h"
-#include "storage/record_fields.h"
-#include "storage/table_handle.h"
 #include "util/interaction.h"
 #include "util/text.h"
 
@@ -145,24 +144,10 @@ EdCrews::EdCrews(const QString& what_do_, const salary::ListHeader& list,
 
     const salary::ListTerms terms = salary::terms_of(list, pricing());
     const bool editing = what_do == QStringLiteral("EDIT");
-    std::string notes;
-    {
-        storage::TableHandle lines("CREWLIST", "kod_crew", storage::TableHandle::kOwnHandle,
-                                   list.year);
-        if (lines) {
-            xbase::Table& t = *lines;
-            bool found = false;
-            if (editing && storage::seek_key(t, kod_crew) &&
-                storage::field_text(t, "kod_crew") == kod_crew) {
-                found = true;
-            } else {
-                (void)t.go_bottom();
-                (void)t.skip(1);
-            }
-            if (auto record = xbase::MemoryRecord::scatter(t); record.ok()) m = *record;
-            if (found) notes = storage::field_text(t, "rem");
-        }
-    }
+    salary::RecordCopy copy =
+        salary::record_copy("CREWLIST", "kod_crew", kod_crew, list.year, editing);
+    m = std::move(copy.memory);
+    const std::string notes = copy.rem;
     if (editing) {
         line_.list = terms;
         line_.ds = m.find("ds") && m.find("ds")->number() ? *m.find("ds")->number() : Decimal();
@@ -524,7 +509,7 @@ void EdCrews::delete_item() {
     if (row < 0) return;
     const salary::LineItem& item = line_.items[static_cast<size_t>(row)];
     util::Question q;
-    q.text = "Delete " + util::windows1251().to_utf8(util::trim(item.name_typ)) + " ?";
+    q.text = "Delete " + app::shown(util::trim(item.name_typ)).toStdString() + " ?";
     q.buttons = util::Buttons::kYesNo;
     q.icon = util::Icon::kQuestion;
     q.title = util::Question{}.resolved_title() + " ** Delete **";
@@ -537,7 +522,13 @@ void EdCrews::delete_item() {
 }
 
 bool EdCrews::check_save() {
-    return binder().all_readable();
+    const auto text = [this](const char* field) {
+        const Value* v = m.find(field);
+        return v ? v->text() : std::string();
+    };
+    const salary::LineCheck c = salary::check_line(text("kod_man"));
+    app::mark_box(kod_man->ref_name, QString::fromStdString(c.seaman));
+    return c.ok() && binder().all_readable();
 }
 
 xbase::Status EdCrews::addreplace() {

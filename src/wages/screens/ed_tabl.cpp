@@ -1,5 +1,7 @@
 #include "wages/screens/ed_tabl.h"
 
+#include "app/shared/amount_box.h"
+
 #include "app/shared/fields.h"
 
 #include <QFormLayout>
@@ -8,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -23,10 +24,9 @@ namespace wages_screens {
 namespace {
 
 // A rate as typed: up to 9 integer digits and 2 decimals, a decimal comma taken as a point.
-std::optional<xbase::Decimal> typed_rate(QString text) {
-    text = text.trimmed().replace(u',', u'.');
-    if (text.isEmpty()) return xbase::Decimal{};
-    return xbase::Decimal::parse(text.toStdString());
+std::optional<xbase::Decimal> typed_rate(const QString& text) {
+    if (text.trimmed().isEmpty()) return xbase::Decimal{};
+    return app::typed_amount(text);
 }
 
 QLineEdit* read_only_box(QWidget* parent, int chars) {
@@ -92,9 +92,7 @@ EdTabl::EdTabl(wages::EditMode mode, const std::string& kod_t, const std::string
     rate_text = read_only_box(this, 11);
     rate = new QLineEdit(this);
     rate->setObjectName(QStringLiteral("rate"));
-    rate->setAlignment(Qt::AlignRight);
-    rate->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\s*\\d{0,9}([.,]\\d{0,2})?\\s*")), rate));
+    app::make_amount_box(rate, {.whole = 9, .decimals = 2});
     rate->setMinimumWidth(ch * 16);
 
     auto* head = new QFormLayout;
@@ -141,9 +139,6 @@ EdTabl::EdTabl(wages::EditMode mode, const std::string& kod_t, const std::string
         waschanged = true;
         refresh_ok();
     });
-    // The OK step is the save of the rank's lines.
-    yes_no1->cmdOK->disconnect();
-    connect(yes_no1->cmdOK, &QPushButton::clicked, this, [this] { save(); });
     if (!edit.rows.empty()) items->setCurrentIndex(model->index(0, kEdName));
     show_row();
     if (parent) {
@@ -204,34 +199,40 @@ bool EdTabl::check_save() {
     return ok;
 }
 
-bool EdTabl::save() {
-    take_rate();
-    if (!check_save()) return false;
+bool EdTabl::confirm_save() {
+    take_rate();  // the rate typed into the box, when OK came before it was left
+    if (edit.mode != wages::EditMode::kAdd || !wages::rank_in_table(edit.kod_t, edit.position))
+        return true;
+    const std::string name = app::stored(rank->ref_name->text());
+    return util::interaction().ask(app::shown(wages::rank_exists_question(name)).toStdString(),
+                                   util::Buttons::kYesNo, util::Icon::kQuestion,
+                                   util::Answer::kNo) == util::Answer::kYes;
+}
+
+bool EdTabl::save_entry() {
+    if (closing_) return false;
     const xbase::Result<std::string> saved = wages::save_rank(edit, settings_);
     if (!saved.ok()) {
         util::interaction().ask(saved.status().message(), util::Buttons::kOk, util::Icon::kStop);
         return false;
     }
     mP_kod = *saved;
-    waschanged = false;
     closing_ = true;
-    ret_back(true);
     return true;
 }
 
+bool EdTabl::save() {
+    return ok_step();
+}
+
 void EdTabl::reject() {
-    if (!closing_ && waschanged && check_save()) {
-        const util::Answer answer = util::interaction().ask(
-            "Do You Want To Save Edition?", util::Buttons::kYesNoCancel, util::Icon::kQuestion);
-        if (answer == util::Answer::kCancel) return;
-        if (answer == util::Answer::kYes) {
-            save();
-            return;
-        }
+    if (closing_) {
+        mP_kod.clear();
+        QDialog::reject();
+        return;
     }
-    closing_ = true;
-    mP_kod.clear();
-    QDialog::reject();
+    // Typed changes are never dropped without the question, even while they cannot be saved.
+    reject_asking("Do You Want To Save Edition?", util::Buttons::kYesNoCancel, [this] { save(); });
 }
 
 }  // namespace wages_screens

@@ -50,7 +50,11 @@ class EdTabl : public app::EditForm {
 
   protected:
     bool check_save() override;
-    // Esc and Cancel: changes typed are not dropped without asking.
+    // "ADD" of a rank the table has already: asks before its rates are written over.
+    bool confirm_save() override;
+    // The save of the rank's lines (wages::save_rank).
+    bool save_entry() override;
+    // Esc and Cancel: changes typed are not dropped without asking, even while OK is off.
     void reject() override;
 
   private:

@@ -1,5 +1,7 @@
 #include "wages/screens/tabs_screen.h"
 
+#include "app/shared/amount_box.h"
+
 #include <QButtonGroup>
 #include <QEvent>
 #include <QGridLayout>
@@ -11,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -69,10 +70,8 @@ std::string setting(std::string_view name, const char* fallback) {
 }
 
 // The rate of exchange as typed, a decimal comma taken as a point; 0 when empty.
-xbase::Decimal typed_roe(QString text) {
-    text = text.trimmed().replace(u',', u'.');
-    if (text.isEmpty()) return {};
-    return xbase::Decimal::parse(text.toStdString()).value_or(xbase::Decimal{});
+xbase::Decimal typed_roe(const QString& text) {
+    return app::typed_amount(text).value_or(xbase::Decimal{});
 }
 
 }  // namespace
@@ -161,16 +160,14 @@ TabsScreen::TabsScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
     voyages->setValue(1);
     roe = new QLineEdit(QStringLiteral("0"), this);
     roe->setObjectName(QStringLiteral("roe"));
-    roe->setAlignment(Qt::AlignRight);
-    roe->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\s*\\d{0,5}([.,]\\d{0,5})?\\s*")), roe));
+    app::make_amount_box(roe, {.whole = 5, .decimals = 5});
     roe->setMinimumWidth(ch * 13);
     roe_label = new QLabel(this);
     roe_label->setBuddy(roe);
     auto* counts = new QGridLayout;
     auto* days_label = new QLabel(QStringLiteral("Item &Daily (ds)"), this);
     days_label->setBuddy(days);
-    auto* voy_label = new QLabel(QStringLiteral("&Voy Qtty"), this);
+    auto* voy_label = new QLabel(QStringLiteral("V&oy Qtty"), this);
     voy_label->setBuddy(voyages);
     counts->addWidget(days_label, 0, 0);
     counts->addWidget(days, 0, 1);
@@ -375,12 +372,10 @@ void TabsScreen::find_tabs() {
 void TabsScreen::period_chosen() {
     table_ = wages::find_tabs(app::stored(velmo_.mVessel), mkod_f, options(), settings());
     if (!mkod_f.empty()) {
-        velmo_.mWageCur = app::shown(table_.period.wage_currency);
-        velmo_.mKod_f = table_.period.last_kod_f;
-        velmo_.WasLastFixt = table_.period.was_last_fixt;
+        velmo_.set_charter_period(table_.period.last_kod_f, app::shown(table_.period.wage_currency),
+                                  table_.period.was_last_fixt);
     } else {
-        velmo_.mWageCur.clear();
-        velmo_.WasLastFixt = false;
+        velmo_.set_charter_period(velmo_.mKod_f, QString(), false);
         period->ref_name->clear();
     }
     period->ref_comm->setEnabled(!velmo_.mVessel.isEmpty());

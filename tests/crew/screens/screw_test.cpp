@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDate>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QTest>
 
 #include "app/app_test_support.h"
 #include "app/run_state.h"
+#include "app/screens/main_window.h"
 #include "app/screens/velmo.h"
 #include "app/shared/text.h"
 #include "crew/screens/bigscrew.h"
@@ -363,3 +366,197 @@ TEST_F(ScrewTest, TheWordButtonMakesTheWageListOfAVesselWithoutACharterer) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Faults a clerk met in the assignment editor
+
+// Opens the ADD editor of `screw` and runs `work` on it; Esc with No closes it afterwards.
+template <typename Work>
+void in_new_assignment(Screw& screw, refs_testing::DemoInstallation& demo, Work work) {
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* editor = qobject_cast<EdScrew*>(modal);
+        ASSERT_NE(editor, nullptr);
+        work(*editor);
+        if (editor->isVisible()) {
+            demo.ui().answer(util::Answer::kNo);
+            QTest::keyClick(editor, Qt::Key_Escape);
+        }
+    });
+    click_tab(screw.pages, Screw::kAdd);
+}
+
+void type_into(QWidget* box, const QString& text) {
+    box->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    app_testing::type_text(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+void choose_seaman_and_rank(EdScrew& editor, const QString& seaman) {
+    type_into(editor.seaman->ref_name, seaman);
+    type_into(editor.rank->ref_name, QStringLiteral("MASTER"));
+}
+
+TEST_F(ScrewTest, ABonusWithAFractionIsMarkedAndRefusedNeverReadWithItsDigitsRunTogether) {
+    auto screw = open();
+    for (const QString& typed : {QStringLiteral("75,5"), QStringLiteral("75.5")}) {
+        SCOPED_TRACE(typed.toStdString());
+        QString shown, why;
+        bool ok = true;
+        in_new_assignment(*screw, demo, [&](EdScrew& editor) {
+            choose_seaman_and_rank(editor, QStringLiteral("GUSEV"));
+            type_into(editor.dat_from, QStringLiteral("01122026"));
+            type_into(editor.bonus, typed);
+            shown = editor.bonus->text();
+            why = editor.bonus->toolTip();
+            ok = editor.yes_no1->cmdOK->isEnabled();
+        });
+        EXPECT_EQ(shown, typed);
+        EXPECT_EQ(why, QStringLiteral("Whole units only, no fraction"));
+        EXPECT_FALSE(ok);
+    }
+}
+
+TEST_F(ScrewTest, AnAssignmentEndingBeforeItStartsIsMarkedAndEveryMissingBoxToo) {
+    auto screw = open();
+    QString seaman_why, till_why;
+    bool ok_off = false, ok_after = false;
+    in_new_assignment(*screw, demo, [&](EdScrew& editor) {
+        seaman_why = editor.seaman->ref_name->toolTip();
+        choose_seaman_and_rank(editor, QStringLiteral("GUSEV"));
+        type_into(editor.dat_from, QStringLiteral("10122026"));
+        type_into(editor.dat_till, QStringLiteral("01122026"));
+        till_why = editor.dat_till->toolTip();
+        ok_off = !editor.yes_no1->cmdOK->isEnabled();
+        type_into(editor.dat_till, QStringLiteral("20122026"));
+        ok_after = editor.yes_no1->cmdOK->isEnabled() && editor.dat_till->toolTip().isEmpty();
+    });
+    EXPECT_EQ(seaman_why, QStringLiteral("Choose the seaman"));
+    EXPECT_EQ(till_why, QStringLiteral("The assignment ends before it starts"));
+    EXPECT_TRUE(ok_off);
+    EXPECT_TRUE(ok_after);
+}
+
+TEST_F(ScrewTest, SigningOnASeamanWhoIsOnAnotherVesselForTheseDaysAsksNamingIt) {
+    // ZAKHAROV is on board KANDALAKSHA; the crew screen of another vessel signs him on.
+    choose_vessel(velmo, "ARCTIC STAR");
+    auto screw = open();
+    const int before = screw->count_box->text().toInt();
+    demo.ui().answer(util::Answer::kNo);
+    in_new_assignment(*screw, demo, [&](EdScrew& editor) {
+        choose_seaman_and_rank(editor, QStringLiteral("ZAKHAROV"));
+        type_into(editor.dat_from, QStringLiteral("01122026"));
+        ASSERT_TRUE(editor.yes_no1->cmdOK->isEnabled());
+        QTest::mouseClick(editor.yes_no1->cmdOK, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(editor.isVisible()) << "No keeps the editor open";
+    });
+    ASSERT_GE(demo.ui().questions().size(), 1u);
+    EXPECT_EQ(demo.ui().questions()[0].text,
+              "The seaman is signed on KANDALAKSHA for days of this period. Save the assignment "
+              "all the same ?");
+    EXPECT_EQ(screw->count_box->text().toInt(), before);
+}
+
+TEST_F(ScrewTest, AnOpenCrewScreenPricesWithTheCharterPeriodWagesOfCrewMovesTo) {
+    auto screw = open();
+    click_row(screw->grid1, 0);
+    click_tab(screw->pages, Screw::kWage);
+    ASSERT_EQ(screw->money1->total_base()->text(), QStringLiteral("500.00"));
+    // Wages Of Crew chooses a period without wage lines: nothing is priced any more.
+    velmo.set_charter_period("ZZZZ", QStringLiteral("USD"), false);
+    QApplication::processEvents();
+    EXPECT_EQ(screw->list()->context().mKod_f, "ZZZZ");
+    EXPECT_EQ(cell(screw->grid1, 0, 3), QStringLiteral("0.00"));
+    EXPECT_EQ(screw->money1->grid()->model()->rowCount(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Access keys
+
+TEST_F(ScrewTest, EveryControlOfTheCrewScreenAndItsEditorHasAKeyOfItsOwn) {
+    auto screw = open();
+    const std::vector<QWidget*> headers(screw->header_buttons.begin(), screw->header_buttons.end());
+    EXPECT_EQ(app_testing::access_key_faults(*screw, headers), Strings{});
+    std::vector<std::string> editor_faults{"not opened"};
+    in_new_assignment(*screw, demo, [&](EdScrew& editor) {
+        editor_faults = app_testing::access_key_faults(editor);
+    });
+    EXPECT_EQ(editor_faults, Strings{});
+}
+
+TEST_F(ScrewTest, AltAInTheCrewScreenPressesAddNotTheAdminMenu) {
+    app::MainWindow window(velmo);
+    auto* screw = new Screw(velmo);
+    QMdiSubWindow* frame = window.mdi_area()->addSubWindow(screw);
+    window.show();
+    frame->show();
+    window.mdi_area()->setActiveSubWindow(frame);
+    screw->grid1->setFocus();
+    QApplication::processEvents();
+    bool editor_opened = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* editor = qobject_cast<EdScrew*>(modal);
+        editor_opened = editor && editor->windowTitle() == QStringLiteral(" << ADD >>");
+        if (editor) static_cast<QDialog*>(editor)->reject();
+    });
+    QTest::keyClick(screw->grid1, Qt::Key_A, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(editor_opened);
+    EXPECT_EQ(window.menuBar()->activeAction(), nullptr) << "the Admin menu stays closed";
+}
+
+TEST_F(ScrewTest, TheOverviewKeepsItsWidthWhenTheViewIsSwitchedBackAndForth) {
+    auto screw = open();
+    std::vector<int> widths;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* overview = qobject_cast<Bigscrew*>(modal);
+        ASSERT_NE(overview, nullptr);
+        QApplication::processEvents();
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(overview->crew_view, Qt::LeftButton);
+            QApplication::processEvents();
+            QTest::mouseClick(overview->wage_view, Qt::LeftButton);
+            QApplication::processEvents();
+            widths.push_back(overview->width());
+        }
+        app_testing::save_screenshot(*overview, QStringLiteral("overview_wage"));
+        QTest::mouseClick(overview->crew_view, Qt::LeftButton);
+        QApplication::processEvents();
+        app_testing::save_screenshot(*overview, QStringLiteral("overview_crew"));
+        overview->reject();
+    });
+    QTest::mouseClick(screw->overview_button, Qt::LeftButton);
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_EQ(widths[1], widths[0]);
+    EXPECT_EQ(widths[2], widths[0]);
+}
+
+TEST_F(ScrewTest, TheCrewScreenAndItsOverviewShowRussianNamesWithTheirOwnCaptions) {
+    auto screw = open();
+    click_row(screw->grid1, 0);
+    QTest::mouseClick(screw->russian, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(screw->russian->text(), QStringLiteral("RU"));
+    EXPECT_TRUE(screw->russian->isChecked());
+    EXPECT_EQ(screw->list()->chrl(), crew::Language::kRussian);
+    app_testing::save_screenshot(*screw, QStringLiteral("screw_list_russian"));
+    click_tab(screw->pages, Screw::kWage);
+    app_testing::save_screenshot(*screw, QStringLiteral("screw_wage_russian"));
+    click_tab(screw->pages, Screw::kList);
+    bool russian_overview = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* overview = qobject_cast<Bigscrew*>(modal);
+        ASSERT_NE(overview, nullptr);
+        QApplication::processEvents();
+        russian_overview = overview->russian->isChecked();
+        app_testing::save_screenshot(*overview, QStringLiteral("overview_wage_russian"));
+        overview->reject();
+    });
+    QTest::mouseClick(screw->overview_button, Qt::LeftButton);
+    EXPECT_TRUE(russian_overview);
+}

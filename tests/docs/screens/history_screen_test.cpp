@@ -107,12 +107,11 @@ TEST_F(HistoryScreenTest, ShowsTheSeamanHandedOverAndOneTypedInTheLookupField) {
     EXPECT_EQ(s->word->toolTip(), QStringLiteral("Generate Document"));
     EXPECT_FALSE(app_testing::save_screenshot(*s, "history_ivanov").empty());
 
-    // The Vessel's Crew screen calls init_pic with its selected seaman.
-    ASSERT_TRUE(QMetaObject::invokeMethod(s.get(), "init_pic",
-                                          Q_ARG(QByteArray, app::code(seaman("PETROV")))));
+    // The Vessel's Crew screen tells the application object its selected seaman.
+    emit velmo_.crew_seaman_chosen(app::code(seaman("PETROV")));
     EXPECT_EQ(s->seaman->ref_name->text(), QStringLiteral("PETROV"));
     EXPECT_EQ(s->notes->model()->rowCount(), 2);
-    ASSERT_TRUE(QMetaObject::invokeMethod(s.get(), "init_pic", Q_ARG(QByteArray, QByteArray())));
+    emit velmo_.crew_seaman_chosen(QByteArray());
     EXPECT_EQ(s->notes->model()->rowCount(), 0);
     EXPECT_EQ(s->service->model()->rowCount(), 0);
     EXPECT_FALSE(s->word->isEnabled());

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/run_state.h"
@@ -26,6 +27,7 @@
 #include "pays/screens/pays_screen.h"
 #include "pays/screens/register.h"
 #include "refs_test_support.h"
+#include "salary/screens/crew_screen.h"
 #include "storage/context.h"
 #include "util/paths.h"
 
@@ -34,14 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 using pays::LedgerModel;
 using pays::PaysScreen;
-
-// A stand-in for the Salary Lists screen: it takes the year pushed to it.
-class CrewStandIn : public QWidget {
-    Q_OBJECT
-  public:
-    int year = 0;
-    Q_INVOKABLE void set_year(int y) { year = y; }
-};
 
 std::string year_text() {
     return storage::context().settings().cur_year;
@@ -422,8 +416,8 @@ TEST_F(PaysScreenTest, ThePeriodOfMarchLeavesOutTheLastOfFebruaryAndTheFirstOfAp
 }
 
 TEST_F(PaysScreenTest, TheYearChangesOnEnterOnlyAndIsPushedToTheSalaryListsScreen) {
-    CrewStandIn crew;
-    velmo_.add_form(QStringLiteral("crew"), &crew);
+    salary_screens::CrewScreen crew(velmo_);
+    crew.setAttribute(Qt::WA_DeleteOnClose, false);
     auto s = open_screen();
     const int year = std::stoi(year_text());
     s->year->setFocus();
@@ -442,7 +436,12 @@ TEST_F(PaysScreenTest, TheYearChangesOnEnterOnlyAndIsPushedToTheSalaryListsScree
     EXPECT_EQ(s->state().year, year - 1);
     EXPECT_EQ(s->date_from->text(), QStringLiteral("01.01.%1").arg(year - 1));
     EXPECT_EQ(s->date_till->text(), QStringLiteral("31.12.%1").arg(year - 1));
-    EXPECT_EQ(crew.year, year - 1);
+    EXPECT_EQ(crew.mYear, std::to_string(year - 1));
+    EXPECT_EQ(crew.spYear->value(), year - 1);
+    // A Salary Lists screen opened now opens on the year of the payments.
+    salary_screens::CrewScreen later(velmo_);
+    later.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(later.mYear, std::to_string(year - 1));
     EXPECT_TRUE(s->grid->hasFocus());
 }
 
@@ -529,3 +528,81 @@ TEST_F(PaysScreenTest, ASentReportIsReceivedByAnotherInstallationWithTheSameRows
 }  // namespace
 
 #include "pays_screen_test.moc"
+
+// ---------------------------------------------------------------------------------------------
+// Faults a clerk met: decimal commas, dates without dots, the tag of a sent report
+
+TEST_F(PaysScreenTest, TheEditorTakesADecimalCommaInAmountAndRateAndADateWithoutDots) {
+    auto s = open_screen();
+    QString date, amount;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* editor = qobject_cast<pays::EdPays*>(modal);
+        ASSERT_NE(editor, nullptr);
+        editor->payment->ref_name->setFocus();
+        app_testing::type_text(editor->payment->ref_name, QStringLiteral("OWNER'S REMITTANCE"));
+        QTest::keyClick(editor->payment->ref_name, Qt::Key_Return);
+        app_testing::process_until([&] { return !editor->direction->text().isEmpty(); });
+        retype(editor->dat_exp, QString::fromStdString(dmy(10, 20)).remove(u'.'), Qt::Key_Tab);
+        date = editor->dat_exp->text();
+        retype(editor->amount, QStringLiteral("20000,50"), Qt::Key_Tab);
+        amount = editor->amount->text();
+        click(editor->yes_no1->cmdOK);
+    });
+    click_tab(*s, 3);  // " ADD"
+    EXPECT_EQ(date.toStdString(), dmy(10, 20));
+    EXPECT_EQ(amount, QStringLiteral("20000.50"));
+    const pays::LedgerRow* added = s->selected_row();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->dat_exp, day(10, 20));
+    EXPECT_EQ(added->amount_dm, pays::Decimal::parse("20000.50").value());
+
+    click_tab(*s, 1);
+    QString converted;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* editor = qobject_cast<pays::EdPays*>(modal);
+        ASSERT_NE(editor, nullptr);
+        retype(editor->roe, QStringLiteral("92,4"), Qt::Key_Tab);
+        retype(editor->amount, QStringLiteral("9240"), Qt::Key_Tab);
+        converted = editor->amount_dm->text();
+        demo.ui().answer(util::Answer::kNo);
+        QTest::keyClick(editor, Qt::Key_Escape);
+    });
+    click_tab(*s, 3);
+    EXPECT_EQ(converted, QStringLiteral("100.00"));
+}
+
+TEST_F(PaysScreenTest, ThePeriodTakesDatesTypedWithoutDots) {
+    auto s = open_screen();
+    retype(s->date_from, QString::fromStdString(dmy(3, 1)).remove(u'.'));
+    retype(s->date_till, QString::fromStdString(dmy(3, 31)).remove(u'.'), Qt::Key_Tab);
+    EXPECT_EQ(s->date_from->text().toStdString(), dmy(3, 1));
+    EXPECT_EQ(s->date_till->text().toStdString(), dmy(3, 31));
+    EXPECT_EQ(s->state().from, day(3, 1));
+    EXPECT_EQ(s->state().till, day(3, 31));
+}
+
+TEST_F(PaysScreenTest, ASentFileIsTaggedWithTheLayoutLastPrintedNotTheAlbumBoxOfTheMoment) {
+    auto s = open_screen();
+    click(s->album);  // ticked, never printed or previewed
+    ASSERT_TRUE(s->state().album);
+    testing_support::TempDir out;
+    const std::string file = out.file("TAG.SND");
+    demo.ui().answer(util::Answer::kYes).choose(file);
+    click(s->com_send);
+    std::ifstream in(file, std::ios::binary);
+    std::string tag(8, ' ');
+    in.read(tag.data(), 8);
+    EXPECT_EQ(tag, "PAYMENTS");
+}
+
+TEST_F(PaysScreenTest, EveryControlOfThePaymentsScreenAndItsEditorHasAKeyOfItsOwn) {
+    auto s = open_screen();
+    EXPECT_EQ(app_testing::access_key_faults(*s), std::vector<std::string>{});
+    std::vector<std::string> editor_faults{"not opened"};
+    app_testing::on_next_modal([&](QWidget* modal) {
+        editor_faults = app_testing::access_key_faults(*modal);
+        static_cast<QDialog*>(modal)->reject();
+    });
+    click_tab(*s, 3);  // " ADD"
+    EXPECT_EQ(editor_faults, std::vector<std::string>{});
+}

@@ -10,6 +10,7 @@
 #include "app/app_test_support.h"
 #include "app/run_state.h"
 #include "app/screens/velmo.h"
+#include "pays/screens/pays_screen.h"
 #include "platform/report/preview_dialog.h"
 #include "refs/screens/refs_test_support.h"
 #include "salary/generation.h"
@@ -579,3 +580,110 @@ TEST_F(SalaryScreens, AddingWithoutAVesselOrAListSaysWhatIsMissingAndEditRefresh
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Faults a clerk met: dates without dots, a blank line, the links to the Payments screen
+
+TEST_F(SalaryScreens, HeaderDatesTypedWithoutDotsAreTakenAndTheListIsAccepted) {
+    const std::string code = add('D', 2, ymd(2026, 11, 1), ymd(2026, 11, 30));
+    EdCrewl editor("EDIT", bytes("NORTHERN LIGHT", 20), 'D', code, kYear);
+    QString from, accepted;
+    bool ok = false;
+    app_testing::on_next_modal([&](QWidget*) {
+        enter(editor.dat_from, "02112026");
+        from = editor.dat_from->text();
+        enter(editor.acc_date, "10122026");
+        accepted = editor.acc_date->text();
+        enter(editor.acc_amo, "30000,50");
+        enter(editor.acc_roe, "30");
+        ok = editor.yes_no1->cmdOK->isEnabled();
+        QTest::mouseClick(editor.yes_no1->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(editor.run(), code);
+    EXPECT_EQ(from, QStringLiteral("02.11.2026"));
+    EXPECT_EQ(accepted, QStringLiteral("10.12.2026"));
+    EXPECT_TRUE(ok);
+    const auto list = salary::read_list_state(code, kYear);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->header.dat_from, ymd(2026, 11, 2));
+    EXPECT_EQ(list->acc_date, ymd(2026, 12, 10));
+    TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, kYear);
+    ASSERT_TRUE(storage::seek_key(*lists, code));
+    EXPECT_EQ(storage::field_number(*lists, "acc_amo"), Decimal::parse("30000.50").value());
+}
+
+TEST_F(SalaryScreens, ALineWithoutASeamanCannotBeSaved) {
+    const std::string code = add('O', 2, ymd(2026, 10, 1), ymd(2026, 10, 31));
+    const auto list = salary::read_list(code, kYear);
+    ASSERT_TRUE(list);
+    EdCrews editor("ADD", *list, {});
+    bool ok_at_once = true, ok_with_seaman = false;
+    QString seaman_why, after_why;
+    app_testing::on_next_modal([&](QWidget*) {
+        ok_at_once = editor.yes_no1->cmdOK->isEnabled();
+        seaman_why = editor.kod_man->ref_name->toolTip();
+        QTest::mouseClick(editor.yes_no1->cmdOK, Qt::LeftButton);  // refused: nothing happens
+        enter(editor.kod_man, "IVANOV");
+        ok_with_seaman = editor.yes_no1->cmdOK->isEnabled();
+        after_why = editor.kod_man->ref_name->toolTip();
+        demo.ui().answer(util::Answer::kNo);
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    });
+    EXPECT_EQ(editor.run(), "");
+    EXPECT_FALSE(ok_at_once);
+    EXPECT_EQ(seaman_why, QStringLiteral("Choose the seaman"));
+    EXPECT_TRUE(ok_with_seaman);
+    EXPECT_EQ(after_why, QString());
+    EXPECT_TRUE(salary::read_line_rows(code, kYear, salary::Language::kEnglish).empty());
+}
+
+TEST_F(SalaryScreens, AnAcceptedListReachesAnOpenPaymentsScreenAndItsYearTheListsScreen) {
+    choose("ARCTIC STAR");
+    pays::PaysScreen pays(velmo);
+    pays.setAttribute(Qt::WA_DeleteOnClose, false);
+    const size_t rows = pays.ledger().rows.size();
+    // The Payments screen's year is the year a Salary Lists screen opens on.
+    CrewScreen crew(velmo);
+    crew.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(crew.mYear, std::to_string(pays.state().year));
+
+    const std::string code = add('O', 2, ymd(2026, 11, 1), ymd(2026, 11, 30));
+    EdCrewl editor("EDIT", bytes("ARCTIC STAR", 20), 'O', code, kYear);
+    app_testing::on_next_modal([&](QWidget*) {
+        enter(editor.acc_date, "10122026");
+        enter(editor.acc_amo, "1500");
+        QTest::mouseClick(editor.yes_no1->cmdOK, Qt::LeftButton);
+    });
+    ASSERT_EQ(editor.run(), code);
+    EXPECT_EQ(pays.ledger().rows.size(), rows + 1) << "the posted entry is shown at once";
+}
+
+TEST_F(SalaryScreens, EveryControlOfTheListsScreenAndItsEditorsHasAKeyOfItsOwn) {
+    using Faults = std::vector<std::string>;
+    CrewScreen screen(velmo);
+    screen.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(app_testing::access_key_faults(screen), Faults{});
+    const std::string code = add('O', 2, ymd(2026, 10, 1), ymd(2026, 10, 31));
+    EdCrewl header("EDIT", bytes("NORTHERN LIGHT", 20), 'O', code, kYear);
+    EXPECT_EQ(app_testing::access_key_faults(header), Faults{});
+    const auto list = salary::read_list(code, kYear);
+    ASSERT_TRUE(list);
+    EdCrews line("ADD", *list, {});
+    EXPECT_EQ(app_testing::access_key_faults(line), Faults{});
+}
+
+TEST_F(SalaryScreens, AnItemTypeIsFoundWhateverTheCaseItIsTypedIn) {
+    const std::string code = add('O', 2, ymd(2026, 10, 1), ymd(2026, 10, 31));
+    const auto list = salary::read_list(code, kYear);
+    ASSERT_TRUE(list);
+    EdCrews editor("ADD", *list, {});
+    QString shown, why;
+    app_testing::on_next_modal([&](QWidget*) {
+        enter(editor.item_type, "basic WAGE");
+        shown = editor.item_type->ref_name->text().trimmed();
+        demo.ui().answer(util::Answer::kNo);
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    });
+    EXPECT_EQ(editor.run(), "");
+    EXPECT_EQ(shown, QStringLiteral("Basic Wage"));
+}

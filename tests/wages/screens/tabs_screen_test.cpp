@@ -360,3 +360,75 @@ TEST_F(WagesScreen, TheRankEditorAddsARankWithQuantityOneAndEditsItWithTheRankLo
 }
 
 }  // namespace
+
+TEST_F(WagesScreen, EveryControlOfTheWagesScreenHasAKeyOfItsOwn) {
+    choose_vessel("ONEGA BAY");
+    auto screen = open_screen();
+    EXPECT_EQ(app_testing::access_key_faults(*screen), std::vector<std::string>{});
+}
+
+TEST_F(WagesScreen, ALaterCharterPeriodFoundByTheScreenIsToldToTheScreensThatPriceWithIt) {
+    // The vessel was chosen while its first period was the last; the second came since.
+    const std::vector<wages::CharterPeriod> periods = wages::vessel_periods(bytes("KAMA RIVER"));
+    ASSERT_EQ(periods.size(), 2u);
+    const refs::VesselMembers m = refs::vessel_members(bytes("KAMA RIVER", 20));
+    velmo_.set_vessel(m.vessel, m.vessel_r, m.owner, periods[0].kod_f, m.wage_cur);
+    int told = 0;
+    QObject::connect(&velmo_, &app::Velmo::charter_period_changed, &velmo_, [&told] { ++told; });
+    auto screen = open_screen();
+    EXPECT_EQ(velmo_.mKod_f, periods[1].kod_f);
+    EXPECT_EQ(told, 1);
+    // Another period chosen in the picker leaves the last one, and tells nobody.
+    pick_period(*screen, Qt::Key_Up, nullptr);
+    EXPECT_EQ(screen->mkod_f, periods[0].kod_f);
+    EXPECT_EQ(told, 1);
+}
+
+TEST_F(WagesScreen, TabLeavesTheRankGridInsteadOfSteppingThroughItsCells) {
+    choose_vessel("ONEGA BAY");
+    auto screen = open_screen();
+    ASSERT_GT(screen->rank_model->rowCount(), 0);
+    screen->ranks->setFocus();
+    screen->ranks->setCurrentIndex(screen->rank_model->index(0, 0));
+    QTest::keyClick(screen->ranks, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_FALSE(screen->ranks->hasFocus());
+    EXPECT_EQ(screen->ranks->currentIndex().row(), 0);
+}
+
+TEST_F(WagesScreen, AddingARankTheTableHasAsksBeforeItsRatesAreWrittenOver) {
+    choose_vessel("ONEGA BAY");
+    auto screen = open_screen();
+    ASSERT_FALSE(screen->table().ranks.empty());
+    const wages::Rank held = screen->table().ranks.front();
+    const auto rates = [&] {
+        return wages::open_rank_editor(wages::EditMode::kEdit, screen->mKod_t(), held.position,
+                                       screen->mkod_f, velmo_.mWageCur.toStdString(),
+                                       screen->settings())
+            .rows;
+    };
+    std::vector<std::string> before;
+    for (const wages::EditorRow& r : rates()) before.push_back(r.rate_field());
+    bool still_open = false;
+    demo_.ui().answer(Answer::kNo);
+    in_editor([&](EdTabl& editor) {
+        editor.rank->ref_name->setFocus();
+        editor.rank->ref_name->selectAll();
+        QTest::keyClicks(editor.rank->ref_name, QString::fromStdString(held.name));
+        QTest::keyClick(editor.rank->ref_name, Qt::Key_Tab);
+        ASSERT_TRUE(editor.yes_no1->cmdOK->isEnabled());
+        QTest::mouseClick(editor.yes_no1->cmdOK, Qt::LeftButton);
+        still_open = editor.isVisible();
+        demo_.ui().answer(Answer::kNo);
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    });
+    click_page(*screen, 2);
+    EXPECT_TRUE(still_open) << "No keeps the editor open";
+    ASSERT_GE(demo_.ui().questions().size(), 1u);
+    EXPECT_EQ(demo_.ui().questions()[0].text,
+              "The table has " + held.name +
+                  " already: its rates become the ones of this editor. Save all the same ?");
+    std::vector<std::string> after;
+    for (const wages::EditorRow& r : rates()) after.push_back(r.rate_field());
+    EXPECT_EQ(after, before);
+}

@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Refuses, in the screens (every */screens/ folder under src/), what belongs to the logic or the kit.
+
+Usage: check_screens.py SRC_FOLDER      exits 1 and names each line that breaks a rule
+       check_screens.py --self-test     checks the checker on a few made-up lines
+
+A screen shows the state its subsystem's logic gives and calls that logic; it reads no table
+itself (TableHandle), takes its boxes from the kit instead of hand-made validators, reaches the
+other screens through the application object's signals instead of calls by method name, and
+shows table bytes through the kit's text boundary, in the code page of the one setting. The few
+places where a screen must do otherwise are listed below with the reason, and a listed place that
+no longer needs it fails the check too.
+"""
+import os
+import re
+import sys
+
+RULES = [
+    (re.compile(r"\bTableHandle\b"), "reads a table itself: give it a function of the logic"),
+    (re.compile(r"\bnew\s+QRegularExpressionValidator\b"),
+     "a hand-made validator: use the kit's amount or date box (app/shared)"),
+    (re.compile(r"\binvokeMethod\s*\("),
+     "a call by method name: connect to a signal of the application object"),
+    (re.compile(r"\bwindows1251\s*\("),
+     "a fixed code page: show bytes through the kit's text boundary (app::shown)"),
+]
+
+# (file under src/, a text of the line, why the rule does not hold there)
+ALLOWED = [
+    ("refs/screens/view_kls.h", "TableHandle",
+     "the register viewer browses whichever register its configuration names: the table is its "
+     "subject"),
+    ("refs/screens/view_kls.cpp", "TableHandle",
+     "the register viewer browses whichever register its configuration names: the table is its "
+     "subject"),
+    ("refs/screens/ref_list.cpp", "TableHandle",
+     "the references list's own scratch grid"),
+    ("refs/screens/vessel_choice.cpp", "TableHandle",
+     "the vessel choice reads the register it chooses from"),
+]
+
+SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc")
+
+
+def faults_in_line(line):
+    code = line.split("//", 1)[0]
+    return [why for rule, why in RULES if rule.search(code)]
+
+
+def check(src):
+    faults, used = [], set()
+    for folder, _, names in sorted(os.walk(src)):
+        path_parts = os.path.relpath(folder, src).replace(os.sep, "/").split("/")
+        if "screens" not in path_parts:
+            continue
+        for name in sorted(names):
+            if not name.endswith(SOURCE_ENDINGS):
+                continue
+            full = os.path.join(folder, name)
+            path = os.path.relpath(full, src).replace(os.sep, "/")
+            with open(full, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    whys = faults_in_line(line)
+                    if not whys:
+                        continue
+                    allowed = [a for a in ALLOWED if a[0] == path and a[1] in line]
+                    if allowed:
+                        used.update((a[0], a[1]) for a in allowed)
+                        continue
+                    for why in whys:
+                        faults.append(f"src/{path}:{number}: {why}: {line.strip()}")
+    for path, text, why in ALLOWED:
+        if (path, text) not in used:
+            faults.append(f"tests/layering/check_screens.py: the allowance for src/{path} "
+                          f"({text}: {why}) is no longer needed: remove it")
+    return faults
+
+
+def self_test():
+    cases = {
+        "storage::TableHandle lists(\"CREWLS\", \"kod_crls\");": True,
+        "box->setValidator(new QRegularExpressionValidator(rule, box));": True,
+        "QMetaObject::invokeMethod(pays, \"refresh_exp\");": True,
+        "return util::windows1251().to_utf8(bytes);": True,
+        "app::make_amount_box(box, {.whole = 9});": False,
+        "emit velmo_.payments_changed();": False,
+        "// no invokeMethod( here, a comment": False,
+    }
+    wrong = [line for line, refused in cases.items() if bool(faults_in_line(line)) != refused]
+    if wrong:
+        print("the screens check judges wrongly:\n  " + "\n  ".join(wrong))
+        return 1
+    print("the screens check finds what it should")
+    return 0
+
+
+def main(argv):
+    if argv[1:] == ["--self-test"]:
+        return self_test()
+    if len(argv) != 2:
+        print(__doc__)
+        return 2
+    faults = check(argv[1])
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} line(s) of the screens that belong to the logic or the kit "
+              "(allowances: tests/layering/check_screens.py)")
+        return 1
+    print("the screens show the logic and use the kit")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
