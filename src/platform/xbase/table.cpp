@@ -92,6 +92,7 @@ Status Table::open_files() {
     record_ = header_.blank_record();
     auto count = count_records();
     if (!count) return count.status();
+    if (!options_.read_only) XB_RETURN_IF_ERROR(repair_count());
 
     std::string cdx = index_path();
     if (!options_.skip_index && env().exists(cdx)) {
@@ -103,6 +104,33 @@ Status Table::open_files() {
         index_missing_ = true;
     }
     return {};
+}
+
+// A writer that stopped between its records and the count after them (or whose count write
+// failed) leaves whole records past the header's count. The engine counts records by the file's
+// size, so they are the table's; the count in the header, which other programs read, is set to
+// them here. Under the header lock in shared use: a writer holding it is appending and writes
+// its own count. A count above the records the file holds is left as it is (it tells of a file
+// cut short, which verify names).
+Status Table::repair_count() {
+    if (count_ <= header_.record_count) return {};
+    const bool shared = !options_.exclusive;
+    if (shared && (lock_->held_exclusively_in_process(header_lock_offset(), 1) ||
+                   !lock_->try_lock(header_lock_offset(), 1, LockMode::kExclusive).ok()))
+        return {};
+    Status st = [&]() -> Status {
+        unsigned char stated[4];
+        XB_RETURN_IF_ERROR(file_->read_exact(4, stated, sizeof stated, "the record count"));
+        header_.record_count = load_le32(stated);
+        auto counted = count_records();
+        if (!counted) return counted.status();
+        if (*counted <= header_.record_count) return {};
+        XB_RETURN_IF_ERROR(write_count(*counted));
+        header_.record_count = *counted;
+        return {};
+    }();
+    if (shared) lock_->unlock(header_lock_offset(), 1);
+    return st;
 }
 
 Status Table::close() {
@@ -417,10 +445,12 @@ Status Table::flush_appends() {
     if (!st.ok() && appending_) {
         // None of the batch is added: cut it off again, so that the table holds no record its
         // index does not know (the mark has the next lock look at them as well).
-        if (file_->truncate(record_offset(pending_first_)).ok()) {
+        // The count goes back first: a stop in between leaves whole records past it, which
+        // the next open counts (and indexes again, by the mark), never a count above them.
+        if (write_count(pending_first_ - 1).ok() &&
+            file_->truncate(record_offset(pending_first_)).ok()) {
             const char eof = static_cast<char>(kDbfEndOfFile);
             (void)file_->write_at(record_offset(pending_first_), &eof, 1);
-            (void)write_count(pending_first_ - 1);
         }
         count_ = pending_first_ - 1;
         pending_.clear();
@@ -881,7 +911,8 @@ Status Table::append_shared(const std::string& blank) {
             if (!st.ok()) {
                 // The record is not added: cut it off again, so the table does not hold a record
                 // that its index does not know (the mark has the next lock look at it as well).
-                if (written && file_->truncate(record_offset(n)).ok()) {
+                // The count goes back first, as in flush_appends.
+                if (written && write_count(n - 1).ok() && file_->truncate(record_offset(n)).ok()) {
                     const char eof = static_cast<char>(kDbfEndOfFile);
                     (void)file_->write_at(record_offset(n), &eof, 1);
                 }

@@ -170,6 +170,7 @@ class Table final : public RecordSource {
     Env& env() const { return options_.env ? *options_.env : default_env(); }
     Table(std::string path, OpenOptions options);
     Status open_files();
+    Status repair_count();
     Status load(uint32_t recno, bool scanning = false, bool ordered = false);
     Status store_current();
     // True when the record is appended in exclusive use and not yet written to the file.
