@@ -586,7 +586,8 @@ Status Table::walk_to_visible(std::optional<IndexEntry> entry, int step) {
     return {};
 }
 
-Status Table::scan(const std::function<bool(uint32_t recno, std::string_view record)>& visit) {
+Status Table::scan_blocks(
+    const std::function<bool(uint32_t first, std::string_view block)>& visit_block) {
     XB_RETURN_IF_ERROR(flush());
     const size_t rl = header_.record_length;
     const uint32_t count = record_count();
@@ -597,12 +598,7 @@ Status Table::scan(const std::function<bool(uint32_t recno, std::string_view rec
         auto got = file_->read_at(record_offset(first), buffer.data(), n * rl);
         if (!got) return got.status();
         const size_t whole = *got / rl;
-        const char* p = buffer.data();
-        for (size_t i = 0; i < whole; ++i, p += rl) {
-            const std::string_view record(p, rl);
-            if (!visible(record)) continue;
-            if (!visit(first + static_cast<uint32_t>(i), record)) return {};
-        }
+        if (!visit_block(first, std::string_view(buffer.data(), whole * rl))) return {};
         if (whole < n) break;  // the file ended early (another workstation packed or truncated)
         first += static_cast<uint32_t>(n);
     }

@@ -90,7 +90,23 @@ class Table final : public RecordSource {
     // applied) as their bytes in a read buffer, deleted flag at byte 0: large reads, no copy per
     // record, the current record unmoved. `visit` returns false to stop. The pending change is
     // written first. For analyses that read every record (sums, counts).
-    Status scan(const std::function<bool(uint32_t recno, std::string_view record)>& visit);
+    // The visit is called in place, inline, so that a loop over a million records pays no call
+    // per record.
+    template <class Visit>
+    Status scan(Visit&& visit) {
+        const size_t rl = header_.record_length;
+        const bool plain = !filter_ && !show_deleted_;  // only the deleted flag hides a record
+        return scan_blocks([&](uint32_t first, std::string_view block) {
+            const char* p = block.data();
+            const size_t n = block.size() / rl;
+            for (size_t i = 0; i < n; ++i, p += rl) {
+                const std::string_view record(p, rl);
+                if (plain ? record[0] == kRecordDeleted : !visible(record)) continue;
+                if (!visit(first + static_cast<uint32_t>(i), record)) return false;
+            }
+            return true;
+        });
+    }
 
     void set_show_deleted(bool show) { show_deleted_ = show; }
     bool show_deleted() const { return show_deleted_; }
@@ -170,6 +186,10 @@ class Table final : public RecordSource {
     Env& env() const { return options_.env ? *options_.env : default_env(); }
     Table(std::string path, OpenOptions options);
     Status open_files();
+    // scan's reading: the records in large reads, each read's whole records passed to
+    // `visit_block` with the number of the first; false from it stops.
+    Status scan_blocks(
+        const std::function<bool(uint32_t first, std::string_view block)>& visit_block);
     Status repair_count();
     Status load(uint32_t recno, bool scanning = false, bool ordered = false);
     Status store_current();
