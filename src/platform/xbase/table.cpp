@@ -138,6 +138,7 @@ Status Table::close() {
     Status st = end_appends();
     Status flushed = file_ && !options_.read_only ? flush() : Status{};
     if (st.ok()) st = flushed;
+    index_holds_ = std::min(index_holds_, 1);  // closing ends every hold
     Status released = release_index();
     if (st.ok()) st = released;
     cursor_.reset();
@@ -396,18 +397,22 @@ Status Table::store_current() {
 }
 
 Status Table::hold_index() {
-    if (!index_ || options_.exclusive || options_.read_only || index_held_) return {};
+    if (!index_ || options_.exclusive || options_.read_only) return {};
+    if (index_holds_ > 0) {
+        ++index_holds_;
+        return {};
+    }
     // As for every change: what another writer left half-done is indexed again from the file.
     drop_window();
     XB_RETURN_IF_ERROR(index_->begin_update());
-    index_held_ = true;
+    index_holds_ = 1;
     return {};
 }
 
 Status Table::release_index() {
-    if (!index_held_) return {};
+    if (index_holds_ == 0) return {};
     Status st = store_current();
-    index_held_ = false;
+    if (--index_holds_ > 0) return st;
     Status ended = index_->end_update(true);
     return st.ok() ? ended : st;
 }
@@ -1241,6 +1246,7 @@ Status Table::replace_index(const std::vector<TagSpec>& tags) {
     const std::string cdx = index_path();
     const std::string scratch = cdx + ".new";
     const bool had_index = index_ != nullptr || env().exists(cdx);
+    index_holds_ = std::min(index_holds_, 1);
     XB_RETURN_IF_ERROR(release_index());
     cursor_.reset();
     order_name_.clear();

@@ -134,8 +134,9 @@ class Table final : public RecordSource {
     // written and synced once, at release_index, instead of once per change (other workstations
     // wait for the index meanwhile: hold it for one piece of work, such as one generated list).
     // Each change is still marked before its record is written, so a writer that stops while
-    // holding leaves those records to be indexed again. Without an index, or in exclusive use
-    // (which commits at its flushes), nothing is held. close releases a hold left.
+    // holding leaves those records to be indexed again. Holds nest: the outermost release
+    // commits. Without an index, or in exclusive use (which commits at its flushes), nothing is
+    // held. close releases every hold left.
     Status hold_index();
     Status release_index();
     // Shared use: appends many records as one write. From begin_appends (the index lock, then the
@@ -250,8 +251,8 @@ class Table final : public RecordSource {
     // does it again, and the record's change is not taken as new until it succeeds.
     bool index_pending_ = false;
     bool counted_ = false;
-    bool index_held_ = false;  // hold_index holds the index lock
-    bool appending_ = false;   // between begin_appends and end_appends
+    int index_holds_ = 0;     // hold_index calls not yet released: the index lock is held
+    bool appending_ = false;  // between begin_appends and end_appends
 
     // Exclusive use, or between begin_appends and end_appends: appended records not yet written,
     // from record pending_first_ on.
