@@ -102,12 +102,13 @@ Status PageStore::refresh() {
     // that stopped before moving it has left its mark.
     unsigned char head[kHdrUpdateMark + kUpdateMarkSize];
     // A mark of another open of this process that holds the index for its update (a hold over
-    // several changes) is that live update's, not one left behind.
+    // several changes) is that live update's, not one left behind; the pages that update may
+    // have written already do not move the counter, so nothing cached is trusted meanwhile.
     const bool live_here = another_open_updating_;
     auto left_mark = [&] {
         return load_le32(head + kHdrUpdateMark) == kUpdateMagic && !marked_ && !live_here;
     };
-    if (version_ != 0) {
+    if (version_ != 0 && !live_here) {
         auto got = file_->read_at(0, head, sizeof head);
         if (got && *got == sizeof head && load_be32(head + kHdrCounter) == counter_ &&
             !left_mark()) {
