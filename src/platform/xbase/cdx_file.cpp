@@ -102,13 +102,11 @@ Status PageStore::refresh() {
     // that stopped before moving it has left its mark.
     unsigned char head[kHdrUpdateMark + kUpdateMarkSize];
     // A mark of another open of this process that holds the index for its update (a hold over
-    // several changes) is that live update's, not one left behind; the pages that update may
-    // have written already do not move the counter, so nothing cached is trusted meanwhile.
-    const bool live_here = another_open_updating_;
-    auto left_mark = [&] {
-        return load_le32(head + kHdrUpdateMark) == kUpdateMagic && !marked_ && !live_here;
-    };
-    if (version_ != 0 && !live_here) {
+    // several changes) is that live update's, not one left behind. It is set before that update
+    // writes anything, whose pages do not move the counter: while it is there, nothing cached is
+    // trusted.
+    auto left_mark = [&] { return load_le32(head + kHdrUpdateMark) == kUpdateMagic && !marked_; };
+    if (version_ != 0) {
         auto got = file_->read_at(0, head, sizeof head);
         if (got && *got == sizeof head && load_be32(head + kHdrCounter) == counter_ &&
             !left_mark()) {
@@ -126,7 +124,7 @@ Status PageStore::refresh() {
     XB_RETURN_IF_ERROR(file_->read_exact(0, head, sizeof head, "the index header"));
     drop_cache();
     counter_ = load_be32(head + kHdrCounter);
-    left_behind_ = left_mark();
+    left_behind_ = left_mark() && !another_open_updating_;
     if (left_behind_) {
         mark_ = {load_le32(head + kHdrUpdateFirst), load_le32(head + kHdrUpdateLast)};
         if (mark_.first != kRebuildAll && mark_.first != kPagesOnly && mark_.last < mark_.first)
