@@ -4,11 +4,6 @@
 
 namespace xbase {
 
-#if defined(__SSE2__)
-// The written layout's units of a field of 8 to 16 bytes, read as NumberColumn reads it.
-std::optional<int64_t> wide_written_units(std::string_view bytes, int decimals);
-#endif
-
 namespace {
 
 // 18 digits always fit 63 bits.
@@ -31,9 +26,6 @@ bool read_digits(std::string_view text, size_t begin, size_t end, int64_t& units
 // The field's units when it has the written layout; nullopt otherwise (not an error: the general
 // parser decides).
 std::optional<int64_t> written_layout_units(std::string_view bytes, int decimals) {
-#if defined(__SSE2__)
-    if (bytes.size() >= 8 && bytes.size() <= 16) return wide_written_units(bytes, decimals);
-#endif
     const size_t n = bytes.size();
     size_t i = 0;
     while (i < n && bytes[i] == ' ') ++i;
@@ -87,18 +79,5 @@ void NumberColumn::add_other(DecimalSum& sum, std::string_view bytes) const {
     }
     if (auto value = Decimal::parse(bytes)) sum.add(*value);
 }
-
-#if defined(__SSE2__)
-// decode_number_field's way to the sixteen-byte reading of a field of 8 to 16 bytes.
-std::optional<int64_t> wide_written_units(std::string_view bytes, int decimals) {
-    FieldDef field;
-    field.width = static_cast<int>(bytes.size());
-    field.decimals = decimals;
-    const NumberColumn column(field);
-    int64_t units = 0;
-    if (column.wide_ && column.written_units(bytes, units)) return units;
-    return std::nullopt;
-}
-#endif
 
 }  // namespace xbase

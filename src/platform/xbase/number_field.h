@@ -41,7 +41,6 @@ class NumberColumn {
   private:
     void add_other(DecimalSum& sum, std::string_view bytes) const;
 #if defined(__SSE2__)
-    friend std::optional<int64_t> wide_written_units(std::string_view bytes, int decimals);
     // The written layout's units, read as the class comment says; false for any other text.
     bool written_units(std::string_view bytes, int64_t& units) const {
         // The field's first and last eight bytes, right-aligned in a vector with blanks before.
