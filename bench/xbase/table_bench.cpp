@@ -96,11 +96,10 @@ void BM_Scan_Sum_Xbase(benchmark::State& state) {
     for (auto _ : state) {
         auto t = xbase::Table::open(data.dbf);
         check(t.status());
-        const xbase::FieldDef amount = (*t)->fields()[5];
+        const xbase::NumberColumn amount((*t)->fields()[5]);
         xbase::DecimalSum sum;
         check((*t)->scan([&](uint32_t, std::string_view record) {
-            xbase::add_number_field(record.substr(amount.offset, amount.width), amount.decimals,
-                                    sum);
+            amount.add_to(sum, record);
             return true;
         }));
         if (sum.value() != expected) throw std::runtime_error("the scan's sum is wrong");

@@ -376,21 +376,41 @@ std::string ListGenerator::latest_charter_period(const std::string& vessel) {
     return latest_period_in(*tables_->sources.periods.table(), util::padded(vessel, kVesselWidth));
 }
 
-Status ListGenerator::begin_work() {
+Status ListGenerator::begin_work(ListWork::Scope scope) {
     if (!tables_) return {xbase::ErrorKind::kNotFound, error_};
-    if (work_depth_ > 0) {
-        ++work_depth_;
-        return {};
+    if (work_depth_ == 0) {
+        const Status held = tables_->lists.hold_index();
+        if (!held.ok()) return failed("The salary lists of " + year_ + " are in use", held);
     }
-    const Status held = tables_->lists.hold_index();
-    if (!held.ok()) return failed("The salary lists of " + year_ + " are in use", held);
-    work_depth_ = 1;
+    ++work_depth_;
+    if (scope == ListWork::kSeveralLists) {
+        // After the headers' index, in the order every unit takes them.
+        Status held = tables_->lines.hold_index();
+        if (held.ok()) {
+            held = tables_->salary.hold_index();
+            if (!held.ok()) {
+                const Status released = tables_->lines.release_index();  // the hold's error tells
+            }
+        }
+        if (!held.ok()) {
+            const Status ended = end_work(ListWork::kOneList);
+            return failed("The salary lists of " + year_ + " are in use", held);
+        }
+    }
     return {};
 }
 
-Status ListGenerator::end_work() {
-    if (work_depth_ == 0 || --work_depth_ > 0) return {};
-    return tables_->lists.release_index();
+Status ListGenerator::end_work(ListWork::Scope scope) {
+    if (work_depth_ == 0) return {};
+    Status st;
+    if (scope == ListWork::kSeveralLists) {
+        st = tables_->salary.release_index();
+        const Status lines_released = tables_->lines.release_index();
+        if (st.ok()) st = lines_released;
+    }
+    if (--work_depth_ > 0) return st;
+    const Status released = tables_->lists.release_index();
+    return st.ok() ? released : st;
 }
 
 TableHandle& ListGenerator::lists() {
@@ -600,20 +620,20 @@ Status ListGenerator::refresh_amount(const std::string& kod_crls) {
     return work.finish();
 }
 
-ListWork::ListWork(ListGenerator& generator)
-    : generator_(generator), status_(generator.begin_work()) {}
+ListWork::ListWork(ListGenerator& generator, Scope scope)
+    : generator_(generator), scope_(scope), status_(generator.begin_work(scope)) {}
 
 ListWork::~ListWork() {
     // An error path, whose error is what the caller reports.
     if (status_.ok() && !finished_) {
-        const Status ended = generator_.end_work();
+        const Status ended = generator_.end_work(scope_);
     }
 }
 
 Status ListWork::finish() {
     if (!status_.ok() || finished_) return status_;
     finished_ = true;
-    return generator_.end_work();
+    return generator_.end_work(scope_);
 }
 
 Decimal lines_total(const std::string& kod_crls, const std::string& year) {

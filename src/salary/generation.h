@@ -154,9 +154,17 @@ class ListGenerator;
 // scope) the year's list headers' index (CREWLS) is held, so that every other workstation's
 // list work waits, "has the vessel a list?" and the list's adding are one step, and a list found
 // unfinished inside it is known to be nobody's at work. Units nest.
+//
+// A unit over several lists (kSeveralLists: the month-end batch's vessels, a group at a time)
+// holds the lines' and items' indexes (CREWLIST, SALARY) as well, so that the keys of all its
+// lists are committed together, once, at its end. The tables' records are written list by list
+// as in a unit of one list, each marked in its index before it is written: a stop inside the
+// unit leaves its finished lists whole (their keys are indexed again by the next user of each
+// index) and the list being made marked unfinished, which the next run makes anew.
 class ListWork {
   public:
-    explicit ListWork(ListGenerator& generator);
+    enum Scope { kOneList, kSeveralLists };
+    explicit ListWork(ListGenerator& generator, Scope scope = kOneList);
     ~ListWork();
     ListWork(const ListWork&) = delete;
     ListWork& operator=(const ListWork&) = delete;
@@ -166,6 +174,7 @@ class ListWork {
 
   private:
     ListGenerator& generator_;
+    Scope scope_;
     xbase::Status status_;
     bool finished_ = false;
 };
@@ -203,8 +212,8 @@ class ListGenerator {
 
   private:
     friend class ListWork;
-    xbase::Status begin_work();
-    xbase::Status end_work();
+    xbase::Status begin_work(ListWork::Scope scope);
+    xbase::Status end_work(ListWork::Scope scope);
     xbase::Result<std::string> append_header(const NewList& list, bool unfinished);
 
     struct Tables;

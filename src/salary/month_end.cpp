@@ -1,5 +1,7 @@
 #include "salary/month_end.h"
 
+#include <optional>
+
 #include "storage/storage.h"
 #include "util/text.h"
 
@@ -10,6 +12,9 @@ using storage::TableHandle;
 namespace {
 
 constexpr size_t kVesselWidth = 20;
+// Vessels whose lists' keys are committed together: a few syncs for the group instead of a few
+// for each list, while another workstation waits no longer than a group's making.
+constexpr size_t kListsTogether = 16;
 
 // The stored vessels' names in the order of the vessel register.
 std::vector<std::string> vessels() {
@@ -126,9 +131,28 @@ MonthEndResult run_month_end(const MonthEndRequest& r) {
         return result;
     }
 
-    for (const std::string& vessel : names) {
-        // One unit of work a vessel: another workstation's batch or GENERATE waits, and then
-        // finds the list made here.
+    // The vessels' lists are made a group at a time in one unit of work over several lists,
+    // whose indexes are committed once at its end; inside it each vessel's list is its own unit.
+    // Another workstation's batch or GENERATE waits for the group, and then finds its lists.
+    std::optional<ListWork> group;
+    const auto end_group = [&]() -> bool {
+        if (!group) return true;
+        const xbase::Status ended = group->finish();
+        group.reset();
+        if (ended.ok()) return true;
+        result.error = "The salary lists of " + year + " cannot be written: " + ended.message();
+        return false;
+    };
+    for (size_t at = 0; at < names.size(); ++at) {
+        const std::string& vessel = names[at];
+        if (at % kListsTogether == 0) {
+            if (!end_group()) return result;
+            group.emplace(generator, ListWork::kSeveralLists);
+            if (!group->status().ok()) {
+                result.error = group->status().message();
+                return result;
+            }
+        }
         ListWork work(generator);
         if (!work.status().ok()) {
             result.error = work.status().message();
@@ -177,6 +201,7 @@ MonthEndResult run_month_end(const MonthEndRequest& r) {
         line.vessel = util::trim_right(vessel);
         result.lists.push_back(std::move(line));
     }
+    end_group();  // a failure is the result's error
     return result;
 }
 

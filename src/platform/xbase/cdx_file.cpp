@@ -73,7 +73,11 @@ Result<std::unique_ptr<PageStore>> PageStore::open(std::unique_ptr<File> file, b
     // A journal left by a writer that stopped is rolled back before anything is read: a rebuild
     // cut short may have left the file too short to open. A live writer holds the lock while its
     // journal exists, so the journal is looked at again under the lock.
-    if (!read_only && Journal::present(env, store->journal_.path())) {
+    // Another open of this process holding the index for an update is that journal's live
+    // writer: its journal is not rolled back.
+    store->another_open_updating_ = store->held_by_another_open();
+    if (!read_only && !store->another_open_updating_ &&
+        Journal::present(env, store->journal_.path())) {
         if (store->lock_) {
             XB_RETURN_IF_ERROR(
                 store->lock_->lock_within(kIndexLock, 1, LockMode::kExclusive, kBriefLockPatience));
@@ -89,10 +93,18 @@ Result<std::unique_ptr<PageStore>> PageStore::open(std::unique_ptr<File> file, b
     return store;
 }
 
+bool PageStore::held_by_another_open() const {
+    return lock_ && lock_->held_exclusively_in_process(kIndexLock, 1);
+}
+
 Status PageStore::refresh() {
     // Every writer moves the counter, so an unchanged counter means an unchanged file; a writer
     // that stopped before moving it has left its mark.
     unsigned char head[kHdrUpdateMark + kUpdateMarkSize];
+    // A mark of another open of this process that holds the index for its update (a hold over
+    // several changes) is that live update's, not one left behind. It is set before that update
+    // writes anything, whose pages do not move the counter: while it is there, nothing cached is
+    // trusted.
     auto left_mark = [&] { return load_le32(head + kHdrUpdateMark) == kUpdateMagic && !marked_; };
     if (version_ != 0) {
         auto got = file_->read_at(0, head, sizeof head);
@@ -112,7 +124,7 @@ Status PageStore::refresh() {
     XB_RETURN_IF_ERROR(file_->read_exact(0, head, sizeof head, "the index header"));
     drop_cache();
     counter_ = load_be32(head + kHdrCounter);
-    left_behind_ = left_mark();
+    left_behind_ = left_mark() && !another_open_updating_;
     if (left_behind_) {
         mark_ = {load_le32(head + kHdrUpdateFirst), load_le32(head + kHdrUpdateLast)};
         if (mark_.first != kRebuildAll && mark_.first != kPagesOnly && mark_.last < mark_.first)
@@ -487,6 +499,8 @@ Status PageStore::lock(LockMode mode) {
             return {ErrorKind::kRecordInUse,
                     path() + ": the index is being updated in another work area"};
         }
+        // Known before this store's own claim joins the others.
+        another_open_updating_ = mode == LockMode::kShared && held_by_another_open();
         Status s = lock_->lock_within(kIndexLock, 1, mode, kBriefLockPatience);
         if (s.kind() == ErrorKind::kRecordInUse) {
             return {ErrorKind::kRecordInUse,
@@ -728,6 +742,9 @@ void PageStore::changed_in_place(Node& node, unsigned char fill) {
         hold(offset, cached, kHeldNode);
         forget_page(cached);
         node.held_back = true;
+    } else if (!node.is_leaf()) {
+        // A held-back interior node keeps a copy of its page for descents: it is stale now.
+        forget_page(slots_[offset / kPageSize]);
     }
     dirty_ = true;
     ++version_;

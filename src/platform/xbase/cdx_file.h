@@ -125,6 +125,9 @@ class PageStore {
   private:
     PageStore(std::unique_ptr<File> file, bool exclusive, bool read_only, Env& env);
     Status check_offset(uint32_t offset) const;
+    // Shared use: another open of this process holds the index lock exclusively, for an update
+    // still at work (asked before this store claims the lock).
+    bool held_by_another_open() const;
     Status refresh();
     // What the store keeps of one page of the file: its bytes (as read, or held back), its
     // decoded node, and whether a change of it is held back and as what.
@@ -192,6 +195,9 @@ class PageStore {
     bool mark_kept_ = false;  // exclusive use: commits leave the mark (keep_mark)
     MarkedRecords mark_;
     bool left_behind_ = false;  // the header shows a mark this store did not set
+    // The last lock (or the open) found another open of this process updating the index: a mark
+    // is that update's, not left behind.
+    bool another_open_updating_ = false;
     Journal journal_;
     Repair repair_;
     uint64_t version_ = 0;

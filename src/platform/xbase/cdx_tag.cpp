@@ -252,12 +252,25 @@ Status TagTree::insert(std::string_view key, uint32_t recno) {
         if (insert_into_leaf(*held, leaf.index, NodeEntry{std::string(key), recno, 0}, fill_)) {
             store_.changed_in_place(*held, fill_);
             if (keeps_largest) return {};
-            const size_t level = path->size() - 2;
-            const Step& up = (*path)[level];
-            Node parent = *up.node;
-            parent.entries[up.index].key = held->entries.back().key;
-            parent.entries[up.index].recno = held->entries.back().recno;
-            return store_level(*path, level, std::move(parent), false);
+            // The new largest entry goes up. In a shared update (appends in key order, a batch
+            // of them under one lock) a parent held back too takes it in place (its keys have one
+            // length, so it still fits), as far as it is its largest.
+            const NodeEntry& largest = held->entries.back();
+            for (size_t level = path->size() - 2;; --level) {
+                const Step& up = (*path)[level];
+                Node* parent =
+                    store_.writes_back() ? nullptr : store_.node_in_place(up.node->offset);
+                if (parent != up.node.get()) {
+                    Node copy = *up.node;
+                    copy.entries[up.index].key = largest.key;
+                    copy.entries[up.index].recno = largest.recno;
+                    return store_level(*path, level, std::move(copy), false);
+                }
+                parent->entries[up.index].key = largest.key;
+                parent->entries[up.index].recno = largest.recno;
+                store_.changed_in_place(*parent, fill_);
+                if (level == 0 || up.index + 1 != parent->entries.size()) return {};
+            }
         }
     }
     Node changed;

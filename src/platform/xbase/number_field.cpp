@@ -3,6 +3,7 @@
 #include <cstdint>
 
 namespace xbase {
+
 namespace {
 
 // 18 digits always fit 63 bits.
@@ -52,9 +53,29 @@ std::optional<Decimal> decode_number_field(std::string_view bytes, int decimals)
     return Decimal::parse(bytes);
 }
 
-void add_number_field(std::string_view bytes, int decimals, DecimalSum& sum) {
-    if (decimals >= 0 && decimals <= kMaxFastDigits) {
-        if (auto units = written_layout_units(bytes, decimals)) return sum.add(*units, decimals);
+NumberColumn::NumberColumn(const FieldDef& field)
+    : offset_(field.offset), width_(static_cast<size_t>(field.width)), decimals_(field.decimals) {
+#if defined(__SSE2__)
+    wide_ = width_ >= 8 && width_ <= 16 && decimals_ >= 0 && decimals_ <= 14;
+    if (!wide_) return;
+    const unsigned below = static_cast<unsigned>(16 - width_) * 8;
+    shift_ = below / 2;
+    shift_rest_ = below - shift_;
+    leading_blanks_ =
+        (below == 64 ? ~uint64_t{0} : (uint64_t{1} << below) - 1) & 0x2020202020202020ULL;
+    const unsigned whole_end = decimals_ > 0 ? 15u - static_cast<unsigned>(decimals_) : 16u;
+    point_ = decimals_ > 0 ? 1u << whole_end : 0u;
+    whole_limit_ = 1u << whole_end;
+    const __m128i positions = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    up_to_point_ = decimals_ > 0
+                       ? _mm_cmplt_epi8(positions, _mm_set1_epi8(static_cast<char>(whole_end + 1)))
+                       : _mm_setzero_si128();
+#endif
+}
+
+void NumberColumn::add_other(DecimalSum& sum, std::string_view bytes) const {
+    if (decimals_ >= 0 && decimals_ <= kMaxFastDigits) {
+        if (auto units = written_layout_units(bytes, decimals_)) return sum.add(*units, decimals_);
     }
     if (auto value = Decimal::parse(bytes)) sum.add(*value);
 }

@@ -92,7 +92,7 @@ Status Table::open_files() {
     record_ = header_.blank_record();
     auto count = count_records();
     if (!count) return count.status();
-    XB_RETURN_IF_ERROR(repair_header_count());
+    if (!options_.read_only) XB_RETURN_IF_ERROR(repair_count());
 
     std::string cdx = index_path();
     if (!options_.skip_index && env().exists(cdx)) {
@@ -106,11 +106,39 @@ Status Table::open_files() {
     return {};
 }
 
+// A writer that stopped between its records and the count after them (or whose count write
+// failed) leaves whole records past the header's count. The engine counts records by the file's
+// size, so they are the table's; the count in the header, which other programs read, is set to
+// them here. Under the header lock in shared use: a writer holding it is appending and writes
+// its own count. A count above the records the file holds is left as it is (it tells of a file
+// cut short, which verify names).
+Status Table::repair_count() {
+    if (count_ <= header_.record_count) return {};
+    const bool shared = !options_.exclusive;
+    if (shared && (lock_->held_exclusively_in_process(header_lock_offset(), 1) ||
+                   !lock_->try_lock(header_lock_offset(), 1, LockMode::kExclusive).ok()))
+        return {};
+    Status st = [&]() -> Status {
+        unsigned char stated[4];
+        XB_RETURN_IF_ERROR(file_->read_exact(4, stated, sizeof stated, "the record count"));
+        header_.record_count = load_le32(stated);
+        auto counted = count_records();
+        if (!counted) return counted.status();
+        if (*counted <= header_.record_count) return {};
+        XB_RETURN_IF_ERROR(write_count(*counted));
+        header_.record_count = *counted;
+        return {};
+    }();
+    if (shared) lock_->unlock(header_lock_offset(), 1);
+    return st;
+}
+
 Status Table::close() {
     if (!file_) return {};
     Status st = end_appends();
     Status flushed = file_ && !options_.read_only ? flush() : Status{};
     if (st.ok()) st = flushed;
+    index_holds_ = std::min(index_holds_, 1);  // closing ends every hold
     Status released = release_index();
     if (st.ok()) st = released;
     cursor_.reset();
@@ -139,26 +167,6 @@ std::string Table::index_path() const {
 
 // ---------------------------------------------------------------------------------------------
 // Records
-
-// A writer that stopped (or whose disk failed) between writing appended records and the count
-// leaves whole records past the header's count; this engine counts them from the file's size, as
-// every append does, so the header is brought up to them for other programs and verify. Done
-// under the header lock when it is free: a writer appending meanwhile writes the count itself.
-Status Table::repair_header_count() {
-    if (options_.read_only || header_.record_count >= count_) return {};
-    const uint64_t header_lock = header_lock_offset();
-    if (!options_.exclusive && !lock_->try_lock(header_lock, 1, LockMode::kExclusive).ok())
-        return {};
-    counted_ = false;
-    auto counted = count_records();
-    Status st = counted ? Status() : counted.status();
-    if (st.ok() && header_.record_count < count_) {
-        st = write_count(count_);
-        if (st.ok()) header_.record_count = count_;
-    }
-    if (!options_.exclusive) lock_->unlock(header_lock, 1);
-    return st;
-}
 
 // A move that failed leaves the table at its end, so that a walk which does not look at each
 // step's result ends there instead of standing on one record for ever; read_fault tells why.
@@ -401,18 +409,22 @@ Status Table::store_current() {
 }
 
 Status Table::hold_index() {
-    if (!index_ || options_.exclusive || options_.read_only || index_held_) return {};
+    if (!index_ || options_.exclusive || options_.read_only) return {};
+    if (index_holds_ > 0) {
+        ++index_holds_;
+        return {};
+    }
     // As for every change: what another writer left half-done is indexed again from the file.
     drop_window();
     XB_RETURN_IF_ERROR(index_->begin_update());
-    index_held_ = true;
+    index_holds_ = 1;
     return {};
 }
 
 Status Table::release_index() {
-    if (!index_held_) return {};
+    if (index_holds_ == 0) return {};
     Status st = store_current();
-    index_held_ = false;
+    if (--index_holds_ > 0) return st;
     Status ended = index_->end_update(true);
     return st.ok() ? ended : st;
 }
@@ -450,10 +462,12 @@ Status Table::flush_appends() {
     if (!st.ok() && appending_) {
         // None of the batch is added: cut it off again, so that the table holds no record its
         // index does not know (the mark has the next lock look at them as well).
-        if (file_->truncate(record_offset(pending_first_)).ok()) {
+        // The count goes back first: a stop in between leaves whole records past it, which
+        // the next open counts (and indexes again, by the mark), never a count above them.
+        if (write_count(pending_first_ - 1).ok() &&
+            file_->truncate(record_offset(pending_first_)).ok()) {
             const char eof = static_cast<char>(kDbfEndOfFile);
             (void)file_->write_at(record_offset(pending_first_), &eof, 1);
-            (void)write_count(pending_first_ - 1);
         }
         count_ = pending_first_ - 1;
         pending_.clear();
@@ -601,7 +615,8 @@ Status Table::walk_to_visible(std::optional<IndexEntry> entry, int step) {
     return {};
 }
 
-Status Table::scan(const std::function<bool(uint32_t recno, std::string_view record)>& visit) {
+Status Table::scan_blocks(
+    const std::function<bool(uint32_t first, std::string_view block)>& visit_block) {
     XB_RETURN_IF_ERROR(flush());
     const size_t rl = header_.record_length;
     const uint32_t count = record_count();
@@ -612,12 +627,7 @@ Status Table::scan(const std::function<bool(uint32_t recno, std::string_view rec
         auto got = file_->read_at(record_offset(first), buffer.data(), n * rl);
         if (!got) return got.status();
         const size_t whole = *got / rl;
-        const char* p = buffer.data();
-        for (size_t i = 0; i < whole; ++i, p += rl) {
-            const std::string_view record(p, rl);
-            if (!visible(record)) continue;
-            if (!visit(first + static_cast<uint32_t>(i), record)) return {};
-        }
+        if (!visit_block(first, std::string_view(buffer.data(), whole * rl))) return {};
         if (whole < n) break;  // the file ended early (another workstation packed or truncated)
         first += static_cast<uint32_t>(n);
     }
@@ -950,7 +960,8 @@ Status Table::append_shared(const std::string& blank) {
             if (!st.ok()) {
                 // The record is not added: cut it off again, so the table does not hold a record
                 // that its index does not know (the mark has the next lock look at it as well).
-                if (written && file_->truncate(record_offset(n)).ok()) {
+                // The count goes back first, as in flush_appends.
+                if (written && write_count(n - 1).ok() && file_->truncate(record_offset(n)).ok()) {
                     const char eof = static_cast<char>(kDbfEndOfFile);
                     (void)file_->write_at(record_offset(n), &eof, 1);
                 }
@@ -1283,6 +1294,7 @@ Status Table::replace_index(const std::vector<TagSpec>& tags) {
     const std::string cdx = index_path();
     const std::string scratch = cdx + ".new";
     const bool had_index = index_ != nullptr || env().exists(cdx);
+    index_holds_ = std::min(index_holds_, 1);
     XB_RETURN_IF_ERROR(release_index());
     cursor_.reset();
     order_name_.clear();

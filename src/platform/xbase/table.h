@@ -90,7 +90,23 @@ class Table final : public RecordSource {
     // applied) as their bytes in a read buffer, deleted flag at byte 0: large reads, no copy per
     // record, the current record unmoved. `visit` returns false to stop. The pending change is
     // written first. For analyses that read every record (sums, counts).
-    Status scan(const std::function<bool(uint32_t recno, std::string_view record)>& visit);
+    // The visit is called in place, inline, so that a loop over a million records pays no call
+    // per record.
+    template <class Visit>
+    Status scan(Visit&& visit) {
+        const size_t rl = header_.record_length;
+        const bool plain = !filter_ && !show_deleted_;  // only the deleted flag hides a record
+        return scan_blocks([&](uint32_t first, std::string_view block) {
+            const char* p = block.data();
+            const size_t n = block.size() / rl;
+            for (size_t i = 0; i < n; ++i, p += rl) {
+                const std::string_view record(p, rl);
+                if (plain ? record[0] == kRecordDeleted : !visible(record)) continue;
+                if (!visit(first + static_cast<uint32_t>(i), record)) return false;
+            }
+            return true;
+        });
+    }
 
     void set_show_deleted(bool show) { show_deleted_ = show; }
     bool show_deleted() const { return show_deleted_; }
@@ -123,8 +139,9 @@ class Table final : public RecordSource {
     // written and synced once, at release_index, instead of once per change (other workstations
     // wait for the index meanwhile: hold it for one piece of work, such as one generated list).
     // Each change is still marked before its record is written, so a writer that stops while
-    // holding leaves those records to be indexed again. Without an index, or in exclusive use
-    // (which commits at its flushes), nothing is held. close releases a hold left.
+    // holding leaves those records to be indexed again. Holds nest: the outermost release
+    // commits. Without an index, or in exclusive use (which commits at its flushes), nothing is
+    // held. close releases every hold left.
     Status hold_index();
     Status release_index();
     // Shared use: appends many records as one write. From begin_appends (the index lock, then the
@@ -185,7 +202,11 @@ class Table final : public RecordSource {
     // failed move also leaves the table at its end.
     void note_fault(const Status& st);
     void failed_move(const Status& st);
-    Status repair_header_count();
+    // scan's reading: the records in large reads, each read's whole records passed to
+    // `visit_block` with the number of the first; false from it stops.
+    Status scan_blocks(
+        const std::function<bool(uint32_t first, std::string_view block)>& visit_block);
+    Status repair_count();
     Status load(uint32_t recno, bool scanning = false, bool ordered = false);
     Status store_current();
     // True when the record is appended in exclusive use and not yet written to the file.
@@ -245,8 +266,8 @@ class Table final : public RecordSource {
     // does it again, and the record's change is not taken as new until it succeeds.
     bool index_pending_ = false;
     bool counted_ = false;
-    bool index_held_ = false;  // hold_index holds the index lock
-    bool appending_ = false;   // between begin_appends and end_appends
+    int index_holds_ = 0;     // hold_index calls not yet released: the index lock is held
+    bool appending_ = false;  // between begin_appends and end_appends
     Status read_fault_;
 
     // Exclusive use, or between begin_appends and end_appends: appended records not yet written,

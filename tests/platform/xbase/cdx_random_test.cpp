@@ -169,4 +169,67 @@ INSTANTIATE_TEST_SUITE_P(SharedAndExclusive, CdxRandomRun,
                              }
                          });
 
+// Shared use, many changes held under one update (a batch of lists): keys appended in order
+// (each a new largest, carried up through parents held back by the update) mixed with keys
+// anywhere and changes, with a cache large and small; the tags checked against the model after
+// each update and the index verified and read again from the file at the end.
+TEST(CdxHeldUpdate, ManyChangesUnderOneLockAgreeWithTheModel) {
+    for (size_t budget : {size_t{0}, size_t{64 * 1024}}) {
+        SCOPED_TRACE(budget == 0 ? "the usual cache" : "a small cache");
+        NodeCacheBudget cache(budget);
+        testing_support::TempDir dir;
+        MemorySource table(layout({{"NAME", FieldType::kChar, 12, 0}}));
+        auto created = xbase::create_cdx_index(dir.file("t.cdx"), table.fields(), false);
+        ASSERT_TRUE(created) << created.status().message();
+        xbase::TableIndex& index = **created;
+        ASSERT_TRUE(index.add_tag({"NAME", "name", "", false, false}, table).ok());
+        ASSERT_TRUE(index.add_tag({"DESC", "name", "", true, false}, table).ok());
+        std::mt19937 rng(20261224);
+        Model model;
+        auto cursor = index.cursor("NAME").value();
+        auto descending = index.cursor("DESC").value();
+        uint32_t next_code = 100000;
+        for (int update = 0; update < 12; ++update) {
+            ASSERT_TRUE(index.begin_update().ok());
+            for (int op = 0; op < 1500; ++op) {
+                const int kind = table.record_count() < 20 ? 0 : static_cast<int>(rng() % 10);
+                char name[16];
+                if (kind < 7) {
+                    // In order: the codes a batch draws.
+                    std::snprintf(name, sizeof name, "C%07u", next_code++);
+                } else {
+                    std::snprintf(name, sizeof name, "%s", random_name(rng).c_str());
+                }
+                if (kind < 9) {
+                    std::string rec = table.blank();
+                    table.set(rec, "NAME", name);
+                    const uint32_t recno = table.append(rec);
+                    ASSERT_TRUE(index.record_appended(recno, rec).ok());
+                    model.insert({rec.substr(1, 12), recno});
+                } else {
+                    const uint32_t recno = 1 + static_cast<uint32_t>(rng() % table.record_count());
+                    const std::string before = table.record(recno);
+                    std::string after = before;
+                    table.set(after, "NAME", name);
+                    table.record(recno) = after;
+                    ASSERT_TRUE(index.record_changed(recno, before, after).ok());
+                    model.erase({before.substr(1, 12), recno});
+                    model.insert({after.substr(1, 12), recno});
+                }
+            }
+            ASSERT_TRUE(index.end_update(true).ok());
+            ASSERT_EQ(walk(*cursor, false), std::vector(model.begin(), model.end())) << update;
+            ASSERT_EQ(walk(*descending, false), std::vector(model.rbegin(), model.rend()))
+                << update;
+        }
+        auto faults = xbase::verify_cdx_index(dir.file("t.cdx"), table);
+        ASSERT_TRUE(faults) << faults.status().message();
+        EXPECT_EQ(*faults, std::vector<std::string>{});
+        auto reopened = xbase::open_cdx_index(dir.file("t.cdx"), table.fields(), false, false);
+        ASSERT_TRUE(reopened) << reopened.status().message();
+        EXPECT_EQ(walk(*(*reopened)->cursor("NAME").value(), false),
+                  std::vector(model.begin(), model.end()));
+    }
+}
+
 }  // namespace

@@ -76,6 +76,14 @@ std::vector<std::string> soundness(const std::string& path) {
     Table& table = **t;
     std::vector<std::string> faults;
     const uint32_t n = table.record_count();
+    // The header's count, which other programs go by, is the records the file holds.
+    auto file = open_file(path, OpenMode::kReadOnly);
+    auto header = file ? read_dbf_header(**file) : Result<DbfHeader>(file.status());
+    if (!header) return {"the header cannot be read: " + header.status().message()};
+    if (header->record_count != n) {
+        faults.push_back("the header counts " + std::to_string(header->record_count) +
+                         " records but the file holds " + std::to_string(n));
+    }
     table.set_show_deleted(true);
     for (uint32_t r = 1; r <= n; ++r) {
         Status st = table.go_to(r);

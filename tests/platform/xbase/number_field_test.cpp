@@ -9,6 +9,14 @@
 namespace xbase {
 namespace {
 
+// The column of a record that is this one field.
+NumberColumn column(size_t width, int decimals) {
+    FieldDef field;
+    field.width = static_cast<int>(width);
+    field.decimals = decimals;
+    return NumberColumn(field);
+}
+
 // Field text as stored, the field's decimals, and the value Decimal::parse gives the same text.
 struct FieldCase {
     std::string bytes;
@@ -67,6 +75,39 @@ TEST(NumberField, ReadsAsTheGeneralParserDoes) {
     }
 }
 
+// Fields of random bytes from the characters of numbers, at every width and scale the sixteen-byte
+// reading takes and around it, read as the general parser reads them.
+TEST(NumberField, RandomFieldsReadAsTheGeneralParserDoes) {
+    const std::string alphabet = "0123456789  -.+x";
+    uint64_t state = 20261224;
+    auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<size_t>(state >> 33);
+    };
+    for (int round = 0; round < 200000; ++round) {
+        const size_t width = 6 + next() % 13;
+        const int decimals = static_cast<int>(next() % 6 == 0 ? next() % 17 : next() % 4);
+        std::string bytes(width, ' ');
+        // Mostly the written layout with a byte or two changed, so both ways are taken often.
+        const bool written = next() % 2 == 0;
+        for (size_t i = 0; i < width; ++i) {
+            const size_t digits_from = next() % width;
+            bytes[i] = written ? (i < digits_from ? ' ' : static_cast<char>('0' + next() % 10))
+                               : alphabet[next() % alphabet.size()];
+        }
+        if (written && decimals > 0 && static_cast<size_t>(decimals) < width)
+            bytes[width - 1 - static_cast<size_t>(decimals)] = '.';
+        if (next() % 3 == 0) bytes[next() % width] = alphabet[next() % alphabet.size()];
+        const std::optional<Decimal> got = decode_number_field(bytes, decimals);
+        const std::optional<Decimal> parsed = Decimal::parse(bytes);
+        ASSERT_EQ(got.has_value(), parsed.has_value()) << '"' << bytes << "\" " << decimals;
+        if (got) ASSERT_EQ(*got, *parsed) << '"' << bytes << "\" " << decimals;
+        DecimalSum sum;
+        column(bytes.size(), decimals).add_to(sum, bytes);
+        ASSERT_EQ(sum.value(), parsed.value_or(Decimal())) << '"' << bytes << "\" " << decimals;
+    }
+}
+
 // Every value an N(12,2) field can be given reads back as written, at the edges of the field.
 TEST(NumberField, WrittenValuesReadBack) {
     for (int64_t cents : {int64_t{0}, int64_t{1}, int64_t{-1}, int64_t{99}, int64_t{-100},
@@ -104,7 +145,7 @@ TEST(NumberField, SumsOfFieldsAreExact) {
         DecimalSum sum;
         Decimal expected;
         for (const auto& [bytes, decimals] : c.fields) {
-            add_number_field(bytes, decimals, sum);
+            column(bytes.size(), decimals).add_to(sum, bytes);
             if (auto v = decode_number_field(bytes, decimals)) expected += *v;
         }
         EXPECT_EQ(sum.value(), *Decimal::parse(c.sum));
