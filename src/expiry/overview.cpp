@@ -205,9 +205,9 @@ const char* column_title(Column column, bool russian) {
         case Column::kNumber:
             return russian ? "Номер" : "Number";
         case Column::kExpires:
-            return russian ? "Действителен до" : "Expires";
+            return russian ? "Годен до" : "Expires";
         case Column::kDaysLeft:
-            return russian ? "Осталось дней" : "Days left";
+            return russian ? "Дней" : "Days left";
     }
     return "";
 }

@@ -114,10 +114,12 @@ void ExpiryScreen::build() {
     grid->horizontalHeader()->setSortIndicatorShown(true);
     grid->horizontalHeader()->setStretchLastSection(false);
     const QFontMetrics fm(font());
-    const int chars[kColumnCount] = {14, 18, 22, 26, 26, 14, 10, 8};
+    const int chars[kColumnCount] = {12, 14, 17, 24, 21, 9, 9, 7};
     for (int c = 0; c < kColumnCount; ++c)
         grid->setColumnWidth(c, fm.horizontalAdvance(QString(chars[c], QLatin1Char('n'))) + 16);
-    grid->setMinimumHeight(fm.height() * 16);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(fm.height() + 6);
+    grid->setMinimumHeight(fm.height() * 24);
     int width = 0;
     for (int c = 0; c < kColumnCount; ++c) width += grid->columnWidth(c);
     grid->setMinimumWidth(width + 24);
