@@ -1,4 +1,5 @@
 #include "app/shared/fields.h"
+#include "app/shared/grid_export.h"
 
 #include <QHeaderView>
 #include <QStyle>
@@ -58,6 +59,7 @@ void make_row_list(QTableView* view) {
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
+    add_csv_export(view);
 }
 
 Txt::Txt(QWidget* parent) : QLineEdit(parent) {

@@ -44,7 +44,7 @@ void mark_pages(QTabWidget* pages);
 void detach_controls(QObject* screen);
 
 // Makes `view` a list of whole rows: one row chosen at a time, nothing edited in place, no row
-// numbers.
+// numbers, and "Export to CSV…" on its context menu and under Ctrl+Shift+E (grid_export.h).
 void make_row_list(QTableView* view);
 
 // A multi-line text field for memo texts. Memo texts break their lines with CR LF; the box
