@@ -64,6 +64,30 @@ bool better(const Assignment& a, const Assignment& b) {
     return a.from < b.from;
 }
 
+// A field's bytes in a record read by Table::scan.
+class FieldSlice {
+  public:
+    FieldSlice(xbase::Table& table, std::string_view name) {
+        if (const auto i = table.field_index(name)) {
+            offset_ = table.fields()[size_t(*i)].offset;
+            width_ = table.fields()[size_t(*i)].width;
+        }
+    }
+    std::string_view of(std::string_view record) const {
+        if (width_ == 0 || offset_ + width_ > record.size()) return {};
+        return record.substr(offset_, width_);
+    }
+    Date date(std::string_view record) const {
+        const std::string_view bytes = of(record);
+        if (bytes.size() != 8 || bytes.find_first_not_of(' ') == std::string_view::npos) return {};
+        const auto d = Date::parse_dtos(bytes);
+        return d ? *d : Date{};
+    }
+
+  private:
+    size_t offset_ = 0, width_ = 0;
+};
+
 struct Names {
     std::string en, ru, number;
 };
@@ -94,26 +118,28 @@ xbase::Result<std::vector<Row>> expiry_rows(const Query& query) {
         if (!crew)
             return Status(ErrorKind::kNotFound, "The assignments (SHIPCREW) cannot be opened");
         xbase::Table& t = *crew;
-        Status st = t.go_top();
-        for (; st.ok() && !t.eof(); st = t.skip()) {
-            if (t.deleted()) continue;
-            const Date from = storage::field_date(t, "dat_from");
-            const Date till = storage::field_date(t, "dat_till");
-            if (from.empty()) continue;
+        // One pass over the record bytes: ten years of assignments are read in a blink.
+        const FieldSlice vessel(t, "vessel"), kod_man(t, "kod_man"), position(t, "position"),
+            dat_from(t, "dat_from"), dat_till(t, "dat_till");
+        const std::string wanted_position = util::trim(query.position);
+        const Status st = t.scan([&](uint32_t, std::string_view record) {
+            const Date from = dat_from.date(record);
+            if (from.empty() || from > end) return true;
+            const Date till = dat_till.date(record);
             const bool on_board = from <= today && (till.empty() || till >= today);
-            const bool signs_on = from > today && from <= end;
-            if (!on_board && !signs_on) continue;
-            Assignment a{util::trim(storage::field_text(t, "vessel")),
-                         storage::field_trimmed(t, "position"), from, on_board};
-            if (!query.vessel.empty() && a.vessel != query.vessel) continue;
-            if (!query.position.empty() && a.position != util::trim(query.position)) continue;
-            const std::string kod_man = storage::field_text(t, "kod_man");
-            auto it = counted.find(kod_man);
+            if (!on_board && from <= today) return true;
+            Assignment a{util::trim(vessel.of(record)), util::trim(position.of(record)), from,
+                         on_board};
+            if (!query.vessel.empty() && a.vessel != query.vessel) return true;
+            if (!wanted_position.empty() && a.position != wanted_position) return true;
+            const std::string man(kod_man.of(record));
+            auto it = counted.find(man);
             if (it == counted.end())
-                counted.emplace(kod_man, std::move(a));
+                counted.emplace(man, std::move(a));
             else if (better(a, it->second))
                 it->second = std::move(a);
-        }
+            return true;
+        });
         if (!st.ok()) return st;
     }
 
