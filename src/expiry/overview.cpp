@@ -233,7 +233,7 @@ const char* column_title(Column column, bool russian) {
         case Column::kExpires:
             return russian ? "Годен до" : "Expires";
         case Column::kDaysLeft:
-            return russian ? "Дней" : "Days left";
+            return russian ? "Дней" : "Days";
     }
     return "";
 }

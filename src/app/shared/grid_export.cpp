@@ -1,6 +1,7 @@
 #include "app/shared/grid_export.h"
 
 #include <QAction>
+#include <QDir>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QTableView>
@@ -25,7 +26,7 @@ std::string export_cell(const QString& shown) {
         plain.remove(u' ').remove(u',').remove(QChar(0x00A0));
         return plain.toStdString();
     }
-    return shown.toStdString();
+    return text.toStdString();
 }
 
 std::vector<util::CsvRow> grid_rows(QTableView* view) {
@@ -76,6 +77,7 @@ void add_csv_export(QTableView* view) {
         request.button_caption = "Save";
         request.filters = {{"CSV", "*.csv"}};
         request.for_saving = true;
+        request.start_folder = QDir::homePath().toStdString();
         std::string path = util::interaction().choose_file(request);
         if (path.empty()) return;
         if (!std::filesystem::path(path).has_extension()) path += ".csv";

@@ -24,7 +24,7 @@ namespace app {
 inline constexpr int kExportRole = Qt::UserRole + 90;
 
 // A shown text as the CSV cell takes it: "24.12.2026" -> "2026-12-24", "1 234.50" and
-// "1,234.50" -> "1234.50"; anything else unchanged.
+// "1,234.50" -> "1234.50"; anything else as shown, without blanks around it.
 std::string export_cell(const QString& shown);
 
 // The view's heads and rows as the CSV file holds them.

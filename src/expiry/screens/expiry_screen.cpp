@@ -114,7 +114,7 @@ void ExpiryScreen::build() {
     grid->horizontalHeader()->setSortIndicatorShown(true);
     grid->horizontalHeader()->setStretchLastSection(false);
     const QFontMetrics fm(font());
-    const int chars[kColumnCount] = {12, 14, 17, 24, 21, 9, 9, 7};
+    const int chars[kColumnCount] = {12, 13, 16, 23, 21, 9, 9, 5};
     for (int c = 0; c < kColumnCount; ++c)
         grid->setColumnWidth(c, fm.horizontalAdvance(QString(chars[c], QLatin1Char('n'))) + 16);
     grid->setWordWrap(false);

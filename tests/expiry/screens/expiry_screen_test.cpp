@@ -188,6 +188,7 @@ TEST(GridExport, DatesAndAmountsAsSpreadsheetsTakeThem) {
         {"24.12.2026", "2026-12-24"}, {"1 234.50", "1234.50"},      {"1,234,567.05", "1234567.05"},
         {"-12 000.00", "-12000.00"},  {"1234.50", "1234.50"},       {"1,234", "1,234"},
         {"12.2026", "12.2026"},       {"ИВАНОВ, С.", "ИВАНОВ, С."}, {"", ""},
+        {"  1234.50 ", "1234.50"},    {"MASTER   ", "MASTER"},
     };
     for (const auto& c : cases) EXPECT_EQ(app::export_cell(QString::fromUtf8(c.shown)), c.cell);
 }
