@@ -43,9 +43,23 @@ ExpiryScreen::ExpiryScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("expiry"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Documents Expiry"));
-    toolbar_vessel_ = util::trim(app::stored(velmo_.mVessel));
     build();
+    show_toolbar_vessel();
     refresh();
+    connect(&velmo_, &app::Velmo::vessel_changed, this, [this] {
+        show_toolbar_vessel();
+        refresh();
+    });
+}
+
+void ExpiryScreen::show_toolbar_vessel() {
+    toolbar_vessel_ = util::trim(app::stored(velmo_.mVessel));
+    const bool chosen = vessel->currentIndex() > 0;
+    while (vessel->count() > 1) vessel->removeItem(1);
+    if (toolbar_vessel_.empty()) return;
+    vessel->addItem(utf8(util::tables_code_page().to_utf8(toolbar_vessel_)));
+    // The toolbar's vessel stays chosen when it was.
+    if (chosen) vessel->setCurrentIndex(1);
 }
 
 void ExpiryScreen::build() {
@@ -55,8 +69,6 @@ void ExpiryScreen::build() {
     vessel = new QComboBox(this);
     vessel->setObjectName(QStringLiteral("vessel"));
     vessel->addItem(QStringLiteral("All vessels"));
-    if (!toolbar_vessel_.empty())
-        vessel->addItem(utf8(util::tables_code_page().to_utf8(toolbar_vessel_)));
     auto* vessel_label = new QLabel(QStringLiteral("&Vessel"), this);
     vessel_label->setBuddy(vessel);
 

@@ -51,6 +51,8 @@ class ExpiryScreen : public QWidget {
 
   private:
     void build();
+    // The vessel choice's second entry: the toolbar's vessel, when there is one.
+    void show_toolbar_vessel();
     void show_rows();
     void sort_by(int column);
     bool in_russian() const;

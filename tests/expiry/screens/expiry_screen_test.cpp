@@ -146,6 +146,14 @@ TEST_F(ExpiryScreenTest, TheToolbarsVesselIsAChoice) {
     EXPECT_LT(s->rows().size(), all);
     EXPECT_FALSE(s->rows().empty());
     for (const expiry::Row& row : s->rows()) EXPECT_EQ(row.vessel, "KANDALAKSHA");
+
+    // Another vessel on the toolbar: the choice follows it.
+    velmo_.set_vessel(QStringLiteral("ARCTIC STAR"), QString(), "", "", QString());
+    ASSERT_EQ(s->vessel->count(), 2);
+    EXPECT_EQ(s->vessel->itemText(1), QStringLiteral("ARCTIC STAR"));
+    EXPECT_EQ(s->vessel->currentIndex(), 1);
+    EXPECT_FALSE(s->rows().empty());
+    for (const expiry::Row& row : s->rows()) EXPECT_EQ(row.vessel, "ARCTIC STAR");
 }
 
 TEST_F(ExpiryScreenTest, ExportToCsvRoundTripsTheGridCellByCell) {
