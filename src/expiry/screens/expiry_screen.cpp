@@ -22,7 +22,6 @@
 #include "platform/report/preview_dialog.h"
 #include "platform/report/print_job_report.h"
 #include "storage/context.h"
-#include "util/codepage.h"
 #include "util/dates.h"
 #include "util/interaction.h"
 #include "util/text.h"
@@ -57,7 +56,7 @@ void ExpiryScreen::show_toolbar_vessel() {
     const bool chosen = vessel->currentIndex() > 0;
     while (vessel->count() > 1) vessel->removeItem(1);
     if (toolbar_vessel_.empty()) return;
-    vessel->addItem(utf8(util::tables_code_page().to_utf8(toolbar_vessel_)));
+    vessel->addItem(app::shown(toolbar_vessel_));
     // The toolbar's vessel stays chosen when it was.
     if (chosen) vessel->setCurrentIndex(1);
 }
@@ -227,8 +226,7 @@ void ExpiryScreen::show_rows() {
 
 void ExpiryScreen::print() {
     const Query q = query();
-    const std::string shown_vessel =
-        q.vessel.empty() ? "" : util::tables_code_page().to_utf8(q.vessel);
+    const std::string shown_vessel = q.vessel.empty() ? "" : app::shown(q.vessel).toStdString();
     const report::PrintJob job = expiry_print(rows_, q, shown_vessel, in_russian());
     const std::filesystem::path folder = storage::os_path(storage::context().program_folder());
     auto model = report::build_report(job, folder);
