@@ -85,21 +85,27 @@ util::ProgramUsage make_usage() {
           "[--voyages N] [--roe X] [--from D --till D] --pdf FILE",
           "report SAL_REP|SEAM_REP|PAYS_REP DIR --from D --till D [--vessel NAME ...]",
           "[--owner NAME] [--seaman NAME] [--kind O|F|D|ALL] [--brief]",
-          "[--currency base|national|all] [--side O|F|C|ALL] (--pdf FILE | --csv FILE)"},
+          "[--currency base|national|all] [--side O|F|C|ALL] (--pdf FILE | --csv FILE)",
+          "report EXPIRY DIR [--vessel NAME] [--days N | --until D] [--lang en|ru]",
+          "(--pdf FILE | --csv FILE)"},
          "Prints a report of the program into a PDF, as the screen's print button prints it: "
          "STAFF the wage table, WAGELIST and CREWLIST the crew overview, SALARY a salary list, "
          "PAYMENTS and PAYMENT2 the payments ledger.\n\n"
          "SAL_REP, SEAM_REP and PAYS_REP are the Analysis screen's salary, seaman and payments "
          "reports over a period (every year folder from the year before FROM to the year after "
          "TILL) and a choice of vessels, as a PDF or as CSV (UTF-8 with a byte-order mark, "
-         "amounts with a dot, dates YYYY-MM-DD).",
+         "amounts with a dot, dates YYYY-MM-DD).\n\n"
+         "EXPIRY is the Documents Expiry overview: every dated document of the seamen on board "
+         "or signing on within the horizon (--days, default 90, or --until) that runs out by its "
+         "end, expired ones included; of one vessel or of all.",
          {{"--vessel", "NAME", "The vessel (for the analysis reports: one of them; repeatable)."},
           {"--year", "Y", "The year folder (default: the working year)."},
           {"--period", "D", "The charter period in force on this day (STAFF)."},
           {"--list", "CODE", "The salary list's code in hex (SALARY)."},
           {"--date", "D", "Only the crew on board on this day (WAGELIST, CREWLIST)."},
           {"--lang", "en|ru", "English or Russian names."},
-          {"--days", "N", "The days of the STAFF report's counts."},
+          {"--days", "N", "The days of the STAFF report's counts; EXPIRY's horizon."},
+          {"--until", "D", "EXPIRY's horizon as a date."},
           {"--voyages", "N", "The voyages of the STAFF report's counts."},
           {"--roe", "X", "The rate of exchange of the STAFF report."},
           {"--from", "D", "The first day of the period."},
@@ -111,9 +117,9 @@ util::ProgramUsage make_usage() {
           {"--currency", "base|national|all", "The currency of the amounts."},
           {"--side", "O|F|C|ALL", "Owner's, charterer's or captain's payments."},
           {"--pdf", "FILE", "The PDF to write."},
-          {"--csv", "FILE", "The CSV file to write (analysis reports)."}},
+          {"--csv", "FILE", "The CSV file to write (analysis reports, EXPIRY)."}},
          {"STAFF", "WAGELIST", "CREWLIST", "SALARY", "PAYMENTS", "PAYMENT2", "SAL_REP", "SEAM_REP",
-          "PAYS_REP"}},
+          "PAYS_REP", "EXPIRY"}},
         {"document",
          {"document DIR appform|spravka|penalty|reference|form2|form8",
           "--seaman FAMILY [--given NAME] [--assignment CODE] [--lang en|ru]",

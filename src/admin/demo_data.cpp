@@ -89,6 +89,9 @@ const Position kPositions[] = {
     {"COOK", "ПОВАР", "12", "1700"},
 };
 
+// Days from today to each endorsement's end, by the seaman's place in turn.
+constexpr int kEndorsementDays[] = {-12, 25, 50, 85};
+
 const Seaman kSeamen[] = {
     {"IVANOV", "SERGEY", "ИВАНОВ", "СЕРГЕЙ", "ИВАНОВИЧ", 1, 2},
     {"PETROV", "ANDREY", "ПЕТРОВ", "АНДРЕЙ", "ПЕТРОВИЧ", 1, 1},
@@ -341,6 +344,13 @@ class DemoWriter {
                  {"cert_d", date(expiry.plus_days(5))},
                  {"fare", text("BST " + std::to_string(800 + n))},
                  {"fare_d", date(now.plus_days(700 + n))},
+                 // For the documents expiry overview: endorsements expired, or running out
+                 // within 30, 60 and 90 days, in turn; survival courses further out.
+                 {"endor", text("END " + std::to_string(5100 + n))},
+                 {"endor_c", text("ODESSA")},
+                 {"endor_d", date(now.plus_days(kEndorsementDays[i % 4] - n % 3))},
+                 {"surv", text("PST " + std::to_string(300 + n))},
+                 {"surv_d", date(now.plus_days(i % 3 == 0 ? 120 + n : 600 + n))},
                  {"ves1", text(kVessels[(i + 1) % 3].name)},
                  {"typ1", text(kVessels[(i + 1) % 3].type)},
                  {"dwt1", number(kVessels[(i + 1) % 3].dwt)},

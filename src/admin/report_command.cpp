@@ -9,6 +9,7 @@
 #include "admin/admin_usage.h"
 #include "admin/analysis_command.h"
 #include "admin/command_args.h"
+#include "admin/expiry_command.h"
 #include "admin/installation.h"
 #include "crew/overview.h"
 #include "crew/overview_print.h"
@@ -229,6 +230,7 @@ void quiet_qt(QtMsgType type, const QMessageLogContext&, const QString& message)
 
 int run_report(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (!args.empty() && is_analysis_layout(args[0])) return run_analysis_report(args, out, err);
+    if (!args.empty() && is_expiry_layout(args[0])) return run_expiry_report(args, out, err);
     std::string error;
     const std::optional<Options> o = parse(args, error);
     if (!o) {
@@ -240,7 +242,7 @@ int run_report(const std::vector<std::string>& args, std::ostream& out, std::ost
         o->layout != "SALARY" && !payments) {
         err << "tidvarn-admin: unknown report layout " << o->layout
             << " (STAFF, WAGELIST, CREWLIST, SALARY, PAYMENTS, PAYMENT2, SAL_REP, SEAM_REP,"
-               " PAYS_REP)\n";
+               " PAYS_REP, EXPIRY)\n";
         return 1;
     }
     const std::string year = std::to_string(o->year.value_or(today().year()));

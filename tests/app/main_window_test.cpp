@@ -113,6 +113,7 @@ TEST(MainMenu, MenusAndEntriesInOrderWithShortcutAndPictures) {
                                                "[Tools]",
                                                "Analysis",
                                                "Service History",
+                                               "Documents Expiry",
                                                "[Admin]",
                                                "Options",
                                                "Referencies List",

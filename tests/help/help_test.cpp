@@ -30,6 +30,7 @@
 #include "backup/screens/register.h"
 #include "crew/screens/register.h"
 #include "docs/screens/register.h"
+#include "expiry/screens/register.h"
 #include "pays/screens/register.h"
 #include "refs/register_table.h"
 #include "refs/screens/register.h"
@@ -227,6 +228,7 @@ class DemoProgram : public ::testing::Test {
         backup_screens::register_backup_screens();
         analysis::register_analysis_screens();
         docs::register_docs_screens();
+        expiry::register_expiry_screens();
         installed_ = std::make_unique<util::ScopedInteraction>(ui_);
         velmo_ = std::make_unique<app::Velmo>(state);
         ASSERT_TRUE(velmo_->start());
@@ -301,6 +303,7 @@ TEST_F(DemoProgram, EveryScreenOfTheMenuHasItsPageAndF1OnItStartsTheViewerThere)
         {"Payments", "pays.html"},
         {"Analysis", "analys.html"},
         {"Service History", "history.html"},
+        {"Documents Expiry", "expiry.html"},
         {"Options", "admin.html"},
         {"Referencies List", "ref_list.html"},
         {"Backup & Restore & Reindex", "b_r.html"},

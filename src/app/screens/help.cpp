@@ -79,6 +79,7 @@ const std::vector<HelpTopic>& help_topics() {
         {"history", "history.html"},
         {"ed_hist", "ed_hist.html"},
         {"wrd_docs", "wrd_docs.html"},
+        {"expiry", "expiry.html"},
         {"admin", "admin.html"},
         {"adm_user", "adm_user.html"},
         {"passw", "passw.html"},

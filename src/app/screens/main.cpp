@@ -10,6 +10,7 @@
 #include "backup/screens/register.h"
 #include "crew/screens/register.h"
 #include "docs/screens/register.h"
+#include "expiry/screens/register.h"
 #include "pays/screens/register.h"
 #include "refs/screens/register.h"
 #include "salary/screens/register.h"
@@ -33,5 +34,6 @@ int main(int argc, char* argv[]) {
         backup_screens::register_backup_screens();
         analysis::register_analysis_screens();
         docs::register_docs_screens();
+        expiry::register_expiry_screens();
     });
 }

@@ -71,6 +71,7 @@ const std::vector<MenuEntry>& main_menu() {
         {"Operating", "Exit", "exit.bmp", "Ctrl+Q", [](Velmo&) { VLMO_EXIT(); }},
         {"Tools", "Analysis", "analys.bmp", "", open("analys")},
         {"Tools", "Service History", "history.bmp", "", open("history")},
+        {"Tools", "Documents Expiry", "history.bmp", "", open("expiry")},
         {"Admin", "Options", "options.bmp", "", open("admin")},
         {"Admin", "Referencies List", "reflist.bmp", "",
          [](Velmo& velmo) { velmo.DoSinglForm(QStringLiteral("REF_LIST"), false); }},

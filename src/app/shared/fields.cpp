@@ -1,4 +1,5 @@
 #include "app/shared/fields.h"
+#include "app/shared/grid_export.h"
 
 #include <QToolButton>
 
@@ -62,6 +63,7 @@ void make_row_list(QTableView* view) {
     view->verticalHeader()->hide();
     // Tab leaves the list for the next control; the arrows move in it.
     view->setTabKeyNavigation(false);
+    add_csv_export(view);
 }
 
 QToolButton* language_button(QWidget* parent, NamesLanguage language) {

@@ -45,7 +45,8 @@ void mark_pages(QTabWidget* pages);
 void detach_controls(QObject* screen);
 
 // Makes `view` a list of whole rows: one row chosen at a time, nothing edited in place, no row
-// numbers, Tab leaving it.
+// numbers, Tab leaving it, and "Export to CSV…" on its context menu and under Ctrl+Shift+E
+// (grid_export.h).
 void make_row_list(QTableView* view);
 
 // The language buttons of every screen that shows names in English or Russian: "EN" and "RU",
