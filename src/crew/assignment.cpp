@@ -13,22 +13,6 @@ using xbase::Value;
 
 constexpr char kFamily[] = "SCRE";
 
-Assignment read_assignment(xbase::Table& t) {
-    Assignment a;
-    a.kod_scr = storage::field_text(t, "kod_scr");
-    a.vessel = storage::field_text(t, "vessel");
-    a.kod_man = storage::field_text(t, "kod_man");
-    a.position = storage::field_text(t, "position");
-    a.dat_from = storage::field_date(t, "dat_from");
-    a.dat_till = storage::field_date(t, "dat_till");
-    a.bonus = storage::field_number(t, "bonus");
-    a.factor = storage::field_number(t, "factor");
-    a.rating = storage::field_number(t, "rating");
-    a.archives = storage::field_logical(t, "archives");
-    a.rem = storage::field_text(t, "rem");
-    return a;
-}
-
 xbase::Status write_fields(xbase::Table& t, const Assignment& a) {
     XB_RETURN_IF_ERROR(t.put("vessel", Value::Text(a.vessel)));
     XB_RETURN_IF_ERROR(t.put("kod_man", Value::Text(a.kod_man)));
@@ -83,7 +67,7 @@ EditorOpening open_assignment(EditMode mode, const std::string& vessel, const st
     if (mode == EditMode::kEdit) {
         storage::TableHandle shipcrew("SHIPCREW", "kod_scr");
         o.found = shipcrew && !util::blank(kod_scr) && storage::seek_key(*shipcrew, kod_scr);
-        if (o.found) o.record = read_assignment(*shipcrew);
+        if (o.found) o.record = records::read_assignment(*shipcrew);
     } else {
         o.record.vessel = vessel;
         o.record.factor = xbase::Decimal(1);
@@ -127,7 +111,7 @@ std::string overlapping_vessel(const Assignment& record) {
     };
     for (xbase::Table& t = *shipcrew;
          !t.eof() && storage::field_text(t, "kod_man") == record.kod_man;) {
-        const Assignment other = read_assignment(t);
+        const Assignment other = records::read_assignment(t);
         if (other.kod_scr != record.kod_scr &&
             util::trim(other.vessel) != util::trim(record.vessel) && !other.dat_from.empty() &&
             ends_after(other.dat_till, record.dat_from) &&

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "records/item_kinds.h"
 #include "storage/record_fields.h"
 #include "storage/table_handle.h"
 #include "util/text.h"
@@ -51,10 +52,10 @@ const std::vector<WageLine>* WageTable::lines_of(const std::string& position) co
 
 Decimal monthly_value(const Decimal& amount, int typ_typ, const Decimal& mult) {
     switch (typ_typ) {
-        case 2:
+        case records::kPerMonthFactor:
             return amount * mult;
-        case 3:
-        case 5:
+        case records::kPerDay:
+        case records::kPerDayServed:
             return amount * kDaysOfMonth;
         default:
             return amount;
@@ -63,9 +64,9 @@ Decimal monthly_value(const Decimal& amount, int typ_typ, const Decimal& mult) {
 
 Decimal bonus_monthly_value(const Decimal& bonus, int typ_typ, const Decimal& mult) {
     switch (typ_typ) {
-        case 2:
+        case records::kPerMonthFactor:
             return bonus * mult;
-        case 3:
+        case records::kPerDay:
             return bonus * kDaysOfMonth;
         default:
             return bonus;

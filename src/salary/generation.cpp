@@ -203,17 +203,6 @@ std::string rank_number(xbase::Table& ranks, const std::string& position) {
     return storage::field_text(ranks, "numb");
 }
 
-Assignment assignment_here(xbase::Table& t) {
-    Assignment a;
-    a.kod_man = storage::field_text(t, "kod_man");
-    a.position = storage::field_text(t, "position");
-    a.dat_from = storage::field_date(t, "dat_from");
-    a.dat_till = storage::field_date(t, "dat_till");
-    a.bonus = storage::field_number(t, "bonus");
-    a.factor = storage::field_number(t, "factor");
-    return a;
-}
-
 Value number_value(const Decimal& d) {
     return Value::Number(d);
 }
@@ -493,7 +482,7 @@ GenerationResult ListGenerator::generate(const ListHeader& list, const std::stri
         *s.crew.table(), vessel,
         [&](xbase::Table& t) { return storage::field_text(t, "vessel") == vessel; },
         [&](xbase::Table& t) {
-            Assignment a = assignment_here(t);
+            Assignment a = records::read_assignment(t);
             if (assignment_taken(a, list)) taken.push_back(std::move(a));
         });
 

@@ -20,7 +20,7 @@ std::string right_aligned(int n, size_t width) {
 std::string unit_text(int typ_typ) {
     switch (typ_typ) {
         case kPerMonth:
-        case kPerMonthTimesMult:
+        case kPerMonthFactor:
             return "/ month    ";
         case kPerDay:
             return "/ day      ";
@@ -36,7 +36,7 @@ std::string unit_text(int typ_typ) {
 std::string multiplier_text(const LineItem& item, CountOrigin origin, bool typed_per_day_served) {
     const bool filled = origin == CountOrigin::kFilled;
     switch (item.typ_typ) {
-        case kPerMonthTimesMult:
+        case kPerMonthFactor:
             return "* " + item.mult.to_string(5);
         case kPerDay:
             return "* " + (filled ? right_aligned(item.nds, 3) : std::to_string(item.nds)) + " ds";
@@ -70,7 +70,7 @@ void LineEdit::calc_amo(size_t i, bool disabled_changed) {
         case kPerMonth:
             proportional = true;
             break;
-        case kPerMonthTimesMult:
+        case kPerMonthFactor:
             m = item.mult;
             proportional = true;
             break;
