@@ -37,8 +37,8 @@ RULES = {
     "util":              (["platform/xbase"], False),
     "storage":           (["platform/xbase", "util"], False),
     "platform/document": (["platform/xbase", "util"], False),
-    # The records several subsystems share, each rule written once: the item-type kinds, the
-    # rule of exchange.
+    # The records several subsystems share, each rule written once: a crew assignment, the
+    # wage-table join, the item-type kinds, the rule of exchange.
     "records":           (["platform/xbase", "storage", "util"], False),
     "platform/report":   (["platform/xbase", "util"], True),
     # The program's logic without Qt: settings, passwords, the run state, the start's steps.
