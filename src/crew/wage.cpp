@@ -38,6 +38,22 @@ Decimal monthly_value(const Decimal& amount, int typ_typ, const Decimal& mult) {
     }
 }
 
+std::string rate_unit(int typ_typ, bool personal_bonus) {
+    if (personal_bonus) return "bonus";
+    switch (typ_typ) {
+        case records::kPerMonthFactor:
+            return "month x mult";
+        case records::kPerDay:
+            return "day x 30";
+        case records::kPerVoyage:
+            return "voyage";
+        case records::kPerDayServed:
+            return "day of month x 30";
+        default:
+            return "month";
+    }
+}
+
 Decimal bonus_monthly_value(const Decimal& bonus, int typ_typ, const Decimal& mult) {
     switch (typ_typ) {
         case records::kPerMonthFactor:

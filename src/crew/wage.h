@@ -66,6 +66,10 @@ struct WageTable {
     const std::vector<WageLine>* lines_of(const std::string& position) const;
 };
 
+// The wage panel's text of how a rate is counted: "month", "month x mult", "day x 30", "voyage",
+// "day of month x 30"; "bonus" for the personal bonus.
+std::string rate_unit(int typ_typ, bool personal_bonus);
+
 // The monthly value of one wage-table amount by its item type (before the factor).
 Decimal monthly_value(const Decimal& amount, int typ_typ, const Decimal& mult);
 // The monthly value of a personal bonus by the bonus item type (before the factor).
