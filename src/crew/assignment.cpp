@@ -111,7 +111,7 @@ std::string overlapping_vessel(const Assignment& record) {
     };
     for (xbase::Table& t = *shipcrew;
          !t.eof() && storage::field_text(t, "kod_man") == record.kod_man;) {
-        const Assignment other = records::read_assignment(t);
+        const Assignment other = records::read_assignment(t, records::Notes::kSkipped);
         if (other.kod_scr != record.kod_scr &&
             util::trim(other.vessel) != util::trim(record.vessel) && !other.dat_from.empty() &&
             ends_after(other.dat_till, record.dat_from) &&

@@ -4,7 +4,7 @@
 
 namespace records {
 
-Assignment read_assignment(xbase::Table& t) {
+Assignment read_assignment(xbase::Table& t, Notes notes) {
     Assignment a;
     a.kod_scr = storage::field_text(t, "kod_scr");
     a.vessel = storage::field_text(t, "vessel");
@@ -16,7 +16,7 @@ Assignment read_assignment(xbase::Table& t) {
     a.factor = storage::field_number(t, "factor");
     a.rating = storage::field_number(t, "rating");
     a.archives = storage::field_logical(t, "archives");
-    a.rem = storage::field_text(t, "rem");
+    if (notes == Notes::kRead) a.rem = storage::field_text(t, "rem");
     return a;
 }
 

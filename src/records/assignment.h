@@ -24,7 +24,10 @@ struct Assignment {
     std::string rem;        // the notes (memo)
 };
 
-// The assignment at the table's current record.
-Assignment read_assignment(xbase::Table& shipcrew);
+// Whether the notes (a memo, one more read a record) are read with the assignment.
+enum class Notes { kRead, kSkipped };
+
+// The assignment at the table's current record; `rem` stays empty when the notes are skipped.
+Assignment read_assignment(xbase::Table& shipcrew, Notes notes = Notes::kRead);
 
 }  // namespace records

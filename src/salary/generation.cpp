@@ -457,7 +457,7 @@ GenerationResult ListGenerator::generate(const ListHeader& list, const std::stri
         *s.crew.table(), vessel,
         [&](xbase::Table& t) { return storage::field_text(t, "vessel") == vessel; },
         [&](xbase::Table& t) {
-            Assignment a = records::read_assignment(t);
+            Assignment a = records::read_assignment(t, records::Notes::kSkipped);
             if (assignment_taken(a, list)) taken.push_back(std::move(a));
         });
 
