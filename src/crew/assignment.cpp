@@ -1,5 +1,6 @@
 #include "crew/assignment.h"
 
+#include "records/wage_join.h"
 #include "storage/locking.h"
 #include "storage/record_codes.h"
 #include "storage/record_fields.h"
@@ -34,12 +35,12 @@ const char* mode_name(EditMode mode) {
 BonusBox bonus_box(const CrewContext& context) {
     BonusBox box;
     if (util::blank(context.mKod_f)) return box;
-    storage::TableHandle tabtyp("TABTYP", "kod_f");
-    if (!tabtyp || !storage::seek_key(*tabtyp, context.mKod_f + context.SPR_kodbon)) return box;
-    if (!storage::field_logical(*tabtyp, "isinc")) return box;
+    records::WageJoin join;
+    const std::optional<records::AgreementLine> line =
+        join.period_line(context.mKod_f, context.SPR_kodbon);
+    if (!line || !line->isinc) return box;
     box.enabled = true;
-    box.currency =
-        storage::field_logical(*tabtyp, "isusd") ? context.SPR_cur : wage_currency(context);
+    box.currency = line->isusd ? context.SPR_cur : wage_currency(context);
     return box;
 }
 
