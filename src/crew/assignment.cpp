@@ -1,5 +1,6 @@
 #include "crew/assignment.h"
 
+#include "records/wage_join.h"
 #include "storage/locking.h"
 #include "storage/record_codes.h"
 #include "storage/record_fields.h"
@@ -12,22 +13,6 @@ namespace {
 using xbase::Value;
 
 constexpr char kFamily[] = "SCRE";
-
-Assignment read_assignment(xbase::Table& t) {
-    Assignment a;
-    a.kod_scr = storage::field_text(t, "kod_scr");
-    a.vessel = storage::field_text(t, "vessel");
-    a.kod_man = storage::field_text(t, "kod_man");
-    a.position = storage::field_text(t, "position");
-    a.dat_from = storage::field_date(t, "dat_from");
-    a.dat_till = storage::field_date(t, "dat_till");
-    a.bonus = storage::field_number(t, "bonus");
-    a.factor = storage::field_number(t, "factor");
-    a.rating = storage::field_number(t, "rating");
-    a.archives = storage::field_logical(t, "archives");
-    a.rem = storage::field_text(t, "rem");
-    return a;
-}
 
 xbase::Status write_fields(xbase::Table& t, const Assignment& a) {
     XB_RETURN_IF_ERROR(t.put("vessel", Value::Text(a.vessel)));
@@ -50,12 +35,12 @@ const char* mode_name(EditMode mode) {
 BonusBox bonus_box(const CrewContext& context) {
     BonusBox box;
     if (util::blank(context.mKod_f)) return box;
-    storage::TableHandle tabtyp("TABTYP", "kod_f");
-    if (!tabtyp || !storage::seek_key(*tabtyp, context.mKod_f + context.SPR_kodbon)) return box;
-    if (!storage::field_logical(*tabtyp, "isinc")) return box;
+    records::WageJoin join;
+    const std::optional<records::AgreementLine> line =
+        join.period_line(context.mKod_f, context.SPR_kodbon);
+    if (!line || !line->isinc) return box;
     box.enabled = true;
-    box.currency =
-        storage::field_logical(*tabtyp, "isusd") ? context.SPR_cur : wage_currency(context);
+    box.currency = line->isusd ? context.SPR_cur : wage_currency(context);
     return box;
 }
 
@@ -83,7 +68,7 @@ EditorOpening open_assignment(EditMode mode, const std::string& vessel, const st
     if (mode == EditMode::kEdit) {
         storage::TableHandle shipcrew("SHIPCREW", "kod_scr");
         o.found = shipcrew && !util::blank(kod_scr) && storage::seek_key(*shipcrew, kod_scr);
-        if (o.found) o.record = read_assignment(*shipcrew);
+        if (o.found) o.record = records::read_assignment(*shipcrew);
     } else {
         o.record.vessel = vessel;
         o.record.factor = xbase::Decimal(1);
@@ -127,7 +112,7 @@ std::string overlapping_vessel(const Assignment& record) {
     };
     for (xbase::Table& t = *shipcrew;
          !t.eof() && storage::field_text(t, "kod_man") == record.kod_man;) {
-        const Assignment other = read_assignment(t);
+        const Assignment other = records::read_assignment(t, records::Notes::kSkipped);
         if (other.kod_scr != record.kod_scr &&
             util::trim(other.vessel) != util::trim(record.vessel) && !other.dat_from.empty() &&
             ends_after(other.dat_till, record.dat_from) &&

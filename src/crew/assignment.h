@@ -13,26 +13,16 @@
 #include "platform/xbase/decimal.h"
 #include "platform/xbase/status.h"
 #include "platform/xbase/table.h"
+#include "records/assignment.h"
 
 namespace crew {
 
 enum class EditMode { kEdit, kAdd };
 const char* mode_name(EditMode mode);  // "EDIT", "ADD"
 
-// The memory copy of a SHIPCREW record (m.shipcrew) with the notes box.
-struct Assignment {
-    std::string kod_scr;
-    std::string vessel;
-    std::string kod_man;
-    std::string position;
-    xbase::Date dat_from;
-    xbase::Date dat_till;
-    xbase::Decimal bonus;   // whole units, "9999"
-    xbase::Decimal factor;  // "9.999"
-    xbase::Decimal rating;  // kept as it is, not shown
-    bool archives = false;  // kept as it is, not shown
-    std::string rem;
-};
+// The memory copy of a SHIPCREW record (m.shipcrew) with the notes box: bonus whole units
+// ("9999"), factor "9.999", rating and archives kept as they are, not shown.
+using records::Assignment;
 
 // The personal bonus box: enabled only when the current charter period has an included line of
 // the personal bonus item type; its currency label is SPR_cur for a base-currency line, else

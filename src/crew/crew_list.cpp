@@ -1,5 +1,6 @@
 #include "crew/crew_list.h"
 
+#include "records/assignment.h"
 #include "storage/context.h"
 #include "storage/locking.h"
 #include "storage/record_fields.h"
@@ -216,19 +217,18 @@ xbase::Status CrewList::refresh_exp(bool noclear, xbase::Date date_list) {
     const std::string vessel = util::trim_right(context_.mVessel);
     if (shipcrew && !vessel.empty() && storage::seek_key(*shipcrew, vessel)) {
         for (; !shipcrew->eof() && storage::field_trimmed(*shipcrew, "vessel") == vessel;) {
-            const xbase::Date from = storage::field_date(*shipcrew, "dat_from");
-            const xbase::Date till = storage::field_date(*shipcrew, "dat_till");
-            if (assignment_listed(from, till, status_, date_list)) {
+            const records::Assignment a = records::read_assignment(*shipcrew);
+            if (assignment_listed(a.dat_from, a.dat_till, status_, date_list)) {
                 CrewRow r;
-                r.kod_scr = storage::field_text(*shipcrew, "kod_scr");
-                r.kod_man = storage::field_text(*shipcrew, "kod_man");
-                r.dat_from = from;
-                r.dat_till = till;
-                r.position = storage::field_text(*shipcrew, "position");
-                r.factor = storage::field_number(*shipcrew, "factor");
-                r.pbonus = storage::field_number(*shipcrew, "bonus");
-                r.archives = storage::field_logical(*shipcrew, "archives");
-                r.rem = storage::field_text(*shipcrew, "rem");
+                r.kod_scr = a.kod_scr;
+                r.kod_man = a.kod_man;
+                r.dat_from = a.dat_from;
+                r.dat_till = a.dat_till;
+                r.position = a.position;
+                r.factor = a.factor;
+                r.pbonus = a.bonus;
+                r.archives = a.archives;
+                r.rem = a.rem;
                 const MonthlyWage wage =
                     assignment_wage(wage_table_, r.position, r.pbonus, r.factor);
                 r.rating = wage.rating;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "records/item_kinds.h"
+#include "records/wage_join.h"
 #include "storage/record_fields.h"
 #include "storage/table_handle.h"
 #include "util/text.h"
@@ -11,35 +13,10 @@ namespace {
 
 constexpr int kDaysOfMonth = 30;
 
-struct ItemType {
-    int typ_typ = 0;
-    Decimal mult;
-    int numb = 0;
-    std::string name_typ;
-    std::string namer_typ;
-};
-
-std::optional<ItemType> item_type(xbase::Table& saltyp, const std::string& kod_typ) {
-    if (!storage::seek_key(saltyp, kod_typ)) return std::nullopt;
-    ItemType t;
-    t.typ_typ = storage::field_whole(saltyp, "typ_typ");
-    t.mult = storage::field_number(saltyp, "mult");
-    t.numb = storage::field_whole(saltyp, "numb");
-    t.name_typ = storage::field_trimmed(saltyp, "name_typ");
-    t.namer_typ = storage::field_trimmed(saltyp, "namer_typ");
-    return t;
-}
-
 // The last wage table of the period in the tag kod_f (kod_f + date), which is the latest.
 std::string latest_wage_table(const std::string& kod_f) {
     storage::TableHandle tabs("TABS", "kod_f");
-    if (!tabs || !storage::seek_key(*tabs, kod_f)) return {};
-    std::string kod_t;
-    while (!tabs->eof() && storage::field_text(*tabs, "kod_f") == kod_f) {
-        kod_t = storage::field_text(*tabs, "kod_t");
-        if (!tabs->skip().ok()) break;
-    }
-    return kod_t;
+    return tabs ? records::latest_wage_table(*tabs, kod_f) : std::string();
 }
 
 }  // namespace
@@ -51,21 +28,37 @@ const std::vector<WageLine>* WageTable::lines_of(const std::string& position) co
 
 Decimal monthly_value(const Decimal& amount, int typ_typ, const Decimal& mult) {
     switch (typ_typ) {
-        case 2:
+        case records::kPerMonthFactor:
             return amount * mult;
-        case 3:
-        case 5:
+        case records::kPerDay:
+        case records::kPerDayServed:
             return amount * kDaysOfMonth;
         default:
             return amount;
     }
 }
 
+std::string rate_unit(int typ_typ, bool personal_bonus) {
+    if (personal_bonus) return "bonus";
+    switch (typ_typ) {
+        case records::kPerMonthFactor:
+            return "month x mult";
+        case records::kPerDay:
+            return "day x 30";
+        case records::kPerVoyage:
+            return "voyage";
+        case records::kPerDayServed:
+            return "day of month x 30";
+        default:
+            return "month";
+    }
+}
+
 Decimal bonus_monthly_value(const Decimal& bonus, int typ_typ, const Decimal& mult) {
     switch (typ_typ) {
-        case 2:
+        case records::kPerMonthFactor:
             return bonus * mult;
-        case 3:
+        case records::kPerDay:
             return bonus * kDaysOfMonth;
         default:
             return bonus;
@@ -110,52 +103,43 @@ WageTable load_wage_table(const std::string& kod_f, const std::string& kodbon) {
     if (!table.found()) return table;
 
     storage::TableHandle tablist("TABLIST", "kod_t");
-    storage::TableHandle tabtyp("TABTYP", "kod_line");
-    storage::TableHandle saltyp("SALTYP", "kod_typ");
-    if (!tablist || !tabtyp || !saltyp) return table;
-
-    std::map<std::string, std::optional<ItemType>> types;  // read each item type once
-    auto type_of = [&](const std::string& kod_typ) -> const std::optional<ItemType>& {
-        auto it = types.find(kod_typ);
-        if (it == types.end()) it = types.emplace(kod_typ, item_type(*saltyp, kod_typ)).first;
-        return it->second;
-    };
+    records::WageJoin join;
+    if (!tablist || !join.ok()) return table;
 
     if (storage::seek_key(*tablist, table.kod_t)) {
         while (!tablist->eof() && storage::field_text(*tablist, "kod_t") == table.kod_t) {
             const std::string kod_line = storage::field_text(*tablist, "kod_line");
-            if (storage::seek_key(*tabtyp, kod_line) && storage::field_logical(*tabtyp, "isinc")) {
-                const std::string kod_typ = storage::field_text(*tabtyp, "kod_typ");
-                if (const auto& type = type_of(kod_typ)) {
-                    WageLine line;
-                    line.kod_line = kod_line;
-                    line.kod_typ = kod_typ;
-                    line.amount = storage::field_number(*tablist, "amount");
-                    line.typ_typ = type->typ_typ;
-                    line.mult = type->mult;
-                    line.isusd = storage::field_logical(*tabtyp, "isusd");
-                    line.isown = storage::field_logical(*tabtyp, "isown");
-                    line.numb = type->numb;
-                    line.name_typ = type->name_typ;
-                    line.namer_typ = type->namer_typ;
-                    table.by_rank[storage::field_text(*tablist, "position")].push_back(
-                        std::move(line));
-                }
+            const records::AgreementLine* item = join.line(kod_line);
+            const records::ItemType* type =
+                item && item->isinc ? join.type(item->kod_typ) : nullptr;
+            if (type) {
+                WageLine line;
+                line.kod_line = kod_line;
+                line.kod_typ = item->kod_typ;
+                line.amount = storage::field_number(*tablist, "amount");
+                line.typ_typ = type->typ_typ;
+                line.mult = type->mult;
+                line.isusd = item->isusd;
+                line.isown = item->isown;
+                line.numb = type->numb;
+                line.name_typ = util::trim(type->name_typ);
+                line.namer_typ = util::trim(type->namer_typ);
+                table.by_rank[storage::field_text(*tablist, "position")].push_back(std::move(line));
             }
             if (!tablist->skip().ok()) break;
         }
     }
 
     // The personal bonus line of the period: tag kod_f, key period + item type.
-    if (tabtyp->set_order("kod_f").ok() && storage::seek_key(*tabtyp, kod_f + kodbon) &&
-        storage::field_logical(*tabtyp, "isinc")) {
+    const std::optional<records::AgreementLine> bonus = join.period_line(kod_f, kodbon);
+    if (bonus && bonus->isinc) {
         BonusLine b;
-        b.isusd = storage::field_logical(*tabtyp, "isusd");
-        if (const auto& type = type_of(kodbon)) {
+        b.isusd = bonus->isusd;
+        if (const records::ItemType* type = join.type(kodbon)) {
             b.typ_typ = type->typ_typ;
             b.mult = type->mult;
-            b.name_typ = type->name_typ;
-            b.namer_typ = type->namer_typ;
+            b.name_typ = util::trim(type->name_typ);
+            b.namer_typ = util::trim(type->namer_typ);
         }
         table.bonus_line = b;
     }

@@ -26,6 +26,7 @@
 
 #include "crew/crew_context.h"
 #include "platform/xbase/decimal.h"
+#include "records/item_kinds.h"
 
 namespace crew {
 
@@ -33,22 +34,23 @@ using xbase::Decimal;
 
 // One included item line of a wage table for one rank, with what its item type says.
 struct WageLine {
-    std::string kod_line;  // item line (TABTYP.kod_line)
-    std::string kod_typ;   // item type (SALTYP.kod_typ)
-    Decimal amount;        // TABLIST.amount: the rate per month, day or voyage
-    int typ_typ = 1;       // SALTYP.typ_typ
-    Decimal mult;          // SALTYP.mult
-    bool isusd = false;    // paid in the base currency
-    bool isown = false;    // borne by the owner (priced all the same)
-    int numb = 0;          // SALTYP.numb, the order of items in lists
-    std::string name_typ;  // item type names, table bytes
+    std::string kod_line;              // item line (TABTYP.kod_line)
+    std::string kod_typ;               // item type (SALTYP.kod_typ)
+    Decimal amount;                    // TABLIST.amount: the rate per month, day or voyage
+    int typ_typ = records::kPerMonth;  // SALTYP.typ_typ
+    Decimal mult;                      // SALTYP.mult
+    bool isusd = false;                // paid in the base currency
+    bool isown = false;                // borne by the owner (priced all the same)
+    int numb = 0;                      // SALTYP.numb, the order of items in lists
+    std::string name_typ;              // item type names, table bytes
     std::string namer_typ;
 };
 
 // The current charter period's line of the personal bonus item type, when it is included.
 struct BonusLine {
     bool isusd = false;
-    int typ_typ = 1;  // of the personal bonus item type; 1 when that type is missing
+    int typ_typ =
+        records::kPerMonth;  // of the personal bonus item type; 1 when that type is missing
     Decimal mult;
     std::string name_typ;
     std::string namer_typ;
@@ -63,6 +65,10 @@ struct WageTable {
     bool found() const { return !kod_t.empty(); }
     const std::vector<WageLine>* lines_of(const std::string& position) const;
 };
+
+// The wage panel's text of how a rate is counted: "month", "month x mult", "day x 30", "voyage",
+// "day of month x 30"; "bonus" for the personal bonus.
+std::string rate_unit(int typ_typ, bool personal_bonus);
 
 // The monthly value of one wage-table amount by its item type (before the factor).
 Decimal monthly_value(const Decimal& amount, int typ_typ, const Decimal& mult);
@@ -86,10 +92,10 @@ WageTable load_wage_table(const std::string& kod_f, const std::string& kodbon);
 
 // One row of the wage panel: an included item of the rank, or the personal bonus.
 struct WagePanelRow {
-    std::string name;      // item type name in the chosen language, table bytes, trimmed
-    Decimal rate;          // the wage table's amount (the bonus as entered for the bonus row)
-    int typ_typ = 1;       // how the rate is counted
-    Decimal monthly;       // the month's value times the factor, rounded to the cent
+    std::string name;  // item type name in the chosen language, table bytes, trimmed
+    Decimal rate;      // the wage table's amount (the bonus as entered for the bonus row)
+    int typ_typ = records::kPerMonth;  // how the rate is counted
+    Decimal monthly;                   // the month's value times the factor, rounded to the cent
     std::string currency;  // SPR_cur for base-currency items, else the national currency
     bool base = false;     // counted in the base column
     bool personal_bonus = false;

@@ -2,6 +2,7 @@
 
 #include "docs/seaman_tables.h"
 #include "docs/service_history.h"
+#include "records/assignment.h"
 #include "storage/context.h"
 #include "storage/record_fields.h"
 #include "storage/table_handle.h"
@@ -126,11 +127,12 @@ DocumentFill spravka(const std::string& kod_scr) {
         storage::field_text(*crew, "kod_scr") != kod_scr) {
         return fill;
     }
-    const std::string kod_man = storage::field_text(*crew, "kod_man");
-    const std::string vessel = storage::field_text(*crew, "vessel");
-    const std::string position = storage::field_text(*crew, "position");
-    const xbase::Date from = storage::field_date(*crew, "dat_from");
-    const xbase::Date till = storage::field_date(*crew, "dat_till");
+    const records::Assignment a = records::read_assignment(*crew, records::Notes::kSkipped);
+    const std::string& kod_man = a.kod_man;
+    const std::string& vessel = a.vessel;
+    const std::string& position = a.position;
+    const xbase::Date from = a.dat_from;
+    const xbase::Date till = a.dat_till;
 
     std::string mr;
     {

@@ -9,6 +9,7 @@
 #include "docs/history_documents.h"
 #include "docs/seaman_tables.h"
 #include "platform/document/word_basic.h"
+#include "records/assignment.h"
 #include "storage/context.h"
 #include "storage/record_fields.h"
 #include "storage/scratch.h"
@@ -112,11 +113,12 @@ std::string form_position(const std::string& kod_man, xbase::Date today) {
         if (!util::blank(kod_man) && crew && storage::seek_key(*crew, kod_man)) {
             for (Status st = Status::Ok(); st.ok() && !crew->eof(); st = crew->skip()) {
                 if (storage::field_text(*crew, "kod_man") != kod_man) break;
-                const xbase::Date from = storage::field_date(*crew, "dat_from");
-                const xbase::Date till = storage::field_date(*crew, "dat_till");
-                if (!from.empty() && from <= today && (till.empty() || till >= today)) {
-                    position = storage::field_text(*crew, "position");
-                    vessel = storage::field_text(*crew, "vessel");
+                const records::Assignment a =
+                    records::read_assignment(*crew, records::Notes::kSkipped);
+                if (!a.dat_from.empty() && a.dat_from <= today &&
+                    (a.dat_till.empty() || a.dat_till >= today)) {
+                    position = a.position;
+                    vessel = a.vessel;
                     break;
                 }
             }

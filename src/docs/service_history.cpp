@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "docs/seaman_tables.h"
+#include "records/assignment.h"
 #include "storage/locking.h"
 #include "storage/record_codes.h"
 #include "storage/record_fields.h"
@@ -45,17 +46,16 @@ std::vector<ServiceRow> service_rows(const std::string& kod_man, xbase::Date tod
     };
     std::vector<Read> read;
     for_each_of_seaman("SHIPCREW", "kod_man", kod_man, [&](xbase::Table& t) {
+        const records::Assignment a = records::read_assignment(t, records::Notes::kSkipped);
         Read r;
         r.row.vessel = text_of(t, "vessel");
-        const xbase::Date from = storage::field_date(t, "dat_from");
-        const xbase::Date till = storage::field_date(t, "dat_till");
-        r.row.from = date_text(from);
-        r.row.till = date_text(till);
-        const xbase::Date end = till.empty() ? today : till;
-        if (!from.empty() && !end.empty() && end >= from)
-            r.row.days = std::to_string(end - from + 1);
-        r.row.kod_scr = storage::field_text(t, "kod_scr");
-        r.position = storage::field_text(t, "position");
+        r.row.from = date_text(a.dat_from);
+        r.row.till = date_text(a.dat_till);
+        const xbase::Date end = a.dat_till.empty() ? today : a.dat_till;
+        if (!a.dat_from.empty() && !end.empty() && end >= a.dat_from)
+            r.row.days = std::to_string(end - a.dat_from + 1);
+        r.row.kod_scr = a.kod_scr;
+        r.position = a.position;
         read.push_back(std::move(r));
     });
     std::vector<ServiceRow> rows;

@@ -1,5 +1,6 @@
 #include "pays/payment_editor.h"
 
+#include "records/exchange.h"
 #include "storage/record_fields.h"
 #include "storage/storage.h"
 #include "storage/table_handle.h"
@@ -15,12 +16,7 @@ using xbase::Value;
 
 constexpr int kAmountWidth = 12;
 constexpr int kRoeWidth = 19;
-constexpr int kRoeDecimals = 11;
-
-std::optional<Decimal> nonzero(std::optional<Decimal> d) {
-    if (d && d->is_zero()) return std::nullopt;
-    return d;
-}
+constexpr int kRoeDecimals = 11;  // the field's decimals; the rule keeps 10
 
 bool fits(const std::optional<Decimal>& d, int width, int decimals) {
     return d && d->valid() && !d->is_zero() &&
@@ -90,18 +86,16 @@ xbase::Result<PaymentEdit> read_payment(const std::string& vessel, const std::st
     e.amount_dm = number("amount_dm");
     e.roe = number("roe");
     e.notes = storage::field_text(t, "notes");
-    if (section == kPayments && !nonzero(e.roe)) e.roe = Decimal(1);
+    if (section == kPayments && !records::nonzero(e.roe)) e.roe = Decimal(1);
     return e;
 }
 
 PaymentEdit recalc(PaymentEdit e) {
     const bool base_enabled = e.section == kDeposit;
-    if (!base_enabled && !nonzero(e.roe)) e.roe = Decimal(1);
-    const Decimal amount = e.amount.value_or(Decimal());
-    e.roe = nonzero(e.roe);
-    const std::optional<Decimal> base = nonzero(e.amount_dm);
-    if (!e.roe && base) e.roe = (amount / *base).rounded(10);
-    if (e.roe && (!base || !base_enabled)) e.amount_dm = (amount / *e.roe).rounded(2);
+    if (!base_enabled && !records::nonzero(e.roe)) e.roe = Decimal(1);
+    const records::Exchange x = records::exchange({e.amount, e.roe, e.amount_dm}, base_enabled);
+    e.roe = x.roe;
+    e.amount_dm = x.base;
     return e;
 }
 

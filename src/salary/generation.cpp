@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "records/wage_join.h"
 #include "storage/storage.h"
 #include "util/text.h"
 
@@ -12,7 +13,6 @@ using storage::TableHandle;
 namespace {
 
 constexpr size_t kVesselWidth = 20;
-constexpr size_t kCodeWidth = 4;
 
 using xbase::Status;
 using xbase::Value;
@@ -86,16 +86,11 @@ struct Sources {
     TableHandle periods{"CREWFIXT", "vessel", TableHandle::kOwnHandle};
     TableHandle tables{"TABS", "kod_f", TableHandle::kOwnHandle};
     TableHandle rates{"TABLIST", "kod_t", TableHandle::kOwnHandle};
-    TableHandle lines_by_code{"TABTYP", "kod_line", TableHandle::kOwnHandle};
-    TableHandle lines_by_type{"TABTYP", "kod_f", TableHandle::kOwnHandle};
-    TableHandle types{"SALTYP", "kod_typ", TableHandle::kOwnHandle};
+    records::WageJoin join{TableHandle::kOwnHandle};  // TABTYP and SALTYP
     TableHandle ranks{"POSITION", "kod", TableHandle::kOwnHandle};
     TableHandle crew{"SHIPCREW", "vessel", TableHandle::kOwnHandle};
 
-    bool ok() const {
-        return periods && tables && rates && lines_by_code && lines_by_type && types && ranks &&
-               crew;
-    }
+    bool ok() const { return periods && tables && rates && join.ok() && ranks && crew; }
 };
 
 // Walks the records of the table's order from the first whose key begins with `key` while
@@ -109,29 +104,14 @@ void walk(xbase::Table& t, const std::string& key, Same same, Visit visit) {
     }
 }
 
-std::optional<ItemType> item_type(xbase::Table& types, const std::string& kod_typ) {
-    if (!storage::seek_key(types, kod_typ) || storage::field_text(types, "kod_typ") != kod_typ)
-        return std::nullopt;
-    ItemType type;
-    type.kod_typ = kod_typ;
-    type.typ_typ = storage::field_whole(types, "typ_typ");
-    type.numb = storage::field_number(types, "numb");
-    type.mult = storage::field_number(types, "mult");
-    return type;
+std::optional<ItemType> item_type(Sources& s, const std::string& kod_typ) {
+    const records::ItemType* type = s.join.type(kod_typ);
+    if (!type) return std::nullopt;
+    return ItemType{type->kod_typ, type->typ_typ, Decimal(type->numb), type->mult};
 }
 
-ItemLine item_line_here(xbase::Table& t) {
-    return {storage::field_logical(t, "isinc"), storage::field_logical(t, "isown"),
-            storage::field_logical(t, "isusd")};
-}
-
-// The latest wage table of the charter period: the last in the order kod_f + date.
-std::string latest_wage_table(xbase::Table& tables, const std::string& kod_f) {
-    std::string kod_t;
-    walk(
-        tables, kod_f, [&](xbase::Table& t) { return storage::field_text(t, "kod_f") == kod_f; },
-        [&](xbase::Table& t) { kod_t = storage::field_text(t, "kod_t"); });
-    return kod_t;
+ItemLine item_line(const records::AgreementLine& line) {
+    return {line.isinc, line.isown, line.isusd};
 }
 
 std::string latest_period_in(xbase::Table& periods, const std::string& vessel) {
@@ -151,10 +131,9 @@ struct LineTerms {
 
 LineTerms line_terms(Sources& s, const std::string& kod_line) {
     LineTerms terms;
-    xbase::Table& lines = *s.lines_by_code.table();
-    if (storage::seek_key(lines, kod_line) && storage::field_text(lines, "kod_line") == kod_line) {
-        terms.line = item_line_here(lines);
-        terms.type = item_type(*s.types.table(), storage::field_text(lines, "kod_typ"));
+    if (const records::AgreementLine* line = s.join.line(kod_line)) {
+        terms.line = item_line(*line);
+        terms.type = item_type(s, line->kod_typ);
     }
     return terms;
 }
@@ -186,14 +165,10 @@ std::vector<WageItem> wage_items(Sources& s, const std::string& kod_t, const std
 
 BonusItem bonus_item(Sources& s, const std::string& kod_f, const std::string& bonus_type) {
     BonusItem bonus;
-    const std::string kod_typ = util::padded(bonus_type, kCodeWidth);
-    xbase::Table& lines = *s.lines_by_type.table();
-    if (kod_f.empty() || !storage::seek_key(lines, kod_f + kod_typ)) return bonus;
-    if (storage::field_text(lines, "kod_f") != kod_f ||
-        storage::field_text(lines, "kod_typ") != kod_typ)
-        return bonus;
-    bonus.line = item_line_here(lines);
-    bonus.type = item_type(*s.types.table(), kod_typ);
+    const std::optional<records::AgreementLine> line = s.join.period_line(kod_f, bonus_type);
+    if (!line) return bonus;
+    bonus.line = item_line(*line);
+    bonus.type = item_type(s, line->kod_typ);
     return bonus;
 }
 
@@ -201,17 +176,6 @@ std::string rank_number(xbase::Table& ranks, const std::string& position) {
     if (!storage::seek_key(ranks, position) || storage::field_text(ranks, "kod") != position)
         return std::string(3, ' ');
     return storage::field_text(ranks, "numb");
-}
-
-Assignment assignment_here(xbase::Table& t) {
-    Assignment a;
-    a.kod_man = storage::field_text(t, "kod_man");
-    a.position = storage::field_text(t, "position");
-    a.dat_from = storage::field_date(t, "dat_from");
-    a.dat_till = storage::field_date(t, "dat_till");
-    a.bonus = storage::field_number(t, "bonus");
-    a.factor = storage::field_number(t, "factor");
-    return a;
 }
 
 Value number_value(const Decimal& d) {
@@ -505,7 +469,7 @@ GenerationResult ListGenerator::generate(const ListHeader& list, const std::stri
     const std::string vessel = util::padded(list.vessel, kVesselWidth);
     const std::string kod_f = latest_period_in(*s.periods.table(), vessel);
     const std::string kod_t =
-        kod_f.empty() ? std::string() : latest_wage_table(*s.tables.table(), kod_f);
+        kod_f.empty() ? std::string() : records::latest_wage_table(*s.tables.table(), kod_f);
     const BonusItem bonus = bonus_item(s, current_period, settings.bonus_type);
 
     std::vector<Assignment> taken;
@@ -513,7 +477,7 @@ GenerationResult ListGenerator::generate(const ListHeader& list, const std::stri
         *s.crew.table(), vessel,
         [&](xbase::Table& t) { return storage::field_text(t, "vessel") == vessel; },
         [&](xbase::Table& t) {
-            Assignment a = assignment_here(t);
+            Assignment a = records::read_assignment(t, records::Notes::kSkipped);
             if (assignment_taken(a, list)) taken.push_back(std::move(a));
         });
 

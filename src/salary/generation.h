@@ -11,6 +11,7 @@
 
 #include "platform/xbase/status.h"
 #include "platform/xbase/table.h"
+#include "records/assignment.h"
 #include "salary/pricing.h"
 
 namespace storage {
@@ -42,14 +43,7 @@ struct ListHeader {
 ListTerms terms_of(const ListHeader& list, const PricingSettings& settings);
 
 // One crew assignment (a SHIPCREW record).
-struct Assignment {
-    std::string kod_man;
-    std::string position;
-    Date dat_from;
-    Date dat_till;  // empty: no end
-    Decimal bonus;
-    Decimal factor;
-};
+using records::Assignment;
 
 // Whether the assignment overlaps the list: it starts on or before the list's last day, and has
 // no end or ends after the list's first day.

@@ -1,6 +1,7 @@
 #include "salary/header.h"
 
 #include "pays/posting.h"
+#include "records/exchange.h"
 #include "storage/storage.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -14,11 +15,6 @@ namespace {
 using xbase::Value;
 
 constexpr size_t kVesselWidth = 20;
-
-std::optional<Decimal> nonzero(std::optional<Decimal> d) {
-    if (d && d->is_zero()) return std::nullopt;
-    return d;
-}
 
 }  // namespace
 
@@ -54,14 +50,9 @@ std::string list_currency(char own_chrs, const Currencies& currencies) {
 }
 
 Acceptance calc_amo(Acceptance a, bool base_amount_enabled) {
-    const Decimal amount = a.amount.value_or(Decimal());
-    a.roe = nonzero(a.roe);
-    a.amount_base = nonzero(a.amount_base);
-    if (!a.roe && a.amount_base) a.roe = (amount / *a.amount_base).rounded(10);
-    if (a.roe && (!a.amount_base || !base_amount_enabled)) {
-        a.amount_base = (amount / *a.roe).rounded(2);
-    }
-    return a;
+    const records::Exchange e =
+        records::exchange({a.amount, a.roe, a.amount_base}, base_amount_enabled);
+    return {e.amount, e.roe, e.base};
 }
 
 bool ledger_exists(int year) {

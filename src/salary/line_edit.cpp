@@ -1,5 +1,6 @@
 #include "salary/line_edit.h"
 
+#include "records/wage_join.h"
 #include "storage/storage.h"
 #include "util/text.h"
 
@@ -20,7 +21,7 @@ std::string right_aligned(int n, size_t width) {
 std::string unit_text(int typ_typ) {
     switch (typ_typ) {
         case kPerMonth:
-        case kPerMonthTimesMult:
+        case kPerMonthFactor:
             return "/ month    ";
         case kPerDay:
             return "/ day      ";
@@ -36,7 +37,7 @@ std::string unit_text(int typ_typ) {
 std::string multiplier_text(const LineItem& item, CountOrigin origin, bool typed_per_day_served) {
     const bool filled = origin == CountOrigin::kFilled;
     switch (item.typ_typ) {
-        case kPerMonthTimesMult:
+        case kPerMonthFactor:
             return "* " + item.mult.to_string(5);
         case kPerDay:
             return "* " + (filled ? right_aligned(item.nds, 3) : std::to_string(item.nds)) + " ds";
@@ -70,7 +71,7 @@ void LineEdit::calc_amo(size_t i, bool disabled_changed) {
         case kPerMonth:
             proportional = true;
             break;
-        case kPerMonthTimesMult:
+        case kPerMonthFactor:
             m = item.mult;
             proportional = true;
             break;
@@ -188,19 +189,26 @@ void LineEdit::remove_item(size_t i) {
 // ---------------------------------------------------------------------------------------------
 // Reading and writing the items
 
+namespace {
+
+std::optional<std::pair<ItemType, std::string>> item_type_of(records::WageJoin& join,
+                                                             const std::string& kod_typ) {
+    const records::ItemType* t = join.type(kod_typ);
+    if (!t) return std::nullopt;
+    return std::make_pair(ItemType{t->kod_typ, t->typ_typ, Decimal(t->numb), t->mult}, t->name_typ);
+}
+
+}  // namespace
+
 std::optional<std::pair<ItemType, std::string>> find_item_type(const std::string& kod_typ) {
-    TableHandle types("SALTYP", "kod_typ", TableHandle::kOwnHandle);
-    if (!types || !storage::seek_key(*types.table(), kod_typ)) return std::nullopt;
-    xbase::Table& t = *types.table();
-    if (storage::field_text(t, "kod_typ") != kod_typ) return std::nullopt;
-    ItemType type{kod_typ, storage::field_whole(t, "typ_typ"), storage::field_number(t, "numb"),
-                  storage::field_number(t, "mult")};
-    return std::make_pair(type, storage::field_text(t, "name_typ"));
+    records::WageJoin join(TableHandle::kOwnHandle);
+    return item_type_of(join, kod_typ);
 }
 
 std::vector<LineItem> load_items(const std::string& kod_crew, const std::string& year) {
     std::vector<LineItem> items;
     TableHandle salary("SALARY", "kod_crew", TableHandle::kOwnHandle, year);
+    records::WageJoin join(TableHandle::kOwnHandle);
     if (salary && storage::seek_key(*salary.table(), kod_crew)) {
         xbase::Table& t = *salary.table();
         for (; !t.eof() && storage::field_text(t, "kod_crew") == kod_crew; (void)t.skip()) {
@@ -212,7 +220,7 @@ std::vector<LineItem> load_items(const std::string& kod_crew, const std::string&
             item.nds = storage::field_whole(t, "nds");
             item.nvoy = storage::field_whole(t, "nvoy");
             item.numb = storage::field_number(t, "numb");
-            if (auto type = find_item_type(item.kod_typ)) {
+            if (auto type = item_type_of(join, item.kod_typ)) {
                 item.name_typ = type->second;
                 item.typ_typ = type->first.typ_typ;
                 item.numb = type->first.numb;

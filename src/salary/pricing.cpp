@@ -74,7 +74,7 @@ PricedItem price_item(int typ_typ, const Decimal& mamount, const Decimal& mult,
         case kPerMonth:
             item.amount = mamount * month_share(list, ds, ds_dis);
             break;
-        case kPerMonthTimesMult:
+        case kPerMonthFactor:
             item.amount = mamount * mult * month_share(list, ds, ds_dis);
             break;
         case kPerDay:

@@ -10,6 +10,7 @@
 
 #include "platform/xbase/date.h"
 #include "platform/xbase/decimal.h"
+#include "records/item_kinds.h"
 
 namespace salary {
 
@@ -25,14 +26,9 @@ inline constexpr char kNationalList = 'D';    // owner's list in the national cu
 inline constexpr int kCalendarList = 1;
 inline constexpr int kPeriodList = 2;
 
-// Item type numbers (`typ_typ`).
-enum ItemKind : int {
-    kPerMonth = 1,           // share of the month served
-    kPerMonthTimesMult = 2,  // share of the month served x the type's multiplier
-    kPerDay = 3,             // the list's per-day count
-    kPerVoyage = 4,          // the list's voyage count
-    kPerDayServed = 5,       // the line's work days
-};
+// Item type numbers (`typ_typ`): on a list, kind 1 and 2 price the share of the month served,
+// 3 the list's per-day count, 4 its voyage count, 5 the line's work days.
+using enum records::ItemKind;
 
 // "O" and "D" lists are the owner's; every list but "D" is in the base currency.
 bool owners_list(char own_chrs);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "records/wage_join.h"
 #include "storage/record_codes.h"
 #include "storage/record_fields.h"
 #include "storage/table_handle.h"
@@ -71,16 +72,15 @@ RankEdit open_rank_editor(EditMode mode, const std::string& kod_t, const std::st
             edit.quan = storage::field_whole(*lines.table(), "quan");
         }
     }
-    storage::TableHandle types("SALTYP", "kod_typ");
+    records::WageJoin join;
     for (const IncludedItem& item : included_items(kod_f, settings)) {
         EditorRow row;
         row.kod_line = item.kod_line;
         int typ_typ = 0;
-        if (types && storage::seek_key(*types, item.kod_typ)) {
-            xbase::Table& y = *types.table();
-            row.name = util::trim(storage::field_text(y, "name_typ"));
-            row.numb = storage::field_whole(y, "numb");
-            typ_typ = storage::field_whole(y, "typ_typ");
+        if (const records::ItemType* y = join.type(item.kod_typ)) {
+            row.name = util::trim(y->name_typ);
+            row.numb = y->numb;
+            typ_typ = y->typ_typ;
         }
         row.rate_text = editor_text(typ_typ);
         row.currency = item.isusd ? settings.base_currency : util::trim_right(wage_currency);

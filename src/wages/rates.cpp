@@ -14,7 +14,7 @@ std::string editor_text(int typ_typ) {
             return "Per Day";
         case kPerVoyage:
             return "Per Voyage";
-        case kPerDayOfMonth:
+        case kPerDayServed:
             return "Per Day(m)";
         default:
             return {};
@@ -30,7 +30,7 @@ std::string screen_text(int typ_typ) {
             return "Per Day    ";
         case kPerVoyage:
             return "Per Voy    ";
-        case kPerDayOfMonth:
+        case kPerDayServed:
             return "Per Day(m) ";
         default:
             return std::string(11, ' ');
@@ -52,7 +52,7 @@ Decimal monthly_equivalent(int typ_typ, const Decimal& rate, const Decimal& mult
             return rate * counts.days;
         case kPerVoyage:
             return rate * counts.voyages;
-        case kPerDayOfMonth:
+        case kPerDayServed:
             return rate * kDaysOfMonth;
         default:
             return {};

@@ -6,20 +6,15 @@
 #include <string>
 
 #include "platform/xbase/decimal.h"
+#include "records/item_kinds.h"
 
 namespace wages {
 
 using xbase::Decimal;
 
 // typ_typ: 1 per month, 2 per month times the type's factor, 3 per day, 4 per voyage, 5 per day
-// of the month (30 days); any other value prices nothing.
-enum RateKind : int {
-    kPerMonth = 1,
-    kPerMonthFactor = 2,
-    kPerDay = 3,
-    kPerVoyage = 4,
-    kPerDayOfMonth = 5,
-};
+// served, in a wage table a month of 30 days; any other value prices nothing.
+using enum records::ItemKind;
 
 inline constexpr int kDaysOfMonth = 30;
 inline constexpr int kMoneyWidth = 12;  // money values: 12 characters with 2 decimals

@@ -49,7 +49,7 @@ std::string report_cell(const ItemRow& row, const Counts& counts, Decimal& value
     value = row.amount;
     if (value.is_zero()) return std::string(kCellWidth, ' ');
     switch (row.typ_typ) {
-        case kPerDayOfMonth:
+        case kPerDayServed:
             return util::padded(
                 formula(row.amount, std::to_string(kDaysOfMonth), kDaysOfMonth, value), kCellWidth);
         case kPerVoyage:

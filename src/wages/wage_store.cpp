@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "records/wage_join.h"
 #include "storage/locking.h"
 #include "storage/record_codes.h"
 #include "storage/record_fields.h"
@@ -128,21 +129,17 @@ class Lookups {
     explicit Lookups(WageData& data) : data_(data) {}
 
     const AgreementItem* item(const std::string& kod_line) {
-        if (items_ && !data_.items.count(kod_line) && storage::seek_key(*items_, kod_line)) {
-            xbase::Table& i = *items_.table();
-            data_.items[kod_line] = {
-                kod_line, storage::field_text(i, "kod_typ"), storage::field_logical(i, "isusd"),
-                storage::field_logical(i, "isown"), storage::field_logical(i, "isinc")};
+        if (!data_.items.count(kod_line)) {
+            if (const records::AgreementLine* l = join_.line(kod_line))
+                data_.items[kod_line] = {kod_line, l->kod_typ, l->isusd, l->isown, l->isinc};
         }
         auto found = data_.items.find(kod_line);
         return found == data_.items.end() ? nullptr : &found->second;
     }
     void type(const std::string& kod_typ) {
-        if (!types_ || data_.types.count(kod_typ) || !storage::seek_key(*types_, kod_typ)) return;
-        xbase::Table& y = *types_.table();
-        data_.types[kod_typ] = {kod_typ, storage::field_text(y, "name_typ"),
-                                storage::field_whole(y, "typ_typ"), storage::field_whole(y, "numb"),
-                                storage::field_number(y, "mult")};
+        if (data_.types.count(kod_typ)) return;
+        if (const records::ItemType* y = join_.type(kod_typ))
+            data_.types[kod_typ] = {kod_typ, y->name_typ, y->typ_typ, y->numb, y->mult};
     }
     void position(const std::string& code) {
         if (!positions_ || data_.positions.count(code) || !storage::seek_key(*positions_, code))
@@ -153,8 +150,7 @@ class Lookups {
 
   private:
     WageData& data_;
-    storage::TableHandle items_{"TABTYP", "kod_line"};
-    storage::TableHandle types_{"SALTYP", "kod_typ"};
+    records::WageJoin join_;
     storage::TableHandle positions_{"POSITION", "kod"};
 };
 

@@ -55,6 +55,10 @@ TEST_F(AssignmentTest, TheBonusBoxNeedsAnIncludedPersonalBonusLine) {
         EXPECT_EQ(box.enabled, c.enabled) << c.kod_f;
         EXPECT_EQ(box.currency, c.currency) << c.kod_f;
     }
+    // The bonus type is compared by its whole code: one that only begins it names no line.
+    CrewContext shorter = context("TEST VESSEL", "F001");
+    shorter.SPR_kodbon = shorter.SPR_kodbon.substr(0, 3);
+    EXPECT_FALSE(bonus_box(shorter).enabled);
 }
 
 TEST_F(AssignmentTest, ChoosingAnotherSeamanGivesHisGivenNameAndClearingClearsIt) {

@@ -108,6 +108,13 @@ TEST_F(WageTableTest, TheLatestWageTableOfThePeriodPricesItsIncludedLines) {
     EXPECT_FALSE(load_wage_table("F003", "BONU").bonus_line.has_value());
 }
 
+TEST_F(WageTableTest, ThePersonalBonusLineIsFoundByTheWholeCodeOfItsType) {
+    // The bonus code is compared whole, as list generation compares it: a code that only begins
+    // the code of another type names no line of the period.
+    EXPECT_TRUE(load_wage_table("F001", "BONU").bonus_line.has_value());
+    EXPECT_FALSE(load_wage_table("F001", "BON").bonus_line.has_value());
+}
+
 TEST_F(WageTableTest, WagePanelShowsEachItemWithRateMonthlyValueCurrencyAndTheTotals) {
     auto list = CrewList::create(context());
     ASSERT_TRUE(list.ok()) << list.status().message();

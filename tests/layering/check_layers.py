@@ -21,6 +21,7 @@ LAYERS = {
     "platform/report/": "platform/report",
     "util/": "util",
     "storage/": "storage",
+    "records/": "records",
     "app/": "app",
     "app/screens/": "app/screens",
     "app/screens/main.cpp": "program",
@@ -36,6 +37,9 @@ RULES = {
     "util":              (["platform/xbase"], False),
     "storage":           (["platform/xbase", "util"], False),
     "platform/document": (["platform/xbase", "util"], False),
+    # The records several subsystems share, each rule written once: a crew assignment, the
+    # wage-table join, the item-type kinds, the rule of exchange.
+    "records":           (["platform/xbase", "storage", "util"], False),
     "platform/report":   (["platform/xbase", "util"], True),
     # The program's logic without Qt: settings, passwords, the run state, the start's steps.
     "app":               (["platform/xbase", "platform/document", "storage", "util"], False),
@@ -43,16 +47,16 @@ RULES = {
     "app/screens":       (["app", "platform/xbase", "platform/document", "platform/report",
                            "storage", "util"], True),
     # The screen kit every subsystem's screens are built from.
-    "app/shared":        (["app/screens", "app", "<other>", "platform/xbase", "platform/document",
+    "app/shared":        (["app/screens", "app", "<other>", "records", "platform/xbase", "platform/document",
                            "platform/report", "storage", "util"], True),
     # tidvarn-admin: the command-line twin of the screens' jobs, over the subsystems' logic
     # (Qt only for rendering reports offscreen).
-    "admin":             (["app", "<other>", "platform/xbase", "platform/document",
+    "admin":             (["app", "<other>", "records", "platform/xbase", "platform/document",
                            "platform/report", "storage", "util"], True),
     # A subsystem's logic: no Qt (the report writer's print lines are plain structs).
-    "<sub>":             (["platform/xbase", "platform/document", "platform/report", "storage",
-                           "util"], False),
-    "<sub>/screens":     (["<sub>", "<other>", "app/shared", "app/screens", "app",
+    "<sub>":             (["records", "platform/xbase", "platform/document", "platform/report",
+                           "storage", "util"], False),
+    "<sub>/screens":     (["<sub>", "<other>", "records", "app/shared", "app/screens", "app",
                            "platform/xbase", "platform/document", "platform/report", "storage",
                            "util"], True),
     "program":           (["*"], True),  # the desktop program's main(): puts everything together

@@ -137,7 +137,11 @@ TEST(PriceLine, ListTypesTakeOnlyTheirItemLines) {
         wage("OWNR", 1, "300", {true, true, false}),  // owner's, national currency
         wage("EXCL", 1, "400", {false, true, true}),  // not included
     };
-    Assignment a{"M", "R", day(2026, 1, 1), {}, 0, 1};
+    Assignment a{.kod_man = "M",
+                 .position = "R",
+                 .dat_from = day(2026, 1, 1),
+                 .bonus = xbase::Decimal(0),
+                 .factor = xbase::Decimal(1)};
     ListHeader list = SalaryTest::march_list();
     struct Case {
         char type;
@@ -154,7 +158,11 @@ TEST(PriceLine, FactorZeroKeepsTheFullBonusAndZeroCountsWriteNoItems) {
     const std::vector<WageItem> items = {wage("BASE", 1, "1550"), wage("VOYB", 4, "100"),
                                          wage("DAYS", 3, "5")};
     const BonusItem bonus{ItemLine{true, true, true}, type_of("BONU", 1)};
-    Assignment a{"M", "R", day(2026, 1, 1), {}, 200, 0};
+    Assignment a{.kod_man = "M",
+                 .position = "R",
+                 .dat_from = day(2026, 1, 1),
+                 .bonus = xbase::Decimal(200),
+                 .factor = xbase::Decimal(0)};
     ListHeader list = SalaryTest::march_list();
     list.nvoy = 0;
     const GeneratedLine line = price_line(a, items, bonus, list, {});
@@ -170,7 +178,11 @@ TEST(PriceLine, FactorZeroKeepsTheFullBonusAndZeroCountsWriteNoItems) {
 }
 
 TEST(PriceLine, CalendarListsProrateOverTheMethodsMonthDays) {
-    Assignment a{"M", "R", day(2026, 3, 10), {}, 0, 1};
+    Assignment a{.kod_man = "M",
+                 .position = "R",
+                 .dat_from = day(2026, 3, 10),
+                 .bonus = xbase::Decimal(0),
+                 .factor = xbase::Decimal(1)};
     const std::vector<WageItem> items = {wage("BASE", 1, "1550"), wage("SUBS", 5, "10")};
     ListHeader list = SalaryTest::march_list();
     // Method 1: a 30-day month whatever the calendar says.

@@ -59,7 +59,7 @@ TEST(LineEdit, APeriodListOf45DaysDividesByThirty) {
 TEST(LineEdit, CountsComeFromTheListOrTheUserAndTextsFollowTheirOrigin) {
     LineEdit line = LineEdit::new_line(calendar_of_30_days());
     line.items = {item_of(kPerDay, "10"), item_of(kPerVoyage, "100"),
-                  item_of(kPerMonthTimesMult, "1000", 0, "0.3")};
+                  item_of(kPerMonthFactor, "1000", 0, "0.3")};
     for (size_t i = 0; i < line.items.size(); ++i) line.calc_amo(i);
     EXPECT_EQ(line.items[0].nds, 7);  // the list's "Item Daily (ds)"
     EXPECT_EQ(line.items[0].mult_text, "*   7 ds");

@@ -38,7 +38,7 @@ TEST(RateKinds, ShownAmountMonthlyEquivalentAndTexts) {
     }
     // Days and voyages are the screen's: per-day items follow "Item Daily (ds)".
     EXPECT_EQ(monthly_equivalent(kPerDay, dec("10"), {}, {31, 1}), dec("310"));
-    EXPECT_EQ(monthly_equivalent(kPerDayOfMonth, dec("10"), {}, {31, 1}), dec("300"));
+    EXPECT_EQ(monthly_equivalent(kPerDayServed, dec("10"), {}, {31, 1}), dec("300"));
 }
 
 TEST(ItemRowText, IsFiftyEightCharactersInItsColumns) {

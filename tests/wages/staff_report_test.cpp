@@ -26,7 +26,7 @@ WageTable sample(const char* roe) {
                {"L004", {"L004", "T004", false, true, true}}};
     d.types = {{"T001", {"T001", "Basic Wage", kPerMonth, 1, {}}},
                {"T003", {"T003", "Daily Allowance", kPerDay, 6, {}}},
-               {"T004", {"T004", "Subsistence", kPerDayOfMonth, 5, {}}}};
+               {"T004", {"T004", "Subsistence", kPerDayServed, 5, {}}}};
     d.positions = {{"PABS", {"ABLE SEAMAN", "010"}}, {"PMAS", {"MASTER", "001"}}};
     d.lines = {{"PABS", "L001", dec("1550"), 3}, {"PABS", "L003", dec("10"), 3},
                {"PABS", "L004", dec("0"), 3},    {"PMAS", "L001", dec("6500"), 1},
@@ -93,7 +93,7 @@ TEST(StaffRows, CellsShowTheFormulaOfTheirKind) {
     const Case cases[] = {
         {kPerDay, "10", {30, 1}, "10.00*30=300.00", "300"},
         {kPerDay, "10", {5, 1}, "10.00* 5=50.00", "50"},
-        {kPerDayOfMonth, "5", {12, 1}, "5.00*30=150.00", "150"},
+        {kPerDayServed, "5", {12, 1}, "5.00*30=150.00", "150"},
         {kPerVoyage, "100", {30, 2}, "100.00*2=200.00", "200"},
         {kPerVoyage, "100", {30, 1}, "100.00", "100"},
         {kPerMonthFactor, "150", {30, 1}, "150.00", "150"},

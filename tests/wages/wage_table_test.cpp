@@ -24,7 +24,7 @@ WageData sample() {
     d.types = {{"T001", {"T001", "Basic Wage", kPerMonth, 1, {}}},
                {"T002", {"T002", "Overtime", kPerMonthFactor, 3, dec("1.5")}},
                {"T003", {"T003", "Daily Allowance", kPerDay, 6, {}}},
-               {"T004", {"T004", "Subsistence", kPerDayOfMonth, 5, {}}},
+               {"T004", {"T004", "Subsistence", kPerDayServed, 5, {}}},
                {"T005", {"T005", "Excluded", kPerMonth, 2, {}}}};
     d.positions = {{"PABS", {"ABLE SEAMAN", "010"}}, {"PMAS", {"MASTER", "001"}}};
     return d;

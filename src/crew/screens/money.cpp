@@ -15,23 +15,6 @@ QString amount_text(const crew::Decimal& amount) {
 
 namespace {
 
-// How an item's rate is counted, beside the rate.
-QString per_text(int typ_typ, bool personal_bonus) {
-    if (personal_bonus) return QStringLiteral("bonus");
-    switch (typ_typ) {
-        case 2:
-            return QStringLiteral("month x mult");
-        case 3:
-            return QStringLiteral("day x 30");
-        case 4:
-            return QStringLiteral("voyage");
-        case 5:
-            return QStringLiteral("day of month x 30");
-        default:
-            return QStringLiteral("month");
-    }
-}
-
 QLineEdit* read_only_amount(QWidget* parent, const QString& name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
@@ -73,7 +56,7 @@ QVariant WagePanelModel::data(const QModelIndex& index, int role) const {
         case 1:
             return amount_text(r.rate);
         case 2:
-            return per_text(r.typ_typ, r.personal_bonus);
+            return QString::fromStdString(crew::rate_unit(r.typ_typ, r.personal_bonus));
         case 3:
             return amount_text(r.monthly);
         default:

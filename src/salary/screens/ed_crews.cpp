@@ -450,7 +450,7 @@ void EdCrews::fill_detail() {
             item_count->clear();
             item_count->setEnabled(false);
             break;
-        case salary::kPerMonthTimesMult:
+        case salary::kPerMonthFactor:
             item_count->setText(QString::fromStdString(item.mult.to_string(5)));
             item_count->setEnabled(false);
             break;
