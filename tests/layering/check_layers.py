@@ -14,6 +14,8 @@ import re
 import sys
 import tempfile
 
+import source_check
+
 # Fixed layers: path under src/ -> layer name. The longest match wins.
 LAYERS = {
     "platform/xbase/": "platform/xbase",
@@ -186,19 +188,10 @@ def self_test():
 
 
 def main(argv):
-    if argv[1:] == ["--self-test"]:
-        return self_test()
-    if len(argv) != 2:
-        print(__doc__)
-        return 2
-    faults = check(argv[1])
-    for fault in faults:
-        print(fault)
-    if faults:
-        print(f"{len(faults)} include(s) break the layering (rules: tests/layering/check_layers.py)")
-        return 1
-    print("every include keeps to the layering")
-    return 0
+    return source_check.main(
+        argv, __doc__, check, self_test,
+        "include(s) break the layering (rules: tests/layering/check_layers.py)",
+        "every include keeps to the layering")
 
 
 if __name__ == "__main__":

@@ -11,9 +11,10 @@ shows table bytes through the kit's text boundary, in the code page of the one s
 places where a screen must do otherwise are listed below with the reason, and a listed place that
 no longer needs it fails the check too.
 """
-import os
 import re
 import sys
+
+import source_check
 
 RULES = [
     (re.compile(r"\bTableHandle\b"), "reads a table itself: give it a function of the logic"),
@@ -39,7 +40,6 @@ ALLOWED = [
      "the vessel choice reads the register it chooses from"),
 ]
 
-SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc")
 
 
 def faults_in_line(line):
@@ -48,32 +48,8 @@ def faults_in_line(line):
 
 
 def check(src):
-    faults, used = [], set()
-    for folder, _, names in sorted(os.walk(src)):
-        path_parts = os.path.relpath(folder, src).replace(os.sep, "/").split("/")
-        if "screens" not in path_parts:
-            continue
-        for name in sorted(names):
-            if not name.endswith(SOURCE_ENDINGS):
-                continue
-            full = os.path.join(folder, name)
-            path = os.path.relpath(full, src).replace(os.sep, "/")
-            with open(full, encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    whys = faults_in_line(line)
-                    if not whys:
-                        continue
-                    allowed = [a for a in ALLOWED if a[0] == path and a[1] in line]
-                    if allowed:
-                        used.update((a[0], a[1]) for a in allowed)
-                        continue
-                    for why in whys:
-                        faults.append(f"src/{path}:{number}: {why}: {line.strip()}")
-    for path, text, why in ALLOWED:
-        if (path, text) not in used:
-            faults.append(f"tests/layering/check_screens.py: the allowance for src/{path} "
-                          f"({text}: {why}) is no longer needed: remove it")
-    return faults
+    return source_check.line_faults(src, faults_in_line, ALLOWED, "check_screens.py",
+                                    in_folder=lambda parts: "screens" in parts)
 
 
 def self_test():
@@ -95,20 +71,11 @@ def self_test():
 
 
 def main(argv):
-    if argv[1:] == ["--self-test"]:
-        return self_test()
-    if len(argv) != 2:
-        print(__doc__)
-        return 2
-    faults = check(argv[1])
-    for fault in faults:
-        print(fault)
-    if faults:
-        print(f"{len(faults)} line(s) of the screens that belong to the logic or the kit "
-              "(allowances: tests/layering/check_screens.py)")
-        return 1
-    print("the screens show the logic and use the kit")
-    return 0
+    return source_check.main(
+        argv, __doc__, check, self_test,
+        "line(s) of the screens that belong to the logic or the kit "
+        "(allowances: tests/layering/check_screens.py)",
+        "the screens show the logic and use the kit")
 
 
 if __name__ == "__main__":

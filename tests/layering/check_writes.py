@@ -9,9 +9,10 @@ that fails must be reported or undone, never dropped. The few places where dropp
 right thing are listed below with the reason, and a listed place that no longer needs it fails
 the check too.
 """
-import os
 import re
 import sys
+
+import source_check
 
 # A call that writes a table, a record, a lock's change or an index.
 WRITE_CALL = re.compile(
@@ -45,32 +46,12 @@ ALLOWED = [
      "the lock of an entry refused before anything was changed"),
 ]
 
-SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc")
 
 
 def check(src):
-    faults, used = [], set()
-    for folder, _, names in sorted(os.walk(src)):
-        for name in sorted(names):
-            if not name.endswith(SOURCE_ENDINGS):
-                continue
-            full = os.path.join(folder, name)
-            path = os.path.relpath(full, src).replace(os.sep, "/")
-            with open(full, encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    if not WRITE_CALL.search(line):
-                        continue
-                    allowed = [a for a in ALLOWED if a[0] == path and a[1] in line]
-                    if allowed:
-                        used.update((a[0], a[1]) for a in allowed)
-                        continue
-                    faults.append(f"src/{path}:{number}: a write's result is thrown away: "
-                                  f"{line.strip()}")
-    for path, text, why in ALLOWED:
-        if (path, text) not in used:
-            faults.append(f"tests/layering/check_writes.py: the allowance for src/{path} "
-                          f"({text}: {why}) is no longer needed: remove it")
-    return faults
+    return source_check.line_faults(
+        src, lambda line: ["a write's result is thrown away"] if WRITE_CALL.search(line) else [],
+        ALLOWED, "check_writes.py")
 
 
 def self_test():
@@ -91,20 +72,10 @@ def self_test():
 
 
 def main(argv):
-    if argv[1:] == ["--self-test"]:
-        return self_test()
-    if len(argv) != 2:
-        print(__doc__)
-        return 2
-    faults = check(argv[1])
-    for fault in faults:
-        print(fault)
-    if faults:
-        print(f"{len(faults)} write(s) with their result thrown away "
-              "(allowances: tests/layering/check_writes.py)")
-        return 1
-    print("every write's result is looked at")
-    return 0
+    return source_check.main(
+        argv, __doc__, check, self_test,
+        "write(s) with their result thrown away (allowances: tests/layering/check_writes.py)",
+        "every write's result is looked at")
 
 
 if __name__ == "__main__":
