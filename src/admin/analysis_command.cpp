@@ -39,49 +39,44 @@ std::optional<char> letter_choice(const std::string& v, const std::string& lette
 std::optional<Options> parse(const std::vector<std::string>& args, std::string& error) {
     Options o;
     std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) {
-            positional.push_back(a);
-            continue;
-        }
-        if (a == "--brief") {
-            o.brief = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) return error = a + " needs a value", std::nullopt;
-        const std::string& v = args[++i];
-        bool ok = true;
-        if (a == "--vessel") {
-            o.vessels.push_back(v);
-        } else if (a == "--owner") {
-            o.owner = v;
-        } else if (a == "--seaman") {
-            o.seaman = v;
-        } else if (a == "--pdf") {
-            o.pdf = v;
-        } else if (a == "--csv") {
-            o.csv = v;
-        } else if (a == "--from") {
-            ok = (o.from = iso_date(v)).has_value();
-        } else if (a == "--till") {
-            ok = (o.till = iso_date(v)).has_value();
-        } else if (a == "--kind") {
-            const auto k = letter_choice(v, "OFD");
-            ok = k.has_value();
-            o.list_kind = k.value_or(0);
-        } else if (a == "--side") {
-            const auto k = letter_choice(v, "OFC");
-            ok = k.has_value();
-            o.side = k.value_or(0);
-        } else if (a == "--currency") {
-            o.currency = v;
-            ok = v == "base" || v == "national" || v == "all";
-        } else {
-            return error = "unknown option " + a, std::nullopt;
-        }
-        if (!ok) return error = "not a value of " + a + ": " + v, std::nullopt;
-    }
+    const std::optional<std::string> wrong =
+        walk_options(args, positional,
+                     [&](const std::string& a, const std::string& v) {
+                         std::optional<bool> ok = true;
+                         if (a == "--brief") {
+                             o.brief = true;
+                         } else if (a == "--vessel") {
+                             o.vessels.push_back(v);
+                         } else if (a == "--owner") {
+                             o.owner = v;
+                         } else if (a == "--seaman") {
+                             o.seaman = v;
+                         } else if (a == "--pdf") {
+                             o.pdf = v;
+                         } else if (a == "--csv") {
+                             o.csv = v;
+                         } else if (a == "--from") {
+                             ok = (o.from = iso_date(v)).has_value();
+                         } else if (a == "--till") {
+                             ok = (o.till = iso_date(v)).has_value();
+                         } else if (a == "--kind") {
+                             const auto k = letter_choice(v, "OFD");
+                             ok = k.has_value();
+                             o.list_kind = k.value_or(0);
+                         } else if (a == "--side") {
+                             const auto k = letter_choice(v, "OFC");
+                             ok = k.has_value();
+                             o.side = k.value_or(0);
+                         } else if (a == "--currency") {
+                             o.currency = v;
+                             ok = v == "base" || v == "national" || v == "all";
+                         } else {
+                             ok = std::nullopt;
+                         }
+                         return ok;
+                     },
+                     {"--brief"});
+    if (wrong) return error = *wrong, std::nullopt;
     if (positional.size() != 2) return error = "give a report and a folder", std::nullopt;
     const std::string layout = util::upper_ascii(positional[0]);
     o.kind = layout == "SEAM_REP"   ? analysis::ReportKind::kSeaman

@@ -21,4 +21,24 @@ std::optional<xbase::Date> iso_date(const std::string& text) {
     return xbase::Date::from_ymd(*y, *m, *d);
 }
 
+std::optional<std::string> walk_options(const std::vector<std::string>& args,
+                                        std::vector<std::string>& positional,
+                                        const TakeOption& take,
+                                        const std::set<std::string>& flags) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) != 0) {
+            positional.push_back(a);
+            continue;
+        }
+        const bool flag = flags.count(a) > 0;
+        if (!flag && i + 1 >= args.size()) return a + " needs a value";
+        const std::string value = flag ? std::string() : args[++i];
+        const std::optional<bool> taken = take(a, value);
+        if (!taken) return "unknown option " + a;
+        if (!*taken) return "not a value of " + a + ": " + value;
+    }
+    return std::nullopt;
+}
+
 }  // namespace admin

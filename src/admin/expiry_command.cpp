@@ -1,6 +1,5 @@
 #include "admin/expiry_command.h"
 
-#include <charconv>
 #include <optional>
 
 #include "admin/admin_usage.h"
@@ -30,34 +29,30 @@ struct Options {
 std::optional<Options> parse(const std::vector<std::string>& args, std::string& error) {
     Options o;
     std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) {
-            positional.push_back(a);
-            continue;
-        }
-        if (i + 1 >= args.size()) return error = a + " needs a value", std::nullopt;
-        const std::string& v = args[++i];
-        bool ok = true;
-        if (a == "--vessel") {
-            o.vessel = v;
-        } else if (a == "--pdf") {
-            o.pdf = v;
-        } else if (a == "--csv") {
-            o.csv = v;
-        } else if (a == "--days") {
-            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.days);
-            ok = ec == std::errc() && end == v.data() + v.size() && o.days >= 0 && o.days <= 36500;
-        } else if (a == "--until") {
-            ok = (o.until = iso_date(v)).has_value();
-        } else if (a == "--lang") {
-            ok = v == "en" || v == "ru";
-            o.russian = v == "ru";
-        } else {
-            return error = "unknown option " + a, std::nullopt;
-        }
-        if (!ok) return error = "not a value of " + a + ": " + v, std::nullopt;
-    }
+    const std::optional<std::string> wrong =
+        walk_options(args, positional, [&](const std::string& a, const std::string& v) {
+            std::optional<bool> ok = true;
+            if (a == "--vessel") {
+                o.vessel = v;
+            } else if (a == "--pdf") {
+                o.pdf = v;
+            } else if (a == "--csv") {
+                o.csv = v;
+            } else if (a == "--days") {
+                const std::optional<int> days = whole_number(v, 0, 36500);
+                ok = days.has_value();
+                o.days = days.value_or(o.days);
+            } else if (a == "--until") {
+                ok = (o.until = iso_date(v)).has_value();
+            } else if (a == "--lang") {
+                ok = v == "en" || v == "ru";
+                o.russian = v == "ru";
+            } else {
+                ok = std::nullopt;
+            }
+            return ok;
+        });
+    if (wrong) return error = *wrong, std::nullopt;
     if (positional.size() != 2) return error = "give a report and a folder", std::nullopt;
     o.dir = positional[1];
     if (o.pdf.empty() == o.csv.empty())

@@ -24,38 +24,35 @@ struct Options {
 // The options, or an error text for the usage line.
 std::optional<Options> parse(const std::vector<std::string>& args, std::string& error) {
     Options o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) {
-            if (!o.dir.empty()) return error = "one folder only", std::nullopt;
-            o.dir = a;
-            continue;
-        }
-        if (i + 1 >= args.size()) return error = a + " needs a value", std::nullopt;
-        const std::string& v = args[++i];
-        bool ok = true;
-        if (a == "--year")
-            ok = (o.year = whole_number(v, 1999, 9999)).has_value();
-        else if (a == "--month")
-            ok = (o.month = whole_number(v, 1, 12)).has_value();
-        else if (a == "--nvoy")
-            ok = (o.nvoy = whole_number(v, 0, 99)).has_value();
-        else if (a == "--ndaily")
-            ok = (o.ndaily = whole_number(v, 0, 999)).has_value();
-        else if (a == "--from")
-            ok = (o.from = iso_date(v)).has_value();
-        else if (a == "--till")
-            ok = (o.till = iso_date(v)).has_value();
-        else if (a == "--vessel")
-            o.vessel = v;
-        else if (a == "--type") {
-            ok = v == "O" || v == "F" || v == "D";
-            if (ok) o.type = v[0];
-        } else {
-            return error = "unknown option " + a, std::nullopt;
-        }
-        if (!ok) return error = "not a value of " + a + ": " + v, std::nullopt;
-    }
+    std::vector<std::string> folders;
+    const std::optional<std::string> wrong =
+        walk_options(args, folders, [&](const std::string& a, const std::string& v) {
+            std::optional<bool> ok = true;
+            if (a == "--year")
+                ok = (o.year = whole_number(v, 1999, 9999)).has_value();
+            else if (a == "--month")
+                ok = (o.month = whole_number(v, 1, 12)).has_value();
+            else if (a == "--nvoy")
+                ok = (o.nvoy = whole_number(v, 0, 99)).has_value();
+            else if (a == "--ndaily")
+                ok = (o.ndaily = whole_number(v, 0, 999)).has_value();
+            else if (a == "--from")
+                ok = (o.from = iso_date(v)).has_value();
+            else if (a == "--till")
+                ok = (o.till = iso_date(v)).has_value();
+            else if (a == "--vessel")
+                o.vessel = v;
+            else if (a == "--type") {
+                ok = v == "O" || v == "F" || v == "D";
+                if (*ok) o.type = v[0];
+            } else {
+                ok = std::nullopt;
+            }
+            return ok;
+        });
+    if (wrong) return error = *wrong, std::nullopt;
+    if (folders.size() > 1) return error = "one folder only", std::nullopt;
+    if (!folders.empty()) o.dir = folders.front();
     if (o.dir.empty() || !o.year) return error = "a folder and --year are needed", std::nullopt;
     if (o.month.has_value() == (o.from.has_value() || o.till.has_value()) ||
         o.from.has_value() != o.till.has_value()) {
