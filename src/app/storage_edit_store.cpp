@@ -36,7 +36,7 @@ bool StorageEditStore::open(const std::string& ali_bas, const std::string& year,
 }
 
 bool StorageEditStore::append(const std::string& alias) {
-    return storage::add_rec(0, alias) && table_of(alias) && !table_of(alias)->eof();
+    return storage::append_record(0, alias).ok() && table_of(alias) && !table_of(alias)->eof();
 }
 
 bool StorageEditStore::find(const std::string& alias, const std::string& tag,

@@ -45,8 +45,7 @@ bool ensure_bonus_type() {
         present = storage::seek_key(*saltyp, "BONU");
     }
     if (saltyp && !present) {
-        storage::add_rec(0, alias);
-        if (storage::rec_lock(0, alias)) {
+        if (storage::append_record(0, alias).ok() && storage::rec_lock(0, alias)) {
             const util::CodePage& page = util::tables_code_page();
             xbase::Status st = saltyp->put("kod_typ", xbase::Value::Text("BONU"));
             if (st.ok()) st = saltyp->put("name_typ", xbase::Value::Text("Pers. Bonus"));

@@ -189,14 +189,12 @@ std::vector<OverviewRow> Overview::rows() {
     return out;
 }
 
-bool Overview::encr_nnnn() {
+xbase::Status Overview::encr_nnnn() {
     xbase::Table* t = list_.table();
-    if (!t || t->eof()) return true;
-    if (storage::field_number(*t, "nnnn").is_zero()) {
-        ++nnnn_;
-        (void)t->put("nnnn", xbase::Value::Number(Decimal(nnnn_)));
-    }
-    return true;
+    if (!t || t->eof()) return {};
+    if (!storage::field_number(*t, "nnnn").is_zero()) return {};
+    ++nnnn_;
+    return t->put("nnnn", xbase::Value::Number(Decimal(nnnn_)));
 }
 
 template <class F>
@@ -206,7 +204,7 @@ xbase::Status Overview::number_rows(F&& each) {
     xbase::Table* t = list_.table();
     for (xbase::Status st = t->go_top(); !t->eof(); st = t->skip()) {
         XB_RETURN_IF_ERROR(st);
-        encr_nnnn();
+        XB_RETURN_IF_ERROR(encr_nnnn());
         each(t);
     }
     return t->go_top();

@@ -137,7 +137,7 @@ class Overview {
     std::vector<OverviewRow> rows();
 
     // encr_nnnn: numbers the current row of C_screw when it has no number yet.
-    bool encr_nnnn();
+    [[nodiscard]] xbase::Status encr_nnnn();
     int nnnn() const { return nnnn_; }
 
     // do_rep: every number and the counter to 0, then the rows numbered in the current order.

@@ -364,7 +364,8 @@ Status delete_entry(const std::string& p_kod, const std::string& year) {
     }
     // Read afresh under the lock: an entry posted by a salary list is deleted only with its list.
     if (!storage::field_trimmed(t, "kod_crls").empty() || t.deleted()) {
-        (void)storage::rec_unlock(ledger.alias());
+        const Status unlocked = ledger.unlock();  // nothing was changed under the lock
+        if (!unlocked.ok()) return unlocked;
         return Status(xbase::ErrorKind::kInvalidArgument,
                       "the entry was posted by a salary list and is deleted only with it");
     }

@@ -104,14 +104,24 @@ bool fil_lock(int wwait) {
     return st.ok();
 }
 
-bool add_rec(int wwait, std::string_view ali) {
+xbase::Status append_record(int wwait, std::string_view ali) {
     StorageContext& ctx = context();
     ctx.meswin = false;
     xbase::Table* table = table_of(ali);
-    if (!table) return true;
-    (void)run_with_err_lock([&](bool) { return table->append_blank(); }, Operation::kAppend,
-                            wwait > 0 ? wwait : 0, [table] { return stored_name(table->path()); });
+    if (!table) {
+        return {xbase::ErrorKind::kNotFound, "the table " + std::string(ali) + " is not open"};
+    }
+    const xbase::Status st =
+        run_with_err_lock([&](bool) { return table->append_blank(); }, Operation::kAppend,
+                          wwait > 0 ? wwait : 0, [table] { return stored_name(table->path()); });
     end_waiting();
+    return st;
+}
+
+bool add_rec(int wwait, std::string_view ali) {
+    // True whatever came of it: its callers look at the table's count and position, and a
+    // failure was shown by err_lock. Code that wants the cause calls append_record.
+    [[maybe_unused]] const xbase::Status appended = append_record(wwait, ali);
     return true;
 }
 
@@ -125,14 +135,16 @@ void D_REC(std::string_view nam) {
         std::string key(nam);
         if (auto field = del.field_index("d_name")) key.resize(del.fields()[*field].width, ' ');
         auto found = del.seek(xbase::ExprValue::Char(key));
+        // The note asks the next pack to run; a note that cannot be written leaves it unasked,
+        // and the reason was shown by the lock or append that failed.
+        bool locked = false;
         if (found.ok() && *found) {
-            rec_lock(0, alias);
-        } else {
-            add_rec(0, alias);
-            rec_lock(0, alias);
-            (void)del.put("d_name", xbase::Value::Text(std::string(nam)));
+            locked = rec_lock(0, alias);
+        } else if (append_record(0, alias).ok()) {
+            locked =
+                rec_lock(0, alias) && del.put("d_name", xbase::Value::Text(std::string(nam))).ok();
         }
-        (void)del.put("d_del", xbase::Value::Logical(true));
+        if (locked && !del.put("d_del", xbase::Value::Logical(true)).ok()) del.discard_change();
         rec_unlock(alias);
         if (ws.alias_of(area) == alias) (void)ws.close(area);
     }

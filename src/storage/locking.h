@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/xbase/status.h"
+
 namespace storage {
 
 // Locks the current record of `ali_bas` (an alias or an area number). With `wwait` 0 it waits
@@ -28,6 +30,9 @@ bool fil_lock(int wwait);
 // current one and, in shared use, locked. True (also when the append could not be made after the
 // user cancelled; the table then stays where it was).
 bool add_rec(int wwait, std::string_view ali);
+// add_rec with what went wrong: the append's failure (after err_lock showed it), or a table that
+// is not open.
+[[nodiscard]] xbase::Status append_record(int wwait, std::string_view ali);
 
 // Records in DEL that the table `nam` (a logical name) had records deleted.
 void D_REC(std::string_view nam);

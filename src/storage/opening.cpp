@@ -154,7 +154,7 @@ bool net_use(const std::filesystem::path& ffile, bool ex_use, int wwait, std::st
         interaction().wait_window("Repairing the index of " + stored_name(ffile) + " ...",
                                   util::WaitMode::kUntilCleared);
     }
-    (void)run_with_err_lock(
+    const xbase::Status opened = run_with_err_lock(
         [&](bool skip_index) {
             xbase::OpenOptions options{
                 .exclusive = ex_use, .read_only = false, .skip_index = skip_index};
@@ -163,7 +163,8 @@ bool net_use(const std::filesystem::path& ffile, bool ex_use, int wwait, std::st
         Operation::kOpen, wait, [&] { return stored_name(ffile); });
     if (repairing) interaction().clear_wait_window();
     end_waiting();
-    return ctx.workspace().used(*area);
+    // A refusal given up was shown by err_lock; the work area stays empty then.
+    return opened.ok() && ctx.workspace().used(*area);
 }
 
 bool nal_ophi(std::string_view nam_ali, const std::filesystem::path& nam_dbf,

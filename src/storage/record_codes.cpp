@@ -53,8 +53,8 @@ bool create_counter(int area, const std::string& family) {
     if (!locked) return false;
     if (!find_counter(table, family)) {
         const std::string area_text = std::to_string(area);
-        add_rec(0, area_text);
-        if (table.eof() || !table.put("typ_inf", xbase::Value::Text(family)).ok()) {
+        if (!append_record(0, area_text).ok() || table.eof() ||
+            !table.put("typ_inf", xbase::Value::Text(family)).ok()) {
             const xbase::Status unlocked = table.unlock_all();  // the failure is reported
             return false;
         }

@@ -146,8 +146,8 @@ TEST_F(OverviewTest, PrintedWageListNumbersEveryRowAndTotalsToTheCent) {
 TEST_F(OverviewTest, EncrNnnnNumbersARowOnlyOnce) {
     Overview o(*list_);
     ASSERT_TRUE(list_->clear_numbers().ok());
-    EXPECT_TRUE(o.encr_nnnn());
-    EXPECT_TRUE(o.encr_nnnn());  // the same row again
+    EXPECT_TRUE(o.encr_nnnn().ok());
+    EXPECT_TRUE(o.encr_nnnn().ok());  // the same row again
     EXPECT_EQ(o.nnnn(), 1);
     EXPECT_EQ(list_->row("S002")->nnnn, 1);  // IVANOV, first in name order
     EXPECT_EQ(list_->row("S001")->nnnn, 0);

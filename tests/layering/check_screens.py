@@ -27,18 +27,7 @@ RULES = [
 ]
 
 # (file under src/, a text of the line, why the rule does not hold there)
-ALLOWED = [
-    ("refs/screens/view_kls.h", "TableHandle",
-     "the register viewer browses whichever register its configuration names: the table is its "
-     "subject"),
-    ("refs/screens/view_kls.cpp", "TableHandle",
-     "the register viewer browses whichever register its configuration names: the table is its "
-     "subject"),
-    ("refs/screens/ref_list.cpp", "TableHandle",
-     "the references list's own scratch grid"),
-    ("refs/screens/vessel_choice.cpp", "TableHandle",
-     "the vessel choice reads the register it chooses from"),
-]
+ALLOWED = []
 
 
 

@@ -32,18 +32,6 @@ ALLOWED = [
      "the end-of-file mark put back after a failed append, whose error is returned"),
     ("crew/crew_list.cpp", "(void)t.mark_deleted()",
      "the screen's own scratch grid, rebuilt on the next refresh"),
-    ("crew/overview.cpp", "(void)t->put(\"nnnn\"",
-     "the screen's own scratch grid, rebuilt on the next refresh"),
-    ("refs/screens/ref_list.cpp", "(void)table_->put(",
-     "the references list's scratch grid of this screen only"),
-    ("refs/screens/ref_list.cpp", "(void)reflist.write(",
-     "the references list's scratch grid of this screen only"),
-    ("storage/locking.cpp", "(void)run_with_err_lock([&](bool) { return table->append_blank(); }",
-     "add_rec: its caller sees the append by the record count and position, as the spec says"),
-    ("storage/locking.cpp", "(void)del.put(",
-     "D_REC's note is a hint for the next pack: a failure only leaves a pack unasked"),
-    ("pays/ledger.cpp", "(void)storage::rec_unlock(ledger.alias())",
-     "the lock of an entry refused before anything was changed"),
 ]
 
 

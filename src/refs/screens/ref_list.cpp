@@ -11,41 +11,14 @@
 #include "app/run_state.h"
 #include "app/shared/fields.h"
 #include "app/shared/passw.h"
+#include "refs/access_levels.h"
 #include "refs/screens/view_kls.h"
-#include "storage/storage.h"
-#include "storage/table_handle.h"
-#include "util/text.h"
+#include "util/interaction.h"
 
 namespace refs {
 namespace {
 
 constexpr int kLetterColumn = 1;
-
-// REFLIST, open in its kod order for the time of one step.
-class RefListTable {
-  public:
-    RefListTable() : handle_("REFLIST"), table_(handle_.table()) {
-        if (table_) (void)table_->set_order("kod");
-    }
-    xbase::Table* table() const { return table_; }
-    const std::string& alias() const { return handle_.alias(); }
-    bool seek(const std::string& id) { return storage::seek_key(*table_, util::padded(id, 10)); }
-    int level() {
-        auto value = table_->get("pass");
-        return value.ok() && value->number() ? static_cast<int>(value->number()->to_double()) : 3;
-    }
-    bool write(const std::string& id, int level) {
-        if (!storage::rec_lock(0, alias())) return false;
-        (void)table_->put("kod", xbase::Value::Text(id));
-        (void)table_->put("pass", xbase::Value::Number(xbase::Decimal(level)));
-        storage::rec_unlock(alias());
-        return true;
-    }
-
-  private:
-    storage::TableHandle handle_;
-    xbase::Table* table_ = nullptr;
-};
 
 }  // namespace
 
@@ -126,16 +99,14 @@ RefList::RefList(QWidget* parent) : QWidget(parent) {
 }
 
 void RefList::load_levels() {
-    RefListTable reflist;
-    if (!reflist.table()) return;
     for (size_t i = 0; i < rows().size(); ++i) {
-        if (reflist.seek(rows()[i].id)) {
-            levels_[i] = reflist.level();
-        } else {
-            storage::add_rec(0, reflist.alias());
-            (void)reflist.write(rows()[i].id, 3);
-            levels_[i] = 3;
+        const xbase::Result<int> level = register_level_kept(rows()[i].id);
+        if (!level) {
+            util::interaction().ask(level.status().message(), util::Buttons::kOk,
+                                    util::Icon::kStop);
+            return;
         }
+        levels_[i] = *level;
     }
     show_levels();
 }
@@ -182,9 +153,11 @@ void RefList::choose_level(int level) {
     const int row = list_->currentRow();
     if (!password_mode_ || row < 0 || list_->selectedItems().isEmpty()) return;
     if (levels_[static_cast<size_t>(row)] == level) return;
-    RefListTable reflist;
-    if (!reflist.table() || !reflist.seek(rows()[static_cast<size_t>(row)].id)) return;
-    if (!reflist.write(rows()[static_cast<size_t>(row)].id, level)) return;
+    const xbase::Status written = set_register_level(rows()[static_cast<size_t>(row)].id, level);
+    if (!written.ok()) {
+        util::interaction().ask(written.message(), util::Buttons::kOk, util::Icon::kStop);
+        return;
+    }
     levels_[static_cast<size_t>(row)] = level;
     show_levels();
 }

@@ -3,8 +3,7 @@
 #include "app/screens/velmo.h"
 #include "app/shared/text.h"
 #include "refs/screens/view_kls.h"
-#include "storage/record_fields.h"
-#include "storage/table_handle.h"
+#include "refs/vessel_record.h"
 #include "util/text.h"
 
 namespace refs {
@@ -17,26 +16,14 @@ QString text_of(const std::string& bytes) {
 }  // namespace
 
 VesselMembers vessel_members(const std::string& shipname) {
+    const VesselRecord record = vessel_record(shipname);
     VesselMembers members;
-    const std::string name = util::padded(shipname, 20);
-    if (util::blank(name)) return members;
-    members.vessel = text_of(name);
-    if (storage::TableHandle vessels("VESSEL", "shipfile");
-        vessels && storage::seek_key(*vessels, name)) {
-        members.vessel_r = text_of(storage::field_text(*vessels, "shipnamer"));
-        members.owner = storage::field_text(*vessels, "sowner");
-    }
-    if (storage::TableHandle periods("CREWFIXT", "vessel"); periods) {
-        std::string kod_f, wage_cur;
-        for (bool on = storage::seek_key(*periods, name); on && !periods->eof();
-             on = periods->skip(1).ok()) {
-            if (storage::field_text(*periods, "vessel") != name) break;
-            kod_f = storage::field_text(*periods, "kod_f");
-            wage_cur = storage::field_text(*periods, "wagecur");
-        }
-        members.kod_f = kod_f;
-        members.wage_cur = text_of(wage_cur);
-    }
+    if (record.vessel.empty()) return members;
+    members.vessel = text_of(record.vessel);
+    members.vessel_r = text_of(record.vessel_r);
+    members.owner = record.owner;
+    members.kod_f = record.kod_f;
+    members.wage_cur = text_of(record.wage_cur);
     return members;
 }
 

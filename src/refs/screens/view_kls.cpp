@@ -23,6 +23,8 @@
 #include "app/shared/ref_call.h"
 #include "app/shared/register_model.h"
 #include "app/shared/text.h"
+#include "refs/access_levels.h"
+#include "refs/open_register.h"
 #include "refs/screens/ed_kls.h"
 #include "storage/storage.h"
 #include "storage/table_handle.h"
@@ -95,13 +97,7 @@ ViewKls::ViewKls(const QVariant& id, int top, int left, const std::string& start
     const std::string started = findstart(start_name);
     doselect = select_required && started.empty();
     if (config.doedit || config.doadd) {
-        if (storage::TableHandle levels("REFLIST", "kod");
-            levels && storage::seek_key(*levels, util::padded(config.nkl, 10))) {
-            auto level = levels->get("pass");
-            if (level.ok() && level->number()) {
-                config.passw = static_cast<int>(level->number()->to_double());
-            }
-        }
+        if (const std::optional<int> level = register_level(config.nkl)) config.passw = *level;
     }
     open_ = true;
     // As wide as its list's columns need, within the screen.
@@ -121,13 +117,10 @@ ViewKls::~ViewKls() {
 }
 
 bool ViewKls::open_table() {
-    handle_ = std::make_unique<storage::TableHandle>(config.nam_bd);
-    if (!*handle_) return false;
+    handle_ = OpenRegister::open(config);
+    if (!handle_) return false;
     alias_ = handle_->alias();
     xbase::Table* t = table();
-    if (!config.ord_bd.empty() && !t->set_order(config.ord_bd).ok()) return false;
-    if (!config.filter.empty() && !t->set_filter(config.filter).ok()) return false;
-    (void)t->go_top();
     auto record = xbase::MemoryRecord::scatter(*t);
     if (record.ok()) m = std::move(record.value());
     return true;

@@ -24,8 +24,8 @@ class QPushButton;
 class QTabBar;
 class QTableView;
 
-namespace storage {
-class TableHandle;
+namespace refs {
+class OpenRegister;
 }
 
 namespace app {
@@ -123,7 +123,7 @@ class ViewKls : public QDialog, public app::EditorHost {
     bool open_ = false;
     bool closing_ = false;
     uint32_t left_recno_ = 0;  // the entry EDIT or ADD was entered on
-    std::unique_ptr<storage::TableHandle> handle_;
+    std::unique_ptr<OpenRegister> handle_;
     std::string alias_;
     Page page_ = Page::kList;
     std::unique_ptr<app::ModalScope> scope_;
