@@ -27,7 +27,6 @@
 #include "refs/open_register.h"
 #include "refs/screens/ed_kls.h"
 #include "storage/storage.h"
-#include "storage/table_handle.h"
 #include "util/interaction.h"
 #include "util/text.h"
 
