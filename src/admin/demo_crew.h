@@ -11,19 +11,15 @@
 //   KOVALENKO OLGA    COOK            two years ago (archive)         1       0
 //   BELOVA IRINA      ABLE SEAMAN     two years ago (archive)         0.8     0
 //
-// It runs after the demo company is written and takes the owner, home port, positions, seamen and
-// salary item types from the tables already filled.
+// The seamen, positions and item types are the demo company's.
 #pragma once
 
-#include <filesystem>
-#include <string>
-
-#include "platform/xbase/status.h"
+#include "admin/demo_fleet.h"
 
 namespace admin {
 
 inline constexpr char kDemoCrewVessel[] = "KANDALAKSHA";
 
-xbase::Status write_demo_crew(const std::filesystem::path& dir, const std::string& year);
+demo::Fleet crew_case_fleet();
 
 }  // namespace admin

@@ -1,6 +1,7 @@
 #include "admin/demo_data.h"
 
 #include "admin/demo_crew.h"
+#include "admin/demo_fleet.h"
 #include "admin/demo_wages.h"
 
 #include <map>
@@ -125,7 +126,7 @@ const Seaman kSeamen[] = {
     {"TITOV", "RUSLAN", "ТИТОВ", "РУСЛАН", "ВИКТОРОВИЧ", 4, 2},
 };
 
-struct Vessel {
+struct CompanyVessel {
     const char* name;
     const char* namer;
     const char* type;
@@ -134,7 +135,7 @@ struct Vessel {
     const char* flag;
     int homeport;  // index into kPorts
 };
-const Vessel kVessels[] = {
+const CompanyVessel kVessels[] = {
     {"ARCTIC STAR", "АРКТИК СТАР", "BULK CARRIER", 45800, 26100, "CY", 9},
     {"NORTHERN LIGHT", "СЕВЕРНОЕ СИЯНИЕ", "CONTAINER SHIP", 23400, 18300, "DE", 0},
     {"VOLGA TRADER", "ВОЛГА ТРЕЙДЕР", "GENERAL CARGO", 7200, 5100, "RU", 2},
@@ -156,13 +157,11 @@ class DemoWriter {
         XB_RETURN_IF_ERROR(ports_and_firms());
         XB_RETURN_IF_ERROR(positions());
         XB_RETURN_IF_ERROR(item_types());
-        XB_RETURN_IF_ERROR(vessels());
         XB_RETURN_IF_ERROR(seamen());
-        XB_RETURN_IF_ERROR(charters());
-        XB_RETURN_IF_ERROR(crews());
-        XB_RETURN_IF_ERROR(write_demo_wages(dir_));
-        XB_RETURN_IF_ERROR(write_demo_crew(dir_, year_));
-        return xbase::Status::Ok();
+        Fleet fleet = company_fleet();
+        fleet.add(wage_cases_fleet());
+        fleet.add(crew_case_fleet());
+        return write_fleet(dir_, year_, fleet);
     }
 
   private:
@@ -209,13 +208,13 @@ class DemoWriter {
         owner_ = storage::new_name("FIRM");
         charterer_ = storage::new_name("FIRM");
         return fill("FIRM", {{{"fkey", code(owner_)},
-                              {"name", text("BALTIC OWNERS LTD")},
+                              {"name", text(kOwner)},
                               {"namer", text("БАЛТИК ОУНЕРС ЛТД")},
                               {"town", text("LIMASSOL")},
                               {"country", text("CY")},
                               {"phone1_f", text("+357 25 000100")}},
                              {{"fkey", code(charterer_)},
-                              {"name", text("NORDIC CHARTERING AS")},
+                              {"name", text(kCharterer)},
                               {"namer", text("НОРДИК ЧАРТЕРИНГ АС")},
                               {"town", text("BERGEN")},
                               {"country", text("NO")},
@@ -252,8 +251,8 @@ class DemoWriter {
         };
         std::vector<Fields> rows;
         for (const Item& item : items) {
-            item_codes_.push_back(storage::new_name("SLTP"));
-            rows.push_back({{"kod_typ", code(item_codes_.back())},
+            item_names_.push_back(item.name);
+            rows.push_back({{"kod_typ", code(storage::new_name("SLTP"))},
                             {"name_typ", text(item.name)},
                             {"namer_typ", text(item.namer)},
                             {"typ_typ", number(item.typ)},
@@ -288,22 +287,6 @@ class DemoWriter {
                              {"razdel", text(p.razdel)}});
         }
         return fill("MTYPCREW", types);
-    }
-
-    xbase::Status vessels() {
-        std::vector<Fields> rows;
-        for (const Vessel& v : kVessels) {
-            rows.push_back({{"shipname", text(v.name)},
-                            {"shipnamer", text(v.namer)},
-                            {"type", text(v.type)},
-                            {"dwt", number(v.dwt)},
-                            {"grt", number(v.grt)},
-                            {"flag", text(v.flag)},
-                            {"homeport", code(port_codes_[v.homeport])},
-                            {"sowner", code(owner_)},
-                            {"bowner", code(charterer_)}});
-        }
-        return fill("VESSEL", rows);
     }
 
     xbase::Status seamen() {
@@ -378,100 +361,68 @@ class DemoWriter {
         return fill("ACC_DOCS", docs);
     }
 
-    xbase::Status charters() {
+    // The company's three vessels, each with one charter period from 1 January, its agreement
+    // and a wage table for every position; eight seamen on board each vessel and two earlier
+    // assignments in the archive; dated remarks of the office for the first two seamen.
+    Fleet company_fleet() const {
         const xbase::Date now = today();
         const xbase::Date start = *xbase::Date::from_ymd(now.year(), 1, 1);
-        std::vector<Fields> fixt;
-        std::vector<Fields> tabtyp;
-        std::vector<Fields> tabs;
-        std::vector<Fields> tablist;
         const char* wage_currency[] = {"USD", "EUR", "USD"};
-        for (size_t v = 0; v < std::size(kVessels); ++v) {
-            const std::string kod_f = storage::new_name("CRFI");
-            fixt.push_back({{"kod_f", code(kod_f)},
-                            {"vessel", text(kVessels[v].name)},
-                            {"date_f", date(start)},
-                            {"sowner", code(owner_)},
-                            {"bowner", code(charterer_)},
-                            {"wagecur", text(wage_currency[v])}});
-            std::vector<std::string> lines;
-            for (size_t i = 0; i < item_codes_.size(); ++i) {
-                lines.push_back(storage::new_name("TBTP"));
-                tabtyp.push_back(
-                    {{"kod_f", code(kod_f)},
-                     {"kod_typ", code(item_codes_[i])},
-                     {"kod_line", code(lines.back())},
-                     {"isusd", logical(true)},
-                     {"isown", logical(i != 2)},    // the voyage bonus is the charterer's
-                     {"isinc", logical(i != 4)}});  // no daily allowance agreed
-            }
-            const std::string kod_t = storage::new_name("TABS");
-            tabs.push_back(
-                {{"kod_t", code(kod_t)}, {"kod_f", code(kod_f)}, {"date_t", date(start)}});
-            for (size_t r = 0; r < std::size(kPositions); ++r) {
-                const std::string basic = kPositions[r].wage;
-                const std::string amounts[] = {basic, basic, "100", "10", "5"};
-                for (size_t i = 0; i < lines.size(); ++i) {
-                    tablist.push_back({{"kod_t", code(kod_t)},
-                                       {"position", code(position_codes_[r])},
-                                       {"kod_line", code(lines[i])},
-                                       {"amount", number(amounts[i].c_str())},
-                                       {"quan", number(1)}});
-                }
-            }
+        Fleet fleet;
+        CharterPeriod period{start, true, "", {}, {}, start};
+        for (size_t i = 0; i < item_names_.size(); ++i) {
+            // The voyage bonus is the charterer's; no daily allowance agreed.
+            period.items.push_back({item_names_[i], true, i != 2, i != 4});
         }
-        XB_RETURN_IF_ERROR(fill("CREWFIXT", fixt));
-        XB_RETURN_IF_ERROR(fill("TABTYP", tabtyp));
-        XB_RETURN_IF_ERROR(fill("TABS", tabs));
-        return fill("TABLIST", tablist);
-    }
-
-    // Eight seamen on board each vessel, and two earlier assignments in the archive.
-    xbase::Status crews() {
-        const xbase::Date now = today();
-        std::vector<Fields> rows;
-        std::vector<Fields> history;
-        for (size_t i = 0; i < seaman_codes_.size(); ++i) {
+        for (const Position& p : kPositions) {
+            const std::string amounts[] = {p.wage, p.wage, "100", "10", "5"};
+            RankRates rank{p.name, 1, {}};
+            for (size_t i = 0; i < item_names_.size(); ++i) {
+                rank.rates.push_back({item_names_[i], amounts[i]});
+            }
+            period.ranks.push_back(std::move(rank));
+        }
+        for (size_t v = 0; v < std::size(kVessels); ++v) {
+            const CompanyVessel& k = kVessels[v];
+            period.wagecur = wage_currency[v];
+            fleet.vessels.push_back({k.name,
+                                     k.namer,
+                                     k.type,
+                                     k.dwt,
+                                     k.grt,
+                                     k.flag,
+                                     kPorts[k.homeport].name,
+                                     true,
+                                     {period}});
+        }
+        for (size_t i = 0; i < std::size(kSeamen); ++i) {
             const size_t v = i % 3;
             const bool archived = i >= 24;
             const int n = static_cast<int>(i);
             const xbase::Date from =
                 archived ? now.plus_days(-400 - n) : now.plus_days(-20 - 7 * n);
-            rows.push_back({{"kod_scr", code(storage::new_name("SCRE"))},
-                            {"vessel", text(kVessels[v].name)},
-                            {"kod_man", code(seaman_codes_[i])},
-                            {"position", code(position_codes_[i % std::size(kPositions)])},
-                            {"dat_from", date(from)},
-                            {"dat_till", date(archived ? from.plus_days(180) : xbase::Date{})},
-                            {"archives", logical(archived)},
-                            {"factor", number(i % 4 == 1 ? "0.8" : "1")},
-                            {"bonus", number(i % 6 == 0 ? 200 : 0)}});
-            history.push_back({{"KOD_HIST", code(storage::new_name("HIST"))},
-                               {"VESSEL", text(kVessels[v].name)},
-                               {"KOD_MAN", code(seaman_codes_[i])},
-                               {"DAT", date(from)},
-                               {"REM", text(std::string("Signed on ") + kVessels[v].name + ".")}});
+            fleet.crews.push_back(
+                {kVessels[v].name, kSeamen[i].fam, kPositions[i % std::size(kPositions)].name, from,
+                 archived ? from.plus_days(180) : xbase::Date{}, archived, i % 4 == 1 ? "0.8" : "1",
+                 i % 6 == 0 ? "200" : "0", std::string("Signed on ") + kVessels[v].name + "."});
         }
-        // Dated remarks of the office for the first two seamen (a penalty, a commendation).
+        // A penalty, a commendation and a remark in Russian.
         const char* remarks[] = {
             "Late return from shore leave in Rotterdam.\r\nWarned by the master.",
             "Commended by the master for the cargo hold repair.",
             "Отличная работа при швартовке; рекомендован к повышению."};
         for (size_t r = 0; r < std::size(remarks); ++r) {
-            history.push_back({{"KOD_HIST", code(storage::new_name("HIST"))},
-                               {"KOD_MAN", code(seaman_codes_[r == 2 ? 1 : 0])},
-                               {"DAT", date(now.plus_days(-60 + 20 * static_cast<int>(r)))},
-                               {"REM", text(remarks[r])}});
+            fleet.remarks.push_back({kSeamen[r == 2 ? 1 : 0].fam,
+                                     now.plus_days(-60 + 20 * static_cast<int>(r)), remarks[r]});
         }
-        XB_RETURN_IF_ERROR(fill("SHIPCREW", rows));
-        return fill("HISTORY", history);
+        return fleet;
     }
 
     fs::path dir_;
     std::string year_;
     std::vector<std::string> port_codes_;
     std::vector<std::string> position_codes_;
-    std::vector<std::string> item_codes_;
+    std::vector<std::string> item_names_;  // the item types the company's agreements price
     std::vector<std::string> seaman_codes_;
     std::string owner_;
     std::string charterer_;

@@ -8,19 +8,14 @@
 //  - "ONEGA BAY": a vessel without a charterer, every item the owner's, 4 able seamen.
 #pragma once
 
-#include <filesystem>
-#include <string>
-
-#include "platform/xbase/status.h"
+#include "admin/demo_fleet.h"
 
 namespace admin {
 
 inline constexpr const char* kDemoTwoPeriodVessel = "KAMA RIVER";
 inline constexpr const char* kDemoUncharteredVessel = "ONEGA BAY";
 
-// Adds the vessels with their charter periods, agreement items and wage tables to the demo in
-// `dir`, whose positions, salary item types, ports and firms are written already. Runs inside the
-// demo's storage context (codes from new_name).
-xbase::Status write_demo_wages(const std::filesystem::path& dir);
+// The vessels with their charter periods, agreement items and wage tables.
+demo::Fleet wage_cases_fleet();
 
 }  // namespace admin
