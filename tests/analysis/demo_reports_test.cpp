@@ -10,6 +10,7 @@
 #include "analysis/chart.h"
 #include "analysis/reports.h"
 #include "platform/xbase/table.h"
+#include "support/demo_installation.h"
 #include "support/test_support.h"
 #include "util/codepage.h"
 #include "util/text.h"
@@ -26,9 +27,8 @@ class DemoReportsTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         scratch_ = new testing_support::TempDir;
-        auto made = run_command(std::string(TESSAVO_ADMIN_BIN) + " init --demo '" + dir().string() +
-                                "' 2>&1");
-        ASSERT_EQ(made.exit_code, 0) << made.out;
+        const xbase::Status made = testing_support::make_demo_installation(dir(), *scratch_);
+        ASSERT_TRUE(made.ok()) << made.message();
     }
     static void TearDownTestSuite() {
         delete scratch_;

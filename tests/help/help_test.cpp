@@ -36,6 +36,7 @@
 #include "refs/screens/register.h"
 #include "refs/screens/vessel_choice.h"
 #include "salary/screens/register.h"
+#include "support/demo_installation.h"
 #include "util/codepage.h"
 #include "util/scripted_interaction.h"
 #include "wages/screens/register.h"
@@ -213,9 +214,9 @@ class DemoProgram : public ::testing::Test {
     void SetUp() override {
         app_testing::fresh_run();
         dir_ = root_.path() / "demo";
-        const auto made = run_command(kAdmin.string() + " init --demo --program " +
-                                      kProgram.string() + " " + dir_.string());
-        ASSERT_EQ(made.exit_code, 0) << made.out;
+        const xbase::Status made =
+            testing_support::make_demo_installation(dir_, root_, {}, kProgram);
+        ASSERT_TRUE(made.ok()) << made.message();
         app::RunState& state = app::run_state();
         app::apply_start_parameters(state, {}, (dir_ / "tidvarn.ini").string());
         app::install_storage_steps(state);

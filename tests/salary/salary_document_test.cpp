@@ -12,6 +12,7 @@
 #include "platform/document/document_settings.h"
 #include "platform/xbase/table.h"
 #include "storage/context.h"
+#include "support/demo_installation.h"
 #include "support/test_support.h"
 #include "util/dates.h"
 #include "util/paths.h"
@@ -69,12 +70,8 @@ class SalaryDocumentTest : public ::testing::Test {
     // 15 March and its first line gets 9 days not served, the others none.
     static void SetUpTestSuite() {
         scratch_ = new testing_support::TempDir;
-        const std::string program = scratch_->file("tidvarn");
-        testing_support::write_file(program, "#!/bin/sh\n");
-        auto init = testing_support::run_command(
-            "'" TESSAVO_ADMIN_BIN "' init --demo --program '" + program +
-            "' --resources '" TESSAVO_SOURCE_DIR "/resources' '" + dir().string() + "' 2>&1");
-        ASSERT_EQ(init.exit_code, 0) << init.out;
+        const xbase::Status made = testing_support::make_demo_installation(dir(), *scratch_);
+        ASSERT_TRUE(made.ok()) << made.message();
         const xbase::Date first_of_month =
             *xbase::Date::from_ymd(today().year(), today().month(), 1);
         const xbase::Date last_month = first_of_month.plus_days(-1);

@@ -3,9 +3,9 @@
 // line, and a vessel without a charterer.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "storage/context.h"
+#include "support/demo_installation.h"
 #include "support/test_support.h"
 #include "util/paths.h"
 #include "util/scripted_interaction.h"
@@ -23,14 +23,9 @@ Decimal dec(const char* digits) {
 class DemoWagesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        // A stand-in for the desktop program, which builds without screens lack.
-        const fs::path program = scratch_.file("tidvarn");
-        testing_support::write_file(program.string(), "#!/bin/sh\n");
         const fs::path dir = scratch_.path() / "demo";
-        const std::string command = std::string(TESSAVO_ADMIN_BIN) + " init --demo --program '" +
-                                    program.string() + "' --resources '" + TESSAVO_SOURCE_DIR +
-                                    "/resources' '" + dir.string() + "' > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        const xbase::Status made = testing_support::make_demo_installation(dir, scratch_);
+        ASSERT_TRUE(made.ok()) << made.message();
         ctx_.set_settings(
             {util::to_stored_path(dir / "CLASS"), util::to_stored_path(dir), "2026", ""});
     }

@@ -14,6 +14,7 @@
 #include "platform/xbase/table.h"
 #include "salary/printout.h"
 #include "storage/record_codes.h"
+#include "support/demo_installation.h"
 #include "support/test_support.h"
 #include "util/codepage.h"
 #include "wages/rates.h"
@@ -37,9 +38,8 @@ class ReportCommandTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         scratch_ = new testing_support::TempDir;
-        auto made = run_command(std::string(TESSAVO_ADMIN_BIN) + " init --demo " +
-                                quoted(dir().string()) + " 2>&1");
-        ASSERT_EQ(made.exit_code, 0) << made.out;
+        const xbase::Status made = testing_support::make_demo_installation(dir(), *scratch_);
+        ASSERT_TRUE(made.ok()) << made.message();
     }
     static void TearDownTestSuite() {
         delete scratch_;

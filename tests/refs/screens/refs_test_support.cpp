@@ -4,6 +4,7 @@
 
 #include "app/startup.h"
 #include "refs/screens/view_kls.h"
+#include "support/demo_installation.h"
 #include "util/codepage.h"
 #include "util/paths.h"
 
@@ -16,9 +17,8 @@ DemoInstallation::DemoInstallation() {
     const fs::path admin = TESSAVO_ADMIN_BIN;
     const fs::path program = admin.parent_path().parent_path() / "app" / "tidvarn";
     dir_ = root_.path() / "demo";
-    const auto made = testing_support::run_command(admin.string() + " init --demo --program " +
-                                                   program.string() + " " + dir_.string());
-    EXPECT_EQ(made.exit_code, 0) << made.out;
+    const xbase::Status made = testing_support::make_demo_installation(dir_, root_, {}, program);
+    EXPECT_TRUE(made.ok()) << made.message();
     installed_ = std::make_unique<util::ScopedInteraction>(ui_);
     storage::StorageSettings settings;
     settings.SPR_soft = util::to_stored_path(dir_);
