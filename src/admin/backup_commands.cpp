@@ -5,6 +5,7 @@
 
 #include "admin/admin_usage.h"
 #include "admin/command_args.h"
+#include "admin/console_interaction.h"
 #include "admin/installation.h"
 #include "admin/job_console.h"
 #include "backup/screen_state.h"
@@ -115,7 +116,11 @@ int run_backup_command(const std::string& command, const std::vector<std::string
     state.operation = command == "backup"    ? backup::Operation::kBackup
                       : command == "restore" ? backup::Operation::kRestore
                                              : backup::Operation::kReindex;
-    JobConsole console(out, err);
+    // The waits go to the command's console (tidvarn-admin's, with its --wait), or to one of the
+    // default limit when the command runs inside another program.
+    ConsoleInteraction own_waits(err, kDefaultWaitSeconds);
+    auto* command_console = dynamic_cast<ConsoleInteraction*>(&util::interaction());
+    JobConsole console(out, err, command_console ? *command_console : own_waits);
     util::ScopedInteraction installed(console);
     ConsoleProgress progress(out);
     try {

@@ -87,6 +87,45 @@ TEST(ConsoleInteraction, TheWaitOptionIsTakenOutOfTheArguments) {
     EXPECT_EQ(error, "--wait needs a value");
 }
 
+// Another workstation: a child process that holds `file`'s table lock while `command` runs. Gives
+// the command's result and how long it took.
+struct HeldRun {
+    testing_support::CommandResult result;
+    std::chrono::steady_clock::duration took{};
+};
+
+HeldRun run_while_locked(const fs::path& file, const std::string& command) {
+    HeldRun held;
+    int ready[2], release[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    EXPECT_EQ(::pipe(release), 0);
+    const pid_t holder = testing_support::spawn([&] {
+        ::close(ready[0]);
+        ::close(release[1]);
+        auto table = xbase::Table::open(file.string(), {});
+        if (!table.ok() || !(*table)->lock_table().ok()) return 2;
+        if (::write(ready[1], "x", 1) != 1) return 3;
+        char c;
+        (void)::read(release[0], &c, 1);  // until the parent closes its end
+        return 0;
+    });
+    ::close(ready[1]);
+    ::close(release[0]);
+    char c = 0;
+    pollfd p{ready[0], POLLIN, 0};
+    const bool locked = ::poll(&p, 1, 30000) == 1 && ::read(ready[0], &c, 1) == 1;
+    EXPECT_TRUE(locked) << "the holder could not lock " << file;
+    if (locked) {
+        const auto started = std::chrono::steady_clock::now();
+        held.result = run_command(command + " 2>&1");
+        held.took = std::chrono::steady_clock::now() - started;
+    }
+    ::close(release[1]);
+    ::close(ready[0]);
+    EXPECT_EQ(testing_support::wait_for(holder), 0);
+    return held;
+}
+
 // Another workstation holds the salary lists' table locked: the month-end batch run with --wait 1
 // says what it waits for, gives up within a few seconds with exit 1, and writes no line.
 TEST(AdminLockWait, TheBatchGivesUpAfterTheWaitAndWritesNothing) {
@@ -98,38 +137,14 @@ TEST(AdminLockWait, TheBatchGivesUpAfterTheWaitAndWritesNothing) {
     std::vector<std::string> before;
     for (const std::string& t : tables) before.push_back(read_file((year / t).string()));
 
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t holder = testing_support::spawn([&] {
-        ::close(ready[0]);
-        ::close(release[1]);
-        auto table = xbase::Table::open((year / "crewls.dbf").string(), {});
-        if (!table.ok() || !(*table)->lock_table().ok()) return 2;
-        if (::write(ready[1], "x", 1) != 1) return 3;
-        char c;
-        (void)::read(release[0], &c, 1);  // until the parent closes its end
-        return 0;
-    });
-    ::close(ready[1]);
-    ::close(release[0]);
-    char c = 0;
-    pollfd p{ready[0], POLLIN, 0};
-    ASSERT_EQ(::poll(&p, 1, 30000), 1);
-    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the holder could not lock the table";
-
-    const auto started = std::chrono::steady_clock::now();
-    const auto run = run_command(std::string(TESSAVO_ADMIN_BIN) + " salary-lists '" + dir.string() +
-                                 "' --year 2031 --month 3 --wait 1 2>&1");
-    const auto took = std::chrono::steady_clock::now() - started;
-    ::close(release[1]);
-    ::close(ready[0]);
-    EXPECT_EQ(testing_support::wait_for(holder), 0);
-
-    EXPECT_EQ(run.exit_code, 1) << run.out;
-    EXPECT_NE(run.out.find("tidvarn-admin: gave up waiting after 1 seconds\n"), std::string::npos)
-        << run.out;
-    EXPECT_LT(took, std::chrono::seconds(10)) << run.out;
+    const HeldRun run = run_while_locked(
+        year / "crewls.dbf", std::string(TESSAVO_ADMIN_BIN) + " salary-lists '" + dir.string() +
+                                 "' --year 2031 --month 3 --wait 1");
+    EXPECT_EQ(run.result.exit_code, 1) << run.result.out;
+    EXPECT_NE(run.result.out.find("tidvarn-admin: gave up waiting after 1 seconds\n"),
+              std::string::npos)
+        << run.result.out;
+    EXPECT_LT(run.took, std::chrono::seconds(10)) << run.result.out;
     // No line or item was written; the list's header, added before its lock was refused, is
     // marked unfinished, and the next run makes the list whole.
     for (size_t i = 1; i < tables.size(); ++i)
@@ -138,6 +153,22 @@ TEST(AdminLockWait, TheBatchGivesUpAfterTheWaitAndWritesNothing) {
                                    dir.string() + "' --year 2031 --month 3 2>&1");
     EXPECT_EQ(again.exit_code, 0) << again.out;
     EXPECT_EQ(again.out.find("exists"), std::string::npos) << again.out;
+}
+
+// The reindex, run without a window, waits for another workstation's lock no longer than --wait
+// either: before, its console slept through every wait and the command never ended.
+TEST(AdminLockWait, TheReindexGivesUpAfterTheWait) {
+    TempDir scratch;
+    const fs::path dir = scratch.path() / "inst";
+    ASSERT_TRUE(testing_support::make_demo_installation(dir, scratch, "2031").ok());
+    const HeldRun run = run_while_locked(
+        dir / "2031" / "crewls.dbf",
+        std::string(TESSAVO_ADMIN_BIN) + " reindex '" + dir.string() + "' --year 2031 --wait 1");
+    EXPECT_EQ(run.result.exit_code, 1) << run.result.out;
+    EXPECT_NE(run.result.out.find("tidvarn-admin: gave up waiting after 1 seconds\n"),
+              std::string::npos)
+        << run.result.out;
+    EXPECT_LT(run.took, std::chrono::seconds(10)) << run.result.out;
 }
 
 }  // namespace
