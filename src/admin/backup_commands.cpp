@@ -29,24 +29,18 @@ std::optional<Options> parse(const std::string& command, const std::vector<std::
                                       : command == "restore" ? "--from"
                                                              : "";
     Options o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!a.starts_with("--")) {
-            if (!o.dir.empty()) return error = "one folder only", std::nullopt;
-            o.dir = a;
-            continue;
-        }
-        if (i + 1 >= args.size()) return error = a + " needs a value", std::nullopt;
-        const std::string& v = args[++i];
-        if (a == "--year") {
-            o.year = whole_number(v, backup::kFirstYear, 9999);
-            if (!o.year) return error = "not a year: " + v, std::nullopt;
-        } else if (!folder_option.empty() && a == folder_option) {
+    std::vector<std::string> folders;
+    const std::optional<std::string> wrong = walk_options(
+        args, folders, [&](const std::string& a, const std::string& v) -> std::optional<bool> {
+            if (a == "--year")
+                return (o.year = whole_number(v, backup::kFirstYear, 9999)).has_value();
+            if (folder_option.empty() || a != folder_option) return std::nullopt;
             o.folder = v;
-        } else {
-            return error = "unknown option " + a, std::nullopt;
-        }
-    }
+            return true;
+        });
+    if (wrong) return error = *wrong, std::nullopt;
+    if (folders.size() > 1) return error = "one folder only", std::nullopt;
+    if (!folders.empty()) o.dir = folders.front();
     if (o.dir.empty()) return error = "the installation's folder is needed", std::nullopt;
     return o;
 }

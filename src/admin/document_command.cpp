@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "admin/admin_usage.h"
+#include "admin/command_args.h"
 #include "admin/installation.h"
 #include "app/run_state.h"
 #include "app/startup.h"
@@ -36,33 +37,28 @@ struct Options {
 std::optional<Options> parse(const std::vector<std::string>& args, std::string& error) {
     Options o;
     std::vector<std::string> plain;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) {
-            plain.push_back(a);
-            continue;
-        }
-        if (i + 1 >= args.size()) return error = a + " needs a value", std::nullopt;
-        const std::string& v = args[++i];
-        if (a == "--seaman") {
-            o.family = v;
-        } else if (a == "--given") {
-            o.given = v;
-        } else if (a == "--out") {
-            o.out = v;
-        } else if (a == "--template") {
-            o.template_file = v;
-        } else if (a == "--assignment") {
-            o.assignment = storage::code_from_hex(v);
-            if (!o.assignment || o.assignment->empty())
-                return error = "not a code in hex: " + v, std::nullopt;
-        } else if (a == "--lang") {
-            if (v != "en" && v != "ru") return error = "not a value of --lang: " + v, std::nullopt;
-            o.russian = v == "ru";
-        } else {
-            return error = "unknown option " + a, std::nullopt;
-        }
-    }
+    const std::optional<std::string> wrong = walk_options(
+        args, plain, [&](const std::string& a, const std::string& v) -> std::optional<bool> {
+            if (a == "--seaman") {
+                o.family = v;
+            } else if (a == "--given") {
+                o.given = v;
+            } else if (a == "--out") {
+                o.out = v;
+            } else if (a == "--template") {
+                o.template_file = v;
+            } else if (a == "--assignment") {
+                o.assignment = storage::code_from_hex(v);
+                return o.assignment && !o.assignment->empty();
+            } else if (a == "--lang") {
+                o.russian = v == "ru";
+                return v == "en" || v == "ru";
+            } else {
+                return std::nullopt;
+            }
+            return true;
+        });
+    if (wrong) return error = *wrong, std::nullopt;
     if (plain.size() != 2)
         return error = "a folder and a kind of document are needed", std::nullopt;
     o.dir = plain[0];

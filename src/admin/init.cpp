@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "admin/admin_usage.h"
+#include "admin/command_args.h"
 #include "admin/demo_data.h"
 #include "admin/demo_history.h"
 #include "admin/demo_pays.h"
@@ -236,35 +237,33 @@ namespace admin {
 
 int run_init(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     InitOptions options;
-    std::string dir;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool has_value = i + 1 < args.size();
-        if (arg == "--demo") {
-            options.demo = true;
-        } else if (arg == "--program" && has_value) {
-            options.program = args[++i];
-        } else if (arg == "--resources" && has_value) {
-            options.resources = args[++i];
-        } else if (arg == "--year" && has_value) {
-            options.year = args[++i];
-        } else if (arg.starts_with("--")) {
-            err << "tidvarn-admin: "
-                << (has_value ? "unknown option " + arg : arg + " needs a value") << "\n"
-                << command_synopsis("init");
-            return 2;
-        } else if (dir.empty()) {
-            dir = arg;
-        } else {
-            err << "tidvarn-admin: one folder only\n" << command_synopsis("init");
-            return 2;
-        }
-    }
-    if (dir.empty()) {
-        err << "tidvarn-admin: the folder of the new installation is needed\n"
+    std::vector<std::string> folders;
+    const std::optional<std::string> wrong =
+        walk_options(args, folders,
+                     [&](const std::string& name, const std::string& value) -> std::optional<bool> {
+                         if (name == "--demo") {
+                             options.demo = true;
+                         } else if (name == "--program") {
+                             options.program = value;
+                         } else if (name == "--resources") {
+                             options.resources = value;
+                         } else if (name == "--year") {
+                             options.year = value;
+                         } else {
+                             return std::nullopt;
+                         }
+                         return true;
+                     },
+                     {"--demo"});
+    const char* folder_fault = folders.empty()      ? "the folder of the new installation is needed"
+                               : folders.size() > 1 ? "one folder only"
+                                                    : nullptr;
+    if (wrong || folder_fault) {
+        err << "tidvarn-admin: " << (wrong ? *wrong : folder_fault) << "\n"
             << command_synopsis("init");
         return 2;
     }
+    const std::string& dir = folders.front();
     xbase::Status status = init_installation(dir, options, out);
     if (!status.ok()) {
         err << "tidvarn-admin: " << status.message() << "\n";

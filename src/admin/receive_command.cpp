@@ -1,6 +1,7 @@
 #include "admin/receive_command.h"
 
 #include "admin/admin_usage.h"
+#include "admin/command_args.h"
 #include "admin/installation.h"
 #include "admin/report_command.h"
 #include "pays/report_file.h"
@@ -25,35 +26,30 @@ std::string amount_cell(const pays::LedgerRow& row, char kuda) {
 }  // namespace
 
 int run_receive(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string dir, file, pdf;
+    std::string pdf;
     bool csv = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--csv") {
-            csv = true;
-        } else if (a == "--pdf") {
-            if (i + 1 >= args.size()) {
-                err << "tidvarn-admin: --pdf needs a value\n" << command_synopsis("receive");
-                return 2;
-            }
-            pdf = args[++i];
-        } else if (a.rfind("--", 0) == 0) {
-            err << "tidvarn-admin: unknown option " << a << "\n" << command_synopsis("receive");
-            return 2;
-        } else if (dir.empty()) {
-            dir = a;
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            err << "tidvarn-admin: one folder and one file only\n" << command_synopsis("receive");
-            return 2;
-        }
-    }
-    if (file.empty()) {
-        err << "tidvarn-admin: a folder and a report file are needed\n"
-            << command_synopsis("receive");
+    std::vector<std::string> plain;
+    std::optional<std::string> wrong =
+        walk_options(args, plain,
+                     [&](const std::string& a, const std::string& v) -> std::optional<bool> {
+                         if (a == "--csv") {
+                             csv = true;
+                         } else if (a == "--pdf") {
+                             pdf = v;
+                         } else {
+                             return std::nullopt;
+                         }
+                         return true;
+                     },
+                     {"--csv"});
+    if (!wrong && plain.size() > 2) wrong = "one folder and one file only";
+    if (!wrong && plain.size() < 2) wrong = "a folder and a report file are needed";
+    if (wrong) {
+        err << "tidvarn-admin: " << *wrong << "\n" << command_synopsis("receive");
         return 2;
     }
+    const std::string& dir = plain[0];
+    const std::string& file = plain[1];
     // Receiving changes no table; the installation gives the temporary folder.
     auto installation = Installation::open(dir, std::to_string(today().year()));
     if (!installation.ok()) {

@@ -54,48 +54,42 @@ struct Options {
 std::optional<Options> parse(const std::vector<std::string>& args, std::string& error) {
     Options o;
     std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) {
-            positional.push_back(a);
-            continue;
-        }
-        if (i + 1 >= args.size()) return error = a + " needs a value", std::nullopt;
-        const std::string& v = args[++i];
-        bool ok = true;
-        if (a == "--vessel")
-            o.vessel = v;
-        else if (a == "--pdf")
-            o.pdf = v;
-        else if (a == "--year")
-            ok = (o.year = whole_number(v, 1999, 9999)).has_value();
-        else if (a == "--days")
-            ok = (o.days = whole_number(v, 0, 99)).has_value();
-        else if (a == "--voyages")
-            ok = (o.voyages = whole_number(v, 0, 99)).has_value();
-        else if (a == "--period")
-            ok = (o.period = iso_date(v)).has_value();
-        else if (a == "--date")
-            ok = (o.date = iso_date(v)).has_value();
-        else if (a == "--from")
-            ok = (o.from = iso_date(v)).has_value();
-        else if (a == "--till")
-            ok = (o.till = iso_date(v)).has_value();
-        else if (a == "--list")
-            ok = (o.list = storage::code_from_hex(v)).has_value() && !o.list->empty();
-        else if (a == "--roe") {
-            // The screen's mask 99999.99999.
-            o.roe = xbase::Decimal::parse(v);
-            ok = o.roe && *o.roe >= xbase::Decimal(0) && *o.roe < xbase::Decimal(100000) &&
-                 *o.roe == o.roe->rounded(5);
-        } else if (a == "--lang") {
-            ok = v == "en" || v == "ru";
-            o.russian = v == "ru";
-        } else {
-            return error = "unknown option " + a, std::nullopt;
-        }
-        if (!ok) return error = "not a value of " + a + ": " + v, std::nullopt;
-    }
+    const std::optional<std::string> wrong = walk_options(
+        args, positional, [&](const std::string& a, const std::string& v) -> std::optional<bool> {
+            if (a == "--vessel") {
+                o.vessel = v;
+            } else if (a == "--pdf") {
+                o.pdf = v;
+            } else if (a == "--year") {
+                return (o.year = whole_number(v, 1999, 9999)).has_value();
+            } else if (a == "--days") {
+                return (o.days = whole_number(v, 0, 99)).has_value();
+            } else if (a == "--voyages") {
+                return (o.voyages = whole_number(v, 0, 99)).has_value();
+            } else if (a == "--period") {
+                return (o.period = iso_date(v)).has_value();
+            } else if (a == "--date") {
+                return (o.date = iso_date(v)).has_value();
+            } else if (a == "--from") {
+                return (o.from = iso_date(v)).has_value();
+            } else if (a == "--till") {
+                return (o.till = iso_date(v)).has_value();
+            } else if (a == "--list") {
+                return (o.list = storage::code_from_hex(v)).has_value() && !o.list->empty();
+            } else if (a == "--roe") {
+                // The screen's mask 99999.99999.
+                o.roe = xbase::Decimal::parse(v);
+                return o.roe && *o.roe >= xbase::Decimal(0) && *o.roe < xbase::Decimal(100000) &&
+                       *o.roe == o.roe->rounded(5);
+            } else if (a == "--lang") {
+                o.russian = v == "ru";
+                return v == "en" || v == "ru";
+            } else {
+                return std::nullopt;
+            }
+            return true;
+        });
+    if (wrong) return error = *wrong, std::nullopt;
     if (positional.size() != 2) return error = "give a layout and a folder", std::nullopt;
     o.layout = upper_ascii(positional[0]);
     o.dir = positional[1];

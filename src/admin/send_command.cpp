@@ -37,43 +37,41 @@ std::optional<pays::Kind> kind_of(const std::string& v) {
 
 std::optional<Options> parse(const std::vector<std::string>& args, std::string& error) {
     Options o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) {
-            if (!o.dir.empty()) return error = "one folder only", std::nullopt;
-            o.dir = a;
-            continue;
-        }
-        if (a == "--balance" || a == "--album") {
-            (a == "--balance" ? o.balance : o.album) = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) return error = a + " needs a value", std::nullopt;
-        const std::string& v = args[++i];
-        bool ok = true;
-        if (a == "--vessel") {
-            o.vessel = v;
-        } else if (a == "--out") {
-            o.out = v;
-        } else if (a == "--year") {
-            ok = (o.year = whole_number(v, 1992, 9999)).has_value();
-        } else if (a == "--from") {
-            ok = (o.from = iso_date(v)).has_value();
-        } else if (a == "--till") {
-            ok = (o.till = iso_date(v)).has_value();
-        } else if (a == "--section") {
-            ok = v == "P" || v == "D";
-            if (ok) o.section = v[0];
-        } else if (a == "--kind") {
-            ok = (o.kind = kind_of(v)).has_value();
-        } else if (a == "--currency") {
-            ok = v == "base" || v == "national";
-            if (ok) o.shown = v == "base" ? pays::Shown::kBase : pays::Shown::kSection;
-        } else {
-            return error = "unknown option " + a, std::nullopt;
-        }
-        if (!ok) return error = "not a value of " + a + ": " + v, std::nullopt;
-    }
+    std::vector<std::string> folders;
+    const std::optional<std::string> wrong =
+        walk_options(args, folders,
+                     [&](const std::string& a, const std::string& v) -> std::optional<bool> {
+                         if (a == "--balance") {
+                             o.balance = true;
+                         } else if (a == "--album") {
+                             o.album = true;
+                         } else if (a == "--vessel") {
+                             o.vessel = v;
+                         } else if (a == "--out") {
+                             o.out = v;
+                         } else if (a == "--year") {
+                             return (o.year = whole_number(v, 1992, 9999)).has_value();
+                         } else if (a == "--from") {
+                             return (o.from = iso_date(v)).has_value();
+                         } else if (a == "--till") {
+                             return (o.till = iso_date(v)).has_value();
+                         } else if (a == "--section") {
+                             if (v != "P" && v != "D") return false;
+                             o.section = v[0];
+                         } else if (a == "--kind") {
+                             return (o.kind = kind_of(v)).has_value();
+                         } else if (a == "--currency") {
+                             if (v != "base" && v != "national") return false;
+                             o.shown = v == "base" ? pays::Shown::kBase : pays::Shown::kSection;
+                         } else {
+                             return std::nullopt;
+                         }
+                         return true;
+                     },
+                     {"--balance", "--album"});
+    if (wrong) return error = *wrong, std::nullopt;
+    if (folders.size() > 1) return error = "one folder only", std::nullopt;
+    if (!folders.empty()) o.dir = folders.front();
     if (o.dir.empty() || o.vessel.empty() || !o.year || o.out.empty()) {
         return error = "a folder, --vessel, --year and --out are needed", std::nullopt;
     }
