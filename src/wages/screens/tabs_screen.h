@@ -4,8 +4,9 @@
 // rank, the agreement report "STAFF" and the rank editor (EDIT, ADD).
 //
 // It works on the scratch table c_tabl ("T" + NAME_TMP in the temporary folder), erased when the
-// screen closes. The register viewer opens the charter period picker on the period shown here,
-// which it reads as the property "mkod_f" of the open screen "tabs".
+// screen closes. The screen keeps a wages::TabsState and shows what wages::controls_of says; the
+// register viewer opens the charter period picker on the period shown here, which it reads as the
+// property "mkod_f" of the open screen "tabs".
 #pragma once
 
 #include <QByteArray>
@@ -19,6 +20,7 @@
 #include "platform/report/print_com.h"
 #include "storage/scratch.h"
 #include "wages/rank_editor.h"
+#include "wages/tabs_state.h"
 #include "wages/wage_store.h"
 #include "wages/wage_table.h"
 
@@ -30,6 +32,7 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
+class QToolButton;
 
 namespace app {
 class Velmo;
@@ -77,21 +80,19 @@ class TabsScreen : public QWidget {
     explicit TabsScreen(app::Velmo& velmo, QWidget* parent = nullptr);
     ~TabsScreen() override;
 
-    std::string mkod_f;  // the charter period shown
-    const std::string& mKod_t() const { return table_.kod_t; }
+    const wages::TabsState& state() const { return state_; }
+    const std::string& mkod_f() const { return state_.kod_f; }  // the charter period shown
+    const std::string& mKod_t() const { return state_.table.kod_t; }
     QByteArray mkod_f_code() const;
-    const wages::WageTable& table() const { return table_; }
+    const wages::WageTable& table() const { return state_.table; }
     // The working table's files (.dbf); empty when it could not be made.
     std::string c_expens() const;
 
-    // find_tabs: the current vessel and mkod_f shown, without the lookup's check.
+    // find_tabs: the current vessel and its charter period shown, without the lookup's check.
     void find_tabs();
-    // The steps after a charter period was chosen: the period's fields, the application object's
-    // wage currency, last period and WasLastFixt, then refresh_tabs.
+    // The steps after a charter period was chosen in the lookup: the period's table shown and
+    // the application object told its last period, wage currency and WasLastFixt.
     void period_chosen();
-    // refresh_exp(IsFind); `select`: the rank to select instead (the one the editor saved).
-    void refresh_exp(bool is_find, const std::string& select = {});
-    void ini_h();
     // The Delete key in the grid.
     void del_exp();
     // The Generate button.
@@ -99,13 +100,15 @@ class TabsScreen : public QWidget {
     // The EDIT and ADD pages.
     void open_editor(wages::EditMode mode);
 
-    wages::WageSettings settings() const;
+    wages::WageSettings settings() const { return state_.settings; }
 
     PeriodLookup* period = nullptr;
     QLineEdit* date_on = nullptr;
     QLineEdit* owner = nullptr;
     QLabel* chr_label = nullptr;
     QLineEdit* charterer = nullptr;
+    QToolButton* english = nullptr;
+    QToolButton* russian = nullptr;
     QTabWidget* pages = nullptr;
     QTableView* ranks = nullptr;
     RowsModel* rank_model = nullptr;
@@ -142,13 +145,27 @@ class TabsScreen : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    wages::ViewOptions options() const;
-    void show_table();
-    void show_lists();
+    // The groups of controls, top to bottom and left to right.
+    QLayout* build_period();
+    QLayout* build_ranks();
+    QLayout* build_counts();
+    QLayout* build_lists();
+    QLayout* build_totals();
+    QLayout* build_buttons();
+    void build_pages(QLayout* left, QLayout* right);
+    void set_tab_order();
+    void connect_controls();
+
+    // A new state from the logic, shown.
+    void apply(wages::TabsState next);
+    // Shows the state: every control from controls_of.
+    void show_state();
+    void fill_working_table();
     void page_chosen(int index);
 
     app::Velmo& velmo_;
-    wages::WageTable table_;
+    wages::TabsState state_;
+    std::string picked_;  // the lookup's variable: the code chosen in it
     std::optional<storage::ScratchTable> c_tabl_;
     bool showing_ = false;
 };
