@@ -131,8 +131,9 @@ TabsScreen::TabsScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
     set_tab_order();
     connect_controls();
 
-    // The opening: the application object's charter period shown.
+    // The opening: the application object's charter period shown, the keyboard in the grid.
     find_tabs();
+    ranks->setFocus();
 }
 
 QLayout* TabsScreen::build_period() {

@@ -529,3 +529,30 @@ TEST_F(WagesScreen, TheRankEditorShowsTheItemsInTheLanguageOfTheScreen) {
     click_page(*screen, 1);
     EXPECT_TRUE(demo_.ui().unscripted_questions().empty());
 }
+
+TEST_F(WagesScreen, EscInTheRankEditorAsksAboutTypedChangesEvenWhileOkIsOff) {
+    choose_vessel("ONEGA BAY");
+    auto screen = open_screen();
+    const int ranks_before = screen->rank_model->rowCount();
+    bool ok_was_off = false;
+    bool kept_open = false;
+    demo_.ui().answer(Answer::kCancel);
+    in_editor([&](EdTabl& editor) {
+        editor.rate->setFocus();
+        editor.rate->selectAll();
+        QTest::keyClicks(editor.rate, "150,5");
+        ok_was_off = !editor.yes_no1->cmdOK->isEnabled();  // no rank chosen yet
+        QTest::keyClick(&editor, Qt::Key_Escape);
+        kept_open = editor.isVisible();
+        EXPECT_EQ(editor.rate->text(), "150,5");
+        demo_.ui().answer(Answer::kNo);
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    });
+    click_page(*screen, 2);
+    EXPECT_TRUE(ok_was_off);
+    EXPECT_TRUE(kept_open) << "Cancel keeps the editor with what was typed";
+    ASSERT_EQ(demo_.ui().questions().size(), 2u);
+    EXPECT_EQ(demo_.ui().questions()[0].text, "Do You Want To Save Edition?");
+    EXPECT_EQ(demo_.ui().questions()[0].buttons, util::Buttons::kYesNoCancel);
+    EXPECT_EQ(screen->rank_model->rowCount(), ranks_before);
+}
