@@ -361,6 +361,7 @@ util::Question delete_rank_question(std::string_view rank_name, const util::Code
     q.buttons = util::Buttons::kYesNo;
     q.icon = util::Icon::kQuestion;
     q.title = std::string(util::prg_name) + "** Delete **";
+    q.default_button = util::Answer::kNo;  // Enter keeps the rank, as every delete question
     return q;
 }
 
@@ -372,10 +373,12 @@ util::Question generate_question() {
     return q;
 }
 
-int delete_selected_rank(const WageTable& table, const util::CodePage& page) {
+int delete_selected_rank(const WageTable& table, const util::CodePage& page,
+                         records::Language names) {
     const Rank* rank = table.selected_rank();
     if (!rank) return 0;
-    if (util::interaction().ask(delete_rank_question(rank->name, page)) != util::Answer::kYes) {
+    const std::string& name = records::name_in(names, rank->name, rank->name_r);
+    if (util::interaction().ask(delete_rank_question(name, page)) != util::Answer::kYes) {
         return 0;
     }
     return del_exp(table.kod_t, rank->position);

@@ -18,15 +18,13 @@
 #include "app/shared/text.h"
 #include "util/interaction.h"
 #include "util/text.h"
-#include "wages/screens/rows_model.h"
 
 namespace wages_screens {
 namespace {
 
 QLineEdit* read_only_box(QWidget* parent, int chars) {
     auto* box = new QLineEdit(parent);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    app::make_read_only(box);
     box->setMinimumWidth(box->fontMetrics().averageCharWidth() * (chars + 2));
     return box;
 }
@@ -91,9 +89,16 @@ QLayout* EdTabl::build_rank() {
 }
 
 QLayout* EdTabl::build_items() {
-    model = new RowsModel(
-        {QString(), QString(), tr("Item"), tr("Rate"), tr("Cur"), tr("Side"), tr("Kind")},
-        {kEdRate}, this);
+    model = new app::ListModel({{QString()},
+                                {QString()},
+                                {tr("Item")},
+                                {tr("Rate"), app::kAlignNumber},
+                                {tr("Cur")},
+                                {tr("Side")},
+                                {tr("Kind")}},
+                               this);
+    model->show_rows<wages::EditorRow>(
+        edit.rows, [this](const wages::EditorRow& r, int column) { return row_cell(r, column); });
     items = new QTableView(this);
     items->setObjectName(QStringLiteral("items"));
     items->setModel(model);
@@ -163,16 +168,28 @@ std::optional<xbase::Decimal> EdTabl::typed_rate() const {
     return app::typed_amount(rate->text());
 }
 
-void EdTabl::fill_rows() {
-    std::vector<QStringList> rows;
-    for (const wages::EditorRow& r : edit.rows) {
-        rows.push_back({QString::number(r.numb).rightJustified(3), app::code(r.kod_line),
-                        app::shown(records::name_in(names_, r.name, r.name_r)),
-                        QString::fromStdString(r.rate_field()), app::shown(r.currency),
-                        QString::fromStdString(r.side), QString::fromStdString(r.rate_text)});
+QString EdTabl::row_cell(const wages::EditorRow& r, int column) const {
+    switch (column) {
+        case kEdNumb:
+            return QString::number(r.numb).rightJustified(3);
+        case kEdLine:
+            return app::code(r.kod_line);
+        case kEdName:
+            return app::shown(records::name_in(names_, r.name, r.name_r));
+        case kEdRate:
+            return QString::fromStdString(r.rate_field());
+        case kEdCur:
+            return app::shown(r.currency);
+        case kEdSide:
+            return QString::fromStdString(r.side);
+        default:
+            return QString::fromStdString(r.rate_text);
     }
+}
+
+void EdTabl::fill_rows() {
     const int at = current_row();
-    model->set_rows(std::move(rows));
+    model->reload();
     if (at >= 0 && at < model->rowCount()) items->setCurrentIndex(model->index(at, kEdName));
 }
 
@@ -183,7 +200,8 @@ int EdTabl::current_row() const {
 void EdTabl::show_row() {
     const int at = current_row();
     const wages::RankEditView v = wages::view_of(edit, at, true);
-    item_name->setText(at >= 0 ? model->text(at, kEdName) : QString());
+    const bool any = at >= 0 && at < int(edit.rows.size());
+    item_name->setText(any ? row_cell(edit.rows[size_t(at)], kEdName) : QString());
     currency->setText(app::shown(v.currency));
     side->setText(app::shown(v.side));
     rate_text->setText(app::shown(v.rate_text));
@@ -219,29 +237,17 @@ bool EdTabl::confirm_save() {
 }
 
 bool EdTabl::save_entry() {
-    if (closing_) return false;
     const xbase::Result<std::string> saved = wages::save_rank(edit, settings_);
     if (!saved.ok()) {
         util::interaction().ask(saved.status().message(), util::Buttons::kOk, util::Icon::kStop);
         return false;
     }
     mP_kod = *saved;
-    closing_ = true;
     return true;
 }
 
 bool EdTabl::save() {
     return ok_step();
-}
-
-void EdTabl::reject() {
-    if (closing_) {
-        mP_kod.clear();
-        QDialog::reject();
-        return;
-    }
-    // Typed changes are never dropped without the question, even while they cannot be saved.
-    reject_asking("Do You Want To Save Edition?", util::Buttons::kYesNoCancel, [this] { save(); });
 }
 
 }  // namespace wages_screens

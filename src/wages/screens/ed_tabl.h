@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/shared/edit_form.h"
+#include "app/shared/list_model.h"
 #include "records/language.h"
 #include "wages/rank_editor.h"
 
@@ -22,8 +23,6 @@ class RefCall;
 }
 
 namespace wages_screens {
-
-class RowsModel;
 
 // The item list's columns: table number and item code hidden, then name, rate, currency, side
 // and rate text.
@@ -44,14 +43,15 @@ class EdTabl : public app::EditForm {
     app::RefCall* rank = nullptr;  // "RANK"
     QSpinBox* quantity = nullptr;  // "Quantity"
     QTableView* items = nullptr;
-    RowsModel* model = nullptr;
+    app::ListModel* model = nullptr;
     QLineEdit* item_name = nullptr;
     QLineEdit* currency = nullptr;
     QLineEdit* side = nullptr;
     QLineEdit* rate_text = nullptr;
     QLineEdit* rate = nullptr;  // the selected row's rate, "999999999.99"
 
-    // OK: writes the rank's lines; true when saved (the editor then closes).
+    // OK: writes the rank's lines; true when saved (the editor then closes). Esc and Cancel ask
+    // about typed changes (the edit form's question), even while OK is off.
     bool save();
 
   protected:
@@ -60,8 +60,6 @@ class EdTabl : public app::EditForm {
     bool confirm_save() override;
     // The save of the rank's lines (wages::save_rank).
     bool save_entry() override;
-    // Esc and Cancel: changes typed are not dropped without asking, even while OK is off.
-    void reject() override;
 
   private:
     // The groups of controls, top to bottom.
@@ -72,6 +70,7 @@ class EdTabl : public app::EditForm {
     void connect_controls();
     // Whether the rate box holds a value its mask allows; an empty box is 0.
     std::optional<xbase::Decimal> typed_rate() const;
+    QString row_cell(const wages::EditorRow& row, int column) const;
     void fill_rows();
     void show_row();
     void take_rate();
@@ -79,7 +78,6 @@ class EdTabl : public app::EditForm {
 
     wages::WageSettings settings_;
     records::Language names_;
-    bool closing_ = false;
 };
 
 }  // namespace wages_screens

@@ -19,18 +19,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/run_state.h"
 #include "app/screens/program_end.h"
 #include "app/screens/velmo.h"
 #include "app/shared/fields.h"
+#include "app/shared/questions.h"
 #include "app/shared/text.h"
-#include "platform/report/preview_dialog.h"
-#include "platform/report/print_job_report.h"
 #include "storage/context.h"
 #include "util/interaction.h"
 #include "util/text.h"
 #include "wages/screens/ed_tabl.h"
-#include "wages/screens/rows_model.h"
 #include "wages/staff_print.h"
 #include "wages/working_table.h"
 
@@ -41,8 +38,7 @@ constexpr const char* kWorkingAlias = "c_tabl";
 
 QLineEdit* read_only_box(QWidget* parent, int chars, bool amount) {
     auto* box = new QLineEdit(parent);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    app::make_read_only(box);
     if (amount) box->setAlignment(Qt::AlignRight);
     box->setMinimumWidth(box->fontMetrics().averageCharWidth() * (chars + 2));
     return box;
@@ -57,17 +53,26 @@ QTableView* grid(QWidget* parent, QAbstractItemModel* model) {
     return view;
 }
 
-std::string setting(std::string_view name, const char* fallback) {
-    const app::MemVars& vars = app::run_state().vars;
-    if (vars.is_text(name)) {
-        const std::string value = util::trim(vars.text(name));
-        if (!value.empty()) return value;
-    }
-    return fallback;
-}
-
 QString shown(const std::string& text) {
     return app::shown(text);
+}
+
+// The cells of an item list's row, by ItemColumn.
+QString item_cell(const wages::ItemLine& i, int column) {
+    switch (column) {
+        case kItNumb:
+            return shown(i.numb);
+        case kItLine:
+            return app::code(i.kod_line);
+        case kItName:
+            return shown(i.name);
+        case kItBase:
+            return shown(i.base);
+        case kItWage:
+            return shown(i.wage);
+        default:
+            return shown(i.rate);
+    }
 }
 
 }  // namespace
@@ -87,26 +92,9 @@ StaffPrintCom::StaffPrintCom(TabsScreen& screen, QWidget* parent)
 }
 
 void StaffPrintCom::do_rep(const QString& what_do) {
-    const report::PrintJob job = wages::staff_print(screen_.table(), util::tables_code_page());
-    const std::filesystem::path folder = storage::os_path(storage::context().program_folder());
-    auto model = report::build_report(job, folder);
-    if (!model.ok()) {
-        util::interaction().ask(model.status().message(), util::Buttons::kOk, util::Icon::kStop);
-        return;
-    }
-    if (what_do.compare(QLatin1String("PRINT"), Qt::CaseInsensitive) == 0) {
-        report::print_model(*model, 1, int(model->pages.size()));
-        return;
-    }
-    delete preview_.data();
-    auto* preview = new report::PreviewDialog(std::move(*model), this);
-    preview_ = preview;
-    if (modal_) {
-        preview->exec();
-        delete preview;
-    } else {
-        preview->show();
-    }
+    // A report that cannot be built or printed is said by the print path itself.
+    output_.show(wages::staff_print(screen_.table(), util::tables_code_page()), what_do.toUpper(),
+                 this);
 }
 
 TabsScreen::TabsScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo) {
@@ -114,7 +102,7 @@ TabsScreen::TabsScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
     auto scratch = storage::ScratchTable::create(
         wages::kWorkingTableLetter, wages::working_table_layout(), wages::working_table_tags());
     if (scratch.ok() && scratch->open(kWorkingAlias).ok()) c_tabl_.emplace(std::move(*scratch));
-    state_.settings = {setting("SPR_CUR", "USD"), setting("SPR_KODBON", "BONU")};
+    state_.settings = {app::setting("SPR_CUR", "USD"), app::setting("SPR_KODBON", "BONU")};
 
     QLayout* head = build_period();
     auto* left = new QVBoxLayout;
@@ -146,8 +134,10 @@ QLayout* TabsScreen::build_period() {
     owner = read_only_box(this, 30, false);
     charterer = read_only_box(this, 30, false);
     chr_label = new QLabel(tr("Chr"), this);
-    english = app::language_button(this, app::NamesLanguage::kEnglish);
-    russian = app::language_button(this, app::NamesLanguage::kRussian);
+    const app::LanguageButtons language = app::language_buttons(this);
+    english = language.english;
+    russian = language.russian;
+    languages = language.group;
     auto* head = new QHBoxLayout;
     head->addWidget(period);
     head->addWidget(new QLabel(tr("On"), this));
@@ -163,7 +153,10 @@ QLayout* TabsScreen::build_period() {
 
 QLayout* TabsScreen::build_ranks() {
     const int ch = fontMetrics().averageCharWidth();
-    rank_model = new RowsModel({tr("Rank"), tr("Qtty")}, {1}, this);
+    rank_model = new app::ListModel({{tr("Rank")}, {tr("Qtty"), app::kAlignNumber}}, this);
+    rank_model->show_rows<wages::RankLine>(controls_.ranks, [](const wages::RankLine& r, int c) {
+        return shown(c == 0 ? r.name : r.quan);
+    });
     ranks = grid(this, rank_model);
     ranks->setObjectName(QStringLiteral("ranks"));
     ranks->setColumnWidth(1, ch * 6);
@@ -221,9 +214,16 @@ QLayout* TabsScreen::build_counts() {
 QLayout* TabsScreen::build_lists() {
     const int ch = fontMetrics().averageCharWidth();
     const QString base = shown(state_.settings.base_currency);
-    auto make_list = [&](RowsModel*& model, const char* name) {
-        model = new RowsModel({QString(), QString(), tr("Item"), base, QString(), tr("Rate")},
-                              {kItBase, kItWage}, this);
+    auto make_list = [&](app::ListModel*& model, const std::vector<wages::ItemLine>& rows,
+                         const char* name) {
+        model = new app::ListModel({{QString()},
+                                    {QString()},
+                                    {tr("Item")},
+                                    {base, app::kAlignNumber},
+                                    {QString(), app::kAlignNumber},
+                                    {tr("Rate")}},
+                                   this);
+        model->show_rows<wages::ItemLine>(rows, item_cell);
         QTableView* view = grid(this, model);
         view->setObjectName(QLatin1String(name));
         view->setColumnHidden(kItNumb, true);
@@ -239,8 +239,8 @@ QLayout* TabsScreen::build_lists() {
         view->horizontalHeader()->setStretchLastSection(true);
         return view;
     };
-    owner_list = make_list(owner_model, "owner_list");
-    charterer_list = make_list(charterer_model, "charterer_list");
+    owner_list = make_list(owner_model, controls_.owner_items, "owner_list");
+    charterer_list = make_list(charterer_model, controls_.charterer_items, "charterer_list");
     auto* box = new QVBoxLayout;
     box->addWidget(new QLabel(tr("OWNER"), this));
     box->addWidget(owner_list, 1);
@@ -353,12 +353,11 @@ void TabsScreen::connect_controls() {
             guarded([](const wages::TabsState& s, int id) {
                 return wages::choose_view(s, static_cast<wages::View>(id));
             }));
-    for (auto [button, names] : {std::pair{english, records::Language::kEnglish},
-                                 std::pair{russian, records::Language::kRussian}}) {
-        connect(button, &QToolButton::clicked, this, [this, names] {
-            if (!showing_) apply(wages::choose_names(state_, names));
-        });
-    }
+    connect(languages, &QButtonGroup::idClicked, this, [this](int chrl) {
+        if (showing_) return;
+        apply(wages::choose_names(
+            state_, chrl == 2 ? records::Language::kRussian : records::Language::kEnglish));
+    });
     connect(generate_button, &QPushButton::clicked, this,
             [this] { app::guarded([this] { generate(); }); });
     connect(&velmo_, &app::Velmo::vessel_changed, this,
@@ -403,7 +402,8 @@ void TabsScreen::apply(wages::TabsState next) {
 
 void TabsScreen::show_state() {
     showing_ = true;
-    const wages::TabsControls c = wages::controls_of(state_);
+    controls_ = wages::controls_of(state_);
+    const wages::TabsControls& c = controls_;
     setWindowTitle(shown(c.caption));
     period->ref_comm->setEnabled(c.period_enabled);
     date_on->setText(QString::fromStdString(c.date_on));
@@ -416,28 +416,19 @@ void TabsScreen::show_state() {
     wage_cur_label->setText(shown(c.wage_currency));
     roe_label->setText(shown(c.roe_label));
     base_total_label->setText(shown(c.base_total_label));
-    for (RowsModel* model : {owner_model, charterer_model})
-        model->set_header(kItWage, shown(c.wage_currency));
+    const QString base = shown(state_.settings.base_currency);
+    for (app::ListModel* model : {owner_model, charterer_model}) {
+        model->set_captions(
+            {QString(), QString(), tr("Item"), base, shown(c.wage_currency), tr("Rate")});
+    }
     days->setValue(state_.options.counts.days);
     voyages->setValue(state_.options.counts.voyages);
     roe->setText(QString::fromStdString(c.roe));
     view_group->button(int(state_.options.view))->setChecked(true);
     view_rank->setText(shown(c.view_caption));
 
-    std::vector<QStringList> rows;
-    for (const wages::RankLine& r : c.ranks) rows.push_back({shown(r.name), shown(r.quan)});
-    rank_model->set_rows(std::move(rows));
+    for (app::ListModel* model : {rank_model, owner_model, charterer_model}) model->reload();
     if (c.selected >= 0) ranks->setCurrentIndex(rank_model->index(c.selected, 0));
-    auto item_rows = [](const std::vector<wages::ItemLine>& items) {
-        std::vector<QStringList> out;
-        for (const wages::ItemLine& i : items) {
-            out.push_back({shown(i.numb), app::code(i.kod_line), shown(i.name), shown(i.base),
-                           shown(i.wage), shown(i.rate)});
-        }
-        return out;
-    };
-    owner_model->set_rows(item_rows(c.owner_items));
-    charterer_model->set_rows(item_rows(c.charterer_items));
     QLineEdit* boxes[] = {own_base, own_wage, chr_base, chr_wage, tot_base,
                           tot_wage, own_conv, chr_conv, conv_sum};
     for (size_t i = 0; i < std::size(boxes); ++i) boxes[i]->setText(shown(c.totals[i]));
@@ -462,7 +453,7 @@ void TabsScreen::fill_working_table() {
 }
 
 void TabsScreen::del_exp() {
-    if (wages::delete_selected_rank(state_.table, util::tables_code_page()) > 0)
+    if (wages::delete_selected_rank(state_.table, util::tables_code_page(), state_.names) > 0)
         apply(wages::reread(state_));
 }
 

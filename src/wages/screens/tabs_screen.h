@@ -10,13 +10,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <string>
 
+#include "app/shared/list_model.h"
 #include "app/shared/ref_call.h"
-#include "platform/report/preview_dialog.h"
+#include "app/shared/report_output.h"
 #include "platform/report/print_com.h"
 #include "storage/scratch.h"
 #include "wages/rank_editor.h"
@@ -40,7 +40,6 @@ class Velmo;
 
 namespace wages_screens {
 
-class RowsModel;
 class TabsScreen;
 
 // The item lists' columns: table number and item code hidden, then name, the base-currency and
@@ -58,19 +57,18 @@ class PeriodLookup : public app::RefCall {
     TabsScreen& screen_;
 };
 
-// The print buttons: the table as shown through the layout "STAFF".
+// The print buttons: the table as shown through the layout "STAFF", by the kit's print path.
 class StaffPrintCom : public report::PrintCom {
     Q_OBJECT
   public:
     StaffPrintCom(TabsScreen& screen, QWidget* parent);
     void do_rep(const QString& what_do) override;
-    report::PreviewDialog* shown_preview() const { return preview_; }
-    void set_modal(bool modal) { modal_ = modal; }
+    report::PreviewDialog* shown_preview() const { return output_.preview(); }
+    void set_modal(bool modal) { output_.set_modal_preview(modal); }
 
   private:
     TabsScreen& screen_;
-    QPointer<report::PreviewDialog> preview_;
-    bool modal_ = true;
+    app::ReportOutput output_;
 };
 
 class TabsScreen : public QWidget {
@@ -109,9 +107,10 @@ class TabsScreen : public QWidget {
     QLineEdit* charterer = nullptr;
     QToolButton* english = nullptr;
     QToolButton* russian = nullptr;
+    QButtonGroup* languages = nullptr;
     QTabWidget* pages = nullptr;
     QTableView* ranks = nullptr;
-    RowsModel* rank_model = nullptr;
+    app::ListModel* rank_model = nullptr;
     QSpinBox* days = nullptr;
     QSpinBox* voyages = nullptr;
     QLabel* roe_label = nullptr;
@@ -121,8 +120,8 @@ class TabsScreen : public QWidget {
     QRadioButton* view_all = nullptr;
     QTableView* owner_list = nullptr;
     QTableView* charterer_list = nullptr;
-    RowsModel* owner_model = nullptr;
-    RowsModel* charterer_model = nullptr;
+    app::ListModel* owner_model = nullptr;
+    app::ListModel* charterer_model = nullptr;
     QLabel* wage_cur_label = nullptr;
     QLabel* base_total_label = nullptr;
     // The totals: owner, charterer and total in base and wage currency, converted, their sum.
@@ -165,7 +164,8 @@ class TabsScreen : public QWidget {
 
     app::Velmo& velmo_;
     wages::TabsState state_;
-    std::string picked_;  // the lookup's variable: the code chosen in it
+    wages::TabsControls controls_;  // what the controls show; the grids read their rows here
+    std::string picked_;            // the lookup's variable: the code chosen in it
     std::optional<storage::ScratchTable> c_tabl_;
     bool showing_ = false;
 };

@@ -30,12 +30,16 @@
 #include "util/constants.h"
 #include "util/text.h"
 #include "wages/screens/ed_tabl.h"
-#include "wages/screens/rows_model.h"
 #include "wages/screens/tabs_screen.h"
 #include "wages/wage_store.h"
 
 namespace {
 using refs_testing::bytes;
+
+// The text of a grid's cell.
+QString cell(const QAbstractItemModel* model, int row, int column) {
+    return model->data(model->index(row, column), Qt::DisplayRole).toString();
+}
 
 // A picture of the window once its layouts have followed the last changes.
 void shot(QWidget& window, const QString& name) {
@@ -192,7 +196,7 @@ TEST_F(WagesScreen, TheAllViewCountsEverySeatAndConvertsByTheRateTypedWithAComma
     // The master's personal bonus line went with the first display of the period.
     std::vector<QString> items;
     for (int i = 0; i < screen->owner_model->rowCount(); ++i)
-        items.push_back(screen->owner_model->text(i, wages_screens::kItName));
+        items.push_back(cell(screen->owner_model, i, wages_screens::kItName));
     EXPECT_EQ(items, (std::vector<QString>{"Basic Wage", "Overtime", "Subsistence"}));
     shot(*screen, QStringLiteral("wages_tabs_all"));
 }
@@ -207,10 +211,10 @@ TEST_F(WagesScreen, TheRankViewShowsTheRankChosenInTheGridAndThePrintPreviewsIt)
     const wages::Rank* rank = screen->table().selected_rank();
     ASSERT_NE(rank, nullptr);
     EXPECT_EQ(screen->table().selected, 1);
-    EXPECT_EQ(screen->view_rank->text(), screen->rank_model->text(1, 0).left(12).trimmed());
+    EXPECT_EQ(screen->view_rank->text(), cell(screen->rank_model, 1, 0).left(12).trimmed());
     EXPECT_EQ(screen->owner_model->rowCount(), 3);
     EXPECT_EQ(screen->charterer_model->rowCount(), 1);
-    EXPECT_EQ(screen->charterer_model->text(0, wages_screens::kItName), "Voyage Bonus");
+    EXPECT_EQ(cell(screen->charterer_model, 0, wages_screens::kItName), "Voyage Bonus");
 
     // The print button's preview: the agreement sheet of the table as shown.
     screen->print->set_modal(false);
@@ -277,13 +281,20 @@ TEST_F(WagesScreen, TheRussianButtonShowsTheRanksAndItemsInRussian) {
     QTest::mouseClick(screen->russian, Qt::LeftButton);
     EXPECT_TRUE(screen->russian->isChecked());
     EXPECT_FALSE(screen->english->isChecked());
-    EXPECT_EQ(screen->rank_model->text(0, 0), QStringLiteral("КАПИТАН"));
+    EXPECT_EQ(cell(screen->rank_model, 0, 0), QStringLiteral("КАПИТАН"));
     EXPECT_EQ(screen->view_rank->text(), QStringLiteral("КАПИТАН"));
-    EXPECT_EQ(screen->owner_model->text(0, wages_screens::kItName),
+    EXPECT_EQ(cell(screen->owner_model, 0, wages_screens::kItName),
               QStringLiteral("Основной оклад"));
     shot(*screen, QStringLiteral("wages_ru"));
+    // The Delete key's question names the rank as the grid shows it.
+    demo_.ui().answer(Answer::kNo);
+    QTest::keyClick(screen->ranks, Qt::Key_Delete);
+    ASSERT_EQ(demo_.ui().questions().size(), 1u);
+    EXPECT_EQ(demo_.ui().questions()[0].text, "Delete КАПИТАН ?");
+    EXPECT_EQ(demo_.ui().questions()[0].default_button, Answer::kNo);
+    EXPECT_EQ(screen->rank_model->rowCount(), 4);
     QTest::mouseClick(screen->english, Qt::LeftButton);
-    EXPECT_EQ(screen->rank_model->text(0, 0), "MASTER");
+    EXPECT_EQ(cell(screen->rank_model, 0, 0), "MASTER");
 }
 
 // Runs `body` on the rank editor as soon as it is up, made the active window first, and closes
@@ -336,9 +347,9 @@ TEST_F(WagesScreen, TheRankEditorAddsARankWithQuantityOneAndEditsItWithTheRankLo
         item_count = size_t(editor->model->rowCount());
         EXPECT_EQ(item_count, 4u);
         for (int i = 0; i < editor->model->rowCount(); ++i) {
-            EXPECT_EQ(editor->model->text(i, wages_screens::kEdRate).trimmed(), "0.00");
+            EXPECT_EQ(cell(editor->model, i, wages_screens::kEdRate).trimmed(), "0.00");
             // ONEGA BAY has no charterer: every item is the owner's.
-            EXPECT_EQ(editor->model->text(i, wages_screens::kEdSide), "Own");
+            EXPECT_EQ(cell(editor->model, i, wages_screens::kEdSide), "Own");
         }
         EXPECT_FALSE(editor->yes_no1->cmdOK->isEnabled());
         editor->rank->ref_name->setFocus();
@@ -351,7 +362,7 @@ TEST_F(WagesScreen, TheRankEditorAddsARankWithQuantityOneAndEditsItWithTheRankLo
         editor->rate->selectAll();
         QTest::keyClicks(editor->rate, "2,25");
         QTest::keyClick(editor->rate, Qt::Key_Tab);
-        EXPECT_EQ(editor->model->text(0, wages_screens::kEdRate).trimmed(), "2.25");
+        EXPECT_EQ(cell(editor->model, 0, wages_screens::kEdRate).trimmed(), "2.25");
         shot(*editor, QStringLiteral("wages_ed_tabl_add"));
         QTest::mouseClick(editor->yes_no1->cmdOK, Qt::LeftButton);
     });
@@ -389,7 +400,7 @@ TEST_F(WagesScreen, TheRankEditorAddsARankWithQuantityOneAndEditsItWithTheRankLo
     ASSERT_NE(screen->table().selected_rank(), nullptr);
     EXPECT_EQ(screen->table().selected_rank()->name, name);
     EXPECT_EQ(screen->table().selected_rank()->quan, 3);
-    EXPECT_EQ(screen->rank_model->text(screen->table().selected, 1), "3");
+    EXPECT_EQ(cell(screen->rank_model, screen->table().selected, 1), "3");
 
     // Esc after a change asks; No drops it.
     demo_.ui().answer(Answer::kNo);
@@ -514,14 +525,14 @@ TEST_F(WagesScreen, TheRankEditorShowsTheItemsInTheLanguageOfTheScreen) {
     choose_vessel("ONEGA BAY");
     auto screen = open_screen();
     in_editor([&](EdTabl& editor) {
-        EXPECT_EQ(editor.model->text(0, wages_screens::kEdName), "Basic Wage");
+        EXPECT_EQ(cell(editor.model, 0, wages_screens::kEdName), "Basic Wage");
         shot(editor, QStringLiteral("ed_tabl_en"));
         QTest::keyClick(&editor, Qt::Key_Escape);
     });
     click_page(*screen, 1);
     QTest::mouseClick(screen->russian, Qt::LeftButton);
     in_editor([&](EdTabl& editor) {
-        EXPECT_EQ(editor.model->text(0, wages_screens::kEdName), QStringLiteral("Основной оклад"));
+        EXPECT_EQ(cell(editor.model, 0, wages_screens::kEdName), QStringLiteral("Основной оклад"));
         EXPECT_EQ(editor.item_name->text(), QStringLiteral("Основной оклад"));
         shot(editor, QStringLiteral("ed_tabl_ru"));
         QTest::keyClick(&editor, Qt::Key_Escape);
