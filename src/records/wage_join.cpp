@@ -67,6 +67,25 @@ std::optional<AgreementLine> WageJoin::period_line(const std::string& kod_f,
     return line_here(*lines_);
 }
 
+std::vector<AgreementLine> WageJoin::period_lines(const std::string& kod_f) {
+    std::vector<AgreementLine> out;
+    if (kod_f.empty() || !lines_ || !lines_->set_order("kod_f").ok()) return out;
+    if (!storage::seek_key(*lines_, kod_f)) return out;
+    xbase::Table& t = *lines_.table();
+    while (!t.eof() && storage::field_text(t, "kod_f") == kod_f) {
+        out.push_back(line_here(t));
+        if (!t.skip().ok()) break;
+    }
+    return out;
+}
+
+xbase::Status WageJoin::read_fault() const {
+    for (const storage::TableHandle* h : {&lines_, &types_}) {
+        if (*h && !(*h)->read_fault().ok()) return (*h)->read_fault();
+    }
+    return {};
+}
+
 std::string latest_wage_table(xbase::Table& tabs, const std::string& kod_f) {
     std::string kod_t;
     if (kod_f.empty() || !storage::seek_key(tabs, kod_f)) return kod_t;

@@ -7,8 +7,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/xbase/decimal.h"
+#include "platform/xbase/status.h"
 #include "platform/xbase/table.h"
 #include "storage/table_handle.h"
 
@@ -46,6 +48,10 @@ class WageJoin {
     // The agreement line of the period for the item type (codes compared padded to 4 bytes);
     // nullopt when the period's agreement has none.
     std::optional<AgreementLine> period_line(const std::string& kod_f, const std::string& kod_typ);
+    // Every agreement line of the period, in item type order (the tag kod_f).
+    std::vector<AgreementLine> period_lines(const std::string& kod_f);
+    // The first read of either table that failed, or ok: what was read is then not "nothing".
+    xbase::Status read_fault() const;
 
   private:
     storage::TableHandle lines_;

@@ -11,26 +11,14 @@
 namespace wages {
 namespace {
 
-struct IncludedItem {
-    std::string kod_line;
-    std::string kod_typ;
-    bool isusd = false;
-    bool isown = false;
-};
-
 // The period's included agreement items in item type order, the personal bonus left out.
-std::vector<IncludedItem> included_items(const std::string& kod_f, const WageSettings& settings) {
-    std::vector<IncludedItem> out;
-    storage::TableHandle agreement("TABTYP", "kod_f");
-    if (kod_f.empty() || !agreement || !storage::seek_key(*agreement, kod_f)) return out;
-    xbase::Table& a = *agreement.table();
-    for (; !a.eof() && storage::field_text(a, "kod_f") == kod_f; (void)a.skip(1)) {
-        const std::string kod_typ = storage::field_text(a, "kod_typ");
-        if (!storage::field_logical(a, "isinc") ||
-            util::trim_right(kod_typ) == util::trim_right(settings.bonus_type))
-            continue;
-        out.push_back({storage::field_text(a, "kod_line"), kod_typ,
-                       storage::field_logical(a, "isusd"), storage::field_logical(a, "isown")});
+std::vector<records::AgreementLine> included_items(records::WageJoin& join,
+                                                   const std::string& kod_f,
+                                                   const WageSettings& settings) {
+    std::vector<records::AgreementLine> out;
+    for (records::AgreementLine& line : join.period_lines(kod_f)) {
+        if (line.isinc && util::trim_right(line.kod_typ) != util::trim_right(settings.bonus_type))
+            out.push_back(std::move(line));
     }
     return out;
 }
@@ -56,6 +44,32 @@ void RankEdit::set_rate(const std::string& kod_line, const Decimal& rate) {
     }
 }
 
+RankEditView view_of(const RankEdit& edit, int row, bool rate_box_ok) {
+    RankEditView v;
+    v.caption = edit.caption();
+    v.rank_enabled = !edit.rank_locked;
+    v.rank_mark = util::blank(edit.position) ? kChooseRank : "";
+    if (row >= 0 && row < static_cast<int>(edit.rows.size())) {
+        const EditorRow& r = edit.rows[row];
+        v.item_name = r.name;
+        v.currency = r.currency;
+        v.side = r.side;
+        v.rate_text = r.rate_text;
+        v.rate = util::trim(r.rate_field());
+        v.rate_enabled = true;
+    }
+    v.save_enabled = edit.can_save() && rate_box_ok;
+    return v;
+}
+
+bool take_rate(RankEdit& edit, int row, const Decimal& rate) {
+    if (row < 0 || row >= static_cast<int>(edit.rows.size())) return false;
+    const EditorRow& r = edit.rows[row];
+    if (!rate.valid() || r.rate == rate.rounded(kCents)) return false;
+    edit.set_rate(r.kod_line, rate);
+    return true;
+}
+
 RankEdit open_rank_editor(EditMode mode, const std::string& kod_t, const std::string& position,
                           const std::string& kod_f, const std::string& wage_currency,
                           const WageSettings& settings) {
@@ -73,12 +87,13 @@ RankEdit open_rank_editor(EditMode mode, const std::string& kod_t, const std::st
         }
     }
     records::WageJoin join;
-    for (const IncludedItem& item : included_items(kod_f, settings)) {
+    for (const records::AgreementLine& item : included_items(join, kod_f, settings)) {
         EditorRow row;
         row.kod_line = item.kod_line;
         int typ_typ = 0;
         if (const records::ItemType* y = join.type(item.kod_typ)) {
             row.name = util::trim(y->name_typ);
+            row.name_r = util::trim(y->namer_typ);
             row.numb = y->numb;
             typ_typ = y->typ_typ;
         }
@@ -111,14 +126,19 @@ xbase::Result<std::string> save_rank(const RankEdit& edit, const WageSettings& s
     if (!edit.can_save()) {
         return xbase::Status(xbase::ErrorKind::kInvalidArgument, "the rank cannot be saved");
     }
-    const std::vector<IncludedItem> items = included_items(edit.kod_f, settings);
+    records::WageJoin join;
+    const std::vector<records::AgreementLine> items = included_items(join, edit.kod_f, settings);
+    if (xbase::Status fault = join.read_fault(); !fault.ok()) {
+        return xbase::Status(fault.kind(),
+                             "the agreement items cannot be read: " + fault.message());
+    }
     storage::TableHandle lines("TABLIST", "kod_t");
     if (!lines) return xbase::Status(xbase::ErrorKind::kNotFound, "TABLIST cannot be opened");
     // Codes are 4 bytes: the key of a line is table, rank and item side by side.
     const std::string kod_t = util::padded(edit.kod_t, storage::kCodeLength);
     const std::string position = util::padded(edit.position, storage::kCodeLength);
     const Decimal quan(edit.quan);
-    for (const IncludedItem& item : items) {
+    for (const records::AgreementLine& item : items) {
         Decimal rate;
         for (const EditorRow& row : edit.rows) {
             if (row.kod_line == item.kod_line) rate = row.rate.rounded(kCents);

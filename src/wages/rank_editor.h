@@ -25,6 +25,7 @@ struct EditorRow {
     std::string currency;   // SPR_cur when isusd, else the wage currency
     std::string side;       // "Own" or "Chrs"
     std::string rate_text;  // the kind's editor text
+    std::string name_r;     // namer_typ, trimmed
     std::string rate_field() const { return money(rate); }  // 12 characters, 2 decimals
 };
 
@@ -44,6 +45,28 @@ struct RankEdit {
     // Sets the rate of the row with the item code (the rate field's valid).
     void set_rate(const std::string& kod_line, const Decimal& rate);
 };
+
+inline constexpr const char* kChooseRank = "Choose the rank";
+
+// What the editor's controls show for the row `row` of the item list selected (-1: none).
+struct RankEditView {
+    std::string caption;
+    bool rank_enabled = true;
+    std::string rank_mark;  // why OK is off for the rank: "Choose the rank"; empty when chosen
+    std::string item_name;  // the selected row's read-only boxes, empty without a row
+    std::string currency;
+    std::string side;
+    std::string rate_text;
+    std::string rate;  // the selected row's rate, trimmed ("2.25")
+    bool rate_enabled = false;
+    bool save_enabled = false;
+};
+
+// `rate_box_ok`: the rate box holds a value its mask allows (an empty box is 0).
+RankEditView view_of(const RankEdit& edit, int row, bool rate_box_ok);
+
+// Leaving the rate box: the row's rate becomes the value typed, in cents. True when it changed.
+bool take_rate(RankEdit& edit, int row, const Decimal& rate);
 
 // Opening the editor: in "EDIT" the rank's first line gives the rank and the quantity, the rank is
 // locked and each row's rate is that of the rank's line for its item (0 without one); in "ADD"

@@ -1,5 +1,6 @@
 #include "wages/rates.h"
 
+#include "records/exchange.h"
 #include "util/text.h"
 
 namespace wages {
@@ -91,8 +92,12 @@ Converted calc_sum(const Sums& sums, const Decimal& roe) {
         c.owner = Decimal{};
         c.charterer = Decimal{};
     } else {
-        c.owner = (sums.owner_base + sums.owner_wage / roe).rounded(kCents);
-        c.charterer = (sums.charterer_base + sums.charterer_wage / roe).rounded(kCents);
+        // Each side's wage-currency amount in the base currency by the one rule of exchange.
+        const auto in_base = [&roe](const Decimal& wage) {
+            return records::exchange({wage, roe, std::nullopt}, false).base.value_or(Decimal{});
+        };
+        c.owner = (sums.owner_base + in_base(sums.owner_wage)).rounded(kCents);
+        c.charterer = (sums.charterer_base + in_base(sums.charterer_wage)).rounded(kCents);
     }
     c.sum = c.owner + c.charterer;
     return c;

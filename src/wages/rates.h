@@ -71,8 +71,8 @@ struct Converted {
 
 // calc_sum: without wage-currency amounts the converted totals are the base-currency ones,
 // whatever the rate of exchange; with them and a rate of 0 they are 0; otherwise each side's base
-// amount plus its wage amount divided by the rate (wage-currency units per base unit), rounded to
-// cents.
+// amount plus its wage amount in the base currency by the rule of exchange (records/exchange.h:
+// divided by the rate, wage-currency units per base unit, in cents).
 Converted calc_sum(const Sums& sums, const Decimal& roe);
 
 }  // namespace wages

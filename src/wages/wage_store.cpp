@@ -139,13 +139,15 @@ class Lookups {
     void type(const std::string& kod_typ) {
         if (data_.types.count(kod_typ)) return;
         if (const records::ItemType* y = join_.type(kod_typ))
-            data_.types[kod_typ] = {kod_typ, y->name_typ, y->typ_typ, y->numb, y->mult};
+            data_.types[kod_typ] = {kod_typ, y->name_typ, y->typ_typ,
+                                    y->numb, y->mult,     y->namer_typ};
     }
     void position(const std::string& code) {
         if (!positions_ || data_.positions.count(code) || !storage::seek_key(*positions_, code))
             return;
         xbase::Table& p = *positions_.table();
-        data_.positions[code] = {storage::field_text(p, "name"), storage::field_text(p, "numb")};
+        data_.positions[code] = {storage::field_text(p, "name"), storage::field_text(p, "numb"),
+                                 storage::field_text(p, "namer")};
     }
 
   private:
@@ -252,22 +254,16 @@ struct ShownItem {
     std::string source_line;  // empty when the source period lacks the type
 };
 
-std::vector<ShownItem> shown_items(storage::TableHandle& agreement, const std::string& kod_f,
+// The included items of the shown period in item type order, each with the source period's
+// agreement item of the same type.
+std::vector<ShownItem> shown_items(records::WageJoin& join, const std::string& kod_f,
                                    const std::string& source_f) {
     std::vector<ShownItem> items;
-    std::vector<std::string> types;
-    if (storage::seek_key(*agreement, kod_f)) {
-        xbase::Table& a = *agreement.table();
-        for (; !a.eof() && storage::field_text(a, "kod_f") == kod_f; (void)a.skip(1)) {
-            if (!storage::field_logical(a, "isinc")) continue;
-            items.push_back({storage::field_text(a, "kod_line"), {}});
-            types.push_back(storage::field_text(a, "kod_typ"));
-        }
-    }
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (storage::seek_key(*agreement, source_f + types[i])) {
-            items[i].source_line = storage::field_text(*agreement.table(), "kod_line");
-        }
+    for (const records::AgreementLine& line : join.period_lines(kod_f)) {
+        if (!line.isinc) continue;
+        const std::optional<records::AgreementLine> source =
+            join.period_line(source_f, line.kod_typ);
+        items.push_back({line.kod_line, source ? source->kod_line : std::string{}});
     }
     return items;
 }
@@ -312,10 +308,10 @@ xbase::Result<int> generate_table(const std::string& vessel, const std::string& 
         if (!tabs->read_fault().ok()) return read_failed(tabs);
     }
     storage::TableHandle lines("TABLIST", "kod_t");
-    storage::TableHandle agreement("TABTYP", "kod_f");
-    if (!lines || !agreement) {
+    records::WageJoin agreement;
+    if (!lines || !agreement.ok()) {
         return xbase::Status(xbase::ErrorKind::kNotFound,
-                             "The wage tables (TABLIST, TABTYP) cannot be opened.");
+                             "The wage tables (TABLIST, TABTYP, SALTYP) cannot be opened.");
     }
     const bool has_lines = storage::seek_key(*lines, kod_t);
     if (!lines->read_fault().ok()) return read_failed(lines);
@@ -323,7 +319,10 @@ xbase::Result<int> generate_table(const std::string& vessel, const std::string& 
     const SourceTable source = read_source(lines, source_t);
     const std::vector<ShownItem> items = shown_items(agreement, kod_f, source_f);
     if (!lines->read_fault().ok()) return read_failed(lines);
-    if (!agreement->read_fault().ok()) return read_failed(agreement);
+    if (xbase::Status fault = agreement.read_fault(); !fault.ok()) {
+        return xbase::Status(fault.kind(),
+                             "The wage table cannot be generated: " + fault.message());
+    }
 
     // The lines are appended as one write with their keys: the whole table or none of it.
     const auto failed = [&](const xbase::Status& st) {
@@ -362,6 +361,7 @@ util::Question delete_rank_question(std::string_view rank_name, const util::Code
     q.buttons = util::Buttons::kYesNo;
     q.icon = util::Icon::kQuestion;
     q.title = std::string(util::prg_name) + "** Delete **";
+    q.default_button = util::Answer::kNo;  // Enter keeps the rank, as every delete question
     return q;
 }
 
@@ -373,10 +373,12 @@ util::Question generate_question() {
     return q;
 }
 
-int delete_selected_rank(const WageTable& table, const util::CodePage& page) {
+int delete_selected_rank(const WageTable& table, const util::CodePage& page,
+                         records::Language names) {
     const Rank* rank = table.selected_rank();
     if (!rank) return 0;
-    if (util::interaction().ask(delete_rank_question(rank->name, page)) != util::Answer::kYes) {
+    const std::string& name = records::name_in(names, rank->name, rank->name_r);
+    if (util::interaction().ask(delete_rank_question(name, page)) != util::Answer::kYes) {
         return 0;
     }
     return del_exp(table.kod_t, rank->position);

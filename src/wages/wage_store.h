@@ -12,6 +12,7 @@
 
 #include "platform/xbase/date.h"
 #include "platform/xbase/status.h"
+#include "records/language.h"
 #include "util/codepage.h"
 #include "util/interaction.h"
 #include "wages/wage_table.h"
@@ -77,9 +78,11 @@ util::Question delete_rank_question(std::string_view rank_name,
                                     const util::CodePage& page = util::windows1251());
 util::Question generate_question();
 
-// The Delete key in the grid: asks about the selected rank through the current Interaction and on
-// Yes deletes it (del_exp). Returns the number of lines deleted; 0 without a rank or on No.
-int delete_selected_rank(const WageTable& table, const util::CodePage& page = util::windows1251());
+// The Delete key in the grid: asks about the selected rank, named in the language the grid shows,
+// through the current Interaction and on Yes deletes it (del_exp). Returns the number of lines
+// deleted; 0 without a rank or on No.
+int delete_selected_rank(const WageTable& table, const util::CodePage& page = util::windows1251(),
+                         records::Language names = records::Language::kEnglish);
 // The Generate button: asks, and on Yes generates the shown period's table from the previous
 // period's (generate_table). Returns the number of lines written; 0 on No.
 [[nodiscard]] xbase::Result<int> generate_asked(const WageTable& table);

@@ -60,6 +60,7 @@ ItemRow item_row(const TableLine& line, const AgreementItem& item, const ItemTyp
         row.name = util::trim_right(std::string_view(type->name).substr(0, kItemNameWidth));
         row.typ_typ = type->typ_typ;
         row.numb = type->numb;
+        row.name_r = util::trim(type->name_r);
     }
     const Decimal mult = type ? type->mult : Decimal{};
     row.amount = shown_amount(row.typ_typ, line.amount, mult).rounded(kCents);
@@ -133,6 +134,7 @@ void build_ranks(WageTable& table, const WageData& data) {
         if (auto p = data.positions.find(rank.position); p != data.positions.end()) {
             rank.name = util::trim(p->second.name);
             rank.numb = p->second.numb;
+            rank.name_r = util::trim(p->second.name_r);
         }
         std::vector<const TableLine*> lines;
         for (; i < data.lines.size() && data.lines[i].position == rank.position; ++i) {

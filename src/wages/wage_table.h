@@ -30,7 +30,8 @@ struct ItemRow {
     bool in_base = true;   // isusd: amount in the base-currency column, else the wage column
     Decimal amount;        // amount shown, in cents as its text holds it
     int typ_typ = 0;
-    int numb = 0;  // table number: the order of rows
+    int numb = 0;        // table number: the order of rows
+    std::string name_r;  // namer_typ, trimmed: the name shown in Russian
 
     std::string base_text() const;  // 12 characters, blank when in the wage currency
     std::string wage_text() const;  // 12 characters, blank when in the base currency
@@ -53,6 +54,7 @@ struct Rank {
     Sums seat;                        // one seat's monthly equivalents, rounded to cents as stored
     std::vector<ItemRow> owner_rows;  // rem, sorted by table number
     std::vector<ItemRow> charterer_rows;  // rem2
+    std::string name_r;                   // POSITION.namer, trimmed
 };
 
 enum class View { kRank, kAll };
@@ -134,10 +136,12 @@ struct ItemType {
     int typ_typ = 0;
     int numb = 0;
     Decimal mult;
+    std::string name_r;
 };
 struct PositionInfo {
     std::string name;
     std::string numb;
+    std::string name_r;
 };
 struct WageData {
     std::vector<TableLine> lines;                   // in order of rank code, then item code

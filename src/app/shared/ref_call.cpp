@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QTimer>
 #include <QToolTip>
 
@@ -21,6 +22,17 @@ using util::blank;
 RegisterPicker& register_picker() {
     static RegisterPicker picker;
     return picker;
+}
+
+// The top-left corner, on the screen, of the form the lookup sits on: its dialog, or the screen
+// inside its subwindow of the main window (the main window's corner is far from that screen).
+QPoint form_corner(QWidget* from) {
+    QWidget* form = from;
+    while (!form->isWindow() && form->parentWidget() &&
+           !qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+        form = form->parentWidget();
+    }
+    return form->isWindow() ? form->pos() : form->mapToGlobal(QPoint(0, 0));
 }
 
 // The next control in the focus chain that takes the keyboard focus.
@@ -120,7 +132,7 @@ bool RefCall::storclas(const QString& what_do) {
         if (isinedform && host) host->set_call_ref(true);
         std::string start = box_bytes();
         if (isuppername) start = cp.upper(start);
-        const QPoint corner = window()->pos();
+        const QPoint corner = form_corner(this);
         const RegisterPicker& picker = register_picker();
         const auto answer =
             picker ? picker(nkl, corner.y() + 30, corner.x() + 50, start, doselect, window())

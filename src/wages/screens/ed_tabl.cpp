@@ -18,21 +18,13 @@
 #include "app/shared/text.h"
 #include "util/interaction.h"
 #include "util/text.h"
-#include "wages/screens/rows_model.h"
 
 namespace wages_screens {
 namespace {
 
-// A rate as typed: up to 9 integer digits and 2 decimals, a decimal comma taken as a point.
-std::optional<xbase::Decimal> typed_rate(const QString& text) {
-    if (text.trimmed().isEmpty()) return xbase::Decimal{};
-    return app::typed_amount(text);
-}
-
 QLineEdit* read_only_box(QWidget* parent, int chars) {
     auto* box = new QLineEdit(parent);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    app::make_read_only(box);
     box->setMinimumWidth(box->fontMetrics().averageCharWidth() * (chars + 2));
     return box;
 }
@@ -41,8 +33,8 @@ QLineEdit* read_only_box(QWidget* parent, int chars) {
 
 EdTabl::EdTabl(wages::EditMode mode, const std::string& kod_t, const std::string& position,
                const std::string& kod_f, const QString& wage_currency,
-               const wages::WageSettings& settings, QWidget* parent)
-    : app::EditForm(parent), settings_(settings) {
+               const wages::WageSettings& settings, records::Language names, QWidget* parent)
+    : app::EditForm(parent), settings_(settings), names_(names) {
     setObjectName(QStringLiteral("ed_tabl"));
     what_do = mode == wages::EditMode::kEdit ? QStringLiteral("EDIT") : QStringLiteral("ADD");
     ali = "TABLIST";
@@ -51,6 +43,25 @@ EdTabl::EdTabl(wages::EditMode mode, const std::string& kod_t, const std::string
         wages::open_rank_editor(mode, kod_t, position, kod_f, app::stored(wage_currency), settings);
     setWindowTitle(QString::fromStdString(edit.caption()));
 
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(build_rank());
+    layout->addLayout(build_items(), 1);
+    layout->addLayout(build_row());
+    layout->addWidget(yes_no1);
+    set_tab_order();
+
+    fill_rows();
+    connect_controls();
+    if (!edit.rows.empty()) items->setCurrentIndex(model->index(0, kEdName));
+    show_row();
+    if (parent) {
+        // Next to the Wages screen.
+        move(parent->mapToGlobal(QPoint(50, 30)));
+    }
+    (edit.rank_locked ? static_cast<QWidget*>(quantity) : rank->ref_name)->setFocus();
+}
+
+QLayout* EdTabl::build_rank() {
     rank = new app::RefCall(QStringLiteral("V_NPOSIT"), this);
     rank->setObjectName(QStringLiteral("rank"));
     rank->var_code = app::bind_variable(edit.position);
@@ -59,7 +70,6 @@ EdTabl::EdTabl(wages::EditMode mode, const std::string& kod_t, const std::string
     rank->isuppername = false;  // position names are looked up in the case they are stored in
     rank->ref_name->setMinimumWidth(rank->fontMetrics().averageCharWidth() * 32);
     rank->initname();
-    rank->setEnabled(!edit.rank_locked);
 
     quantity = new QSpinBox(this);
     quantity->setObjectName(QStringLiteral("quantity"));
@@ -68,9 +78,27 @@ EdTabl::EdTabl(wages::EditMode mode, const std::string& kod_t, const std::string
     quantity->setAlignment(Qt::AlignRight);
     quantity->setMaximumWidth(quantity->fontMetrics().averageCharWidth() * 10);
 
-    model = new RowsModel(
-        {QString(), QString(), tr("Item"), tr("Rate"), tr("Cur"), tr("Side"), tr("Kind")},
-        {kEdRate}, this);
+    auto* head = new QFormLayout;
+    auto* rank_label = new QLabel(tr("&RANK"), this);
+    rank_label->setBuddy(rank->ref_name);
+    head->addRow(rank_label, rank);
+    auto* quan_label = new QLabel(tr("&Quantity"), this);
+    quan_label->setBuddy(quantity);
+    head->addRow(quan_label, quantity);
+    return head;
+}
+
+QLayout* EdTabl::build_items() {
+    model = new app::ListModel({{QString()},
+                                {QString()},
+                                {tr("Item")},
+                                {tr("Rate"), app::kAlignNumber},
+                                {tr("Cur")},
+                                {tr("Side")},
+                                {tr("Kind")}},
+                               this);
+    model->show_rows<wages::EditorRow>(
+        edit.rows, [this](const wages::EditorRow& r, int column) { return row_cell(r, column); });
     items = new QTableView(this);
     items->setObjectName(QStringLiteral("items"));
     items->setModel(model);
@@ -85,7 +113,12 @@ EdTabl::EdTabl(wages::EditMode mode, const std::string& kod_t, const std::string
     items->setColumnWidth(kEdSide, ch * 6);
     items->horizontalHeader()->setStretchLastSection(true);
     items->setMinimumWidth(ch * 70);
+    auto* box = new QVBoxLayout;
+    box->addWidget(items);
+    return box;
+}
 
+QLayout* EdTabl::build_row() {
     item_name = read_only_box(this, 20);
     currency = read_only_box(this, 3);
     side = read_only_box(this, 4);
@@ -93,16 +126,7 @@ EdTabl::EdTabl(wages::EditMode mode, const std::string& kod_t, const std::string
     rate = new QLineEdit(this);
     rate->setObjectName(QStringLiteral("rate"));
     app::make_amount_box(rate, {.whole = 9, .decimals = 2});
-    rate->setMinimumWidth(ch * 16);
-
-    auto* head = new QFormLayout;
-    auto* rank_label = new QLabel(tr("&RANK"), this);
-    rank_label->setBuddy(rank->ref_name);
-    head->addRow(rank_label, rank);
-    auto* quan_label = new QLabel(tr("&Quantity"), this);
-    quan_label->setBuddy(quantity);
-    head->addRow(quan_label, quantity);
-
+    rate->setMinimumWidth(rate->fontMetrics().averageCharWidth() * 16);
     auto* row = new QGridLayout;
     row->addWidget(item_name, 0, 0);
     row->addWidget(currency, 0, 1);
@@ -112,21 +136,19 @@ EdTabl::EdTabl(wages::EditMode mode, const std::string& kod_t, const std::string
     rate_label->setBuddy(rate);
     row->addWidget(rate_label, 1, 2, Qt::AlignRight);
     row->addWidget(rate, 1, 3);
+    return row;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(head);
-    layout->addWidget(items, 1);
-    layout->addLayout(row);
-    layout->addWidget(yes_no1);
-
+void EdTabl::set_tab_order() {
     setTabOrder(rank->ref_name, rank->ref_comm);
     setTabOrder(rank->ref_comm, quantity);
     setTabOrder(quantity, items);
     setTabOrder(items, rate);
     setTabOrder(rate, yes_no1->cmdOK);
     setTabOrder(yes_no1->cmdOK, yes_no1->cmdCan);
+}
 
-    fill_rows();
+void EdTabl::connect_controls() {
     connect(items->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { show_row(); });
     connect(rate, &QLineEdit::editingFinished, this, [this] { take_rate(); });
@@ -139,25 +161,35 @@ EdTabl::EdTabl(wages::EditMode mode, const std::string& kod_t, const std::string
         waschanged = true;
         refresh_ok();
     });
-    if (!edit.rows.empty()) items->setCurrentIndex(model->index(0, kEdName));
-    show_row();
-    if (parent) {
-        // Next to the Wages screen.
-        move(parent->mapToGlobal(QPoint(50, 30)));
+}
+
+std::optional<xbase::Decimal> EdTabl::typed_rate() const {
+    if (!rate || rate->text().trimmed().isEmpty()) return xbase::Decimal{};
+    return app::typed_amount(rate->text());
+}
+
+QString EdTabl::row_cell(const wages::EditorRow& r, int column) const {
+    switch (column) {
+        case kEdNumb:
+            return QString::number(r.numb).rightJustified(3);
+        case kEdLine:
+            return app::code(r.kod_line);
+        case kEdName:
+            return app::shown(records::name_in(names_, r.name, r.name_r));
+        case kEdRate:
+            return QString::fromStdString(r.rate_field());
+        case kEdCur:
+            return app::shown(r.currency);
+        case kEdSide:
+            return QString::fromStdString(r.side);
+        default:
+            return QString::fromStdString(r.rate_text);
     }
-    (edit.rank_locked ? static_cast<QWidget*>(quantity) : rank->ref_name)->setFocus();
 }
 
 void EdTabl::fill_rows() {
-    std::vector<QStringList> rows;
-    for (const wages::EditorRow& r : edit.rows) {
-        rows.push_back({QString::number(r.numb).rightJustified(3), app::code(r.kod_line),
-                        app::shown(r.name), QString::fromStdString(r.rate_field()),
-                        app::shown(r.currency), QString::fromStdString(r.side),
-                        QString::fromStdString(r.rate_text)});
-    }
     const int at = current_row();
-    model->set_rows(std::move(rows));
+    model->reload();
     if (at >= 0 && at < model->rowCount()) items->setCurrentIndex(model->index(at, kEdName));
 }
 
@@ -167,36 +199,31 @@ int EdTabl::current_row() const {
 
 void EdTabl::show_row() {
     const int at = current_row();
+    const wages::RankEditView v = wages::view_of(edit, at, true);
     const bool any = at >= 0 && at < int(edit.rows.size());
-    item_name->setText(any ? model->text(at, kEdName) : QString());
-    currency->setText(any ? model->text(at, kEdCur) : QString());
-    side->setText(any ? model->text(at, kEdSide) : QString());
-    rate_text->setText(any ? model->text(at, kEdKind) : QString());
-    rate->setText(any ? model->text(at, kEdRate).trimmed() : QString());
-    rate->setEnabled(any);
+    item_name->setText(any ? row_cell(edit.rows[size_t(at)], kEdName) : QString());
+    currency->setText(app::shown(v.currency));
+    side->setText(app::shown(v.side));
+    rate_text->setText(app::shown(v.rate_text));
+    rate->setText(app::shown(v.rate));
+    rate->setEnabled(v.rate_enabled);
+    rank->setEnabled(v.rank_enabled);
 }
 
 void EdTabl::take_rate() {
     const int at = current_row();
-    if (at < 0 || at >= int(edit.rows.size())) return;
-    const auto value = typed_rate(rate->text());
-    if (!value) return;
-    const wages::EditorRow& row = edit.rows[at];
-    if (row.rate == value->rounded(wages::kCents)) return;
-    edit.set_rate(row.kod_line, *value);
+    const std::optional<xbase::Decimal> value = typed_rate();
+    if (!value || !wages::take_rate(edit, at, *value)) return;
     waschanged = true;
     fill_rows();
-    rate->setText(model->text(at, kEdRate).trimmed());
+    rate->setText(app::shown(wages::view_of(edit, at, true).rate));
     refresh_ok();
 }
 
 bool EdTabl::check_save() {
-    const bool ok = edit.can_save() && typed_rate(rate ? rate->text() : QString()).has_value();
-    if (rank) {
-        const bool no_rank = util::blank(edit.position);
-        app::mark_box(rank->ref_name, no_rank ? tr("Choose the rank") : QString());
-    }
-    return ok;
+    const wages::RankEditView v = wages::view_of(edit, current_row(), typed_rate().has_value());
+    if (rank) app::mark_box(rank->ref_name, app::shown(v.rank_mark));
+    return v.save_enabled;
 }
 
 bool EdTabl::confirm_save() {
@@ -210,29 +237,17 @@ bool EdTabl::confirm_save() {
 }
 
 bool EdTabl::save_entry() {
-    if (closing_) return false;
     const xbase::Result<std::string> saved = wages::save_rank(edit, settings_);
     if (!saved.ok()) {
         util::interaction().ask(saved.status().message(), util::Buttons::kOk, util::Icon::kStop);
         return false;
     }
     mP_kod = *saved;
-    closing_ = true;
     return true;
 }
 
 bool EdTabl::save() {
     return ok_step();
-}
-
-void EdTabl::reject() {
-    if (closing_) {
-        mP_kod.clear();
-        QDialog::reject();
-        return;
-    }
-    // Typed changes are never dropped without the question, even while they cannot be saved.
-    reject_asking("Do You Want To Save Edition?", util::Buttons::kYesNoCancel, [this] { save(); });
 }
 
 }  // namespace wages_screens

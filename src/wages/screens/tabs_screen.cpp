@@ -16,20 +16,18 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/run_state.h"
 #include "app/screens/program_end.h"
 #include "app/screens/velmo.h"
 #include "app/shared/fields.h"
+#include "app/shared/questions.h"
 #include "app/shared/text.h"
-#include "platform/report/preview_dialog.h"
-#include "platform/report/print_job_report.h"
 #include "storage/context.h"
 #include "util/interaction.h"
 #include "util/text.h"
 #include "wages/screens/ed_tabl.h"
-#include "wages/screens/rows_model.h"
 #include "wages/staff_print.h"
 #include "wages/working_table.h"
 
@@ -40,8 +38,7 @@ constexpr const char* kWorkingAlias = "c_tabl";
 
 QLineEdit* read_only_box(QWidget* parent, int chars, bool amount) {
     auto* box = new QLineEdit(parent);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    app::make_read_only(box);
     if (amount) box->setAlignment(Qt::AlignRight);
     box->setMinimumWidth(box->fontMetrics().averageCharWidth() * (chars + 2));
     return box;
@@ -56,22 +53,26 @@ QTableView* grid(QWidget* parent, QAbstractItemModel* model) {
     return view;
 }
 
-QString money_text(const xbase::Decimal& value) {
-    return QString::fromStdString(wages::money_trimmed(value));
+QString shown(const std::string& text) {
+    return app::shown(text);
 }
 
-std::string setting(std::string_view name, const char* fallback) {
-    const app::MemVars& vars = app::run_state().vars;
-    if (vars.is_text(name)) {
-        const std::string value = util::trim(vars.text(name));
-        if (!value.empty()) return value;
+// The cells of an item list's row, by ItemColumn.
+QString item_cell(const wages::ItemLine& i, int column) {
+    switch (column) {
+        case kItNumb:
+            return shown(i.numb);
+        case kItLine:
+            return app::code(i.kod_line);
+        case kItName:
+            return shown(i.name);
+        case kItBase:
+            return shown(i.base);
+        case kItWage:
+            return shown(i.wage);
+        default:
+            return shown(i.rate);
     }
-    return fallback;
-}
-
-// The rate of exchange as typed, a decimal comma taken as a point; 0 when empty.
-xbase::Decimal typed_roe(const QString& text) {
-    return app::typed_amount(text).value_or(xbase::Decimal{});
 }
 
 }  // namespace
@@ -91,26 +92,9 @@ StaffPrintCom::StaffPrintCom(TabsScreen& screen, QWidget* parent)
 }
 
 void StaffPrintCom::do_rep(const QString& what_do) {
-    const report::PrintJob job = wages::staff_print(screen_.table(), util::tables_code_page());
-    const std::filesystem::path folder = storage::os_path(storage::context().program_folder());
-    auto model = report::build_report(job, folder);
-    if (!model.ok()) {
-        util::interaction().ask(model.status().message(), util::Buttons::kOk, util::Icon::kStop);
-        return;
-    }
-    if (what_do.compare(QLatin1String("PRINT"), Qt::CaseInsensitive) == 0) {
-        report::print_model(*model, 1, int(model->pages.size()));
-        return;
-    }
-    delete preview_.data();
-    auto* preview = new report::PreviewDialog(std::move(*model), this);
-    preview_ = preview;
-    if (modal_) {
-        preview->exec();
-        delete preview;
-    } else {
-        preview->show();
-    }
+    // A report that cannot be built or printed is said by the print path itself.
+    output_.show(wages::staff_print(screen_.table(), util::tables_code_page()), what_do.toUpper(),
+                 this);
 }
 
 TabsScreen::TabsScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo) {
@@ -118,57 +102,91 @@ TabsScreen::TabsScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
     auto scratch = storage::ScratchTable::create(
         wages::kWorkingTableLetter, wages::working_table_layout(), wages::working_table_tags());
     if (scratch.ok() && scratch->open(kWorkingAlias).ok()) c_tabl_.emplace(std::move(*scratch));
+    state_.settings = {app::setting("SPR_CUR", "USD"), app::setting("SPR_KODBON", "BONU")};
 
-    const int ch = fontMetrics().averageCharWidth();
-    const wages::WageSettings s = settings();
+    QLayout* head = build_period();
+    auto* left = new QVBoxLayout;
+    left->addLayout(build_ranks());
+    left->addLayout(build_counts());
+    auto* right = new QVBoxLayout;
+    right->addLayout(build_lists());
+    right->addLayout(build_totals());
+    build_pages(left, right);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addWidget(pages, 1);
+    layout->addLayout(build_buttons());
+    set_tab_order();
+    connect_controls();
 
-    // The charter period: its lookup (the button alone), start date, owner and charterer.
+    // The opening: the application object's charter period shown, the keyboard in the grid.
+    find_tabs();
+    ranks->setFocus();
+}
+
+QLayout* TabsScreen::build_period() {
     period = new PeriodLookup(*this, this);
     period->setObjectName(QStringLiteral("period"));
-    period->var_code = app::bind_variable(mkod_f);
+    period->var_code = app::bind_variable(picked_);
     period->ref_name->hide();
-    period->ref_comm->setToolTip(QStringLiteral("Agreement (ITEM Salary List)"));
+    period->ref_comm->setToolTip(tr("Agreement (ITEM Salary List)"));
     date_on = read_only_box(this, 10, false);
     owner = read_only_box(this, 30, false);
     charterer = read_only_box(this, 30, false);
-    chr_label = new QLabel(QStringLiteral("Chr"), this);
+    chr_label = new QLabel(tr("Chr"), this);
+    const app::LanguageButtons language = app::language_buttons(this);
+    english = language.english;
+    russian = language.russian;
+    languages = language.group;
     auto* head = new QHBoxLayout;
     head->addWidget(period);
-    head->addWidget(new QLabel(QStringLiteral("On"), this));
+    head->addWidget(new QLabel(tr("On"), this));
     head->addWidget(date_on);
-    head->addWidget(new QLabel(QStringLiteral("Own"), this));
+    head->addWidget(new QLabel(tr("Own"), this));
     head->addWidget(owner, 1);
     head->addWidget(chr_label);
     head->addWidget(charterer, 1);
+    head->addWidget(english);
+    head->addWidget(russian);
+    return head;
+}
 
-    // The ranks.
-    rank_model = new RowsModel({QStringLiteral("Rank"), QStringLiteral("Qtty")}, {1}, this);
+QLayout* TabsScreen::build_ranks() {
+    const int ch = fontMetrics().averageCharWidth();
+    rank_model = new app::ListModel({{tr("Rank")}, {tr("Qtty"), app::kAlignNumber}}, this);
+    rank_model->show_rows<wages::RankLine>(controls_.ranks, [](const wages::RankLine& r, int c) {
+        return shown(c == 0 ? r.name : r.quan);
+    });
     ranks = grid(this, rank_model);
     ranks->setObjectName(QStringLiteral("ranks"));
     ranks->setColumnWidth(1, ch * 6);
     ranks->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     ranks->setMinimumWidth(ch * 42);
     ranks->installEventFilter(this);
+    auto* box = new QVBoxLayout;
+    box->addWidget(ranks, 1);
+    return box;
+}
 
+QLayout* TabsScreen::build_counts() {
+    const int ch = fontMetrics().averageCharWidth();
     days = new QSpinBox(this);
     days->setObjectName(QStringLiteral("days"));
-    days->setRange(0, 99);
-    days->setValue(30);
+    days->setRange(0, wages::kMaxCount);
     voyages = new QSpinBox(this);
     voyages->setObjectName(QStringLiteral("voyages"));
-    voyages->setRange(0, 99);
-    voyages->setValue(1);
-    roe = new QLineEdit(QStringLiteral("0"), this);
+    voyages->setRange(0, wages::kMaxCount);
+    roe = new QLineEdit(this);
     roe->setObjectName(QStringLiteral("roe"));
-    app::make_amount_box(roe, {.whole = 5, .decimals = 5});
+    app::make_amount_box(roe, {.whole = wages::kRoeWhole, .decimals = wages::kRoeDecimals});
     roe->setMinimumWidth(ch * 13);
     roe_label = new QLabel(this);
     roe_label->setBuddy(roe);
-    auto* counts = new QGridLayout;
-    auto* days_label = new QLabel(QStringLiteral("Item &Daily (ds)"), this);
+    auto* days_label = new QLabel(tr("Item &Daily (ds)"), this);
     days_label->setBuddy(days);
-    auto* voy_label = new QLabel(QStringLiteral("V&oy Qtty"), this);
+    auto* voy_label = new QLabel(tr("V&oy Qtty"), this);
     voy_label->setBuddy(voyages);
+    auto* counts = new QGridLayout;
     counts->addWidget(days_label, 0, 0);
     counts->addWidget(days, 0, 1);
     counts->addWidget(voy_label, 1, 0);
@@ -176,30 +194,36 @@ TabsScreen::TabsScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
     counts->addWidget(roe_label, 2, 0);
     counts->addWidget(roe, 2, 1);
 
-    view_rank = new QRadioButton(QStringLiteral("Cap"), this);
+    view_rank = new QRadioButton(QString::fromLatin1(wages::kNoRankCaption), this);
     view_rank->setObjectName(QStringLiteral("view_rank"));
-    view_all = new QRadioButton(QStringLiteral("ALL"), this);
+    view_all = new QRadioButton(tr("ALL"), this);
     view_all->setObjectName(QStringLiteral("view_all"));
     view_group = new QButtonGroup(this);
-    view_group->addButton(view_rank, 1);
-    view_group->addButton(view_all, 2);
-    view_rank->setChecked(true);
+    view_group->addButton(view_rank, int(wages::View::kRank));
+    view_group->addButton(view_all, int(wages::View::kAll));
     auto* view_box = new QHBoxLayout;
     view_box->addWidget(view_rank);
     view_box->addWidget(view_all);
     view_box->addStretch();
+    auto* box = new QVBoxLayout;
+    box->addLayout(counts);
+    box->addLayout(view_box);
+    return box;
+}
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(ranks, 1);
-    left->addLayout(counts);
-    left->addLayout(view_box);
-
-    // The item lists.
-    const QString base = QString::fromStdString(s.base_currency);
-    auto make_list = [&](RowsModel*& model, const char* name) {
-        model = new RowsModel(
-            {QString(), QString(), QStringLiteral("Item"), base, QString(), QStringLiteral("Rate")},
-            {kItBase, kItWage}, this);
+QLayout* TabsScreen::build_lists() {
+    const int ch = fontMetrics().averageCharWidth();
+    const QString base = shown(state_.settings.base_currency);
+    auto make_list = [&](app::ListModel*& model, const std::vector<wages::ItemLine>& rows,
+                         const char* name) {
+        model = new app::ListModel({{QString()},
+                                    {QString()},
+                                    {tr("Item")},
+                                    {base, app::kAlignNumber},
+                                    {QString(), app::kAlignNumber},
+                                    {tr("Rate")}},
+                                   this);
+        model->show_rows<wages::ItemLine>(rows, item_cell);
         QTableView* view = grid(this, model);
         view->setObjectName(QLatin1String(name));
         view->setColumnHidden(kItNumb, true);
@@ -215,122 +239,129 @@ TabsScreen::TabsScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
         view->horizontalHeader()->setStretchLastSection(true);
         return view;
     };
-    owner_list = make_list(owner_model, "owner_list");
-    charterer_list = make_list(charterer_model, "charterer_list");
-    auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(QStringLiteral("OWNER"), this));
-    right->addWidget(owner_list, 1);
-    right->addWidget(new QLabel(QStringLiteral("CHARTERER"), this));
-    right->addWidget(charterer_list, 1);
+    owner_list = make_list(owner_model, controls_.owner_items, "owner_list");
+    charterer_list = make_list(charterer_model, controls_.charterer_items, "charterer_list");
+    auto* box = new QVBoxLayout;
+    box->addWidget(new QLabel(tr("OWNER"), this));
+    box->addWidget(owner_list, 1);
+    box->addWidget(new QLabel(tr("CHARTERER"), this));
+    box->addWidget(charterer_list, 1);
+    return box;
+}
 
-    // The totals.
-    own_base = read_only_box(this, 12, true);
-    own_wage = read_only_box(this, 12, true);
-    chr_base = read_only_box(this, 12, true);
-    chr_wage = read_only_box(this, 12, true);
-    tot_base = read_only_box(this, 12, true);
-    tot_wage = read_only_box(this, 12, true);
-    own_conv = read_only_box(this, 12, true);
-    chr_conv = read_only_box(this, 12, true);
-    conv_sum = read_only_box(this, 12, true);
-    for (QLineEdit* box : {own_base, own_wage, chr_base, chr_wage, tot_base, tot_wage, own_conv,
-                           chr_conv, conv_sum}) {
-        box->setObjectName(QStringLiteral("total"));
+QLayout* TabsScreen::build_totals() {
+    for (QLineEdit** box : {&own_base, &own_wage, &chr_base, &chr_wage, &tot_base, &tot_wage,
+                            &own_conv, &chr_conv, &conv_sum}) {
+        *box = read_only_box(this, 12, true);
+        (*box)->setObjectName(QStringLiteral("total"));
     }
     wage_cur_label = new QLabel(this);
     wage_cur_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    base_total_label = new QLabel(QStringLiteral("       TOTAL, ") + base, this);
-    auto* totals = new QGridLayout;
-    auto* item_salary = new QLabel(QStringLiteral("ITEM Salary"), this);
+    base_total_label = new QLabel(this);
+    auto* item_salary = new QLabel(tr("ITEM Salary"), this);
     item_salary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* totals = new QGridLayout;
     totals->addWidget(item_salary, 0, 1);
     totals->addWidget(wage_cur_label, 0, 2);
-    totals->addWidget(new QLabel(QStringLiteral("       Conditions"), this), 0, 3);
-    totals->addWidget(new QLabel(QStringLiteral("OWN"), this), 1, 0);
+    totals->addWidget(new QLabel(tr("       Conditions"), this), 0, 3);
+    totals->addWidget(new QLabel(tr("OWN"), this), 1, 0);
     totals->addWidget(own_base, 1, 1);
     totals->addWidget(own_wage, 1, 2);
     totals->addWidget(own_conv, 1, 3);
-    totals->addWidget(new QLabel(QStringLiteral("CHR"), this), 2, 0);
+    totals->addWidget(new QLabel(tr("CHR"), this), 2, 0);
     totals->addWidget(chr_base, 2, 1);
     totals->addWidget(chr_wage, 2, 2);
     totals->addWidget(chr_conv, 2, 3);
-    totals->addWidget(new QLabel(QStringLiteral("TOTAL"), this), 3, 0);
+    totals->addWidget(new QLabel(tr("TOTAL"), this), 3, 0);
     totals->addWidget(tot_base, 3, 1);
     totals->addWidget(tot_wage, 3, 2);
     totals->addWidget(base_total_label, 4, 1, 1, 2, Qt::AlignRight);
     totals->addWidget(conv_sum, 4, 3);
-    right->addLayout(totals);
+    return totals;
+}
 
-    generate_button = new QPushButton(QStringLiteral("&Generate"), this);
+QLayout* TabsScreen::build_buttons() {
+    generate_button = new QPushButton(tr("&Generate"), this);
     generate_button->setObjectName(QStringLiteral("generate"));
-    generate_button->setToolTip(QStringLiteral("Generate "));
+    generate_button->setToolTip(tr("Generate "));
     generate_button->setEnabled(false);
     print = new StaffPrintCom(*this, this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(generate_button);
     buttons->addStretch();
     buttons->addWidget(print);
+    return buttons;
+}
 
+void TabsScreen::build_pages(QLayout* left, QLayout* right) {
     auto* list_page = new QWidget(this);
     auto* body = new QHBoxLayout(list_page);
     body->addLayout(left, 2);
     body->addLayout(right, 3);
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pages"));
-    pages->addTab(list_page, QStringLiteral("&LIST"));
-    pages->addTab(new QWidget(this), QStringLiteral("&EDIT"));
-    pages->addTab(new QWidget(this), QStringLiteral("&ADD"));
+    pages->addTab(list_page, tr("&LIST"));
+    pages->addTab(new QWidget(this), tr("&EDIT"));
+    pages->addTab(new QWidget(this), tr("&ADD"));
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(head);
-    layout->addWidget(pages, 1);
-    layout->addLayout(buttons);
+void TabsScreen::set_tab_order() {
+    QWidget* order[] = {period->ref_comm,
+                        english,
+                        russian,
+                        ranks,
+                        days,
+                        voyages,
+                        roe,
+                        view_rank,
+                        view_all,
+                        owner_list,
+                        charterer_list,
+                        generate_button,
+                        print->ComPrint,
+                        print->ComPreview};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
 
-    setTabOrder(period->ref_comm, ranks);
-    setTabOrder(ranks, days);
-    setTabOrder(days, voyages);
-    setTabOrder(voyages, roe);
-    setTabOrder(roe, view_rank);
-    setTabOrder(view_rank, view_all);
-    setTabOrder(view_all, owner_list);
-    setTabOrder(owner_list, charterer_list);
-    setTabOrder(charterer_list, generate_button);
-    setTabOrder(generate_button, print->ComPrint);
-    setTabOrder(print->ComPrint, print->ComPreview);
-
+void TabsScreen::connect_controls() {
+    auto guarded = [this](auto change) {
+        return [this, change](auto&&... args) {
+            if (showing_) return;
+            app::guarded([&] { apply(change(state_, args...)); });
+        };
+    };
     connect(pages, &QTabWidget::currentChanged, this, [this](int index) { page_chosen(index); });
     connect(ranks->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (showing_ || !current.isValid()) return;
-                wages::select_rank(table_, current.row());
-                ini_h();
+                apply(wages::select_rank_row(state_, current.row()));
             });
     connect(ranks, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (!index.isValid()) return;
-        wages::select_rank(table_, index.row());
-        ini_h();
+        if (index.isValid()) apply(wages::select_rank_row(state_, index.row()));
     });
-    auto changed = [this] {
-        if (!showing_) app::guarded([this] { refresh_exp(true); });
-    };
-    connect(days, &QSpinBox::valueChanged, this, changed);
-    connect(voyages, &QSpinBox::valueChanged, this, changed);
-    connect(roe, &QLineEdit::editingFinished, this, [this, changed] {
-        // Shown as the mask "99999.99999" holds it.
-        roe->setText(QString::fromStdString(typed_roe(roe->text()).to_string(5)));
-        changed();
+    connect(days, &QSpinBox::valueChanged, this,
+            guarded([](const wages::TabsState& s, int v) { return wages::set_days(s, v); }));
+    connect(voyages, &QSpinBox::valueChanged, this,
+            guarded([](const wages::TabsState& s, int v) { return wages::set_voyages(s, v); }));
+    connect(roe, &QLineEdit::editingFinished, this, guarded([this](const wages::TabsState& s) {
+                // A box left with what its mask refuses shows the rate in force again.
+                return wages::set_roe(s, roe->text().trimmed().isEmpty()
+                                             ? std::optional<xbase::Decimal>(xbase::Decimal{})
+                                             : app::typed_amount(roe->text()));
+            }));
+    connect(view_group, &QButtonGroup::idClicked, this,
+            guarded([](const wages::TabsState& s, int id) {
+                return wages::choose_view(s, static_cast<wages::View>(id));
+            }));
+    connect(languages, &QButtonGroup::idClicked, this, [this](int chrl) {
+        if (showing_) return;
+        apply(wages::choose_names(
+            state_, chrl == 2 ? records::Language::kRussian : records::Language::kEnglish));
     });
-    connect(view_group, &QButtonGroup::idClicked, this, changed);
     connect(generate_button, &QPushButton::clicked, this,
             [this] { app::guarded([this] { generate(); }); });
-    connect(&velmo_, &app::Velmo::vessel_changed, this, [this] {
-        mkod_f = velmo_.mKod_f;
-        app::guarded([this] { find_tabs(); });
-    });
-
-    // The opening: the application object's charter period shown.
-    mkod_f = velmo_.mKod_f;
-    find_tabs();
+    connect(&velmo_, &app::Velmo::vessel_changed, this,
+            [this] { app::guarded([this] { find_tabs(); }); });
 }
 
 TabsScreen::~TabsScreen() {
@@ -343,143 +374,105 @@ QSize TabsScreen::sizeHint() const {
 }
 
 QByteArray TabsScreen::mkod_f_code() const {
-    return app::code(mkod_f);
+    return app::code(state_.kod_f);
 }
 
 std::string TabsScreen::c_expens() const {
     return c_tabl_ ? c_tabl_->path().string() : std::string();
 }
 
-wages::WageSettings TabsScreen::settings() const {
-    return {setting("SPR_CUR", "USD"), setting("SPR_KODBON", "BONU")};
-}
-
-wages::ViewOptions TabsScreen::options() const {
-    wages::ViewOptions o;
-    o.view = view_all->isChecked() ? wages::View::kAll : wages::View::kRank;
-    o.counts.days = days->value();
-    o.counts.voyages = voyages->value();
-    o.roe = typed_roe(roe->text());
-    return o;
-}
-
 void TabsScreen::find_tabs() {
+    picked_ = velmo_.mKod_f;
     period->initname();
-    period->ref_comm->setEnabled(!velmo_.mVessel.isEmpty());
     period_chosen();
 }
 
 void TabsScreen::period_chosen() {
-    table_ = wages::find_tabs(app::stored(velmo_.mVessel), mkod_f, options(), settings());
-    if (!mkod_f.empty()) {
-        velmo_.set_charter_period(table_.period.last_kod_f, app::shown(table_.period.wage_currency),
-                                  table_.period.was_last_fixt);
-    } else {
-        velmo_.set_charter_period(velmo_.mKod_f, QString(), false);
-        period->ref_name->clear();
-    }
-    period->ref_comm->setEnabled(!velmo_.mVessel.isEmpty());
-    show_table();
+    wages::TabsState next = wages::show_period(state_, app::stored(velmo_.mVessel), picked_);
+    const wages::TellPeriod told = wages::period_to_tell(next, velmo_.mKod_f);
+    velmo_.set_charter_period(told.kod_f, shown(told.wage_currency), told.was_last_fixt);
+    if (next.kod_f.empty()) period->ref_name->clear();
+    apply(std::move(next));
 }
 
-void TabsScreen::refresh_exp(bool is_find, const std::string& select) {
-    wages::ViewOptions o = options();
-    o.selected_rank = select;
-    table_ = wages::refresh_exp(table_, o, settings(), is_find && select.empty());
-    show_table();
+void TabsScreen::apply(wages::TabsState next) {
+    state_ = std::move(next);
+    show_state();
 }
 
-void TabsScreen::show_table() {
+void TabsScreen::show_state() {
     showing_ = true;
-    setWindowTitle(app::shown(wages::screen_caption(app::stored(velmo_.mVessel))));
-    const wages::PeriodView& p = table_.period;
-    const QString wage_cur = app::shown(p.wage_currency);
-    wage_cur_label->setText(wage_cur);
-    roe_label->setText(app::shown(table_.roe_label()));
-    for (RowsModel* model : {owner_model, charterer_model}) model->set_header(kItWage, wage_cur);
-    date_on->setText(p.kod_f.empty() || p.date_f.empty()
-                         ? QString()
-                         : QString::fromStdString(p.date_f.to_dmy()));
-    owner->setText(app::shown(util::trim(p.owner_name)));
-    chr_label->setVisible(p.has_charterer());
-    charterer->setVisible(p.has_charterer());
-    charterer->setText(p.has_charterer() ? app::shown(util::trim(p.charterer_name)) : QString());
+    controls_ = wages::controls_of(state_);
+    const wages::TabsControls& c = controls_;
+    setWindowTitle(shown(c.caption));
+    period->ref_comm->setEnabled(c.period_enabled);
+    date_on->setText(QString::fromStdString(c.date_on));
+    owner->setText(shown(c.owner));
+    chr_label->setVisible(c.charterer_shown);
+    charterer->setVisible(c.charterer_shown);
+    charterer->setText(shown(c.charterer));
+    english->setChecked(!c.russian);
+    russian->setChecked(c.russian);
+    wage_cur_label->setText(shown(c.wage_currency));
+    roe_label->setText(shown(c.roe_label));
+    base_total_label->setText(shown(c.base_total_label));
+    const QString base = shown(state_.settings.base_currency);
+    for (app::ListModel* model : {owner_model, charterer_model}) {
+        model->set_captions(
+            {QString(), QString(), tr("Item"), base, shown(c.wage_currency), tr("Rate")});
+    }
+    days->setValue(state_.options.counts.days);
+    voyages->setValue(state_.options.counts.voyages);
+    roe->setText(QString::fromStdString(c.roe));
+    view_group->button(int(state_.options.view))->setChecked(true);
+    view_rank->setText(shown(c.view_caption));
 
-    std::vector<QStringList> rows;
-    for (const wages::Rank& r : table_.ranks) {
-        rows.push_back({app::shown(r.name), QString::number(r.quan)});
-    }
-    rank_model->set_rows(std::move(rows));
-    if (table_.selected >= 0) {
-        ranks->setCurrentIndex(rank_model->index(table_.selected, 0));
-    }
-    pages->setTabEnabled(1, table_.edit_enabled());
-    pages->setTabEnabled(2, table_.add_enabled());
-    generate_button->setEnabled(table_.generate_enabled());
-    if (c_tabl_) {
-        if (xbase::Table* t = storage::context().workspace().table(kWorkingAlias)) {
-            (void)wages::fill_working_table(*t, table_);
-        }
-    }
+    for (app::ListModel* model : {rank_model, owner_model, charterer_model}) model->reload();
+    if (c.selected >= 0) ranks->setCurrentIndex(rank_model->index(c.selected, 0));
+    QLineEdit* boxes[] = {own_base, own_wage, chr_base, chr_wage, tot_base,
+                          tot_wage, own_conv, chr_conv, conv_sum};
+    for (size_t i = 0; i < std::size(boxes); ++i) boxes[i]->setText(shown(c.totals[i]));
+
+    pages->setTabEnabled(1, c.edit_enabled);
+    pages->setTabEnabled(2, c.add_enabled);
+    generate_button->setEnabled(c.generate_enabled);
+    fill_working_table();
     showing_ = false;
-    ini_h();
 }
 
-void TabsScreen::ini_h() {
-    // Without a rank the button keeps its first caption.
-    view_rank->setText(table_.selected_rank() ? app::shown(table_.view_caption())
-                                              : QStringLiteral("Cap"));
-    show_lists();
-}
-
-void TabsScreen::show_lists() {
-    auto rows_of = [](const std::vector<wages::ItemRow>& items) {
-        std::vector<QStringList> rows;
-        for (const wages::ItemRow& item : items) {
-            rows.push_back({QString::number(item.numb).rightJustified(3), app::code(item.kod_line),
-                            app::shown(item.name), QString::fromStdString(item.base_text()),
-                            QString::fromStdString(item.wage_text()),
-                            QString::fromStdString(item.rate_text())});
-        }
-        return rows;
-    };
-    owner_model->set_rows(rows_of(table_.owner_items));
-    charterer_model->set_rows(rows_of(table_.charterer_items));
-    const wages::Sums& s = table_.shown;
-    const wages::Converted& c = table_.converted;
-    own_base->setText(money_text(s.owner_base));
-    own_wage->setText(money_text(s.owner_wage));
-    chr_base->setText(money_text(s.charterer_base));
-    chr_wage->setText(money_text(s.charterer_wage));
-    tot_base->setText(money_text(c.total_base));
-    tot_wage->setText(money_text(c.total_wage));
-    own_conv->setText(money_text(c.owner));
-    chr_conv->setText(money_text(c.charterer));
-    conv_sum->setText(money_text(c.sum));
+void TabsScreen::fill_working_table() {
+    if (!c_tabl_) return;
+    xbase::Table* t = storage::context().workspace().table(kWorkingAlias);
+    if (!t) return;
+    // The working table is the screen's own copy for the report: a failed write is told once.
+    const xbase::Status filled = wages::fill_working_table(*t, state_.table);
+    if (!filled.ok()) {
+        util::interaction().ask("The working table c_tabl cannot be filled: " + filled.message(),
+                                util::Buttons::kOk, util::Icon::kStop);
+    }
 }
 
 void TabsScreen::del_exp() {
-    if (wages::delete_selected_rank(table_, util::tables_code_page()) > 0) refresh_exp(false);
+    if (wages::delete_selected_rank(state_.table, util::tables_code_page(), state_.names) > 0)
+        apply(wages::reread(state_));
 }
 
 void TabsScreen::generate() {
-    const xbase::Result<int> generated = wages::generate_asked(table_);
+    const xbase::Result<int> generated = wages::generate_asked(state_.table);
     if (!generated) {
         util::interaction().ask(generated.status().message(), util::Buttons::kOk,
                                 util::Icon::kStop);
     }
-    if (!generated || *generated > 0) refresh_exp(false);
+    if (!generated || *generated > 0) apply(wages::reread(state_));
 }
 
 void TabsScreen::open_editor(wages::EditMode mode) {
-    if (mode == wages::EditMode::kEdit && !table_.edit_enabled()) return;
-    if (mode == wages::EditMode::kAdd && !table_.add_enabled()) return;
-    const wages::Rank* rank = table_.selected_rank();
-    const std::string position =
-        mode == wages::EditMode::kEdit && rank ? rank->position : std::string();
-    EdTabl editor(mode, table_.kod_t, position, mkod_f, velmo_.mWageCur, settings(), this);
+    const std::optional<wages::EditorCall> call = wages::editor_call(state_, mode);
+    if (!call) return;
+    EdTabl editor(call->mode, call->kod_t, call->position, call->kod_f, velmo_.mWageCur,
+                  state_.settings, state_.names, this);
     const std::string saved = editor.run();
-    if (!saved.empty()) refresh_exp(false, saved);
+    if (!saved.empty()) apply(wages::reread(state_, saved));
     ranks->setFocus();
 }
 

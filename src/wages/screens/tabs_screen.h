@@ -4,21 +4,23 @@
 // rank, the agreement report "STAFF" and the rank editor (EDIT, ADD).
 //
 // It works on the scratch table c_tabl ("T" + NAME_TMP in the temporary folder), erased when the
-// screen closes. The register viewer opens the charter period picker on the period shown here,
-// which it reads as the property "mkod_f" of the open screen "tabs".
+// screen closes. The screen keeps a wages::TabsState and shows what wages::controls_of says; the
+// register viewer opens the charter period picker on the period shown here, which it reads as the
+// property "mkod_f" of the open screen "tabs".
 #pragma once
 
 #include <QByteArray>
-#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <string>
 
+#include "app/shared/list_model.h"
 #include "app/shared/ref_call.h"
-#include "platform/report/preview_dialog.h"
+#include "app/shared/report_output.h"
 #include "platform/report/print_com.h"
 #include "storage/scratch.h"
 #include "wages/rank_editor.h"
+#include "wages/tabs_state.h"
 #include "wages/wage_store.h"
 #include "wages/wage_table.h"
 
@@ -30,6 +32,7 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
+class QToolButton;
 
 namespace app {
 class Velmo;
@@ -37,7 +40,6 @@ class Velmo;
 
 namespace wages_screens {
 
-class RowsModel;
 class TabsScreen;
 
 // The item lists' columns: table number and item code hidden, then name, the base-currency and
@@ -55,19 +57,18 @@ class PeriodLookup : public app::RefCall {
     TabsScreen& screen_;
 };
 
-// The print buttons: the table as shown through the layout "STAFF".
+// The print buttons: the table as shown through the layout "STAFF", by the kit's print path.
 class StaffPrintCom : public report::PrintCom {
     Q_OBJECT
   public:
     StaffPrintCom(TabsScreen& screen, QWidget* parent);
     void do_rep(const QString& what_do) override;
-    report::PreviewDialog* shown_preview() const { return preview_; }
-    void set_modal(bool modal) { modal_ = modal; }
+    report::PreviewDialog* shown_preview() const { return output_.preview(); }
+    void set_modal(bool modal) { output_.set_modal_preview(modal); }
 
   private:
     TabsScreen& screen_;
-    QPointer<report::PreviewDialog> preview_;
-    bool modal_ = true;
+    app::ReportOutput output_;
 };
 
 class TabsScreen : public QWidget {
@@ -77,21 +78,19 @@ class TabsScreen : public QWidget {
     explicit TabsScreen(app::Velmo& velmo, QWidget* parent = nullptr);
     ~TabsScreen() override;
 
-    std::string mkod_f;  // the charter period shown
-    const std::string& mKod_t() const { return table_.kod_t; }
+    const wages::TabsState& state() const { return state_; }
+    const std::string& mkod_f() const { return state_.kod_f; }  // the charter period shown
+    const std::string& mKod_t() const { return state_.table.kod_t; }
     QByteArray mkod_f_code() const;
-    const wages::WageTable& table() const { return table_; }
+    const wages::WageTable& table() const { return state_.table; }
     // The working table's files (.dbf); empty when it could not be made.
     std::string c_expens() const;
 
-    // find_tabs: the current vessel and mkod_f shown, without the lookup's check.
+    // find_tabs: the current vessel and its charter period shown, without the lookup's check.
     void find_tabs();
-    // The steps after a charter period was chosen: the period's fields, the application object's
-    // wage currency, last period and WasLastFixt, then refresh_tabs.
+    // The steps after a charter period was chosen in the lookup: the period's table shown and
+    // the application object told its last period, wage currency and WasLastFixt.
     void period_chosen();
-    // refresh_exp(IsFind); `select`: the rank to select instead (the one the editor saved).
-    void refresh_exp(bool is_find, const std::string& select = {});
-    void ini_h();
     // The Delete key in the grid.
     void del_exp();
     // The Generate button.
@@ -99,16 +98,19 @@ class TabsScreen : public QWidget {
     // The EDIT and ADD pages.
     void open_editor(wages::EditMode mode);
 
-    wages::WageSettings settings() const;
+    wages::WageSettings settings() const { return state_.settings; }
 
     PeriodLookup* period = nullptr;
     QLineEdit* date_on = nullptr;
     QLineEdit* owner = nullptr;
     QLabel* chr_label = nullptr;
     QLineEdit* charterer = nullptr;
+    QToolButton* english = nullptr;
+    QToolButton* russian = nullptr;
+    QButtonGroup* languages = nullptr;
     QTabWidget* pages = nullptr;
     QTableView* ranks = nullptr;
-    RowsModel* rank_model = nullptr;
+    app::ListModel* rank_model = nullptr;
     QSpinBox* days = nullptr;
     QSpinBox* voyages = nullptr;
     QLabel* roe_label = nullptr;
@@ -118,8 +120,8 @@ class TabsScreen : public QWidget {
     QRadioButton* view_all = nullptr;
     QTableView* owner_list = nullptr;
     QTableView* charterer_list = nullptr;
-    RowsModel* owner_model = nullptr;
-    RowsModel* charterer_model = nullptr;
+    app::ListModel* owner_model = nullptr;
+    app::ListModel* charterer_model = nullptr;
     QLabel* wage_cur_label = nullptr;
     QLabel* base_total_label = nullptr;
     // The totals: owner, charterer and total in base and wage currency, converted, their sum.
@@ -142,13 +144,28 @@ class TabsScreen : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    wages::ViewOptions options() const;
-    void show_table();
-    void show_lists();
+    // The groups of controls, top to bottom and left to right.
+    QLayout* build_period();
+    QLayout* build_ranks();
+    QLayout* build_counts();
+    QLayout* build_lists();
+    QLayout* build_totals();
+    QLayout* build_buttons();
+    void build_pages(QLayout* left, QLayout* right);
+    void set_tab_order();
+    void connect_controls();
+
+    // A new state from the logic, shown.
+    void apply(wages::TabsState next);
+    // Shows the state: every control from controls_of.
+    void show_state();
+    void fill_working_table();
     void page_chosen(int index);
 
     app::Velmo& velmo_;
-    wages::WageTable table_;
+    wages::TabsState state_;
+    wages::TabsControls controls_;  // what the controls show; the grids read their rows here
+    std::string picked_;            // the lookup's variable: the code chosen in it
     std::optional<storage::ScratchTable> c_tabl_;
     bool showing_ = false;
 };

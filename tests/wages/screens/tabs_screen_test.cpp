@@ -1,11 +1,14 @@
 // The Wages Of Crew screen and its rank editor on the demo installation, driven by keys and
 // clicks: a period without a wage table, Generate, the charter period picker opening on the
-// period shown, the "ALL" totals, deleting ranks, and the editor's ADD and EDIT.
+// period shown and beside the screen, the "ALL" totals, deleting ranks, the names in Russian, and
+// the editor's ADD and EDIT.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -27,12 +30,22 @@
 #include "util/constants.h"
 #include "util/text.h"
 #include "wages/screens/ed_tabl.h"
-#include "wages/screens/rows_model.h"
 #include "wages/screens/tabs_screen.h"
 #include "wages/wage_store.h"
 
 namespace {
 using refs_testing::bytes;
+
+// The text of a grid's cell.
+QString cell(const QAbstractItemModel* model, int row, int column) {
+    return model->data(model->index(row, column), Qt::DisplayRole).toString();
+}
+
+// A picture of the window once its layouts have followed the last changes.
+void shot(QWidget& window, const QString& name) {
+    QApplication::processEvents();
+    app_testing::save_screenshot(window, name);
+}
 using util::Answer;
 using wages_screens::EdTabl;
 using wages_screens::TabsScreen;
@@ -90,9 +103,14 @@ class WagesScreen : public ::testing::Test {
     app::Velmo velmo_{app::run_state()};
 };
 
-TEST_F(WagesScreen, KamaRiverGeneratesTheSecondPeriodAndThePickerOpensOnThePeriodShown) {
+// KAMA RIVER's second period, which has no wage table until the screen shows it.
+std::vector<wages::CharterPeriod> kama_periods() {
+    return wages::vessel_periods(bytes("KAMA RIVER"));
+}
+
+TEST_F(WagesScreen, TheFirstDisplayOfAPeriodMakesItsTableAndGenerateCopiesThePreviousOne) {
     choose_vessel("KAMA RIVER");
-    const std::vector<wages::CharterPeriod> periods = wages::vessel_periods(bytes("KAMA RIVER"));
+    const std::vector<wages::CharterPeriod> periods = kama_periods();
     ASSERT_EQ(periods.size(), 2u);
     ASSERT_EQ(velmo_.mKod_f, periods[1].kod_f);
     auto screen = open_screen();
@@ -103,8 +121,8 @@ TEST_F(WagesScreen, KamaRiverGeneratesTheSecondPeriodAndThePickerOpensOnThePerio
 
     // The second period has no wage table: the first display makes one. ADD and Generate are
     // enabled, EDIT is not.
-    EXPECT_EQ(screen->mkod_f, periods[1].kod_f);
-    EXPECT_FALSE(screen->mKod_t().empty());
+    EXPECT_EQ(screen->mkod_f(), periods[1].kod_f);
+    EXPECT_EQ(screen->mKod_t().size(), 4u);
     EXPECT_EQ(screen->rank_model->rowCount(), 0);
     EXPECT_TRUE(screen->pages->isTabEnabled(2));
     EXPECT_FALSE(screen->pages->isTabEnabled(1));
@@ -123,11 +141,15 @@ TEST_F(WagesScreen, KamaRiverGeneratesTheSecondPeriodAndThePickerOpensOnThePerio
     EXPECT_EQ(screen->rank_model->rowCount(), 7);
     EXPECT_FALSE(screen->generate_button->isEnabled());
     EXPECT_TRUE(screen->pages->isTabEnabled(1));
+    EXPECT_TRUE(demo_.ui().unscripted_questions().empty());
+}
 
-    // The first period chosen in the picker: the application object keeps the vessel's last
-    // period, the screen shows the first.
+TEST_F(WagesScreen, ThePickerOpensOnThePeriodShownAndItsChoiceLeavesTheVesselsLastPeriod) {
+    choose_vessel("KAMA RIVER");
+    const std::vector<wages::CharterPeriod> periods = kama_periods();
+    auto screen = open_screen();
     pick_period(*screen, Qt::Key_Up, nullptr);
-    EXPECT_EQ(screen->mkod_f, periods[0].kod_f);
+    EXPECT_EQ(screen->mkod_f(), periods[0].kod_f);
     EXPECT_EQ(screen->property("mkod_f").toByteArray().toStdString(), periods[0].kod_f);
     EXPECT_EQ(velmo_.mKod_f, periods[1].kod_f);
     EXPECT_TRUE(velmo_.WasLastFixt);
@@ -136,18 +158,23 @@ TEST_F(WagesScreen, KamaRiverGeneratesTheSecondPeriodAndThePickerOpensOnThePerio
     EXPECT_EQ(screen->charterer->text(), "NORDIC CHARTERING AS");
     EXPECT_EQ(screen->date_on->text(), QString::fromStdString(periods[0].date_f.to_dmy()));
     EXPECT_FALSE(screen->generate_button->isEnabled());
+    EXPECT_EQ(screen->rank_model->rowCount(), 7);
 
     // The picker opens on the period shown, not on the application object's last period; its
     // CANCEL keeps the period.
     std::string start;
     pick_period(*screen, std::nullopt, &start);
     EXPECT_EQ(start, periods[0].kod_f);
-    EXPECT_EQ(screen->mkod_f, periods[0].kod_f);
+    EXPECT_EQ(screen->mkod_f(), periods[0].kod_f);
+}
 
-    // "ALL": the whole table, each rank's seats counted. With a rate of exchange of 0 the
-    // converted totals are 0.
+TEST_F(WagesScreen, TheAllViewCountsEverySeatAndConvertsByTheRateTypedWithAComma) {
+    choose_vessel("KAMA RIVER");
+    auto screen = open_screen();
+    pick_period(*screen, Qt::Key_Up, nullptr);
     QTest::mouseClick(screen->view_all, Qt::LeftButton);
     ASSERT_TRUE(screen->view_all->isChecked());
+    // With a rate of exchange of 0 the converted totals are 0.
     EXPECT_EQ(total(screen->own_base), "1275.00");
     EXPECT_EQ(total(screen->own_wage), "2800000.00");
     EXPECT_EQ(total(screen->chr_base), "1670.00");
@@ -162,34 +189,38 @@ TEST_F(WagesScreen, KamaRiverGeneratesTheSecondPeriodAndThePickerOpensOnThePerio
     screen->roe->selectAll();
     QTest::keyClicks(screen->roe, "92,4");
     QTest::keyClick(screen->roe, Qt::Key_Tab);
+    EXPECT_EQ(screen->roe->text(), "92.40000");
     EXPECT_EQ(total(screen->own_conv), "31578.03");
+    EXPECT_EQ(total(screen->chr_conv), "1670.00");
     EXPECT_EQ(total(screen->conv_sum), "33248.03");
-    EXPECT_GT(screen->owner_model->rowCount(), 0);
     // The master's personal bonus line went with the first display of the period.
-    for (int i = 0; i < screen->owner_model->rowCount(); ++i) {
-        EXPECT_NE(screen->owner_model->text(i, wages_screens::kItName).trimmed(), "Pers. Bonus");
-    }
-    app_testing::save_screenshot(*screen, QStringLiteral("wages_tabs_all"));
+    std::vector<QString> items;
+    for (int i = 0; i < screen->owner_model->rowCount(); ++i)
+        items.push_back(cell(screen->owner_model, i, wages_screens::kItName));
+    EXPECT_EQ(items, (std::vector<QString>{"Basic Wage", "Overtime", "Subsistence"}));
+    shot(*screen, QStringLiteral("wages_tabs_all"));
+}
 
-    // The rank view: the rank chosen in the grid, one seat.
-    QTest::mouseClick(screen->view_rank, Qt::LeftButton);
+TEST_F(WagesScreen, TheRankViewShowsTheRankChosenInTheGridAndThePrintPreviewsIt) {
+    choose_vessel("KAMA RIVER");
+    auto screen = open_screen();
+    pick_period(*screen, Qt::Key_Up, nullptr);
     activate(*screen);
     screen->ranks->setFocus();
     QTest::keyClick(screen->ranks, Qt::Key_Down);
     const wages::Rank* rank = screen->table().selected_rank();
     ASSERT_NE(rank, nullptr);
     EXPECT_EQ(screen->table().selected, 1);
-    EXPECT_EQ(screen->view_rank->text().toStdString(),
-              util::trim(rank->name.substr(0, std::min<size_t>(12, rank->name.size()))));
-    EXPECT_EQ(screen->owner_model->rowCount(), int(rank->owner_rows.size()));
-    EXPECT_EQ(screen->charterer_model->rowCount(), int(rank->charterer_rows.size()));
-    app_testing::save_screenshot(*screen, QStringLiteral("wages_tabs_rank"));
+    EXPECT_EQ(screen->view_rank->text(), cell(screen->rank_model, 1, 0).left(12).trimmed());
+    EXPECT_EQ(screen->owner_model->rowCount(), 3);
+    EXPECT_EQ(screen->charterer_model->rowCount(), 1);
+    EXPECT_EQ(cell(screen->charterer_model, 0, wages_screens::kItName), "Voyage Bonus");
 
     // The print button's preview: the agreement sheet of the table as shown.
     screen->print->set_modal(false);
     QTest::mouseClick(screen->print->ComPreview, Qt::LeftButton);
     ASSERT_NE(screen->print->shown_preview(), nullptr);
-    EXPECT_GE(screen->print->shown_preview()->page_count(), 1);
+    EXPECT_EQ(screen->print->shown_preview()->page_count(), 1);
     screen->print->shown_preview()->close();
 
     // The working table holds a record per rank and goes when the screen closes.
@@ -198,10 +229,15 @@ TEST_F(WagesScreen, KamaRiverGeneratesTheSecondPeriodAndThePickerOpensOnThePerio
     xbase::Table* working = storage::context().workspace().table("c_tabl");
     ASSERT_NE(working, nullptr);
     EXPECT_EQ(working->record_count(), 7u);
+    screen.reset();
+    EXPECT_FALSE(std::filesystem::exists(c_tabl));
+}
 
-    // Deleting every rank with the Delete key, the last one the only rank: an empty grid and
-    // EDIT disabled. The emptied first period may be generated, but has no source: nothing.
-    const size_t asked = demo_.ui().questions().size();
+TEST_F(WagesScreen, DeletingEveryRankLeavesAnEmptyGridWithEditDisabled) {
+    choose_vessel("KAMA RIVER");
+    auto screen = open_screen();
+    pick_period(*screen, Qt::Key_Up, nullptr);
+    ASSERT_EQ(screen->rank_model->rowCount(), 7);
     for (int i = 0; i < 7; ++i) {
         const std::string name = screen->table().ranks.front().name;
         screen->ranks->setCurrentIndex(screen->rank_model->index(0, 0));
@@ -210,7 +246,7 @@ TEST_F(WagesScreen, KamaRiverGeneratesTheSecondPeriodAndThePickerOpensOnThePerio
         const util::Question q = demo_.ui().questions().back();
         EXPECT_EQ(q.text, "Delete " + util::trim(name) + " ?");
     }
-    EXPECT_EQ(demo_.ui().questions().size(), asked + 7);
+    EXPECT_EQ(demo_.ui().questions().size(), 7u);
     EXPECT_EQ(demo_.ui().questions().back().buttons, util::Buttons::kYesNo);
     EXPECT_EQ(demo_.ui().questions().back().icon, util::Icon::kQuestion);
     EXPECT_EQ(demo_.ui().questions().back().title, std::string(util::prg_name) + "** Delete **");
@@ -218,24 +254,47 @@ TEST_F(WagesScreen, KamaRiverGeneratesTheSecondPeriodAndThePickerOpensOnThePerio
     EXPECT_FALSE(screen->pages->isTabEnabled(1));
     EXPECT_TRUE(screen->pages->isTabEnabled(2));
     EXPECT_EQ(total(screen->own_base), "0.00");
+    // The emptied first period may be generated, but has no source: nothing.
     ASSERT_TRUE(screen->generate_button->isEnabled());
     demo_.ui().answer(Answer::kYes);
     QTest::mouseClick(screen->generate_button, Qt::LeftButton);
     EXPECT_EQ(screen->rank_model->rowCount(), 0);
     EXPECT_TRUE(demo_.ui().unscripted_questions().empty());
+}
 
-    // Another vessel on the toolbar rebuilds the screen on its last period: ONEGA BAY has no
-    // charterer.
+TEST_F(WagesScreen, AnotherVesselOnTheToolbarRebuildsTheScreenOnItsLastPeriod) {
+    choose_vessel("KAMA RIVER");
+    auto screen = open_screen();
     choose_vessel("ONEGA BAY");
     EXPECT_EQ(screen->windowTitle(), "Wages Of Crew << ONEGA BAY >>");
-    EXPECT_EQ(screen->mkod_f, velmo_.mKod_f);
+    EXPECT_EQ(screen->mkod_f(), velmo_.mKod_f);
     EXPECT_TRUE(screen->chr_label->isHidden());
     EXPECT_TRUE(screen->charterer->isHidden());
     EXPECT_FALSE(velmo_.WasLastFixt);
-    EXPECT_GT(screen->rank_model->rowCount(), 0);
+    EXPECT_EQ(screen->rank_model->rowCount(), 4);
+}
 
-    screen.reset();
-    EXPECT_FALSE(std::filesystem::exists(c_tabl));
+TEST_F(WagesScreen, TheRussianButtonShowsTheRanksAndItemsInRussian) {
+    choose_vessel("ONEGA BAY");
+    auto screen = open_screen();
+    shot(*screen, QStringLiteral("wages_en"));
+    QTest::mouseClick(screen->russian, Qt::LeftButton);
+    EXPECT_TRUE(screen->russian->isChecked());
+    EXPECT_FALSE(screen->english->isChecked());
+    EXPECT_EQ(cell(screen->rank_model, 0, 0), QStringLiteral("КАПИТАН"));
+    EXPECT_EQ(screen->view_rank->text(), QStringLiteral("КАПИТАН"));
+    EXPECT_EQ(cell(screen->owner_model, 0, wages_screens::kItName),
+              QStringLiteral("Основной оклад"));
+    shot(*screen, QStringLiteral("wages_ru"));
+    // The Delete key's question names the rank as the grid shows it.
+    demo_.ui().answer(Answer::kNo);
+    QTest::keyClick(screen->ranks, Qt::Key_Delete);
+    ASSERT_EQ(demo_.ui().questions().size(), 1u);
+    EXPECT_EQ(demo_.ui().questions()[0].text, "Delete КАПИТАН ?");
+    EXPECT_EQ(demo_.ui().questions()[0].default_button, Answer::kNo);
+    EXPECT_EQ(screen->rank_model->rowCount(), 4);
+    QTest::mouseClick(screen->english, Qt::LeftButton);
+    EXPECT_EQ(cell(screen->rank_model, 0, 0), "MASTER");
 }
 
 // Runs `body` on the rank editor as soon as it is up, made the active window first, and closes
@@ -286,11 +345,11 @@ TEST_F(WagesScreen, TheRankEditorAddsARankWithQuantityOneAndEditsItWithTheRankLo
         EXPECT_EQ(editor->quantity->value(), 1);
         EXPECT_TRUE(editor->rank->isEnabled());
         item_count = size_t(editor->model->rowCount());
-        EXPECT_GT(item_count, 1u);
+        EXPECT_EQ(item_count, 4u);
         for (int i = 0; i < editor->model->rowCount(); ++i) {
-            EXPECT_EQ(editor->model->text(i, wages_screens::kEdRate).trimmed(), "0.00");
+            EXPECT_EQ(cell(editor->model, i, wages_screens::kEdRate).trimmed(), "0.00");
             // ONEGA BAY has no charterer: every item is the owner's.
-            EXPECT_EQ(editor->model->text(i, wages_screens::kEdSide), "Own");
+            EXPECT_EQ(cell(editor->model, i, wages_screens::kEdSide), "Own");
         }
         EXPECT_FALSE(editor->yes_no1->cmdOK->isEnabled());
         editor->rank->ref_name->setFocus();
@@ -303,8 +362,8 @@ TEST_F(WagesScreen, TheRankEditorAddsARankWithQuantityOneAndEditsItWithTheRankLo
         editor->rate->selectAll();
         QTest::keyClicks(editor->rate, "2,25");
         QTest::keyClick(editor->rate, Qt::Key_Tab);
-        EXPECT_EQ(editor->model->text(0, wages_screens::kEdRate).trimmed(), "2.25");
-        app_testing::save_screenshot(*editor, QStringLiteral("wages_ed_tabl_add"));
+        EXPECT_EQ(cell(editor->model, 0, wages_screens::kEdRate).trimmed(), "2.25");
+        shot(*editor, QStringLiteral("wages_ed_tabl_add"));
         QTest::mouseClick(editor->yes_no1->cmdOK, Qt::LeftButton);
     });
     click_page(*screen, 2);
@@ -315,9 +374,9 @@ TEST_F(WagesScreen, TheRankEditorAddsARankWithQuantityOneAndEditsItWithTheRankLo
     EXPECT_EQ(added->name, name);
     EXPECT_EQ(added->quan, 1);
     // A line for every included item, rate 0 included.
-    const wages::RankEdit saved =
-        wages::open_rank_editor(wages::EditMode::kEdit, screen->mKod_t(), added->position,
-                                screen->mkod_f, velmo_.mWageCur.toStdString(), screen->settings());
+    const wages::RankEdit saved = wages::open_rank_editor(
+        wages::EditMode::kEdit, screen->mKod_t(), added->position, screen->mkod_f(),
+        velmo_.mWageCur.toStdString(), screen->settings());
     ASSERT_EQ(saved.rows.size(), item_count);
     EXPECT_EQ(saved.rows[0].rate_field(), "        2.25");
     EXPECT_EQ(saved.rows[1].rate_field(), "        0.00");
@@ -334,14 +393,14 @@ TEST_F(WagesScreen, TheRankEditorAddsARankWithQuantityOneAndEditsItWithTheRankLo
         editor->quantity->selectAll();
         QTest::keyClicks(editor->quantity, "3");
         QTest::keyClick(editor->quantity, Qt::Key_Tab);
-        app_testing::save_screenshot(*editor, QStringLiteral("wages_ed_tabl_edit"));
+        shot(*editor, QStringLiteral("wages_ed_tabl_edit"));
         QTest::keyClick(editor->yes_no1->cmdOK, Qt::Key_Space);
     });
     click_page(*screen, 1);
     ASSERT_NE(screen->table().selected_rank(), nullptr);
     EXPECT_EQ(screen->table().selected_rank()->name, name);
     EXPECT_EQ(screen->table().selected_rank()->quan, 3);
-    EXPECT_EQ(screen->rank_model->text(screen->table().selected, 1), "3");
+    EXPECT_EQ(cell(screen->rank_model, screen->table().selected, 1), "3");
 
     // Esc after a change asks; No drops it.
     demo_.ui().answer(Answer::kNo);
@@ -380,14 +439,14 @@ TEST_F(WagesScreen, ALaterCharterPeriodFoundByTheScreenIsToldToTheScreensThatPri
     EXPECT_EQ(told, 1);
     // Another period chosen in the picker leaves the last one, and tells nobody.
     pick_period(*screen, Qt::Key_Up, nullptr);
-    EXPECT_EQ(screen->mkod_f, periods[0].kod_f);
+    EXPECT_EQ(screen->mkod_f(), periods[0].kod_f);
     EXPECT_EQ(told, 1);
 }
 
 TEST_F(WagesScreen, TabLeavesTheRankGridInsteadOfSteppingThroughItsCells) {
     choose_vessel("ONEGA BAY");
     auto screen = open_screen();
-    ASSERT_GT(screen->rank_model->rowCount(), 0);
+    ASSERT_EQ(screen->rank_model->rowCount(), 4);
     screen->ranks->setFocus();
     screen->ranks->setCurrentIndex(screen->rank_model->index(0, 0));
     QTest::keyClick(screen->ranks, Qt::Key_Tab);
@@ -403,7 +462,7 @@ TEST_F(WagesScreen, AddingARankTheTableHasAsksBeforeItsRatesAreWrittenOver) {
     const wages::Rank held = screen->table().ranks.front();
     const auto rates = [&] {
         return wages::open_rank_editor(wages::EditMode::kEdit, screen->mKod_t(), held.position,
-                                       screen->mkod_f, velmo_.mWageCur.toStdString(),
+                                       screen->mkod_f(), velmo_.mWageCur.toStdString(),
                                        screen->settings())
             .rows;
     };
@@ -431,4 +490,80 @@ TEST_F(WagesScreen, AddingARankTheTableHasAsksBeforeItsRatesAreWrittenOver) {
     std::vector<std::string> after;
     for (const wages::EditorRow& r : rates()) after.push_back(r.rate_field());
     EXPECT_EQ(after, before);
+}
+
+TEST_F(WagesScreen, TheAgreementPickerOpensBesideTheScreenInsideTheMainWindow) {
+    choose_vessel("KAMA RIVER");
+    QMdiArea area;
+    area.move(0, 0);
+    area.resize(790, 590);
+    area.show();
+    auto* screen = new TabsScreen(velmo_);
+    QMdiSubWindow* sub = area.addSubWindow(screen);
+    sub->move(20, 10);
+    sub->resize(700, 500);
+    sub->show();
+    QApplication::setActiveWindow(&area);
+    app_testing::process_until([&area] { return area.isActiveWindow(); });
+    const QPoint expected = screen->mapToGlobal(QPoint(0, 0)) + QPoint(50, 30);
+    ASSERT_NE(expected, area.pos() + QPoint(50, 30));
+    QPoint opened;
+    app_testing::on_next_modal([&opened](QWidget* modal) {
+        opened = modal->pos();
+        if (auto* viewer = qobject_cast<refs::ViewKls*>(modal)) {
+            viewer->cancel_button()->click();
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            ADD_FAILURE() << "no picker";
+            dialog->done(QDialog::Rejected);
+        }
+    });
+    QTest::mouseClick(screen->period->ref_comm, Qt::LeftButton);
+    EXPECT_EQ(opened, expected);
+}
+
+TEST_F(WagesScreen, TheRankEditorShowsTheItemsInTheLanguageOfTheScreen) {
+    choose_vessel("ONEGA BAY");
+    auto screen = open_screen();
+    in_editor([&](EdTabl& editor) {
+        EXPECT_EQ(cell(editor.model, 0, wages_screens::kEdName), "Basic Wage");
+        shot(editor, QStringLiteral("ed_tabl_en"));
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    });
+    click_page(*screen, 1);
+    QTest::mouseClick(screen->russian, Qt::LeftButton);
+    in_editor([&](EdTabl& editor) {
+        EXPECT_EQ(cell(editor.model, 0, wages_screens::kEdName), QStringLiteral("Основной оклад"));
+        EXPECT_EQ(editor.item_name->text(), QStringLiteral("Основной оклад"));
+        shot(editor, QStringLiteral("ed_tabl_ru"));
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    });
+    click_page(*screen, 1);
+    EXPECT_TRUE(demo_.ui().unscripted_questions().empty());
+}
+
+TEST_F(WagesScreen, EscInTheRankEditorAsksAboutTypedChangesEvenWhileOkIsOff) {
+    choose_vessel("ONEGA BAY");
+    auto screen = open_screen();
+    const int ranks_before = screen->rank_model->rowCount();
+    bool ok_was_off = false;
+    bool kept_open = false;
+    demo_.ui().answer(Answer::kCancel);
+    in_editor([&](EdTabl& editor) {
+        editor.rate->setFocus();
+        editor.rate->selectAll();
+        QTest::keyClicks(editor.rate, "150,5");
+        ok_was_off = !editor.yes_no1->cmdOK->isEnabled();  // no rank chosen yet
+        QTest::keyClick(&editor, Qt::Key_Escape);
+        kept_open = editor.isVisible();
+        EXPECT_EQ(editor.rate->text(), "150,5");
+        demo_.ui().answer(Answer::kNo);
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    });
+    click_page(*screen, 2);
+    EXPECT_TRUE(ok_was_off);
+    EXPECT_TRUE(kept_open) << "Cancel keeps the editor with what was typed";
+    ASSERT_EQ(demo_.ui().questions().size(), 2u);
+    EXPECT_EQ(demo_.ui().questions()[0].text, "Do You Want To Save Edition?");
+    EXPECT_EQ(demo_.ui().questions()[0].buttons, util::Buttons::kYesNoCancel);
+    EXPECT_EQ(screen->rank_model->rowCount(), ranks_before);
 }
