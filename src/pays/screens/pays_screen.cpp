@@ -23,6 +23,8 @@
 #include "app/screens/velmo.h"
 #include "app/shared/date_box.h"
 #include "app/shared/fields.h"
+#include "app/shared/list_model.h"
+#include "app/shared/questions.h"
 #include "app/shared/text.h"
 #include "app/startup.h"
 #include "pays/print_job.h"
@@ -52,21 +54,11 @@ void stop(const std::string& text) {
     util::interaction().ask(text, util::Buttons::kOk, util::Icon::kStop);
 }
 
-std::string setting(const char* name, const char* fallback) {
-    const app::MemVars& vars = app::run_state().vars;
-    if (vars.is_text(name)) {
-        const std::string value = util::trim(vars.text(name));
-        if (!value.empty()) return value;
-    }
-    return fallback;
-}
-
 // A read-only total, right-aligned, wide enough for 12 characters.
 QLineEdit* total_box(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    app::make_read_only(box);
     box->setAlignment(Qt::AlignRight);
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-999999999.99")) +
                          12);
@@ -90,52 +82,27 @@ QFont row_font(const LedgerRow& row, QFont base) {
     return base;
 }
 
-void LedgerModel::set_rows(std::vector<LedgerRow> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-}
+namespace {
 
-int LedgerModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
-int LedgerModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumns;
-}
-
-QVariant LedgerModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
-    const LedgerRow& row = rows_[size_t(index.row())];
-    if (role == Qt::FontRole) return row_font(row, QFont());
-    if (role == Qt::TextAlignmentRole) {
-        return index.column() >= kDebit ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    if (role != Qt::DisplayRole) return {};
-    switch (index.column()) {
-        case kCode:
-            return app::code(row.p_kod);
-        case kPayment:
+// The shown text of a row's cell; the code column stays empty (the row is found by its place).
+QString ledger_cell(const LedgerRow& row, int column) {
+    switch (column) {
+        case kPaymentColumn:
             return app::shown(row.acc_name);
-        case kDate:
+        case kDateColumn:
             return row.dat_exp.empty() ? QString() : QString::fromStdString(row.dat_exp.to_dmy());
-        case kDebit:
+        case kDebitColumn:
             return row.kuda == 'D' ? amount(row.amount_dm) : QString();
-        case kCredit:
+        case kCreditColumn:
             return row.credit() ? amount(row.amount_dm) : QString();
-        case kBalance:
+        case kBalanceColumn:
             return amount(row.balance);
         default:
             return {};
     }
 }
 
-QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const kHeads[] = {"Code", "Payment", "Date", "Debit", "Credit", "Balance"};
-    return section >= 0 && section < kColumns ? QString::fromLatin1(kHeads[section]) : QVariant();
-}
+}  // namespace
 
 PaysScreen::PaysScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo) {
     setObjectName(QStringLiteral("pays"));
@@ -257,10 +224,17 @@ void PaysScreen::build() {
     // The labels over the grid's columns (its own header row is hidden).
     grid = new QTableView(this);
     grid->setObjectName(QStringLiteral("grid"));
-    model = new LedgerModel(grid);
+    model = new app::ListModel({{"Code"},
+                                {"Payment"},
+                                {"Date"},
+                                {"Debit", app::kAlignNumber},
+                                {"Credit", app::kAlignNumber},
+                                {"Balance", app::kAlignNumber}},
+                               grid);
+    model->show_rows<LedgerRow>(ledger_.rows, ledger_cell).font_of = row_font;
     grid->setModel(model);
     grid->horizontalHeader()->hide();
-    grid->setColumnHidden(LedgerModel::kCode, true);
+    grid->setColumnHidden(kCodeColumn, true);
     app::make_row_list(grid);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     const QFontMetrics fm(font());
@@ -271,8 +245,7 @@ void PaysScreen::build() {
                           amount_width,
                           amount_width,
                           amount_width};
-    for (int c = LedgerModel::kPayment; c < LedgerModel::kColumns; ++c)
-        grid->setColumnWidth(c, widths[c]);
+    for (int c = kPaymentColumn; c < kLedgerColumns; ++c) grid->setColumnWidth(c, widths[c]);
     grid->horizontalHeader()->setStretchLastSection(false);
     grid->installEventFilter(this);
     connect(grid, &QTableView::doubleClicked, this, [this] { edit_row(false); });
@@ -365,11 +338,11 @@ std::string PaysScreen::vessel_r() const {
 }
 
 std::string PaysScreen::base() const {
-    return setting("SPR_cur", "USD");
+    return app::setting("SPR_cur", "USD");
 }
 
 std::string PaysScreen::national() const {
-    return setting("SPR_rub", "RUB");
+    return app::setting("SPR_rub", "RUB");
 }
 
 void PaysScreen::show_controls() {
@@ -403,7 +376,7 @@ void PaysScreen::refresh_exp() {
     auto computed = pays::refresh_exp(state_.query(vessel()), std::to_string(state_.year));
     ledger_ = computed.ok() ? std::move(*computed) : Ledger{};
     if (work_) (void)fill_working_table("c_expenO", ledger_.rows);
-    model->set_rows(ledger_.rows);
+    model->reload();
     const LedgerTotals& t = ledger_.totals;
     tot_owner->setText(amount(t.owner));
     tot_charterer->setText(amount(t.charterer));
@@ -412,21 +385,21 @@ void PaysScreen::refresh_exp() {
     tot_debit->setText(amount(t.debit));
     tot_credit->setText(amount(t.credit));
     if (model->rowCount() > 0 && !grid->currentIndex().isValid()) {
-        grid->setCurrentIndex(model->index(0, LedgerModel::kPayment));
+        grid->setCurrentIndex(model->index(0, kPaymentColumn));
     }
 }
 
 const LedgerRow* PaysScreen::selected_row() const {
     const QModelIndex current = grid->currentIndex();
-    if (!current.isValid() || current.row() >= int(model->rows().size())) return nullptr;
-    return &model->rows()[size_t(current.row())];
+    if (!current.isValid() || current.row() >= int(ledger_.rows.size())) return nullptr;
+    return &ledger_.rows[size_t(current.row())];
 }
 
 void PaysScreen::select_code(const std::string& p_kod) {
-    const auto& rows = model->rows();
+    const auto& rows = ledger_.rows;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].p_kod == p_kod) {
-            grid->setCurrentIndex(model->index(int(i), LedgerModel::kPayment));
+            grid->setCurrentIndex(model->index(int(i), kPaymentColumn));
             grid->scrollTo(grid->currentIndex());
             return;
         }
@@ -476,17 +449,13 @@ void PaysScreen::del_exp() {
     const LedgerRow* row = selected_row();
     if (!row || !row->editable()) return;
     const LedgerRow chosen = *row;
-    const std::string question = app::shown(delete_question(chosen)).toStdString();
-    if (util::interaction().ask(question, util::Buttons::kYesNo, util::Icon::kQuestion) !=
-        util::Answer::kYes)
-        return;
+    if (!app::ask_delete(app::shown(deleted_name(chosen)).toStdString())) return;
     const int at = grid->currentIndex().row();
     const xbase::Status deleted = delete_entry(chosen.p_kod, std::to_string(state_.year));
     if (!deleted.ok()) stop(deleted.message());
     refresh_exp();
     if (model->rowCount() > 0) {
-        grid->setCurrentIndex(
-            model->index(std::min(at, model->rowCount() - 1), LedgerModel::kPayment));
+        grid->setCurrentIndex(model->index(std::min(at, model->rowCount() - 1), kPaymentColumn));
     }
 }
 
