@@ -22,9 +22,9 @@
 #include "app/run_state.h"
 #include "app/screens/velmo.h"
 #include "app/shared/date_box.h"
+#include "app/shared/questions.h"
 #include "app/shared/text.h"
 #include "platform/report/preview_dialog.h"
-#include "platform/report/print_job_report.h"
 #include "storage/context.h"
 #include "util/dates.h"
 #include "util/interaction.h"
@@ -36,15 +36,6 @@ namespace {
 
 void stop(const std::string& text) {
     util::interaction().ask(text, util::Buttons::kOk, util::Icon::kStop);
-}
-
-std::string setting(const char* name, const char* fallback) {
-    const app::MemVars& vars = app::run_state().vars;
-    if (vars.is_text(name)) {
-        const std::string value = util::trim(vars.text(name));
-        if (!value.empty()) return value;
-    }
-    return fallback;
 }
 
 // The layout of MAS and its one tag (analysis/reports.h, MasRecord).
@@ -113,28 +104,8 @@ bool AnalysisRefCall::storclas(const QString& what_do) {
 
 void AnalysisPrint::do_rep(const QString& what_do) {
     if (!job) return;
-    const std::filesystem::path folder = storage::os_path(storage::context().program_folder());
-    auto model = report::build_report(*job, folder);
-    if (!model.ok()) {
-        stop(model.status().message());
-        return;
-    }
-    const int pages = int(model->pages.size());
-    if (what_do.compare(QStringLiteral("PRINT"), Qt::CaseInsensitive) == 0) {
-        const auto [first, last] = page_range(pages);
-        report::print_model(*model, first, last);
-        return;
-    }
-    delete preview_;
-    preview_ = new report::PreviewDialog(std::move(*model), this);
-    preview_->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (modal) {
-        preview_->exec();
-        delete preview_;
-        preview_ = nullptr;
-    } else {
-        preview_->show();
-    }
+    output_.set_modal_preview(modal);
+    output_.show(*job, what_do, this, [this](int pages) { return page_range(pages); });
 }
 
 AnalysScreen::AnalysScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo) {
@@ -152,11 +123,11 @@ AnalysScreen::AnalysScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent)
 AnalysScreen::~AnalysScreen() = default;
 
 std::string AnalysScreen::base() const {
-    return setting("SPR_cur", "USD");
+    return app::setting("SPR_cur", "USD");
 }
 
 std::string AnalysScreen::national() const {
-    return setting("SPR_rub", "RUB");
+    return app::setting("SPR_rub", "RUB");
 }
 
 void AnalysScreen::build() {

@@ -14,6 +14,7 @@
 #include "analysis/print_job.h"
 #include "analysis/screen_state.h"
 #include "app/shared/ref_call.h"
+#include "app/shared/report_output.h"
 #include "platform/report/print_com.h"
 #include "storage/scratch.h"
 
@@ -49,11 +50,11 @@ class AnalysisPrint : public report::PrintComPg {
     using report::PrintComPg::PrintComPg;
     std::optional<report::PrintJob> job;
     bool modal = true;  // whether the preview waits for the user (false in tests)
-    report::PreviewDialog* shown_preview() const { return preview_; }
+    report::PreviewDialog* shown_preview() const { return output_.preview(); }
     void do_rep(const QString& what_do) override;
 
   private:
-    report::PreviewDialog* preview_ = nullptr;
+    app::ReportOutput output_;
 };
 
 class ChartView;

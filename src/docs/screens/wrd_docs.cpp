@@ -1,5 +1,7 @@
 #include "docs/screens/wrd_docs.h"
 
+#include "app/shared/fields.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,22 +24,10 @@ WrdDocsDialog::WrdDocsDialog(const std::string& kod_man, QWidget* parent)
     document->setObjectName(QStringLiteral("document"));
     for (const DocumentKind& kind : kDocumentKinds)
         document->addItem(QString::fromUtf8(kind.choice));
-    english = new QToolButton(this);
-    english->setObjectName(QStringLiteral("english"));
-    english->setText(QStringLiteral("&English"));
-    english->setToolTip(QStringLiteral("English"));
-    russian = new QToolButton(this);
-    russian->setObjectName(QStringLiteral("russian"));
-    russian->setText(QStringLiteral("&Русский"));
-    russian->setToolTip(QStringLiteral("Русский"));
-    auto* language = new QButtonGroup(this);
-    for (QToolButton* b : {english, russian}) {
-        b->setCheckable(true);
-        b->setAutoRaise(false);
-    }
-    language->addButton(english, 1);
-    language->addButton(russian, 2);
-    english->setChecked(true);
+    const app::LanguageButtons language_choice = app::language_buttons(this);
+    english = language_choice.english;
+    russian = language_choice.russian;
+    QButtonGroup* language = language_choice.group;
     combotemp = new QComboBox(this);
     combotemp->setObjectName(QStringLiteral("combotemp"));
     combotemp->setMinimumContentsLength(30);
