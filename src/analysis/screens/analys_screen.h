@@ -19,6 +19,8 @@
 #include "storage/scratch.h"
 
 class QButtonGroup;
+class QHBoxLayout;
+class QVBoxLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -109,6 +111,12 @@ class AnalysScreen : public QWidget {
 
   private:
     void build();
+    void build_vessels(QHBoxLayout* layout);
+    void build_filters(QVBoxLayout* layout);
+    void build_list_options(QVBoxLayout* layout);
+    void build_payments_options(QVBoxLayout* layout);
+    void build_chart_options(QVBoxLayout* layout);
+    void build_buttons(QVBoxLayout* layout);
     void show_controls();
     void period_edited(QLineEdit* box, bool from);
     void vessel_chosen();

@@ -140,7 +140,16 @@ void PaysScreen::build() {
     pages->setExpanding(false);
     layout->addWidget(pages);
     connect(pages, &QTabBar::currentChanged, this, [this](int index) { page_chosen(index); });
+    build_period(layout);
+    build_options(layout);
+    build_grid(layout);
+    build_totals(layout);
+    build_buttons(layout);
+    set_tab_order();
+}
 
+// The year, the period and the balance brought forward.
+void PaysScreen::build_period(QVBoxLayout* layout) {
     auto* period = new QHBoxLayout;
     auto* year_label = new QLabel(QStringLiteral("&Year"), this);
     year = new QSpinBox(this);
@@ -183,7 +192,10 @@ void PaysScreen::build() {
     period->addWidget(input_balance);
     period->addStretch();
     layout->addLayout(period);
+}
 
+// The kind of payments and the currency they are shown in.
+void PaysScreen::build_options(QVBoxLayout* layout) {
     auto* options = new QHBoxLayout;
     auto* kinds = new QGroupBox(this);
     auto* kinds_row = new QHBoxLayout(kinds);
@@ -220,8 +232,10 @@ void PaysScreen::build() {
     options->addWidget(currencies);
     options->addStretch();
     layout->addLayout(options);
+}
 
-    // The labels over the grid's columns (its own header row is hidden).
+// The grid of rows under the labels of its columns (its own header row is hidden).
+void PaysScreen::build_grid(QVBoxLayout* layout) {
     grid = new QTableView(this);
     grid->setObjectName(QStringLiteral("grid"));
     model = new app::ListModel({{"Code"},
@@ -266,7 +280,10 @@ void PaysScreen::build() {
     grid->setMinimumWidth(widths[1] + widths[2] + 3 * amount_width + 24);
     grid->setMinimumHeight(grid->verticalHeader()->defaultSectionSize() * 12);
     layout->addWidget(grid, 1);
+}
 
+// The totals of the rows shown.
+void PaysScreen::build_totals(QVBoxLayout* layout) {
     auto* totals = new QGridLayout;
     tot_owner = total_box(this, "tot_owner");
     tot_charterer = total_box(this, "tot_charterer");
@@ -289,7 +306,10 @@ void PaysScreen::build() {
     totals->addWidget(tot_credit, 1, 6);
     totals->setColumnStretch(7, 1);
     layout->addLayout(totals);
+}
 
+// The printout and the payment report files.
+void PaysScreen::build_buttons(QVBoxLayout* layout) {
     auto* buttons = new QHBoxLayout;
     album = new QCheckBox(QStringLiteral("Albu&m Report"), this);
     album->setObjectName(QStringLiteral("album"));
@@ -314,7 +334,9 @@ void PaysScreen::build() {
     buttons->addWidget(com_receive);
     buttons->addWidget(com_send);
     layout->addLayout(buttons);
+}
 
+void PaysScreen::set_tab_order() {
     setTabOrder(year, date_from);
     setTabOrder(date_from, date_till);
     setTabOrder(date_till, input_balance);

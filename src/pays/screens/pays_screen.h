@@ -23,6 +23,7 @@ class QPushButton;
 class QSpinBox;
 class QTabBar;
 class QTableView;
+class QVBoxLayout;
 
 namespace app {
 class DoubleLabel;
@@ -99,6 +100,12 @@ class PaysScreen : public QWidget {
   private:
     enum Page { kPaymentsPage, kDepositPage, kEditPage, kAddPage };
     void build();
+    void build_period(QVBoxLayout* layout);
+    void build_options(QVBoxLayout* layout);
+    void build_grid(QVBoxLayout* layout);
+    void build_totals(QVBoxLayout* layout);
+    void build_buttons(QVBoxLayout* layout);
+    void set_tab_order();
     void show_controls();
     void page_chosen(int index);
     void edit_row(bool adding);
