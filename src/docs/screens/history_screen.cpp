@@ -17,6 +17,7 @@
 #include "app/screens/velmo.h"
 #include "app/shared/fields.h"
 #include "app/shared/list_model.h"
+#include "app/shared/questions.h"
 #include "app/shared/text.h"
 #include "docs/screens/ed_hist.h"
 #include "docs/screens/wrd_docs.h"
@@ -271,7 +272,9 @@ void HistoryScreen::del_exp() {
     const NoteRow* note = current_note();
     if (!note) return;
     const NoteRow chosen = *note;
-    if (delete_note(chosen) == DeleteResult::kCancelled) return;
+    if (!app::ask_delete(deleted_name(chosen), delete_title())) return;
+    // A failure is said by delete_note; the list is read again either way (the note may be gone).
+    delete_note(chosen);
     refresh_exp();
 }
 

@@ -166,10 +166,19 @@ TEST_F(HistoryScreenTest, NotesAreAddedThroughTheEditorAndDeletedByTheDeleteKey)
     EXPECT_EQ(column(s->notes, 0)[s->notes->currentIndex().row()], "01.12.2026");
     EXPECT_FALSE(app_testing::save_screenshot(*s, "history_notes").empty());
 
-    demo.ui().answer(util::Answer::kYes);
+    // The kit's delete question: No keeps the note, Yes deletes it.
+    demo.ui().answer(util::Answer::kNo).answer(util::Answer::kYes);
     s->notes->setFocus();
     QTest::keyClick(s->notes, Qt::Key_Delete);
     ASSERT_FALSE(demo.ui().questions().empty());
+    const util::Question asked = demo.ui().questions().back();
+    EXPECT_EQ(asked.text, "Delete 01.12.2026 ?");
+    EXPECT_EQ(asked.resolved_title(), "Tessavo ** Delete **");
+    EXPECT_EQ(asked.buttons, util::Buttons::kYesNo);
+    EXPECT_EQ(asked.icon, util::Icon::kQuestion);
+    EXPECT_EQ(asked.default_button, util::Answer::kNo);
+    EXPECT_EQ(s->notes->model()->rowCount(), 3);
+    QTest::keyClick(s->notes, Qt::Key_Delete);
     EXPECT_EQ(demo.ui().questions().back().text, "Delete 01.12.2026 ?");
     EXPECT_EQ(s->notes->model()->rowCount(), 2);
 }
