@@ -40,7 +40,7 @@ QLineEdit* path_field(QWidget* parent, const char* name) {
 
 BackupScreen::BackupScreen(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("b_r"));
-    setWindowTitle(QStringLiteral("Backup & Restore & Reindex"));
+    setWindowTitle(tr("Backup & Restore & Reindex"));
     std::string cur_year = storage::context().settings().cur_year;
     if (cur_year.empty()) cur_year = app::current_year();
     settings_.program_folder = app::setting("SPR_SOFT");
@@ -138,7 +138,7 @@ void BackupScreen::build() {
     close_button =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("&Close"), this);
     close_button->setObjectName(QStringLiteral("close_button"));
-    close_button->setToolTip(QStringLiteral("Close"));
+    close_button->setToolTip(tr("Close"));
     close_button->setAutoDefault(false);
     connect(close_button, &QPushButton::clicked, this, &BackupScreen::reject);
     button_row->addWidget(start_button);

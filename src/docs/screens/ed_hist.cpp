@@ -42,9 +42,9 @@ EdHist::EdHist(const std::string& mode, const std::string& kod_man, const std::s
     rem->setValue(QString::fromStdString(edit_.rem));
 
     auto* form = new QFormLayout(this);
-    auto* date_label = new QLabel(QStringLiteral("&DATE"), this);
+    auto* date_label = new QLabel(tr("&DATE"), this);
     date_label->setBuddy(dat);
-    auto* note_label = new QLabel(QStringLiteral("&NOTE"), this);
+    auto* note_label = new QLabel(tr("&NOTE"), this);
     note_label->setBuddy(rem);
     form->addRow(date_label, dat);
     form->addRow(note_label, rem);

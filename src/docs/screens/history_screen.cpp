@@ -52,7 +52,7 @@ HistoryScreen::HistoryScreen(app::Velmo& velmo, const QByteArray& kod_man, QWidg
     : QWidget(parent), velmo_(velmo) {
     setObjectName(QStringLiteral("history"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Service History"));
+    setWindowTitle(tr("Service History"));
     build();
     beside_crew_ = !kod_man.isEmpty();
     init_pic(kod_man);
@@ -88,7 +88,7 @@ void HistoryScreen::build() {
     given = new QLineEdit(this);
     given->setObjectName(QStringLiteral("given"));
     app::make_read_only(given);
-    auto* seaman_label = new QLabel(QStringLiteral("&SEAMAN"), this);
+    auto* seaman_label = new QLabel(tr("&SEAMAN"), this);
     seaman_label->setBuddy(seaman->ref_name);
     top->addWidget(seaman_label);
     top->addWidget(seaman, 2);
@@ -124,9 +124,9 @@ void HistoryScreen::build() {
 
     pages = new QTabBar(this);
     pages->setObjectName(QStringLiteral("pages"));
-    pages->addTab(QStringLiteral("PENALTY && OTHER"));
-    pages->addTab(QStringLiteral("EDIT"));
-    pages->addTab(QStringLiteral("ADD"));
+    pages->addTab(tr("PENALTY && OTHER"));
+    pages->addTab(tr("EDIT"));
+    pages->addTab(tr("ADD"));
     pages->setExpanding(false);
     connect(pages, &QTabBar::currentChanged, this, [this](int index) { page_chosen(index); });
     layout->addWidget(pages);
@@ -150,7 +150,7 @@ void HistoryScreen::build() {
     document = new QComboBox(this);
     document->setObjectName(QStringLiteral("document"));
     for (const char* choice : kDocumentChoices) document->addItem(QString::fromUtf8(choice));
-    auto* document_label = new QLabel(QStringLiteral("D&ocument"), this);
+    auto* document_label = new QLabel(tr("D&ocument"), this);
     document_label->setBuddy(document);
     connect(document, &QComboBox::activated, this, [this](int index) {
         state_.document = static_cast<HistoryDocument>(index + 1);
@@ -158,9 +158,9 @@ void HistoryScreen::build() {
             controls_of(state_).generate_enabled)
             open_documents();
     });
-    word = new QPushButton(QStringLiteral("&Generate Document"), this);
+    word = new QPushButton(tr("&Generate Document"), this);
     word->setObjectName(QStringLiteral("word"));
-    word->setToolTip(QStringLiteral("Generate Document"));
+    word->setToolTip(tr("Generate Document"));
     connect(word, &QPushButton::clicked, this, [this] { generate(); });
     bottom->addWidget(document_label);
     bottom->addWidget(document);

@@ -18,7 +18,7 @@ namespace docs {
 WrdDocsDialog::WrdDocsDialog(const std::string& kod_man, QWidget* parent)
     : QDialog(parent), docs_(WrdDocs::open(kod_man, util::today())) {
     setObjectName(QStringLiteral("wrd_docs"));
-    setWindowTitle(QStringLiteral("Seaman's Documents"));
+    setWindowTitle(tr("Seaman's Documents"));
 
     document = new QComboBox(this);
     document->setObjectName(QStringLiteral("document"));
@@ -31,11 +31,11 @@ WrdDocsDialog::WrdDocsDialog(const std::string& kod_man, QWidget* parent)
     combotemp = new QComboBox(this);
     combotemp->setObjectName(QStringLiteral("combotemp"));
     combotemp->setMinimumContentsLength(30);
-    generate = new QPushButton(QStringLiteral("&Generate Document"), this);
+    generate = new QPushButton(tr("&Generate Document"), this);
     generate->setObjectName(QStringLiteral("generate"));
-    view_edit = new QPushButton(QStringLiteral("&View && Edit"), this);
+    view_edit = new QPushButton(tr("&View && Edit"), this);
     view_edit->setObjectName(QStringLiteral("view_edit"));
-    exit = new QPushButton(QStringLiteral("E&XIT"), this);
+    exit = new QPushButton(tr("E&XIT"), this);
     exit->setObjectName(QStringLiteral("exit"));
     for (QPushButton* b : {generate, view_edit, exit}) b->setAutoDefault(false);
 

@@ -36,7 +36,7 @@ QString utf8(const std::string& text) {
 ExpiryScreen::ExpiryScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo) {
     setObjectName(QStringLiteral("expiry"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Documents Expiry"));
+    setWindowTitle(tr("Documents Expiry"));
     build();
     show_toolbar_vessel();
     refresh();
@@ -62,24 +62,24 @@ void ExpiryScreen::build() {
 
     vessel = new QComboBox(this);
     vessel->setObjectName(QStringLiteral("vessel"));
-    vessel->addItem(QStringLiteral("All vessels"));
-    auto* vessel_label = new QLabel(QStringLiteral("&Vessel"), this);
+    vessel->addItem(tr("All vessels"));
+    auto* vessel_label = new QLabel(tr("&Vessel"), this);
     vessel_label->setBuddy(vessel);
 
     rank = new QComboBox(this);
     rank->setObjectName(QStringLiteral("rank"));
-    rank->addItem(QStringLiteral("All ranks"));
+    rank->addItem(tr("All ranks"));
     for (const RankChoice& r : rank_choices()) rank->addItem(utf8(r.name), utf8(r.code));
-    auto* rank_label = new QLabel(QStringLiteral("&Rank"), this);
+    auto* rank_label = new QLabel(tr("&Rank"), this);
     rank_label->setBuddy(rank);
 
     horizon = new QComboBox(this);
     horizon->setObjectName(QStringLiteral("horizon"));
     for (int days : kHorizons) horizon->addItem(QStringLiteral("%1 days").arg(days), days);
-    horizon->addItem(QStringLiteral("Till date"));
+    horizon->addItem(tr("Till date"));
     for (int i = 0; i < int(std::size(kHorizons)); ++i)
         if (kHorizons[i] == kDefaultHorizon) horizon->setCurrentIndex(i);
-    auto* horizon_label = new QLabel(QStringLiteral("&Horizon"), this);
+    auto* horizon_label = new QLabel(tr("&Horizon"), this);
     horizon_label->setBuddy(horizon);
     until = new QLineEdit(this);
     until->setObjectName(QStringLiteral("until"));
@@ -91,7 +91,7 @@ void ExpiryScreen::build() {
     english = languages.english;
     russian = languages.russian;
 
-    print_button = new QPushButton(QStringLiteral("&PRINT"), this);
+    print_button = new QPushButton(tr("&PRINT"), this);
     print_button->setObjectName(QStringLiteral("print"));
 
     filters->addWidget(vessel_label);

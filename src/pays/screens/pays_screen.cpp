@@ -135,8 +135,8 @@ void PaysScreen::build() {
     pages->setObjectName(QStringLiteral("pages"));
     pages->addTab(QString());
     pages->addTab(QString());
-    pages->addTab(QStringLiteral(" EDIT"));
-    pages->addTab(QStringLiteral(" ADD"));
+    pages->addTab(tr(" EDIT"));
+    pages->addTab(tr(" ADD"));
     pages->setExpanding(false);
     layout->addWidget(pages);
     connect(pages, &QTabBar::currentChanged, this, [this](int index) { page_chosen(index); });
@@ -151,7 +151,7 @@ void PaysScreen::build() {
 // The year, the period and the balance brought forward.
 void PaysScreen::build_period(QVBoxLayout* layout) {
     auto* period = new QHBoxLayout;
-    auto* year_label = new QLabel(QStringLiteral("&Year"), this);
+    auto* year_label = new QLabel(tr("&Year"), this);
     year = new QSpinBox(this);
     year->setObjectName(QStringLiteral("year"));
     year->setRange(kFirstYear, today().year());
@@ -164,17 +164,17 @@ void PaysScreen::build_period(QVBoxLayout* layout) {
         // Typing alone does not change the year.
         year->setValue(state_.year);
     });
-    auto* from_label = new QLabel(QStringLiteral("&FROM"), this);
+    auto* from_label = new QLabel(tr("&FROM"), this);
     date_from = date_box(this, "date_from");
     from_label->setBuddy(date_from);
-    auto* till_label = new QLabel(QStringLiteral("&TILL"), this);
+    auto* till_label = new QLabel(tr("&TILL"), this);
     date_till = date_box(this, "date_till");
     till_label->setBuddy(date_till);
     connect(date_from, &QLineEdit::editingFinished, this,
             [this] { period_edited(date_from, true); });
     connect(date_till, &QLineEdit::editingFinished, this,
             [this] { period_edited(date_till, false); });
-    input_balance = new QCheckBox(QStringLiteral("Input &BALANCE"), this);
+    input_balance = new QCheckBox(tr("Input &BALANCE"), this);
     input_balance->setObjectName(QStringLiteral("input_balance"));
     connect(input_balance, &QCheckBox::toggled, this, [this](bool on) {
         if (showing_) return;
@@ -202,7 +202,7 @@ void PaysScreen::build_options(QVBoxLayout* layout) {
     kind = new QButtonGroup(this);
     const char* const kKinds[] = {"&OWNER'S", "C&HARTERER'S", "CAPTA&IN'S", "A&LL"};
     for (int i = 0; i < 4; ++i) {
-        auto* button = new QRadioButton(QString::fromLatin1(kKinds[i]), kinds);
+        auto* button = new QRadioButton(tr(kKinds[i]), kinds);
         button->setObjectName(QStringLiteral("kind%1").arg(i));
         kind->addButton(button, i);
         kinds_row->addWidget(button);
@@ -266,7 +266,7 @@ void PaysScreen::build_grid(QVBoxLayout* layout) {
     auto* heads = new QHBoxLayout;
     heads->setSpacing(0);
     auto head = [&](const char* text, int width, Qt::Alignment align) {
-        auto* label = new QLabel(QString::fromLatin1(text), this);
+        auto* label = new QLabel(tr(text), this);
         label->setFixedWidth(width);
         label->setAlignment(align);
         heads->addWidget(label);
@@ -296,12 +296,12 @@ void PaysScreen::build_totals(QVBoxLayout* layout) {
     const char* const kTotals[] = {"Owner's", "Charterer's", "Captain's", "Total"};
     QLineEdit* const nets[] = {tot_owner, tot_charterer, tot_captain, tot_all};
     for (int i = 0; i < 4; ++i) {
-        totals->addWidget(new QLabel(QString::fromLatin1(kTotals[i]), this), 0, i);
+        totals->addWidget(new QLabel(tr(kTotals[i]), this), 0, i);
         totals->addWidget(nets[i], 1, i);
     }
     totals->addWidget(totals_currency, 0, 4, Qt::AlignRight);
-    totals->addWidget(new QLabel(QStringLiteral("Debit"), this), 0, 5);
-    totals->addWidget(new QLabel(QStringLiteral("Credit"), this), 0, 6);
+    totals->addWidget(new QLabel(tr("Debit"), this), 0, 5);
+    totals->addWidget(new QLabel(tr("Credit"), this), 0, 6);
     totals->addWidget(tot_debit, 1, 5);
     totals->addWidget(tot_credit, 1, 6);
     totals->setColumnStretch(7, 1);
@@ -311,16 +311,16 @@ void PaysScreen::build_totals(QVBoxLayout* layout) {
 // The printout and the payment report files.
 void PaysScreen::build_buttons(QVBoxLayout* layout) {
     auto* buttons = new QHBoxLayout;
-    album = new QCheckBox(QStringLiteral("Albu&m Report"), this);
+    album = new QCheckBox(tr("Albu&m Report"), this);
     album->setObjectName(QStringLiteral("album"));
     connect(album, &QCheckBox::toggled, this, [this](bool on) { state_.album = on; });
-    com_print = new QPushButton(QStringLiteral("&Print"), this);
+    com_print = new QPushButton(tr("&Print"), this);
     com_print->setObjectName(QStringLiteral("ComPrint"));
-    com_preview = new QPushButton(QStringLiteral("Pre&view"), this);
+    com_preview = new QPushButton(tr("Pre&view"), this);
     com_preview->setObjectName(QStringLiteral("ComPreview"));
-    com_receive = new QPushButton(QStringLiteral("&Receive"), this);
+    com_receive = new QPushButton(tr("&Receive"), this);
     com_receive->setObjectName(QStringLiteral("receive"));
-    com_send = new QPushButton(QStringLiteral("&Send"), this);
+    com_send = new QPushButton(tr("&Send"), this);
     com_send->setObjectName(QStringLiteral("send"));
     connect(com_print, &QPushButton::clicked, this, [this] { do_rep(QStringLiteral("PRINT")); });
     connect(com_preview, &QPushButton::clicked, this, [this] { do_rep(QStringLiteral("VIEW")); });
