@@ -397,7 +397,11 @@ void PaysScreen::refresh_exp() {
     types_ = read_payment_types();
     auto computed = pays::refresh_exp(state_.query(vessel()), std::to_string(state_.year));
     ledger_ = computed.ok() ? std::move(*computed) : Ledger{};
-    if (work_) (void)fill_working_table("c_expenO", ledger_.rows);
+    if (work_) {
+        // The working copy of the rows; a copy that cannot be written is said.
+        const xbase::Status filled = fill_working_table("c_expenO", ledger_.rows);
+        if (!filled.ok()) stop(filled.message());
+    }
     model->reload();
     const LedgerTotals& t = ledger_.totals;
     tot_owner->setText(amount(t.owner));
