@@ -93,11 +93,15 @@ std::vector<NoteRow> notes_of(const std::string& kod_man) {
     return notes;
 }
 
+std::string deleted_name(const NoteRow& note) {
+    return util::trim(note.date_text);
+}
+
+std::string delete_title() {
+    return util::Question{}.resolved_title() + " ** Delete **";
+}
+
 DeleteResult delete_note(const NoteRow& note) {
-    const util::Answer answer = util::interaction().ask(
-        "Delete " + util::trim(note.date_text) + " ?", util::Buttons::kYesNo, util::Icon::kQuestion,
-        std::nullopt, util::Question{}.resolved_title() + " ** Delete **");
-    if (answer != util::Answer::kYes) return DeleteResult::kCancelled;
     storage::TableHandle history("HISTORY", "kod_hist", storage::TableHandle::kOwnHandle);
     if (!history) {
         stop_message("The notes (HISTORY) cannot be opened");

@@ -42,12 +42,15 @@ struct NoteRow {
 
 std::vector<NoteRow> notes_of(const std::string& kod_man);
 
-enum class DeleteResult { kDeleted, kCancelled, kFailed };
+enum class DeleteResult { kDeleted, kFailed };
 
-// Delete key in the notes list: asks "Delete " + the note's date (trimmed) + " ?" (Yes, No,
-// question icon, title the product's name + " ** Delete **"); on Yes deletes the note found by
-// its code under its record lock and notes the deletion for the next pack. A note that cannot be
-// found, locked or deleted is said with a stop icon.
+// How the question before a note is deleted names it: the note's date, trimmed; and the
+// question's title, the product's name + " ** Delete **".
+std::string deleted_name(const NoteRow& note);
+std::string delete_title();
+// Deletes the note found by its code under its record lock and notes the deletion for the next
+// pack (asked first by the screen). A note that cannot be found, locked or deleted is said with a
+// stop icon.
 DeleteResult delete_note(const NoteRow& note);
 
 // The note editor's buffer.

@@ -340,10 +340,10 @@ std::string shown_currency(Shown shown, const std::string& base, const std::stri
     return shown == Shown::kBase ? base : national;
 }
 
-std::string delete_question(const LedgerRow& row) {
+std::string deleted_name(const LedgerRow& row) {
     std::string amount = row.amount_dm.to_field(12, 2);
     amount.erase(0, amount.find_first_not_of(' '));
-    return "Delete " + util::trim_right(row.acc_name) + " " + amount + " ?";
+    return util::trim_right(row.acc_name) + " " + amount;
 }
 
 Status delete_entry(const std::string& p_kod, const std::string& year) {

@@ -165,9 +165,8 @@ std::string report_layout(bool album);
 // The currency code of the amounts shown: SPR_cur for amount_dm, SPR_rub for amount.
 std::string shown_currency(Shown shown, const std::string& base, const std::string& national);
 
-// del_exp: the question asked before a manual entry is deleted,
-// "Delete " + type name + " " + amount + " ?".
-std::string delete_question(const LedgerRow& row);
+// del_exp: how the question before a manual entry is deleted names it: type name + " " + amount.
+std::string deleted_name(const LedgerRow& row);
 // Deletes the manual entry `p_kod` of EXP_CREW of `year` under its lock and notes the deletion.
 // Refused (an error naming why) for an entry that came from a salary list or is not there.
 xbase::Status delete_entry(const std::string& p_kod, const std::string& year);

@@ -44,23 +44,16 @@ TEST_F(ServiceHistoryTest, InitPicShowsTheSeamansServiceAndNotesInDateOrder) {
     EXPECT_TRUE(selected_assignment(s).empty());
 }
 
-TEST_F(ServiceHistoryTest, DeletingANoteAsksAndRemovesThatNoteOnly) {
+TEST_F(ServiceHistoryTest, DeletingANoteRemovesThatNoteOnly) {
     const std::string ivanov = seaman("IVANOV");
     const std::vector<NoteRow> before = notes_of(ivanov);
     ASSERT_EQ(before.size(), 3u);
     const size_t assignments = service_rows(ivanov, util::today()).size();
+    EXPECT_EQ(deleted_name(before[1]), "14.11.2026");
+    EXPECT_EQ(delete_title(), "Tessavo ** Delete **");
 
-    script_.answer(util::Answer::kNo);
-    EXPECT_EQ(delete_note(before[1]), DeleteResult::kCancelled);
-    ASSERT_EQ(script_.questions().size(), 1u);
-    EXPECT_EQ(script_.questions()[0].text, "Delete 14.11.2026 ?");
-    EXPECT_EQ(script_.questions()[0].resolved_title(), "Tessavo ** Delete **");
-    EXPECT_EQ(script_.questions()[0].buttons, util::Buttons::kYesNo);
-    EXPECT_EQ(script_.questions()[0].icon, util::Icon::kQuestion);
-    EXPECT_EQ(notes_of(ivanov).size(), 3u);
-
-    script_.answer(util::Answer::kYes);
     EXPECT_EQ(delete_note(before[1]), DeleteResult::kDeleted);
+    EXPECT_TRUE(script_.questions().empty()) << "the screen asks";
     const std::vector<NoteRow> after = notes_of(ivanov);
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0].kod_hist, before[0].kod_hist);
@@ -177,10 +170,8 @@ TEST_F(ServiceHistoryTest, ReferenceListsTheNotesAndIsEmptyForASeamanWithout) {
               (Strings{"04.12.2026", "Отличная работа при швартовке; рекомендован к повышению."}));
 
     const std::string smirnov = seaman("SMIRNOV");
-    for (const NoteRow& note : notes_of(smirnov)) {
-        script_.answer(util::Answer::kYes);
+    for (const NoteRow& note : notes_of(smirnov))
         ASSERT_EQ(delete_note(note), DeleteResult::kDeleted);
-    }
     EXPECT_TRUE(notes_of(smirnov).empty());
     ASSERT_TRUE(gen_refer(smirnov));
     text = shown_text();

@@ -201,7 +201,7 @@ TEST(LedgerTest, TheDeleteQuestionNamesTypeAndAmount) {
     LedgerRow row;
     row.acc_name = "CASH TO MASTER";
     row.amount_dm = dec("1500.5");
-    EXPECT_EQ(delete_question(row), "Delete CASH TO MASTER 1500.50 ?");
+    EXPECT_EQ(deleted_name(row), "CASH TO MASTER 1500.50");
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ QWidget* OptionsScreen::make_access_page() {
     auto* right = new QVBoxLayout;
     module_name = new QLineEdit(group);
     module_name->setObjectName(QStringLiteral("module_name"));
-    module_name->setReadOnly(true);
+    app::make_read_only(module_name);
     right->addWidget(module_name);
     level_group = new QButtonGroup(group);
     const char* options[] = {"F", "A", "No", "E"};

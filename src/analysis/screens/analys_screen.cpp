@@ -22,9 +22,9 @@
 #include "app/run_state.h"
 #include "app/screens/velmo.h"
 #include "app/shared/date_box.h"
+#include "app/shared/questions.h"
 #include "app/shared/text.h"
 #include "platform/report/preview_dialog.h"
-#include "platform/report/print_job_report.h"
 #include "storage/context.h"
 #include "util/dates.h"
 #include "util/interaction.h"
@@ -36,15 +36,6 @@ namespace {
 
 void stop(const std::string& text) {
     util::interaction().ask(text, util::Buttons::kOk, util::Icon::kStop);
-}
-
-std::string setting(const char* name, const char* fallback) {
-    const app::MemVars& vars = app::run_state().vars;
-    if (vars.is_text(name)) {
-        const std::string value = util::trim(vars.text(name));
-        if (!value.empty()) return value;
-    }
-    return fallback;
 }
 
 // The layout of MAS and its one tag (analysis/reports.h, MasRecord).
@@ -113,28 +104,8 @@ bool AnalysisRefCall::storclas(const QString& what_do) {
 
 void AnalysisPrint::do_rep(const QString& what_do) {
     if (!job) return;
-    const std::filesystem::path folder = storage::os_path(storage::context().program_folder());
-    auto model = report::build_report(*job, folder);
-    if (!model.ok()) {
-        stop(model.status().message());
-        return;
-    }
-    const int pages = int(model->pages.size());
-    if (what_do.compare(QStringLiteral("PRINT"), Qt::CaseInsensitive) == 0) {
-        const auto [first, last] = page_range(pages);
-        report::print_model(*model, first, last);
-        return;
-    }
-    delete preview_;
-    preview_ = new report::PreviewDialog(std::move(*model), this);
-    preview_->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (modal) {
-        preview_->exec();
-        delete preview_;
-        preview_ = nullptr;
-    } else {
-        preview_->show();
-    }
+    output_.set_modal_preview(modal);
+    output_.show(*job, what_do, this, [this](int pages) { return page_range(pages); });
 }
 
 AnalysScreen::AnalysScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo) {
@@ -152,11 +123,11 @@ AnalysScreen::AnalysScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent)
 AnalysScreen::~AnalysScreen() = default;
 
 std::string AnalysScreen::base() const {
-    return setting("SPR_cur", "USD");
+    return app::setting("SPR_cur", "USD");
 }
 
 std::string AnalysScreen::national() const {
-    return setting("SPR_rub", "RUB");
+    return app::setting("SPR_rub", "RUB");
 }
 
 void AnalysScreen::build() {
@@ -171,7 +142,32 @@ void AnalysScreen::build() {
 
     auto* top = new QHBoxLayout;
     layout->addLayout(top);
-    // The vessels: the lookup puts each one chosen on top of the list; Del removes one.
+    build_vessels(top);
+    auto* right = new QVBoxLayout;
+    top->addLayout(right, 1);
+    build_filters(right);
+    build_list_options(right);
+    build_payments_options(right);
+    build_chart_options(right);
+    right->addStretch();
+
+    chart = new ChartView(this);
+    chart->setObjectName(QStringLiteral("chart"));
+    layout->addWidget(chart, 1);
+    summary = new QLabel(this);
+    summary->setObjectName(QStringLiteral("summary"));
+    layout->addWidget(summary);
+    build_buttons(layout);
+
+    setTabOrder(vessel->ref_name, vessels);
+    setTabOrder(vessels, owner->ref_name);
+    setTabOrder(owner->ref_name, seaman->ref_name);
+    setTabOrder(seaman->ref_name, date_from);
+    setTabOrder(date_from, date_till);
+}
+
+// The vessels: the lookup puts each one chosen on top of the list; Del removes one.
+void AnalysScreen::build_vessels(QHBoxLayout* layout) {
     auto* ships = new QGroupBox(tr("Vessels"), this);
     auto* ships_layout = new QVBoxLayout(ships);
     auto* l_vessel = new QLabel(tr("&VESSEL"), ships);
@@ -189,12 +185,13 @@ void AnalysScreen::build() {
     ships_layout->addWidget(l_vessel);
     ships_layout->addWidget(vessel);
     ships_layout->addWidget(vessels, 1);
-    top->addWidget(ships);
+    layout->addWidget(ships);
+}
 
-    auto* right = new QVBoxLayout;
-    top->addLayout(right, 1);
+// The owner, the seaman and the period.
+void AnalysScreen::build_filters(QVBoxLayout* layout) {
     auto* grid = new QGridLayout;
-    right->addLayout(grid);
+    layout->addLayout(grid);
     auto* l_owner = new QLabel(tr("&OWNER"), this);
     owner = new AnalysisRefCall(QStringLiteral("V_NFIRM"), this);
     owner->setObjectName(QStringLiteral("owner"));
@@ -232,7 +229,10 @@ void AnalysScreen::build() {
     grid->addWidget(date_till, 2, 3);
     grid->addWidget(period, 2, 4);  // on every page; it narrows no report
     grid->setColumnStretch(5, 1);
+}
 
+// The salary lists' kind and the report's detail.
+void AnalysScreen::build_list_options(QVBoxLayout* layout) {
     kinds = new QGroupBox(tr("Salary lists"), this);
     kind = options(kinds, {tr("O&WN"), tr("C&HRS"), QString::fromStdString(national()), tr("A&LL")},
                    "kind");
@@ -246,8 +246,11 @@ void AnalysScreen::build() {
     auto* kinds_row = new QHBoxLayout;
     kinds_row->addWidget(kinds);
     kinds_row->addWidget(detail);
-    right->addLayout(kinds_row);
+    layout->addLayout(kinds_row);
+}
 
+// The payments' currency, side and payment type.
+void AnalysScreen::build_payments_options(QVBoxLayout* layout) {
     payments_options = new QGroupBox(tr("Payments"), this);
     auto* pay_layout = new QGridLayout(payments_options);
     auto* currencies = new QWidget(payments_options);
@@ -274,8 +277,11 @@ void AnalysScreen::build() {
     pay_layout->addWidget(sides, 1, 0, 1, 2);
     pay_layout->addWidget(l_item, 2, 0);
     pay_layout->addWidget(item, 2, 1);
-    right->addWidget(payments_options);
+    layout->addWidget(payments_options);
+}
 
+// The chart's grouping, saving and printing.
+void AnalysScreen::build_chart_options(QVBoxLayout* layout) {
     chart_options = new QGroupBox(tr("Chart"), this);
     auto* chart_row = new QHBoxLayout(chart_options);
     auto* by = new QWidget(chart_options);
@@ -302,16 +308,11 @@ void AnalysScreen::build() {
     chart_row->addWidget(by, 1);
     chart_row->addWidget(save_chart_button);
     chart_row->addWidget(print_chart);
-    right->addWidget(chart_options);
-    right->addStretch();
+    layout->addWidget(chart_options);
+}
 
-    chart = new ChartView(this);
-    chart->setObjectName(QStringLiteral("chart"));
-    layout->addWidget(chart, 1);
-    summary = new QLabel(this);
-    summary->setObjectName(QStringLiteral("summary"));
-    layout->addWidget(summary);
-
+// START, the print buttons and Close.
+void AnalysScreen::build_buttons(QVBoxLayout* layout) {
     auto* buttons = new QHBoxLayout;
     com_start = new QToolButton(this);
     com_start->setObjectName(QStringLiteral("start"));
@@ -337,12 +338,6 @@ void AnalysScreen::build() {
     buttons->addStretch();
     buttons->addWidget(com_close);
     layout->addLayout(buttons);
-
-    setTabOrder(vessel->ref_name, vessels);
-    setTabOrder(vessels, owner->ref_name);
-    setTabOrder(owner->ref_name, seaman->ref_name);
-    setTabOrder(seaman->ref_name, date_from);
-    setTabOrder(date_from, date_till);
 }
 
 void AnalysScreen::show_controls() {

@@ -14,10 +14,13 @@
 #include "analysis/print_job.h"
 #include "analysis/screen_state.h"
 #include "app/shared/ref_call.h"
+#include "app/shared/report_output.h"
 #include "platform/report/print_com.h"
 #include "storage/scratch.h"
 
 class QButtonGroup;
+class QHBoxLayout;
+class QVBoxLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -49,11 +52,11 @@ class AnalysisPrint : public report::PrintComPg {
     using report::PrintComPg::PrintComPg;
     std::optional<report::PrintJob> job;
     bool modal = true;  // whether the preview waits for the user (false in tests)
-    report::PreviewDialog* shown_preview() const { return preview_; }
+    report::PreviewDialog* shown_preview() const { return output_.preview(); }
     void do_rep(const QString& what_do) override;
 
   private:
-    report::PreviewDialog* preview_ = nullptr;
+    app::ReportOutput output_;
 };
 
 class ChartView;
@@ -108,6 +111,12 @@ class AnalysScreen : public QWidget {
 
   private:
     void build();
+    void build_vessels(QHBoxLayout* layout);
+    void build_filters(QVBoxLayout* layout);
+    void build_list_options(QVBoxLayout* layout);
+    void build_payments_options(QVBoxLayout* layout);
+    void build_chart_options(QVBoxLayout* layout);
+    void build_buttons(QVBoxLayout* layout);
     void show_controls();
     void period_edited(QLineEdit* box, bool from);
     void vessel_chosen();

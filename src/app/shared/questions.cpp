@@ -19,9 +19,10 @@ std::string delete_question(std::string_view what) {
     return "Delete " + std::string(what) + " ?";
 }
 
-bool ask_delete(std::string_view what) {
+bool ask_delete(std::string_view what, const std::string& title) {
     return util::interaction().ask(delete_question(what), util::Buttons::kYesNo,
-                                   util::Icon::kQuestion, util::Answer::kNo) == util::Answer::kYes;
+                                   util::Icon::kQuestion, util::Answer::kNo,
+                                   title) == util::Answer::kYes;
 }
 
 }  // namespace app

@@ -13,8 +13,8 @@ namespace app {
 std::string setting(std::string_view name, std::string_view fallback = {});
 
 // "Delete " + what + " ?" with Yes and No, No the default; true on Yes. `what` names the record
-// as the list shows it (UTF-8).
-bool ask_delete(std::string_view what);
+// as the list shows it (UTF-8); `title` is the question's own title (empty: the product's name).
+bool ask_delete(std::string_view what, const std::string& title = {});
 // The text of that question.
 std::string delete_question(std::string_view what);
 

@@ -33,6 +33,9 @@ bool ReportOutput::show(const report::PrintJob& job, const QString& what_do, QWi
     } else {
         preview_->setAttribute(Qt::WA_DeleteOnClose);
         preview_->show();
+        // The preview takes the keys (Esc closes it) while the screen stays usable.
+        preview_->raise();
+        preview_->activateWindow();
     }
     return true;
 }

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/shared/fields.h"
+#include "app/shared/questions.h"
 #include "app/startup.h"
 #include "storage/context.h"
 #include "util/text.h"
@@ -27,30 +28,25 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-std::string setting(const app::MemVars& vars, const char* name) {
-    return vars.is_text(name) ? util::trim(vars.text(name)) : std::string();
-}
-
 QLineEdit* path_field(QWidget* parent, const char* name) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(QString::fromLatin1(name));
-    field->setReadOnly(true);
-    field->setFocusPolicy(Qt::NoFocus);
+    app::make_read_only(field);
     field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 40);
     return field;
 }
 
 }  // namespace
 
-BackupScreen::BackupScreen(app::RunState& run, QWidget* parent) : QDialog(parent) {
+BackupScreen::BackupScreen(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("b_r"));
-    setWindowTitle(QStringLiteral("Backup & Restore & Reindex"));
+    setWindowTitle(tr("Backup & Restore & Reindex"));
     std::string cur_year = storage::context().settings().cur_year;
     if (cur_year.empty()) cur_year = app::current_year();
-    settings_.program_folder = setting(run.vars, "SPR_SOFT");
-    settings_.reference_folder = setting(run.vars, "SPR_KLAS");
-    settings_.backup_folder = setting(run.vars, "SPR_BACK");
-    settings_.company_brief = setting(run.vars, "SPR_REK");
+    settings_.program_folder = app::setting("SPR_SOFT");
+    settings_.reference_folder = app::setting("SPR_KLAS");
+    settings_.backup_folder = app::setting("SPR_BACK");
+    settings_.company_brief = app::setting("SPR_REK");
     settings_.cur_year = cur_year;
     state_ = backup::initial_state(cur_year);
     build();
@@ -142,7 +138,7 @@ void BackupScreen::build() {
     close_button =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("&Close"), this);
     close_button->setObjectName(QStringLiteral("close_button"));
-    close_button->setToolTip(QStringLiteral("Close"));
+    close_button->setToolTip(tr("Close"));
     close_button->setAutoDefault(false);
     connect(close_button, &QPushButton::clicked, this, &BackupScreen::reject);
     button_row->addWidget(start_button);

@@ -21,7 +21,7 @@ namespace backup_screens {
 class BackupScreen : public QDialog {
     Q_OBJECT
   public:
-    explicit BackupScreen(app::RunState& state, QWidget* parent = nullptr);
+    explicit BackupScreen(QWidget* parent = nullptr);
     ~BackupScreen() override;
 
     const backup::BrState& state() const { return state_; }

@@ -11,7 +11,7 @@ void register_backup_screens() {
         QStringLiteral("b_r"), [](app::Velmo& velmo, const QVariant&) -> QWidget* {
             const int level = static_cast<int>(velmo.state().vars.number("SPR_P_ADM", 3));
             if (!app::access_granted(level)) return nullptr;
-            return new BackupScreen(velmo.state(), velmo.main_window());
+            return new BackupScreen(velmo.main_window());
         });
 }
 

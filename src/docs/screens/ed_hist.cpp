@@ -42,9 +42,9 @@ EdHist::EdHist(const std::string& mode, const std::string& kod_man, const std::s
     rem->setValue(QString::fromStdString(edit_.rem));
 
     auto* form = new QFormLayout(this);
-    auto* date_label = new QLabel(QStringLiteral("&DATE"), this);
+    auto* date_label = new QLabel(tr("&DATE"), this);
     date_label->setBuddy(dat);
-    auto* note_label = new QLabel(QStringLiteral("&NOTE"), this);
+    auto* note_label = new QLabel(tr("&NOTE"), this);
     note_label->setBuddy(rem);
     form->addRow(date_label, dat);
     form->addRow(note_label, rem);
@@ -55,9 +55,6 @@ EdHist::EdHist(const std::string& mode, const std::string& kod_man, const std::s
         refresh_ok();
     });
     connect(rem, &QPlainTextEdit::textChanged, this, [this] { waschanged = true; });
-    // OK saves through the notes' own save step.
-    QObject::disconnect(yes_no1->cmdOK, &QPushButton::clicked, this, nullptr);
-    connect(yes_no1->cmdOK, &QPushButton::clicked, this, [this] { save(); });
     setTabOrder(dat, rem);
     setTabOrder(rem, yes_no1->cmdOK);
     setTabOrder(yes_no1->cmdOK, yes_no1->cmdCan);
@@ -80,21 +77,18 @@ bool EdHist::check_save() {
     return ok;
 }
 
-void EdHist::save() {
-    if (saved_ || !check_save()) return;
+bool EdHist::save_entry() {
+    // One save per editor: a second click on OK while the editor closes writes nothing.
+    if (saved_) return false;
+    read_boxes();
     auto saved = save_note(edit_);
     if (!saved.ok()) {
         util::interaction().ask(saved.status().message(), util::Buttons::kOk, util::Icon::kStop);
-        return;
+        return false;
     }
     mP_kod = *saved;
     saved_ = true;
-    waschanged = false;
-    ret_back(true);
-}
-
-void EdHist::reject() {
-    reject_asking("Do You Want To Save Edition?", util::Buttons::kYesNoCancel, [this] { save(); });
+    return true;
 }
 
 }  // namespace docs

@@ -27,11 +27,11 @@ class EdHist : public app::EditForm {
 
   protected:
     bool check_save() override;
-    void reject() override;
+    // OK saves through the notes' own save step.
+    bool save_entry() override;
 
   private:
     void read_boxes();
-    void save();
 
     NoteEdit edit_;
     bool opened_ = false;

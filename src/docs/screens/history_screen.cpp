@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -17,6 +16,8 @@
 #include "app/run_state.h"
 #include "app/screens/velmo.h"
 #include "app/shared/fields.h"
+#include "app/shared/list_model.h"
+#include "app/shared/questions.h"
 #include "app/shared/text.h"
 #include "docs/screens/ed_hist.h"
 #include "docs/screens/wrd_docs.h"
@@ -30,21 +31,6 @@ namespace {
 constexpr int kNotesPage = 0;
 constexpr int kEditPage = 1;
 constexpr int kAddPage = 2;
-constexpr int kCodeRole = Qt::UserRole + 1;
-
-QStandardItem* item(const std::string& utf8) {
-    auto* it = new QStandardItem(QString::fromStdString(utf8));
-    it->setEditable(false);
-    return it;
-}
-
-QStandardItem* code_item(const std::string& bytes) {
-    auto* it = new QStandardItem;
-    it->setData(app::code(bytes), kCodeRole);
-    it->setEditable(false);
-    return it;
-}
-
 CodedAnswers coded_answers() {
     const app::RunState& state = app::run_state();
     return {state.mas_mari, state.mas_eng};
@@ -66,7 +52,7 @@ HistoryScreen::HistoryScreen(app::Velmo& velmo, const QByteArray& kod_man, QWidg
     : QWidget(parent), velmo_(velmo) {
     setObjectName(QStringLiteral("history"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Service History"));
+    setWindowTitle(tr("Service History"));
     build();
     beside_crew_ = !kod_man.isEmpty();
     init_pic(kod_man);
@@ -101,9 +87,8 @@ void HistoryScreen::build() {
     seaman->var_code = app::bind_variable(mkod_man_);
     given = new QLineEdit(this);
     given->setObjectName(QStringLiteral("given"));
-    given->setReadOnly(true);
-    given->setFocusPolicy(Qt::NoFocus);
-    auto* seaman_label = new QLabel(QStringLiteral("&SEAMAN"), this);
+    app::make_read_only(given);
+    auto* seaman_label = new QLabel(tr("&SEAMAN"), this);
     seaman_label->setBuddy(seaman->ref_name);
     top->addWidget(seaman_label);
     top->addWidget(seaman, 2);
@@ -112,13 +97,13 @@ void HistoryScreen::build() {
 
     service = new QTableView(this);
     service->setObjectName(QStringLiteral("service"));
-    service_model_ = new QStandardItemModel(0, 6, service);
-    service_model_->setHorizontalHeaderLabels({QStringLiteral("Vessel"), QStringLiteral("Rank"),
-                                               QStringLiteral("From"), QStringLiteral("Till"),
-                                               QStringLiteral("Days"), QString()});
+    service_model_ = new app::ListModel(
+        {{"Vessel"}, {"Rank"}, {"From"}, {"Till"}, {"Days", app::kAlignNumber}}, service);
+    service_model_->show_rows<ServiceRow>(state_.service, [](const ServiceRow& row, int column) {
+        return QString::fromStdString(row.cells()[size_t(column)]);
+    });
     service->setModel(service_model_);
     app::make_row_list(service);
-    service->setColumnHidden(5, true);
     const QFontMetrics fm(font());
     const int date_width = fm.horizontalAdvance(QStringLiteral("00.00.00000")) + 16;
     service->setColumnWidth(0, fm.horizontalAdvance(QString(20, QLatin1Char('N'))) * 3 / 4 + 16);
@@ -139,22 +124,22 @@ void HistoryScreen::build() {
 
     pages = new QTabBar(this);
     pages->setObjectName(QStringLiteral("pages"));
-    pages->addTab(QStringLiteral("PENALTY && OTHER"));
-    pages->addTab(QStringLiteral("EDIT"));
-    pages->addTab(QStringLiteral("ADD"));
+    pages->addTab(tr("PENALTY && OTHER"));
+    pages->addTab(tr("EDIT"));
+    pages->addTab(tr("ADD"));
     pages->setExpanding(false);
     connect(pages, &QTabBar::currentChanged, this, [this](int index) { page_chosen(index); });
     layout->addWidget(pages);
 
     notes = new QTableView(this);
     notes->setObjectName(QStringLiteral("notes"));
-    notes_model_ = new QStandardItemModel(0, 3, notes);
-    notes_model_->setHorizontalHeaderLabels(
-        {QString(), QStringLiteral("Date"), QStringLiteral("Note")});
+    notes_model_ = new app::ListModel({{"Date"}, {"Note"}}, notes);
+    notes_model_->show_rows<NoteRow>(state_.notes, [](const NoteRow& note, int column) {
+        return QString::fromStdString(column == 0 ? note.date_text : note.shown_text());
+    });
     notes->setModel(notes_model_);
     app::make_row_list(notes);
-    notes->setColumnHidden(0, true);
-    notes->setColumnWidth(1, date_width);
+    notes->setColumnWidth(0, date_width);
     notes->horizontalHeader()->setStretchLastSection(true);
     notes->setMinimumHeight(fm.height() * 8);
     notes->installEventFilter(this);
@@ -165,7 +150,7 @@ void HistoryScreen::build() {
     document = new QComboBox(this);
     document->setObjectName(QStringLiteral("document"));
     for (const char* choice : kDocumentChoices) document->addItem(QString::fromUtf8(choice));
-    auto* document_label = new QLabel(QStringLiteral("D&ocument"), this);
+    auto* document_label = new QLabel(tr("D&ocument"), this);
     document_label->setBuddy(document);
     connect(document, &QComboBox::activated, this, [this](int index) {
         state_.document = static_cast<HistoryDocument>(index + 1);
@@ -173,9 +158,9 @@ void HistoryScreen::build() {
             controls_of(state_).generate_enabled)
             open_documents();
     });
-    word = new QPushButton(QStringLiteral("&Generate Document"), this);
+    word = new QPushButton(tr("&Generate Document"), this);
     word->setObjectName(QStringLiteral("word"));
-    word->setToolTip(QStringLiteral("Generate Document"));
+    word->setToolTip(tr("Generate Document"));
     connect(word, &QPushButton::clicked, this, [this] { generate(); });
     bottom->addWidget(document_label);
     bottom->addWidget(document);
@@ -211,14 +196,7 @@ void HistoryScreen::refresh_exp() {
 
 void HistoryScreen::show_service() {
     showing_ = true;
-    service_model_->removeRows(0, service_model_->rowCount());
-    for (const ServiceRow& row : state_.service) {
-        QList<QStandardItem*> cells;
-        for (const std::string& cell : row.cells()) cells.append(item(cell));
-        cells[4]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        cells.append(code_item(row.kod_scr));
-        service_model_->appendRow(cells);
-    }
+    service_model_->reload();
     if (state_.service_row >= 0) {
         service->setCurrentIndex(service_model_->index(state_.service_row, 0));
         service->scrollTo(service->currentIndex());
@@ -233,14 +211,10 @@ void HistoryScreen::service_row_changed() {
 
 void HistoryScreen::show_notes() {
     const int at = notes->currentIndex().row();
-    notes_model_->removeRows(0, notes_model_->rowCount());
-    for (const NoteRow& note : state_.notes) {
-        notes_model_->appendRow(
-            {code_item(note.kod_hist), item(note.date_text), item(note.shown_text())});
-    }
+    notes_model_->reload();
     if (notes_model_->rowCount() > 0) {
         notes->setCurrentIndex(
-            notes_model_->index(std::clamp(at, 0, notes_model_->rowCount() - 1), 1));
+            notes_model_->index(std::clamp(at, 0, notes_model_->rowCount() - 1), 0));
     }
 }
 
@@ -261,7 +235,7 @@ const NoteRow* HistoryScreen::current_note() const {
 void HistoryScreen::select_note(const std::string& kod_hist) {
     for (size_t i = 0; i < state_.notes.size(); ++i) {
         if (state_.notes[i].kod_hist == kod_hist) {
-            notes->setCurrentIndex(notes_model_->index(static_cast<int>(i), 1));
+            notes->setCurrentIndex(notes_model_->index(static_cast<int>(i), 0));
             notes->scrollTo(notes->currentIndex());
             return;
         }
@@ -298,7 +272,9 @@ void HistoryScreen::del_exp() {
     const NoteRow* note = current_note();
     if (!note) return;
     const NoteRow chosen = *note;
-    if (delete_note(chosen) == DeleteResult::kCancelled) return;
+    if (!app::ask_delete(deleted_name(chosen), delete_title())) return;
+    // A failure is said by delete_note; the list is read again either way (the note may be gone).
+    delete_note(chosen);
     refresh_exp();
 }
 

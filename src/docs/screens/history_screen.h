@@ -18,13 +18,13 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTabBar;
 class QTableView;
 
 namespace app {
+class ListModel;
 class Velmo;
-}
+}  // namespace app
 
 namespace docs {
 
@@ -88,8 +88,8 @@ class HistoryScreen : public QWidget {
     app::Velmo& velmo_;
     std::string mkod_man_;  // the lookup field's variable
     HistoryState state_;
-    QStandardItemModel* service_model_ = nullptr;
-    QStandardItemModel* notes_model_ = nullptr;
+    app::ListModel* service_model_ = nullptr;
+    app::ListModel* notes_model_ = nullptr;
     bool showing_ = false;
     bool beside_crew_ = false;
     // The last document made: the word processor's file stays the object's.

@@ -1,5 +1,7 @@
 #include "docs/screens/wrd_docs.h"
 
+#include "app/shared/fields.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,36 +18,24 @@ namespace docs {
 WrdDocsDialog::WrdDocsDialog(const std::string& kod_man, QWidget* parent)
     : QDialog(parent), docs_(WrdDocs::open(kod_man, util::today())) {
     setObjectName(QStringLiteral("wrd_docs"));
-    setWindowTitle(QStringLiteral("Seaman's Documents"));
+    setWindowTitle(tr("Seaman's Documents"));
 
     document = new QComboBox(this);
     document->setObjectName(QStringLiteral("document"));
     for (const DocumentKind& kind : kDocumentKinds)
         document->addItem(QString::fromUtf8(kind.choice));
-    english = new QToolButton(this);
-    english->setObjectName(QStringLiteral("english"));
-    english->setText(QStringLiteral("&English"));
-    english->setToolTip(QStringLiteral("English"));
-    russian = new QToolButton(this);
-    russian->setObjectName(QStringLiteral("russian"));
-    russian->setText(QStringLiteral("&Русский"));
-    russian->setToolTip(QStringLiteral("Русский"));
-    auto* language = new QButtonGroup(this);
-    for (QToolButton* b : {english, russian}) {
-        b->setCheckable(true);
-        b->setAutoRaise(false);
-    }
-    language->addButton(english, 1);
-    language->addButton(russian, 2);
-    english->setChecked(true);
+    const app::LanguageButtons language_choice = app::language_buttons(this);
+    english = language_choice.english;
+    russian = language_choice.russian;
+    QButtonGroup* language = language_choice.group;
     combotemp = new QComboBox(this);
     combotemp->setObjectName(QStringLiteral("combotemp"));
     combotemp->setMinimumContentsLength(30);
-    generate = new QPushButton(QStringLiteral("&Generate Document"), this);
+    generate = new QPushButton(tr("&Generate Document"), this);
     generate->setObjectName(QStringLiteral("generate"));
-    view_edit = new QPushButton(QStringLiteral("&View && Edit"), this);
+    view_edit = new QPushButton(tr("&View && Edit"), this);
     view_edit->setObjectName(QStringLiteral("view_edit"));
-    exit = new QPushButton(QStringLiteral("E&XIT"), this);
+    exit = new QPushButton(tr("E&XIT"), this);
     exit->setObjectName(QStringLiteral("exit"));
     for (QPushButton* b : {generate, view_edit, exit}) b->setAutoDefault(false);
 

@@ -1,6 +1,5 @@
 #include "expiry/screens/expiry_screen.h"
 
-#include <QBrush>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -8,20 +7,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStandardItemModel>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "app/screens/velmo.h"
 #include "app/shared/date_box.h"
 #include "app/shared/fields.h"
+#include "app/shared/list_model.h"
 #include "app/shared/text.h"
 #include "expiry/print_job.h"
-#include "platform/report/preview_dialog.h"
-#include "platform/report/print_job_report.h"
-#include "storage/context.h"
 #include "util/dates.h"
 #include "util/interaction.h"
 #include "util/text.h"
@@ -41,7 +36,7 @@ QString utf8(const std::string& text) {
 ExpiryScreen::ExpiryScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo) {
     setObjectName(QStringLiteral("expiry"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Documents Expiry"));
+    setWindowTitle(tr("Documents Expiry"));
     build();
     show_toolbar_vessel();
     refresh();
@@ -67,24 +62,24 @@ void ExpiryScreen::build() {
 
     vessel = new QComboBox(this);
     vessel->setObjectName(QStringLiteral("vessel"));
-    vessel->addItem(QStringLiteral("All vessels"));
-    auto* vessel_label = new QLabel(QStringLiteral("&Vessel"), this);
+    vessel->addItem(tr("All vessels"));
+    auto* vessel_label = new QLabel(tr("&Vessel"), this);
     vessel_label->setBuddy(vessel);
 
     rank = new QComboBox(this);
     rank->setObjectName(QStringLiteral("rank"));
-    rank->addItem(QStringLiteral("All ranks"));
+    rank->addItem(tr("All ranks"));
     for (const RankChoice& r : rank_choices()) rank->addItem(utf8(r.name), utf8(r.code));
-    auto* rank_label = new QLabel(QStringLiteral("&Rank"), this);
+    auto* rank_label = new QLabel(tr("&Rank"), this);
     rank_label->setBuddy(rank);
 
     horizon = new QComboBox(this);
     horizon->setObjectName(QStringLiteral("horizon"));
     for (int days : kHorizons) horizon->addItem(QStringLiteral("%1 days").arg(days), days);
-    horizon->addItem(QStringLiteral("Till date"));
+    horizon->addItem(tr("Till date"));
     for (int i = 0; i < int(std::size(kHorizons)); ++i)
         if (kHorizons[i] == kDefaultHorizon) horizon->setCurrentIndex(i);
-    auto* horizon_label = new QLabel(QStringLiteral("&Horizon"), this);
+    auto* horizon_label = new QLabel(tr("&Horizon"), this);
     horizon_label->setBuddy(horizon);
     until = new QLineEdit(this);
     until->setObjectName(QStringLiteral("until"));
@@ -92,14 +87,11 @@ void ExpiryScreen::build() {
     until->setEnabled(false);
     until->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
 
-    english = new QRadioButton(QStringLiteral("&English"), this);
-    russian = new QRadioButton(QStringLiteral("Р&усский"), this);
-    english->setChecked(true);
-    auto* language = new QButtonGroup(this);
-    language->addButton(english);
-    language->addButton(russian);
+    const app::LanguageButtons languages = app::language_buttons(this);
+    english = languages.english;
+    russian = languages.russian;
 
-    print_button = new QPushButton(QStringLiteral("&PRINT"), this);
+    print_button = new QPushButton(tr("&PRINT"), this);
     print_button->setObjectName(QStringLiteral("print"));
 
     filters->addWidget(vessel_label);
@@ -118,11 +110,22 @@ void ExpiryScreen::build() {
 
     grid = new QTableView(this);
     grid->setObjectName(QStringLiteral("grid"));
-    model_ = new QStandardItemModel(0, kColumnCount, grid);
+    std::vector<app::RowColumn> columns(kColumnCount);
+    columns[size_t(Column::kDaysLeft)].align = app::kAlignNumber;
+    model_ = new app::ListModel(std::move(columns), grid);
+    auto& shown = model_->show_rows<Row>(rows_, [this](const Row& row, int column) {
+        return utf8(cell_text(row, Column(column), in_russian()));
+    });
+    shown.background_of = [](const Row& row) -> std::optional<QColor> {
+        const auto colour = colour_of(urgency_of(row.days_left));
+        if (!colour) return std::nullopt;
+        return QColor(colour->r, colour->g, colour->b);
+    };
     grid->setModel(model_);
     app::make_row_list(grid);
-    grid->horizontalHeader()->setSectionsClickable(true);
-    grid->horizontalHeader()->setSortIndicatorShown(true);
+    app::sort_by_header(grid,
+                        [this](int column, bool ascending) { return sort_by(column, ascending); });
+    app::set_sort_indicator(grid, sort_column_, ascending_);
     grid->horizontalHeader()->setStretchLastSection(false);
     const QFontMetrics fm(font());
     const int chars[kColumnCount] = {12, 13, 16, 23, 21, 9, 9, 5};
@@ -152,10 +155,8 @@ void ExpiryScreen::build() {
         refresh();
     });
     connect(until, &QLineEdit::editingFinished, this, [this] { refresh(); });
-    connect(english, &QRadioButton::toggled, this, [this] { show_rows(); });
+    connect(languages.group, &QButtonGroup::idClicked, this, [this] { show_rows(); });
     connect(print_button, &QPushButton::clicked, this, [this] { print(); });
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { sort_by(column); });
 }
 
 bool ExpiryScreen::in_russian() const {
@@ -189,37 +190,21 @@ void ExpiryScreen::refresh() {
     show_rows();
 }
 
-void ExpiryScreen::sort_by(int column) {
-    ascending_ = column == sort_column_ ? !ascending_ : true;
+bool ExpiryScreen::sort_by(int column, bool ascending) {
+    ascending_ = ascending;
     sort_column_ = column;
     sort_rows(rows_, Column(sort_column_), ascending_);
     show_rows();
+    return true;
 }
 
 void ExpiryScreen::show_rows() {
     const bool ru = in_russian();
-    QStringList heads;
-    for (int c = 0; c < kColumnCount; ++c) heads << utf8(column_title(Column(c), ru));
-    model_->setHorizontalHeaderLabels(heads);
-    model_->setRowCount(0);
-    model_->setRowCount(int(rows_.size()));
-    for (int r = 0; r < int(rows_.size()); ++r) {
-        const Row& row = rows_[size_t(r)];
-        const auto colour = colour_of(urgency_of(row.days_left));
-        for (int c = 0; c < kColumnCount; ++c) {
-            auto* it = new QStandardItem(utf8(cell_text(row, Column(c), ru)));
-            it->setEditable(false);
-            if (Column(c) == Column::kDaysLeft)
-                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (colour) {
-                it->setBackground(QBrush(QColor(colour->r, colour->g, colour->b)));
-                it->setForeground(QBrush(Qt::black));
-            }
-            model_->setItem(r, c, it);
-        }
-    }
-    grid->horizontalHeader()->setSortIndicator(
-        sort_column_, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    std::vector<QString> heads;
+    for (int c = 0; c < kColumnCount; ++c) heads.push_back(utf8(column_title(Column(c), ru)));
+    model_->set_captions(heads);
+    model_->reload();
+    app::set_sort_indicator(grid, sort_column_, ascending_);
     count->setText(ru ? QStringLiteral("Документов: %1").arg(rows_.size())
                       : QStringLiteral("Documents: %1").arg(rows_.size()));
 }
@@ -228,15 +213,8 @@ void ExpiryScreen::print() {
     const Query q = query();
     const std::string shown_vessel = q.vessel.empty() ? "" : app::shown(q.vessel).toStdString();
     const report::PrintJob job = expiry_print(rows_, q, shown_vessel, in_russian());
-    const std::filesystem::path folder = storage::os_path(storage::context().program_folder());
-    auto model = report::build_report(job, folder);
-    if (!model.ok()) {
-        util::interaction().ask(model.status().message(), util::Buttons::kOk, util::Icon::kStop);
-        return;
-    }
-    auto* preview = new report::PreviewDialog(std::move(*model), this);
-    preview->setAttribute(Qt::WA_DeleteOnClose);
-    preview->show();
+    report_.set_modal_preview(false);
+    report_.show(job, QStringLiteral("VIEW"), this);
 }
 
 }  // namespace expiry

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shared/report_output.h"
 #include "expiry/overview.h"
 
 class QCheckBox;
@@ -16,13 +17,13 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
-class QStandardItemModel;
 class QTableView;
+class QToolButton;
 
 namespace app {
+class ListModel;
 class Velmo;
-}
+}  // namespace app
 
 namespace expiry {
 
@@ -33,18 +34,19 @@ class ExpiryScreen : public QWidget {
 
     // Reads the rows again for the filters chosen.
     void refresh();
-    // The printout in the report preview.
+    // The printout in the report preview (beside the window, which stays usable).
     void print();
+    app::ReportOutput& report() { return report_; }
 
     const std::vector<Row>& rows() const { return rows_; }
     Query query() const;
 
-    QComboBox* vessel = nullptr;   // every vessel, or the toolbar's
-    QComboBox* rank = nullptr;     // every rank, or one
-    QComboBox* horizon = nullptr;  // 30, 60, 90, 180 days, or "Till date"
-    QLineEdit* until = nullptr;    // the date of "Till date"
-    QRadioButton* english = nullptr;
-    QRadioButton* russian = nullptr;
+    QComboBox* vessel = nullptr;     // every vessel, or the toolbar's
+    QComboBox* rank = nullptr;       // every rank, or one
+    QComboBox* horizon = nullptr;    // 30, 60, 90, 180 days, or "Till date"
+    QLineEdit* until = nullptr;      // the date of "Till date"
+    QToolButton* english = nullptr;  // the kit's language buttons
+    QToolButton* russian = nullptr;
     QPushButton* print_button = nullptr;
     QTableView* grid = nullptr;
     QLabel* count = nullptr;
@@ -54,12 +56,13 @@ class ExpiryScreen : public QWidget {
     // The vessel choice's second entry: the toolbar's vessel, when there is one.
     void show_toolbar_vessel();
     void show_rows();
-    void sort_by(int column);
+    bool sort_by(int column, bool ascending);
     bool in_russian() const;
 
     app::Velmo& velmo_;
     std::vector<Row> rows_;
-    QStandardItemModel* model_ = nullptr;
+    app::ListModel* model_ = nullptr;
+    app::ReportOutput report_;
     int sort_column_ = int(Column::kDaysLeft);
     bool ascending_ = true;
     std::string toolbar_vessel_;  // table bytes, trimmed

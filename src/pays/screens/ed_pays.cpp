@@ -3,6 +3,7 @@
 #include "app/shared/amount_box.h"
 #include "app/shared/date_box.h"
 #include "app/shared/fields.h"
+#include "app/shared/questions.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -22,15 +23,6 @@ Date today() {
     return util::today();
 }
 
-std::string setting(const char* name, const char* fallback) {
-    const app::MemVars& vars = app::run_state().vars;
-    if (vars.is_text(name)) {
-        const std::string value = util::trim(vars.text(name));
-        if (!value.empty()) return value;
-    }
-    return fallback;
-}
-
 }  // namespace
 
 bool PaymentTypeField::storclas(const QString& what_do) {
@@ -47,7 +39,7 @@ EdPays::EdPays(const std::string& mode, const std::string& vessel, const std::st
     ali = "EXP_CREW";
     ali_bas = "EXP_CREW";
     tt_year = year;
-    national_ = setting("SPR_rub", "RUB");
+    national_ = app::setting("SPR_rub", "RUB");
     types_ = read_payment_types();
     if (mode == kEditMode) {
         auto read = read_payment(vessel, year, section, p_kod);
@@ -83,8 +75,7 @@ EdPays::EdPays(const std::string& mode, const std::string& vessel, const std::st
     account = new QLineEdit(this);
     account->setObjectName(QStringLiteral("account"));
     for (QLineEdit* box : {direction, account}) {
-        box->setReadOnly(true);
-        box->setFocusPolicy(Qt::NoFocus);
+        app::make_read_only(box);
         box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("Credit")) + 16);
     }
     grid->addWidget(direction, line, 1);
@@ -111,7 +102,7 @@ EdPays::EdPays(const std::string& mode, const std::string& vessel, const std::st
     dat_exp->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
     amount_label = caption("&Amount", amount, line, 0);
     grid->addWidget(amount, line, 1);
-    caption(setting("SPR_cur", "USD").c_str(), amount_dm, line, 2);
+    caption(app::setting("SPR_cur", "USD").c_str(), amount_dm, line, 2);
     grid->addWidget(amount_dm, line, 3);
     caption("R&OE", roe, line, 4);
     grid->addWidget(roe, line, 5);
@@ -229,11 +220,6 @@ bool EdPays::save_entry() {
     mP_kod = *saved;
     saved_ = true;
     return true;
-}
-
-void EdPays::reject() {
-    reject_asking("Do You Want To Save Edition?", util::Buttons::kYesNoCancel,
-                  [this] { ok_step(); });
 }
 
 }  // namespace pays

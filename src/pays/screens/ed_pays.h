@@ -51,7 +51,6 @@ class EdPays : public app::EditForm {
     bool check_save() override;
     // OK saves through the ledger's own save step, which refuses an entry posted meanwhile.
     bool save_entry() override;
-    void reject() override;
 
   private:
     void read_boxes();

@@ -23,6 +23,8 @@
 #include "app/screens/velmo.h"
 #include "app/shared/date_box.h"
 #include "app/shared/fields.h"
+#include "app/shared/list_model.h"
+#include "app/shared/questions.h"
 #include "app/shared/text.h"
 #include "app/startup.h"
 #include "pays/print_job.h"
@@ -52,21 +54,11 @@ void stop(const std::string& text) {
     util::interaction().ask(text, util::Buttons::kOk, util::Icon::kStop);
 }
 
-std::string setting(const char* name, const char* fallback) {
-    const app::MemVars& vars = app::run_state().vars;
-    if (vars.is_text(name)) {
-        const std::string value = util::trim(vars.text(name));
-        if (!value.empty()) return value;
-    }
-    return fallback;
-}
-
 // A read-only total, right-aligned, wide enough for 12 characters.
 QLineEdit* total_box(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    app::make_read_only(box);
     box->setAlignment(Qt::AlignRight);
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-999999999.99")) +
                          12);
@@ -90,52 +82,27 @@ QFont row_font(const LedgerRow& row, QFont base) {
     return base;
 }
 
-void LedgerModel::set_rows(std::vector<LedgerRow> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-}
+namespace {
 
-int LedgerModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
-int LedgerModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumns;
-}
-
-QVariant LedgerModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
-    const LedgerRow& row = rows_[size_t(index.row())];
-    if (role == Qt::FontRole) return row_font(row, QFont());
-    if (role == Qt::TextAlignmentRole) {
-        return index.column() >= kDebit ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    if (role != Qt::DisplayRole) return {};
-    switch (index.column()) {
-        case kCode:
-            return app::code(row.p_kod);
-        case kPayment:
+// The shown text of a row's cell; the code column stays empty (the row is found by its place).
+QString ledger_cell(const LedgerRow& row, int column) {
+    switch (column) {
+        case kPaymentColumn:
             return app::shown(row.acc_name);
-        case kDate:
+        case kDateColumn:
             return row.dat_exp.empty() ? QString() : QString::fromStdString(row.dat_exp.to_dmy());
-        case kDebit:
+        case kDebitColumn:
             return row.kuda == 'D' ? amount(row.amount_dm) : QString();
-        case kCredit:
+        case kCreditColumn:
             return row.credit() ? amount(row.amount_dm) : QString();
-        case kBalance:
+        case kBalanceColumn:
             return amount(row.balance);
         default:
             return {};
     }
 }
 
-QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const kHeads[] = {"Code", "Payment", "Date", "Debit", "Credit", "Balance"};
-    return section >= 0 && section < kColumns ? QString::fromLatin1(kHeads[section]) : QVariant();
-}
+}  // namespace
 
 PaysScreen::PaysScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo) {
     setObjectName(QStringLiteral("pays"));
@@ -168,14 +135,23 @@ void PaysScreen::build() {
     pages->setObjectName(QStringLiteral("pages"));
     pages->addTab(QString());
     pages->addTab(QString());
-    pages->addTab(QStringLiteral(" EDIT"));
-    pages->addTab(QStringLiteral(" ADD"));
+    pages->addTab(tr(" EDIT"));
+    pages->addTab(tr(" ADD"));
     pages->setExpanding(false);
     layout->addWidget(pages);
     connect(pages, &QTabBar::currentChanged, this, [this](int index) { page_chosen(index); });
+    build_period(layout);
+    build_options(layout);
+    build_grid(layout);
+    build_totals(layout);
+    build_buttons(layout);
+    set_tab_order();
+}
 
+// The year, the period and the balance brought forward.
+void PaysScreen::build_period(QVBoxLayout* layout) {
     auto* period = new QHBoxLayout;
-    auto* year_label = new QLabel(QStringLiteral("&Year"), this);
+    auto* year_label = new QLabel(tr("&Year"), this);
     year = new QSpinBox(this);
     year->setObjectName(QStringLiteral("year"));
     year->setRange(kFirstYear, today().year());
@@ -188,17 +164,17 @@ void PaysScreen::build() {
         // Typing alone does not change the year.
         year->setValue(state_.year);
     });
-    auto* from_label = new QLabel(QStringLiteral("&FROM"), this);
+    auto* from_label = new QLabel(tr("&FROM"), this);
     date_from = date_box(this, "date_from");
     from_label->setBuddy(date_from);
-    auto* till_label = new QLabel(QStringLiteral("&TILL"), this);
+    auto* till_label = new QLabel(tr("&TILL"), this);
     date_till = date_box(this, "date_till");
     till_label->setBuddy(date_till);
     connect(date_from, &QLineEdit::editingFinished, this,
             [this] { period_edited(date_from, true); });
     connect(date_till, &QLineEdit::editingFinished, this,
             [this] { period_edited(date_till, false); });
-    input_balance = new QCheckBox(QStringLiteral("Input &BALANCE"), this);
+    input_balance = new QCheckBox(tr("Input &BALANCE"), this);
     input_balance->setObjectName(QStringLiteral("input_balance"));
     connect(input_balance, &QCheckBox::toggled, this, [this](bool on) {
         if (showing_) return;
@@ -216,14 +192,17 @@ void PaysScreen::build() {
     period->addWidget(input_balance);
     period->addStretch();
     layout->addLayout(period);
+}
 
+// The kind of payments and the currency they are shown in.
+void PaysScreen::build_options(QVBoxLayout* layout) {
     auto* options = new QHBoxLayout;
     auto* kinds = new QGroupBox(this);
     auto* kinds_row = new QHBoxLayout(kinds);
     kind = new QButtonGroup(this);
     const char* const kKinds[] = {"&OWNER'S", "C&HARTERER'S", "CAPTA&IN'S", "A&LL"};
     for (int i = 0; i < 4; ++i) {
-        auto* button = new QRadioButton(QString::fromLatin1(kKinds[i]), kinds);
+        auto* button = new QRadioButton(tr(kKinds[i]), kinds);
         button->setObjectName(QStringLiteral("kind%1").arg(i));
         kind->addButton(button, i);
         kinds_row->addWidget(button);
@@ -253,14 +232,23 @@ void PaysScreen::build() {
     options->addWidget(currencies);
     options->addStretch();
     layout->addLayout(options);
+}
 
-    // The labels over the grid's columns (its own header row is hidden).
+// The grid of rows under the labels of its columns (its own header row is hidden).
+void PaysScreen::build_grid(QVBoxLayout* layout) {
     grid = new QTableView(this);
     grid->setObjectName(QStringLiteral("grid"));
-    model = new LedgerModel(grid);
+    model = new app::ListModel({{"Code"},
+                                {"Payment"},
+                                {"Date"},
+                                {"Debit", app::kAlignNumber},
+                                {"Credit", app::kAlignNumber},
+                                {"Balance", app::kAlignNumber}},
+                               grid);
+    model->show_rows<LedgerRow>(ledger_.rows, ledger_cell).font_of = row_font;
     grid->setModel(model);
     grid->horizontalHeader()->hide();
-    grid->setColumnHidden(LedgerModel::kCode, true);
+    grid->setColumnHidden(kCodeColumn, true);
     app::make_row_list(grid);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     const QFontMetrics fm(font());
@@ -271,15 +259,14 @@ void PaysScreen::build() {
                           amount_width,
                           amount_width,
                           amount_width};
-    for (int c = LedgerModel::kPayment; c < LedgerModel::kColumns; ++c)
-        grid->setColumnWidth(c, widths[c]);
+    for (int c = kPaymentColumn; c < kLedgerColumns; ++c) grid->setColumnWidth(c, widths[c]);
     grid->horizontalHeader()->setStretchLastSection(false);
     grid->installEventFilter(this);
     connect(grid, &QTableView::doubleClicked, this, [this] { edit_row(false); });
     auto* heads = new QHBoxLayout;
     heads->setSpacing(0);
     auto head = [&](const char* text, int width, Qt::Alignment align) {
-        auto* label = new QLabel(QString::fromLatin1(text), this);
+        auto* label = new QLabel(tr(text), this);
         label->setFixedWidth(width);
         label->setAlignment(align);
         heads->addWidget(label);
@@ -293,7 +280,10 @@ void PaysScreen::build() {
     grid->setMinimumWidth(widths[1] + widths[2] + 3 * amount_width + 24);
     grid->setMinimumHeight(grid->verticalHeader()->defaultSectionSize() * 12);
     layout->addWidget(grid, 1);
+}
 
+// The totals of the rows shown.
+void PaysScreen::build_totals(QVBoxLayout* layout) {
     auto* totals = new QGridLayout;
     tot_owner = total_box(this, "tot_owner");
     tot_charterer = total_box(this, "tot_charterer");
@@ -306,28 +296,31 @@ void PaysScreen::build() {
     const char* const kTotals[] = {"Owner's", "Charterer's", "Captain's", "Total"};
     QLineEdit* const nets[] = {tot_owner, tot_charterer, tot_captain, tot_all};
     for (int i = 0; i < 4; ++i) {
-        totals->addWidget(new QLabel(QString::fromLatin1(kTotals[i]), this), 0, i);
+        totals->addWidget(new QLabel(tr(kTotals[i]), this), 0, i);
         totals->addWidget(nets[i], 1, i);
     }
     totals->addWidget(totals_currency, 0, 4, Qt::AlignRight);
-    totals->addWidget(new QLabel(QStringLiteral("Debit"), this), 0, 5);
-    totals->addWidget(new QLabel(QStringLiteral("Credit"), this), 0, 6);
+    totals->addWidget(new QLabel(tr("Debit"), this), 0, 5);
+    totals->addWidget(new QLabel(tr("Credit"), this), 0, 6);
     totals->addWidget(tot_debit, 1, 5);
     totals->addWidget(tot_credit, 1, 6);
     totals->setColumnStretch(7, 1);
     layout->addLayout(totals);
+}
 
+// The printout and the payment report files.
+void PaysScreen::build_buttons(QVBoxLayout* layout) {
     auto* buttons = new QHBoxLayout;
-    album = new QCheckBox(QStringLiteral("Albu&m Report"), this);
+    album = new QCheckBox(tr("Albu&m Report"), this);
     album->setObjectName(QStringLiteral("album"));
     connect(album, &QCheckBox::toggled, this, [this](bool on) { state_.album = on; });
-    com_print = new QPushButton(QStringLiteral("&Print"), this);
+    com_print = new QPushButton(tr("&Print"), this);
     com_print->setObjectName(QStringLiteral("ComPrint"));
-    com_preview = new QPushButton(QStringLiteral("Pre&view"), this);
+    com_preview = new QPushButton(tr("Pre&view"), this);
     com_preview->setObjectName(QStringLiteral("ComPreview"));
-    com_receive = new QPushButton(QStringLiteral("&Receive"), this);
+    com_receive = new QPushButton(tr("&Receive"), this);
     com_receive->setObjectName(QStringLiteral("receive"));
-    com_send = new QPushButton(QStringLiteral("&Send"), this);
+    com_send = new QPushButton(tr("&Send"), this);
     com_send->setObjectName(QStringLiteral("send"));
     connect(com_print, &QPushButton::clicked, this, [this] { do_rep(QStringLiteral("PRINT")); });
     connect(com_preview, &QPushButton::clicked, this, [this] { do_rep(QStringLiteral("VIEW")); });
@@ -341,7 +334,9 @@ void PaysScreen::build() {
     buttons->addWidget(com_receive);
     buttons->addWidget(com_send);
     layout->addLayout(buttons);
+}
 
+void PaysScreen::set_tab_order() {
     setTabOrder(year, date_from);
     setTabOrder(date_from, date_till);
     setTabOrder(date_till, input_balance);
@@ -365,11 +360,11 @@ std::string PaysScreen::vessel_r() const {
 }
 
 std::string PaysScreen::base() const {
-    return setting("SPR_cur", "USD");
+    return app::setting("SPR_cur", "USD");
 }
 
 std::string PaysScreen::national() const {
-    return setting("SPR_rub", "RUB");
+    return app::setting("SPR_rub", "RUB");
 }
 
 void PaysScreen::show_controls() {
@@ -402,8 +397,12 @@ void PaysScreen::refresh_exp() {
     types_ = read_payment_types();
     auto computed = pays::refresh_exp(state_.query(vessel()), std::to_string(state_.year));
     ledger_ = computed.ok() ? std::move(*computed) : Ledger{};
-    if (work_) (void)fill_working_table("c_expenO", ledger_.rows);
-    model->set_rows(ledger_.rows);
+    if (work_) {
+        // The working copy of the rows; a copy that cannot be written is said.
+        const xbase::Status filled = fill_working_table("c_expenO", ledger_.rows);
+        if (!filled.ok()) stop(filled.message());
+    }
+    model->reload();
     const LedgerTotals& t = ledger_.totals;
     tot_owner->setText(amount(t.owner));
     tot_charterer->setText(amount(t.charterer));
@@ -412,21 +411,21 @@ void PaysScreen::refresh_exp() {
     tot_debit->setText(amount(t.debit));
     tot_credit->setText(amount(t.credit));
     if (model->rowCount() > 0 && !grid->currentIndex().isValid()) {
-        grid->setCurrentIndex(model->index(0, LedgerModel::kPayment));
+        grid->setCurrentIndex(model->index(0, kPaymentColumn));
     }
 }
 
 const LedgerRow* PaysScreen::selected_row() const {
     const QModelIndex current = grid->currentIndex();
-    if (!current.isValid() || current.row() >= int(model->rows().size())) return nullptr;
-    return &model->rows()[size_t(current.row())];
+    if (!current.isValid() || current.row() >= int(ledger_.rows.size())) return nullptr;
+    return &ledger_.rows[size_t(current.row())];
 }
 
 void PaysScreen::select_code(const std::string& p_kod) {
-    const auto& rows = model->rows();
+    const auto& rows = ledger_.rows;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].p_kod == p_kod) {
-            grid->setCurrentIndex(model->index(int(i), LedgerModel::kPayment));
+            grid->setCurrentIndex(model->index(int(i), kPaymentColumn));
             grid->scrollTo(grid->currentIndex());
             return;
         }
@@ -476,17 +475,13 @@ void PaysScreen::del_exp() {
     const LedgerRow* row = selected_row();
     if (!row || !row->editable()) return;
     const LedgerRow chosen = *row;
-    const std::string question = app::shown(delete_question(chosen)).toStdString();
-    if (util::interaction().ask(question, util::Buttons::kYesNo, util::Icon::kQuestion) !=
-        util::Answer::kYes)
-        return;
+    if (!app::ask_delete(app::shown(deleted_name(chosen)).toStdString())) return;
     const int at = grid->currentIndex().row();
     const xbase::Status deleted = delete_entry(chosen.p_kod, std::to_string(state_.year));
     if (!deleted.ok()) stop(deleted.message());
     refresh_exp();
     if (model->rowCount() > 0) {
-        grid->setCurrentIndex(
-            model->index(std::min(at, model->rowCount() - 1), LedgerModel::kPayment));
+        grid->setCurrentIndex(model->index(std::min(at, model->rowCount() - 1), kPaymentColumn));
     }
 }
 

@@ -5,15 +5,14 @@
 // report files sent and received (pays/report_file.h).
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QFont>
 #include <QWidget>
 #include <optional>
 #include <string>
 
+#include "app/shared/report_output.h"
 #include "pays/ledger.h"
 #include "pays/screen_state.h"
-#include "pays/screens/report_view.h"
 #include "storage/scratch.h"
 
 class QButtonGroup;
@@ -24,9 +23,11 @@ class QPushButton;
 class QSpinBox;
 class QTabBar;
 class QTableView;
+class QVBoxLayout;
 
 namespace app {
 class DoubleLabel;
+class ListModel;
 class Velmo;
 }  // namespace app
 
@@ -36,22 +37,16 @@ namespace pays {
 // brought forward italic.
 QFont row_font(const LedgerRow& row, QFont base);
 
-// The rows of the grid: the payment code in the hidden first column, then the payment, the date,
-// the debit, the credit and the running balance.
-class LedgerModel : public QAbstractTableModel {
-    Q_OBJECT
-  public:
-    enum Column { kCode, kPayment, kDate, kDebit, kCredit, kBalance, kColumns };
-    using QAbstractTableModel::QAbstractTableModel;
-    void set_rows(std::vector<LedgerRow> rows);
-    const std::vector<LedgerRow>& rows() const { return rows_; }
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-  private:
-    std::vector<LedgerRow> rows_;
+// The columns of the grid: the payment code (hidden), then the payment, the date, the debit, the
+// credit and the running balance.
+enum LedgerColumn {
+    kCodeColumn,
+    kPaymentColumn,
+    kDateColumn,
+    kDebitColumn,
+    kCreditColumn,
+    kBalanceColumn,
+    kLedgerColumns
 };
 
 class PaysScreen : public QWidget {
@@ -73,7 +68,7 @@ class PaysScreen : public QWidget {
 
     const PaysState& state() const { return state_; }
     const Ledger& ledger() const { return ledger_; }
-    ReportView& report_view() { return report_view_; }
+    app::ReportOutput& report_view() { return report_view_; }
     // The row selected in the grid, or nullptr.
     const LedgerRow* selected_row() const;
 
@@ -85,7 +80,7 @@ class PaysScreen : public QWidget {
     QButtonGroup* currency = nullptr;  // 0 SPR_cur, 1 SPR_rub
     QCheckBox* input_balance = nullptr;
     QTableView* grid = nullptr;
-    LedgerModel* model = nullptr;
+    app::ListModel* model = nullptr;
     QLineEdit* tot_owner = nullptr;
     QLineEdit* tot_charterer = nullptr;
     QLineEdit* tot_captain = nullptr;
@@ -105,6 +100,12 @@ class PaysScreen : public QWidget {
   private:
     enum Page { kPaymentsPage, kDepositPage, kEditPage, kAddPage };
     void build();
+    void build_period(QVBoxLayout* layout);
+    void build_options(QVBoxLayout* layout);
+    void build_grid(QVBoxLayout* layout);
+    void build_totals(QVBoxLayout* layout);
+    void build_buttons(QVBoxLayout* layout);
+    void set_tab_order();
     void show_controls();
     void page_chosen(int index);
     void edit_row(bool adding);
@@ -120,7 +121,7 @@ class PaysScreen : public QWidget {
     Ledger ledger_;
     PaymentTypes types_;
     std::optional<storage::ScratchTable> work_;  // c_expenO
-    ReportView report_view_;
+    app::ReportOutput report_view_;
     bool showing_ = false;  // the controls are being set by the program
 };
 

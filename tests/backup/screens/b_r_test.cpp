@@ -56,7 +56,7 @@ class BackupScreenTest : public ::testing::Test {
     ~BackupScreenTest() override { EXPECT_TRUE(context_.workspace().close_all().ok()); }
 
     std::unique_ptr<BackupScreen> open_screen() {
-        auto screen = std::make_unique<BackupScreen>(app::run_state());
+        auto screen = std::make_unique<BackupScreen>();
         screen->show();
         QApplication::setActiveWindow(screen.get());
         QApplication::processEvents();

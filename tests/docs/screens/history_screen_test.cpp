@@ -68,6 +68,14 @@ class HistoryScreenTest : public ::testing::Test {
         return screen;
     }
 
+    // The captions of the grid's own header.
+    static std::vector<std::string> heads(QTableView* view) {
+        std::vector<std::string> out;
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            out.push_back(view->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+        return out;
+    }
+
     static std::vector<std::string> column(QTableView* view, int c) {
         std::vector<std::string> out;
         for (int r = 0; r < view->model()->rowCount(); ++r)
@@ -93,11 +101,12 @@ TEST_F(HistoryScreenTest, ShowsTheSeamanHandedOverAndOneTypedInTheLookupField) {
     EXPECT_EQ(s->seaman->ref_name->text(), QStringLiteral("IVANOV"));
     EXPECT_EQ(s->given->text(), QStringLiteral("SERGEY"));
     EXPECT_EQ(column(s->service, 0), (std::vector<std::string>{"ARCTIC STAR"}));
-    EXPECT_TRUE(s->service->isColumnHidden(5));
+    EXPECT_EQ(heads(s->service),
+              (std::vector<std::string>{"Vessel", "Rank", "From", "Till", "Days"}));
     EXPECT_EQ(s->service->currentIndex().row(), 0);
-    EXPECT_EQ(column(s->notes, 1),
+    EXPECT_EQ(column(s->notes, 0),
               (std::vector<std::string>{"25.10.2026", "14.11.2026", "04.12.2026"}));
-    EXPECT_TRUE(s->notes->isColumnHidden(0));
+    EXPECT_EQ(heads(s->notes), (std::vector<std::string>{"Date", "Note"}));
     ASSERT_EQ(s->pages->count(), 3);
     EXPECT_EQ(s->pages->tabText(0), QStringLiteral("PENALTY && OTHER"));
     ASSERT_EQ(s->document->count(), 4);
@@ -152,15 +161,24 @@ TEST_F(HistoryScreenTest, NotesAreAddedThroughTheEditorAndDeletedByTheDeleteKey)
     EXPECT_FALSE(ok_without_date);
     EXPECT_EQ(s->pages->currentIndex(), 0) << "ADD acts as a button";
     ASSERT_EQ(s->notes->model()->rowCount(), 3);
-    EXPECT_EQ(column(s->notes, 2)[s->notes->currentIndex().row()], "Выговор за опоздание")
+    EXPECT_EQ(column(s->notes, 1)[s->notes->currentIndex().row()], "Выговор за опоздание")
         << "the list is on the note saved";
-    EXPECT_EQ(column(s->notes, 1)[s->notes->currentIndex().row()], "01.12.2026");
+    EXPECT_EQ(column(s->notes, 0)[s->notes->currentIndex().row()], "01.12.2026");
     EXPECT_FALSE(app_testing::save_screenshot(*s, "history_notes").empty());
 
-    demo.ui().answer(util::Answer::kYes);
+    // The kit's delete question: No keeps the note, Yes deletes it.
+    demo.ui().answer(util::Answer::kNo).answer(util::Answer::kYes);
     s->notes->setFocus();
     QTest::keyClick(s->notes, Qt::Key_Delete);
     ASSERT_FALSE(demo.ui().questions().empty());
+    const util::Question asked = demo.ui().questions().back();
+    EXPECT_EQ(asked.text, "Delete 01.12.2026 ?");
+    EXPECT_EQ(asked.resolved_title(), "Tessavo ** Delete **");
+    EXPECT_EQ(asked.buttons, util::Buttons::kYesNo);
+    EXPECT_EQ(asked.icon, util::Icon::kQuestion);
+    EXPECT_EQ(asked.default_button, util::Answer::kNo);
+    EXPECT_EQ(s->notes->model()->rowCount(), 3);
+    QTest::keyClick(s->notes, Qt::Key_Delete);
     EXPECT_EQ(demo.ui().questions().back().text, "Delete 01.12.2026 ?");
     EXPECT_EQ(s->notes->model()->rowCount(), 2);
 }

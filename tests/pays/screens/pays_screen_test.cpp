@@ -21,6 +21,7 @@
 #include "app/run_state.h"
 #include "app/screens/velmo.h"
 #include "app/shared/fields.h"
+#include "app/shared/list_model.h"
 #include "pays/payment_editor.h"
 #include "pays/report_file.h"
 #include "pays/screens/ed_pays.h"
@@ -34,7 +35,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using pays::LedgerModel;
 using pays::PaysScreen;
 
 std::string year_text() {
@@ -74,8 +74,8 @@ class PaysScreenTest : public ::testing::Test {
         std::vector<std::string> out;
         for (int r = 0; r < s.model->rowCount(); ++r) {
             std::string line;
-            for (int c = LedgerModel::kPayment; c < LedgerModel::kColumns; ++c) {
-                if (c > LedgerModel::kPayment) line += " | ";
+            for (int c = pays::kPaymentColumn; c < pays::kLedgerColumns; ++c) {
+                if (c > pays::kPaymentColumn) line += " | ";
                 line += s.model->index(r, c).data().toString().toStdString();
             }
             out.push_back(line);
@@ -104,14 +104,14 @@ class PaysScreenTest : public ::testing::Test {
     }
 
     static void select_row(PaysScreen& s, int row) {
-        const QRect cell = s.grid->visualRect(s.model->index(row, LedgerModel::kPayment));
+        const QRect cell = s.grid->visualRect(s.model->index(row, pays::kPaymentColumn));
         QTest::mouseClick(s.grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
     static int row_where(const PaysScreen& s,
                          const std::function<bool(const pays::LedgerRow&)>& f) {
-        for (size_t i = 0; i < s.model->rows().size(); ++i)
-            if (f(s.model->rows()[i])) return int(i);
+        for (size_t i = 0; i < s.ledger().rows.size(); ++i)
+            if (f(s.ledger().rows[i])) return int(i);
         return -1;
     }
 
@@ -136,7 +136,7 @@ TEST_F(PaysScreenTest, PaymentsPageShowsTheLedgerWithItsRowStylesAndTotals) {
     EXPECT_TRUE(s->currency->button(0)->isChecked());
     EXPECT_FALSE(s->currency->button(0)->isEnabled());
     EXPECT_EQ(s->currency->button(1)->text(), QStringLiteral("RUB"));
-    EXPECT_TRUE(s->grid->isColumnHidden(LedgerModel::kCode));
+    EXPECT_TRUE(s->grid->isColumnHidden(pays::kCodeColumn));
 
     pays::LedgerQuery query;
     query.vessel = "ARCTIC STAR";
@@ -144,21 +144,21 @@ TEST_F(PaysScreenTest, PaymentsPageShowsTheLedgerWithItsRowStylesAndTotals) {
     query.till = day(12, 31);
     auto expected = pays::refresh_exp(query, year_text());
     ASSERT_TRUE(expected.ok());
-    ASSERT_EQ(s->model->rows(), expected->rows);
+    ASSERT_EQ(s->ledger().rows, expected->rows);
     bool posted = false, credit = false;
     for (int r = 0; r < s->model->rowCount(); ++r) {
-        const pays::LedgerRow& row = s->model->rows()[size_t(r)];
+        const pays::LedgerRow& row = s->ledger().rows[size_t(r)];
         const QFont font =
-            s->model->index(r, LedgerModel::kPayment).data(Qt::FontRole).value<QFont>();
+            s->model->index(r, pays::kPaymentColumn).data(Qt::FontRole).value<QFont>();
         EXPECT_EQ(font.bold(), row.credit()) << r;
         EXPECT_EQ(font.italic(), row.posted()) << r;
         posted = posted || row.posted();
         credit = credit || row.credit();
-        const QString debit = s->model->index(r, LedgerModel::kDebit).data().toString();
-        const QString cred = s->model->index(r, LedgerModel::kCredit).data().toString();
+        const QString debit = s->model->index(r, pays::kDebitColumn).data().toString();
+        const QString cred = s->model->index(r, pays::kCreditColumn).data().toString();
         EXPECT_EQ(row.credit() ? cred : debit, QString::fromStdString(row.amount_dm.to_string(2)));
         EXPECT_TRUE((row.credit() ? debit : cred).isEmpty());
-        EXPECT_EQ(s->model->index(r, LedgerModel::kDebit).data(Qt::TextAlignmentRole).toInt() &
+        EXPECT_EQ(s->model->index(r, pays::kDebitColumn).data(Qt::TextAlignmentRole).toInt() &
                       Qt::AlignRight,
                   Qt::AlignRight);
     }
@@ -204,8 +204,8 @@ TEST_F(PaysScreenTest, DepositPageListsOwnersEntriesOnlyAndSwitchesTheAmountShow
     ASSERT_EQ(entries->size(), 2u) << "the demo's two deposit entries";
     ASSERT_EQ(s->model->rowCount(), 2);
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(s->model->rows()[i].cr_kod, "Own");
-        EXPECT_EQ(s->model->rows()[i].amount_dm, (*entries)[i].amount) << i;
+        EXPECT_EQ(s->ledger().rows[i].cr_kod, "Own");
+        EXPECT_EQ(s->ledger().rows[i].amount_dm, (*entries)[i].amount) << i;
     }
     EXPECT_EQ(grid_lines(*s)[0], "OWNER'S DEPOSIT LIST | " + (*entries)[0].dat_exp.to_dmy() +
                                      " | 180000.00 |  | -180000.00");
@@ -215,7 +215,7 @@ TEST_F(PaysScreenTest, DepositPageListsOwnersEntriesOnlyAndSwitchesTheAmountShow
     EXPECT_EQ(s->state().shown, pays::Shown::kBase);
     EXPECT_EQ(s->totals_currency->LabOrig->text(), QStringLiteral("USD"));
     for (size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(s->model->rows()[i].amount_dm, (*entries)[i].amount_dm);
+        EXPECT_EQ(s->ledger().rows[i].amount_dm, (*entries)[i].amount_dm);
 
     // Clicking a disabled kind changes nothing; the payments page enables them again.
     click(s->kind->button(3));
@@ -242,7 +242,7 @@ TEST_F(PaysScreenTest, PostedRowsAreNeitherEditedNorDeletedAndAManualEntryIsDele
     watch.start(10);
     select_row(*s, posted);
     QTest::keyClick(s->grid, Qt::Key_Delete);
-    const QRect cell = s->grid->visualRect(s->model->index(posted, LedgerModel::kPayment));
+    const QRect cell = s->grid->visualRect(s->model->index(posted, pays::kPaymentColumn));
     QTest::mouseDClick(s->grid->viewport(), Qt::LeftButton, {}, cell.center());
     click_tab(*s, 2);  // " EDIT"
     QApplication::processEvents();
@@ -255,7 +255,7 @@ TEST_F(PaysScreenTest, PostedRowsAreNeitherEditedNorDeletedAndAManualEntryIsDele
         return r.editable() && r.amount_dm == pays::Decimal(1500);
     });
     ASSERT_GE(manual, 0);
-    const std::string code = s->model->rows()[size_t(manual)].p_kod;
+    const std::string code = s->ledger().rows[size_t(manual)].p_kod;
     const int before = s->model->rowCount();
     select_row(*s, manual);
     demo.ui().answer(util::Answer::kYes);
@@ -263,6 +263,7 @@ TEST_F(PaysScreenTest, PostedRowsAreNeitherEditedNorDeletedAndAManualEntryIsDele
     ASSERT_EQ(demo.ui().questions().size(), 1u);
     const util::Question q = demo.ui().questions().back();
     EXPECT_EQ(q.text, "Delete CASH TO MASTER 1500.00 ?");
+    EXPECT_EQ(q.default_button, util::Answer::kNo);
     EXPECT_EQ(q.buttons, util::Buttons::kYesNo);
     EXPECT_EQ(q.icon, util::Icon::kQuestion);
     EXPECT_EQ(s->model->rowCount(), before - 1);
@@ -313,17 +314,17 @@ TEST_F(PaysScreenTest, AnEntryAddedByKeysGivesABalanceOf150BroughtForwardAsADebi
     QTest::keyClick(s->input_balance, Qt::Key_Space);
     EXPECT_TRUE(s->state().input_balance);
     ASSERT_GE(s->model->rowCount(), 1);
-    const pays::LedgerRow& first = s->model->rows().front();
+    const pays::LedgerRow& first = s->ledger().rows.front();
     EXPECT_EQ(first.acc_name, "BALANCE ON " + dmy(10, 16));
     EXPECT_EQ(first.kuda, 'D');
     EXPECT_EQ(grid_lines(*s).front(), "BALANCE ON " + dmy(10, 16) + " |  | 150.00 |  | -150.00");
-    const QFont font = s->model->index(0, LedgerModel::kPayment).data(Qt::FontRole).value<QFont>();
+    const QFont font = s->model->index(0, pays::kPaymentColumn).data(Qt::FontRole).value<QFont>();
     EXPECT_TRUE(font.italic());
     EXPECT_FALSE(font.bold());
     pays::Decimal later_debits;
-    for (size_t i = 1; i < s->model->rows().size(); ++i)
-        if (s->model->rows()[i].kuda == 'D')
-            later_debits = later_debits + s->model->rows()[i].amount_dm;
+    for (size_t i = 1; i < s->ledger().rows.size(); ++i)
+        if (s->ledger().rows[i].kuda == 'D')
+            later_debits = later_debits + s->ledger().rows[i].amount_dm;
     EXPECT_EQ(s->tot_debit->text().toStdString(), (later_debits + pays::Decimal(150)).to_string(2));
 }
 
@@ -369,7 +370,7 @@ TEST_F(PaysScreenTest, NetTotalsCountEveryEntryUnderAKindFilterWhileTheSumsCount
     EXPECT_EQ(s->state().kind, pays::Kind::kCaptain);
     ASSERT_GT(s->model->rowCount(), 0);
     pays::Decimal credits;
-    for (const pays::LedgerRow& r : s->model->rows()) {
+    for (const pays::LedgerRow& r : s->ledger().rows) {
         EXPECT_EQ(r.cr_kod, "Cap");
         credits = credits + r.amount_dm;
     }
@@ -386,8 +387,8 @@ TEST_F(PaysScreenTest, NetTotalsCountEveryEntryUnderAKindFilterWhileTheSumsCount
     pays::LedgerQuery query = s->state().query("NORTHERN LIGHT");
     auto expected = pays::refresh_exp(query, year_text());
     ASSERT_TRUE(expected.ok());
-    EXPECT_EQ(s->model->rows(), expected->rows);
-    EXPECT_FALSE(s->model->rows().empty());
+    EXPECT_EQ(s->ledger().rows, expected->rows);
+    EXPECT_FALSE(s->ledger().rows.empty());
 }
 
 TEST_F(PaysScreenTest, ThePeriodOfMarchLeavesOutTheLastOfFebruaryAndTheFirstOfApril) {
@@ -407,7 +408,7 @@ TEST_F(PaysScreenTest, ThePeriodOfMarchLeavesOutTheLastOfFebruaryAndTheFirstOfAp
     retype(s->date_from, QString::fromStdString(dmy(3, 1)));
     retype(s->date_till, QString::fromStdString(dmy(3, 31)));
     std::vector<std::string> dates;
-    for (const pays::LedgerRow& r : s->model->rows()) dates.push_back(r.dat_exp.to_dmy());
+    for (const pays::LedgerRow& r : s->ledger().rows) dates.push_back(r.dat_exp.to_dmy());
     EXPECT_EQ(dates, (std::vector<std::string>{dmy(3, 1), dmy(3, 31)}));
     // Not a date: the period stays.
     retype(s->date_till, QStringLiteral("31.13"));

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "app/screens/velmo.h"
+#include "app/shared/fields.h"
+#include "app/shared/questions.h"
 #include "app/shared/text.h"
 #include "refs/screens/editors/box_width.h"
 #include "refs/screens/view_kls.h"
@@ -20,11 +22,6 @@ const QString kMark = QStringLiteral("X");
 
 QString text_of(const std::string& bytes) {
     return app::shown(util::trim_right(bytes));
-}
-
-std::string setting(const char* name) {
-    app::Velmo* velmo = app::oVelmo();
-    return velmo ? velmo->state().vars.text(name) : std::string{};
 }
 
 void set_mark(QTreeWidgetItem* row, int column, bool on) {
@@ -91,7 +88,7 @@ void EdFixt::add_period_fields() {
 
     wagecur = add_box(QStringLiteral("Nationality CUR"), "wagecur", "wagecur");
     wagecur->setEnabled(false);
-    base_cur = new QLineEdit(QString::fromStdString(util::trim_right(setting("SPR_cur"))), this);
+    base_cur = new QLineEdit(QString::fromStdString(app::setting("SPR_cur")), this);
     base_cur->setObjectName(QStringLiteral("base_cur"));
     base_cur->setEnabled(false);
     add_row(QStringLiteral("Base CUR"), base_cur);
@@ -159,11 +156,11 @@ std::optional<size_t> EdFixt::current_index() const {
 }
 
 QString EdFixt::national_currency() const {
-    return app::shown(setting("SPR_rub"));
+    return app::shown(app::setting("SPR_rub"));
 }
 
 void EdFixt::refresh_edit(const QString& what_do) {
-    viewer_.m.set("wagecur", xbase::Value::Text(setting("SPR_rub")));
+    viewer_.m.set("wagecur", xbase::Value::Text(app::setting("SPR_rub")));
     if (what_do == QLatin1String("ADD")) {
         note->setValue(QString());
         if (app::Velmo* velmo = app::oVelmo()) {
