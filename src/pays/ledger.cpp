@@ -190,8 +190,13 @@ xbase::Result<std::vector<Entry>> read_entries(const std::string& vessel, char s
     xbase::Table& t = *ledger.table();
     std::vector<Entry> entries;
     const std::string key = util::padded(vessel, kVesselWidth) + std::string(1, section);
-    if (!storage::seek_key(t, key)) return entries;
-    for (; !t.eof(); (void)t.skip()) {
+    // A read that fails on the way gives the fault, never a ledger cut short.
+    if (!storage::seek_key(t, key)) {
+        if (!t.read_fault().ok()) return t.read_fault();
+        return entries;
+    }
+    for (Status moved = Status::Ok(); !t.eof(); moved = t.skip()) {
+        XB_RETURN_IF_ERROR(moved);
         if (util::padded(storage::field_text(t, "p_vessel"), kVesselWidth) +
                 storage::field_text(t, "razdel") !=
             key)
@@ -210,6 +215,7 @@ xbase::Result<std::vector<Entry>> read_entries(const std::string& vessel, char s
         e.notes = storage::field_text(t, "notes");
         entries.push_back(std::move(e));
     }
+    if (!t.read_fault().ok()) return t.read_fault();
     return entries;
 }
 

@@ -5,6 +5,7 @@
 #include "pays/ledger.h"
 #include "pays/payment_editor.h"
 #include "pays_fixture.h"
+#include "platform/xbase/fault_env.h"
 #include "storage/record_codes.h"
 #include "storage/record_fields.h"
 #include "storage/scratch.h"
@@ -57,6 +58,31 @@ TEST_F(LedgerTablesTest, RefreshReadsTheVesselsSectionInDateOrder) {
     ASSERT_EQ(l->rows.size(), 1u);
     EXPECT_EQ(l->rows[0].amount_dm, dec("9240"));
     EXPECT_FALSE(refresh_exp(year_query(), "2031").ok());  // no ledger that year
+}
+
+// A file operation failing anywhere in the read gives a fault, never a ledger with rows missing
+// (whose balances would be wrong without a word).
+TEST_F(LedgerTablesTest, AFailedReadGivesTheFaultNeverAShortLedger) {
+    const auto whole = refresh_exp(year_query(), "2026");
+    ASSERT_TRUE(whole.ok());
+    fault_sim::FaultEnv fault;
+    storage::context().workspace().set_env(&fault);
+    int faults = 0;
+    for (uint64_t at = 1;; ++at) {
+        fault.arm(at, true);
+        const auto read = refresh_exp(year_query(), "2026");
+        const bool hit = fault.hit();
+        fault.disarm();
+        if (!hit) break;
+        if (read.ok()) {
+            ASSERT_EQ(read->rows.size(), whole->rows.size()) << "fault at " << fault.failed();
+            EXPECT_EQ(read->closing, whole->closing) << "fault at " << fault.failed();
+        } else {
+            ++faults;
+        }
+    }
+    storage::context().workspace().set_env(nullptr);
+    EXPECT_GT(faults, 0);
 }
 
 TEST_F(LedgerTablesTest, TheWorkingTableHoldsTheRowsOfTheLastRefresh) {

@@ -397,6 +397,8 @@ void PaysScreen::refresh_exp() {
     types_ = read_payment_types();
     auto computed = pays::refresh_exp(state_.query(vessel()), std::to_string(state_.year));
     ledger_ = computed.ok() ? std::move(*computed) : Ledger{};
+    // A ledger that cannot be read is said: an empty grid would show wrong balances.
+    if (!computed.ok()) stop(computed.status().message());
     if (work_) {
         // The working copy of the rows; a copy that cannot be written is said.
         const xbase::Status filled = fill_working_table("c_expenO", ledger_.rows);
