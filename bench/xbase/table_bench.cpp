@@ -87,7 +87,7 @@ ScanData& scan_data() {
 }
 
 // (b) a full scan summing `amount` exactly, as the analyses read: the records in large reads,
-// each field's digits added to a 128-bit sum of cents.
+// the field's digits added position by position and weighed once at the end.
 void BM_Scan_Sum_Xbase(benchmark::State& state) {
     auto& data = scan_data();
     xbase::Decimal expected;
@@ -96,13 +96,9 @@ void BM_Scan_Sum_Xbase(benchmark::State& state) {
     for (auto _ : state) {
         auto t = xbase::Table::open(data.dbf);
         check(t.status());
-        const xbase::NumberColumn amount((*t)->fields()[5]);
-        xbase::DecimalSum sum;
-        check((*t)->scan([&](uint32_t, std::string_view record) {
-            amount.add_to(sum, record);
-            return true;
-        }));
-        if (sum.value() != expected) throw std::runtime_error("the scan's sum is wrong");
+        xbase::ColumnSum amount((*t)->fields()[5]);
+        check((*t)->sum_column(amount));
+        if (amount.value() != expected) throw std::runtime_error("the scan's sum is wrong");
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
