@@ -109,28 +109,17 @@ void ColumnSum::add_records(std::string_view records, size_t record_length, bool
     const char* p = records.data();
 #if defined(__SSE2__)
     if (fast_) {
-        const __m128i zero = _mm_setzero_si128();
+        // Everything the loop touches in locals, so that it stays in registers.
+        const __m128i zero = _mm_setzero_si128(), in_field = in_field_, outside = outside_;
+        const unsigned point = point_, whole_limit = whole_limit_;
         __m128i acc8 = zero, acc_low = zero, acc_high = zero;
         unsigned in8 = 0, in16 = 0;
-        alignas(16) uint16_t lanes[16];
-        const auto spill = [&] {
-            acc_low = _mm_add_epi16(acc_low, _mm_unpacklo_epi8(acc8, zero));
-            acc_high = _mm_add_epi16(acc_high, _mm_unpackhi_epi8(acc8, zero));
-            acc8 = zero;
-            in8 = 0;
-            if (++in16 < 255) return;  // 255 x 28 records x 9 fits sixteen bits
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc_low);
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 8), acc_high);
-            for (int lane = 0; lane < 16; ++lane) digit_sums_[lane] += lanes[lane];
-            acc_low = acc_high = zero;
-            in16 = 0;
-        };
         const size_t end_of_field = static_cast<size_t>(offset_ + width_) - 16;
         for (size_t i = 0; i < n; ++i, p += record_length) {
             if (skip_deleted && p[0] == kRecordDeleted) continue;
             // The sixteen bytes that end with the field, those before it taken as blanks.
             const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + end_of_field));
-            const __m128i v = _mm_or_si128(_mm_and_si128(raw, in_field_), outside_);
+            const __m128i v = _mm_or_si128(_mm_and_si128(raw, in_field), outside);
             const __m128i values = _mm_sub_epi8(v, _mm_set1_epi8('0'));
             const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
             const __m128i is_minus = _mm_cmpeq_epi8(v, _mm_set1_epi8('-'));
@@ -139,17 +128,26 @@ void ColumnSum::add_records(std::string_view records, size_t record_length, bool
             const unsigned digits = mask(is_digit), lead = mask(is_lead), minus = mask(is_minus),
                            points = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
             // As NumberColumn reads the written layout; a negative number goes there too.
-            const bool written = (digits | lead | points) == 0xFFFFu && points == point_ &&
-                                 (lead & (lead + 1)) == 0 && lead + 1 < whole_limit_ && minus == 0;
-            if (!written) {
-                column_.add_to(rest_, std::string_view(p, record_length));
+            const bool written = (digits | lead | points) == 0xFFFFu && points == point &&
+                                 (lead & (lead + 1)) == 0 && lead + 1 < whole_limit && minus == 0;
+            if (!written) [[unlikely]] {
+                add_other(std::string_view(p, record_length));
                 continue;
             }
             acc8 = _mm_add_epi8(acc8, _mm_and_si128(values, is_digit));
-            if (++in8 == 28) spill();  // 28 x 9 fits eight bits
+            if (++in8 < 28) continue;  // 28 x 9 fits eight bits
+            acc_low = _mm_add_epi16(acc_low, _mm_unpacklo_epi8(acc8, zero));
+            acc_high = _mm_add_epi16(acc_high, _mm_unpackhi_epi8(acc8, zero));
+            acc8 = zero;
+            in8 = 0;
+            if (++in16 < 255) continue;  // 255 x 28 x 9 fits sixteen bits
+            add_digit_sums(acc_low, acc_high);
+            acc_low = acc_high = zero;
+            in16 = 0;
         }
-        in16 = 254;  // the last spill moves everything to the 64-bit sums
-        spill();
+        acc_low = _mm_add_epi16(acc_low, _mm_unpacklo_epi8(acc8, zero));
+        acc_high = _mm_add_epi16(acc_high, _mm_unpackhi_epi8(acc8, zero));
+        add_digit_sums(acc_low, acc_high);
         return;
     }
 #endif
@@ -158,6 +156,19 @@ void ColumnSum::add_records(std::string_view records, size_t record_length, bool
         column_.add_to(rest_, std::string_view(p, record_length));
     }
 }
+
+void ColumnSum::add_other(std::string_view record) {
+    column_.add_to(rest_, record);
+}
+
+#if defined(__SSE2__)
+void ColumnSum::add_digit_sums(__m128i low, __m128i high) {
+    alignas(16) uint16_t lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), low);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 8), high);
+    for (int lane = 0; lane < 16; ++lane) digit_sums_[lane] += lanes[lane];
+}
+#endif
 
 Decimal ColumnSum::value() const {
     DecimalSum sum = rest_;

@@ -118,6 +118,12 @@ class ColumnSum {
     Decimal value() const;
 
   private:
+    // Out of the loop: the rare record that takes NumberColumn's way, and the sixteen-bit sums
+    // moved to the 64-bit ones.
+    [[gnu::noinline]] void add_other(std::string_view record);
+#if defined(__SSE2__)
+    void add_digit_sums(__m128i low, __m128i high);
+#endif
     NumberColumn column_;
     DecimalSum rest_;  // negative numbers and other layouts
     int offset_ = 0;
