@@ -87,7 +87,7 @@ ScanData& scan_data() {
 }
 
 // (b) a full scan summing `amount` exactly, as the analyses read: the records in large reads,
-// each field's digits added to a 128-bit sum of cents.
+// the field's digits added position by position and weighed once at the end.
 void BM_Scan_Sum_Xbase(benchmark::State& state) {
     auto& data = scan_data();
     xbase::Decimal expected;
@@ -96,13 +96,9 @@ void BM_Scan_Sum_Xbase(benchmark::State& state) {
     for (auto _ : state) {
         auto t = xbase::Table::open(data.dbf);
         check(t.status());
-        const xbase::NumberColumn amount((*t)->fields()[5]);
-        xbase::DecimalSum sum;
-        check((*t)->scan([&](uint32_t, std::string_view record) {
-            amount.add_to(sum, record);
-            return true;
-        }));
-        if (sum.value() != expected) throw std::runtime_error("the scan's sum is wrong");
+        xbase::ColumnSum amount((*t)->fields()[5]);
+        check((*t)->sum_column(amount));
+        if (amount.value() != expected) throw std::runtime_error("the scan's sum is wrong");
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -173,6 +169,26 @@ void BM_Append_Shared_Xbase(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSharedRows);
 }
 
+// (c) the same appends made whole, as the application appends a record whose values it has:
+// one header lock round per record, the record written with its values and the count after it.
+void BM_Append_Shared_Whole_Xbase(benchmark::State& state) {
+    for (auto _ : state) {
+        ScratchDir dir;
+        std::string path = dir.file("salary.dbf");
+        check(xbase::Table::create(path, salary_layout()));
+        auto t = xbase::Table::open(path);
+        check(t.status());
+        for (uint32_t i = 0; i < kSharedRows; ++i) {
+            check((*t)->begin_appends());
+            check((*t)->append_blank());
+            put_row(**t, salary_row(i));
+            check((*t)->end_appends());
+        }
+        check((*t)->close());
+    }
+    state.SetItemsProcessed(state.iterations() * kSharedRows);
+}
+
 // (c) SQLite autocommit inserts in WAL mode with synchronous=NORMAL.
 void BM_Append_Shared_Sqlite(benchmark::State& state) {
     for (auto _ : state) {
@@ -202,6 +218,7 @@ BENCHMARK(BM_Scan_Sum_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Scan_Sum_Navigate_Xbase)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Scan_Memchr_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Append_Shared_Xbase)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Append_Shared_Whole_Xbase)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Append_Shared_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

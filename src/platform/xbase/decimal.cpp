@@ -603,6 +603,24 @@ Decimal DecimalSum::value() const {
     return Decimal::make(units_, den) + rest_;
 }
 
+void DecimalSum::add_wide(Decimal::Int units, int decimals) {
+    if (decimals >= 0 && decimals <= 18 && (scale_ < 0 || scale_ == decimals)) {
+        Decimal::Int next;
+        if (!__builtin_add_overflow(units_, units, &next)) {
+            units_ = next;
+            scale_ = decimals;
+            return;
+        }
+    }
+    if (decimals < 0 || decimals > 18) {
+        rest_ += Decimal::invalid();
+        return;
+    }
+    Decimal::Int den = 1;
+    for (int i = 0; i < decimals; ++i) den *= 10;
+    rest_ += Decimal::make(units, den);
+}
+
 void DecimalSum::add_other(int64_t units, int decimals) {
     rest_ += Decimal::scaled(units, decimals);
 }

@@ -126,6 +126,8 @@ class DecimalSum {
         units_ = next;
     }
     void add(const Decimal& value) { rest_ += value; }
+    // Adds units / 10^decimals (decimals 0..18) for units that may not fit 64 bits.
+    void add_wide(Decimal::Int units, int decimals);
     // The sum so far (invalid when a value added was invalid or the sum left 128 bits).
     Decimal value() const;
 

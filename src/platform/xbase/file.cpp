@@ -55,10 +55,14 @@ class PosixFile final : public File {
         return {};
     }
 
+    // The end of the file by seeking there: the kernel reads only the size, where fstat fills a
+    // whole status (every shared append counts the records by it). Network file systems check
+    // the size with the server for both. Reads and writes name their offsets, so the descriptor's
+    // position is never used.
     Result<uint64_t> size() override {
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) return os_error(path(), "read the size of");
-        return static_cast<uint64_t>(st.st_size);
+        const off_t end = ::lseek(fd_, 0, SEEK_END);
+        if (end < 0) return os_error(path(), "read the size of");
+        return static_cast<uint64_t>(end);
     }
 
     Status truncate(uint64_t size) override {

@@ -101,9 +101,30 @@ class SharedLockFile {
         return out;
     }
 
+    // What the claims make of the one byte at `at` (the header and record locks): the claim on
+    // that byte alone and the wide claims over it, with no sweep.
+    Held held_at(uint64_t at) const {
+        Held held = Held::kNone;
+        const auto raise = [&](const Range& range) {
+            const Held h = state(range.shared, range.exclusive);
+            if (h == Held::kExclusive || (h == Held::kShared && held == Held::kNone)) held = h;
+        };
+        if (auto it = ranges.find({at, 1}); it != ranges.end()) raise(it->second);
+        for (const auto& r : wide_) {
+            if (r.first <= at && at - r.first < r.second) raise(ranges.at(r));
+        }
+        return held;
+    }
+
     // Takes [offset, offset + length) in `mode` at kernel level where the claims do not hold it
     // that strongly yet; all or nothing.
     bool acquire(uint64_t offset, uint64_t length, LockMode mode) {
+        if (length == 1) {
+            const Held held = held_at(offset);
+            if (held == Held::kExclusive || (held == Held::kShared && mode == LockMode::kShared))
+                return true;
+            return set_lock(offset, 1, mode == LockMode::kExclusive ? F_WRLCK : F_RDLCK);
+        }
         const auto now = coverage(offset, offset + length);
         if (mode == LockMode::kExclusive) {
             bool all_exclusive = std::all_of(now.begin(), now.end(), [](const Segment& g) {
@@ -129,6 +150,12 @@ class SharedLockFile {
     // After a claim on [offset, offset + length) was given back: lowers the kernel's lock there to
     // what the remaining claims hold.
     void release(uint64_t offset, uint64_t length) {
+        if (length == 1) {
+            const Held held = held_at(offset);
+            if (held == Held::kNone) set_lock(offset, 1, F_UNLCK);
+            if (held == Held::kShared) set_lock(offset, 1, F_RDLCK);
+            return;
+        }
         for (const auto& g : coverage(offset, offset + length)) {
             if (g.held == Held::kNone) set_lock(g.start, g.end - g.start, F_UNLCK);
             if (g.held == Held::kShared) set_lock(g.start, g.end - g.start, F_RDLCK);

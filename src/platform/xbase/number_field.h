@@ -96,4 +96,47 @@ class NumberColumn {
     unsigned whole_limit_ = 0;  // the bit where the whole part ends
 };
 
+// The exact sum of an N or F field over many records, for a scan that reads whole tables.
+//
+// Sums are linear in the digits, so a record in the written layout is not turned into a number
+// at all: its field's bytes are checked in one sixteen-byte compare and their digit values added
+// position by position, eight bits wide for 28 records, then sixteen, then 64 bits; the
+// positions' weights (powers of ten) are applied once, in value(). A negative number and any
+// text outside the written layout go through NumberColumn, exactly as decode_number_field reads
+// them. The fast way needs the sixteen bytes that end with the field inside the record (a field
+// ending at byte 16 or later); other fields are read by NumberColumn alone.
+class ColumnSum {
+  public:
+    explicit ColumnSum(const FieldDef& field);
+
+    // Adds the field's number in each of the whole records in `records`; with `skip_deleted`,
+    // records whose deleted flag is set add nothing.
+    void add_records(std::string_view records, size_t record_length, bool skip_deleted);
+    // Adds the field's number in one record (the way of NumberColumn).
+    void add(std::string_view record) { column_.add_to(rest_, record); }
+    // The sum so far (invalid when a value was invalid or the sum left 128 bits).
+    Decimal value() const;
+
+  private:
+    // Out of the loop: the rare record that takes NumberColumn's way, and the sixteen-bit sums
+    // moved to the 64-bit ones.
+    [[gnu::noinline]] void add_other(std::string_view record);
+#if defined(__SSE2__)
+    void add_digit_sums(__m128i low, __m128i high);
+#endif
+    NumberColumn column_;
+    DecimalSum rest_;  // negative numbers and other layouts
+    int offset_ = 0;
+    int width_ = 0;
+    int decimals_ = 0;
+    bool fast_ = false;
+    uint64_t digit_sums_[16] = {};  // per position of the sixteen bytes ending with the field
+#if defined(__SSE2__)
+    __m128i in_field_;          // 0xFF at the field's positions
+    __m128i outside_;           // blanks at the positions before the field
+    unsigned point_ = 0;        // the point's bit (0 without decimals)
+    unsigned whole_limit_ = 0;  // the bit where the whole part ends
+#endif
+};
+
 }  // namespace xbase

@@ -10,6 +10,7 @@
 #include "dbc.h"
 #include "index_factory.h"
 #include "names.h"
+#include "number_field.h"
 
 namespace xbase {
 Table::Table(std::string path, OpenOptions options) : path_(std::move(path)), options_(options) {}
@@ -632,6 +633,20 @@ Status Table::scan_blocks(
         first += static_cast<uint32_t>(n);
     }
     return {};
+}
+
+Status Table::sum_column(ColumnSum& sum) {
+    if (filter_ || show_deleted_) {
+        return scan([&](uint32_t, std::string_view record) {
+            sum.add(record);
+            return true;
+        });
+    }
+    const size_t rl = header_.record_length;
+    return scan_blocks([&](uint32_t, std::string_view block) {
+        sum.add_records(block, rl, true);
+        return true;
+    });
 }
 
 Status Table::go_to(uint32_t recno) {

@@ -32,6 +32,8 @@
 
 namespace xbase {
 
+class ColumnSum;
+
 struct OpenOptions {
     bool exclusive = false;
     bool read_only = false;
@@ -107,6 +109,11 @@ class Table final : public RecordSource {
             return true;
         });
     }
+
+    // Adds an N or F field's number of every visible record to `sum` (made for one of this
+    // table's fields), read as scan reads: a whole block of records at a time when only the
+    // deleted flag hides records, else record by record.
+    Status sum_column(ColumnSum& sum);
 
     void set_show_deleted(bool show) { show_deleted_ = show; }
     bool show_deleted() const { return show_deleted_; }

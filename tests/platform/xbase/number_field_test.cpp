@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -149,6 +151,70 @@ TEST(NumberField, SumsOfFieldsAreExact) {
             if (auto v = decode_number_field(bytes, decimals)) expected += *v;
         }
         EXPECT_EQ(sum.value(), *Decimal::parse(c.sum));
+        EXPECT_EQ(sum.value(), expected);
+    }
+}
+
+// A column summed over blocks of records equals the sum of each record's number as
+// decode_number_field reads it: fields at every width and scale, before and after byte 16 of the
+// record, deleted records skipped, and blocks long enough to carry every partial sum.
+TEST(NumberField, ColumnSumsOfBlocksEqualTheRecordsNumbers) {
+    const std::string alphabet = "0123456789  -.+x";
+    uint64_t state = 20261224;
+    auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<size_t>(state >> 33);
+    };
+    struct Shape {
+        int offset, width, decimals;
+        size_t records;
+    };
+    const Shape shapes[] = {{28, 12, 2, 3000}, {1, 12, 2, 3000},  {4, 12, 2, 3000},
+                            {1, 16, 14, 2000}, {20, 1, 0, 2000},  {15, 3, 0, 2000},
+                            {10, 10, 4, 2000}, {30, 16, 0, 2000}, {3, 14, 3, 2000},
+                            {28, 12, 2, 20000}};  // past a sixteen-bit partial sum
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE("offset " + std::to_string(shape.offset) + " N(" +
+                     std::to_string(shape.width) + "," + std::to_string(shape.decimals) + ")");
+        FieldDef field;
+        field.offset = shape.offset;
+        field.width = shape.width;
+        field.decimals = shape.decimals;
+        const size_t rl = static_cast<size_t>(shape.offset + shape.width + 2);
+        std::string block(shape.records * rl, 'x');
+        Decimal expected;
+        for (size_t r = 0; r < shape.records; ++r) {
+            char* record = block.data() + r * rl;
+            const bool deleted = next() % 10 == 0;
+            record[0] = deleted ? '*' : ' ';
+            std::string bytes;
+            const size_t kind = next() % 8;
+            const auto width = static_cast<size_t>(shape.width);
+            if (shape.records > 10000) {
+                // All nines: every position's partial sums grow as fast as they can.
+                bytes.assign(width, '9');
+                if (shape.decimals > 0)
+                    bytes[width - 1 - static_cast<size_t>(shape.decimals)] = '.';
+            } else if (kind < 5) {
+                // The written layout (asterisks when too wide), one in five negative.
+                const auto units = static_cast<int64_t>(next() % 100000000) * (kind == 0 ? -1 : 1);
+                bytes =
+                    Decimal::scaled(units, shape.decimals).to_field(shape.width, shape.decimals);
+            } else {
+                bytes.assign(width, ' ');
+                for (char& c : bytes) c = alphabet[next() % alphabet.size()];
+            }
+            std::memcpy(record + shape.offset, bytes.data(), bytes.size());
+            if (!deleted)
+                if (auto v = decode_number_field(bytes, shape.decimals)) expected += *v;
+        }
+        ColumnSum sum(field);
+        // In uneven blocks, as a scan reads them.
+        for (size_t at = 0; at < shape.records;) {
+            const size_t n = std::min(shape.records - at, 1 + next() % 9000);
+            sum.add_records(std::string_view(block).substr(at * rl, n * rl), rl, true);
+            at += n;
+        }
         EXPECT_EQ(sum.value(), expected);
     }
 }

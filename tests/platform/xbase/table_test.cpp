@@ -1,6 +1,7 @@
 // The table engine on tables it creates: values, navigation, memos, pack, code page, hostile files.
 #include <gtest/gtest.h>
 
+#include "platform/xbase/number_field.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/workspace.h"
 #include "support/test_support.h"
@@ -248,6 +249,30 @@ TEST(TableTest, ScanVisitsTheVisibleRecordsInOrder) {
     ASSERT_TRUE(t->set_filter("numb > 1").ok());
     EXPECT_EQ(names(), (std::vector<std::string>{"2BORIS", "3CARL", "4DMITRY"}));
     EXPECT_EQ(t->recno(), 3u);
+}
+
+// sum_column adds what scan visits: deleted records hidden unless shown, the filter applied.
+TEST(TableTest, SumColumnAddsTheVisibleRecords) {
+    TempDir dir;
+    const std::string path = dir.file("sums.dbf");
+    ASSERT_TRUE(Table::create(path, {{"name", 'C', 20}, {"amount", 'N', 12, 2}}).ok());
+    auto t = open_or_die(path, {.exclusive = true});
+    for (const char* amount : {"12.50", "-3.25", "100.00", "0.01"}) {
+        ASSERT_TRUE(t->append_blank().ok());
+        ASSERT_TRUE(t->put("amount", Value::Number(*Decimal::parse(amount))).ok());
+    }
+    ASSERT_TRUE(t->go_to(3).ok());
+    ASSERT_TRUE(t->mark_deleted().ok());
+    auto sum = [&] {
+        ColumnSum amount(t->fields()[1]);
+        EXPECT_TRUE(t->sum_column(amount).ok());
+        return amount.value().to_string(2);
+    };
+    EXPECT_EQ(sum(), "9.26");
+    t->set_show_deleted(true);
+    EXPECT_EQ(sum(), "109.26");
+    ASSERT_TRUE(t->set_filter("amount < 50").ok());
+    EXPECT_EQ(sum(), "9.26");
 }
 
 TEST(TableTest, RecordCountFollowsTheFileSize) {
