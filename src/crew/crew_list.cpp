@@ -84,14 +84,6 @@ std::string wage_currency(const CrewContext& context) {
     return util::blank(context.mWageCur) ? context.SPR_rub : util::trim(context.mWageCur);
 }
 
-std::array<HeaderButton, 5> screw_header_buttons(const CrewContext& context) {
-    return {{{"FAMILY, GIVEN Name", true, true, CrewOrder::kName},
-             {"RANK", true, true, CrewOrder::kRank},
-             {context.SPR_cur, false, true, std::nullopt},
-             {wage_currency(context), false, true, std::nullopt},
-             {"PERIOD", false, true, std::nullopt}}};
-}
-
 std::array<std::string, 5> screw_cells(const CrewRow& row) {
     return {names_text(row), row.posit_nam, row.rating.to_string(2), row.bonus.to_string(2),
             period_text(row)};
@@ -132,9 +124,9 @@ xbase::Table* CrewList::table() {
     return storage::context().workspace().table(kScrewAlias);
 }
 
-void CrewList::set_context(CrewContext context) {
+xbase::Status CrewList::set_context(CrewContext context) {
     context_ = std::move(context);
-    (void)refresh_exp();
+    return refresh_exp();
 }
 
 xbase::Status CrewList::empty_table() {
@@ -211,14 +203,14 @@ xbase::Status CrewList::refresh_exp(bool noclear, xbase::Date date_list) {
     if (!noclear) XB_RETURN_IF_ERROR(empty_table());
 
     CrewTotals totals;
-    const bool russian = chrl_ == Language::kRussian;
+    const bool russian = state_.chrl == Language::kRussian;
     // The vessel's records follow each other in the tag vessel; the name is compared without its
     // padding, so a table written with a wider field lists the same crew.
     const std::string vessel = util::trim_right(context_.mVessel);
     if (shipcrew && !vessel.empty() && storage::seek_key(*shipcrew, vessel)) {
         for (; !shipcrew->eof() && storage::field_trimmed(*shipcrew, "vessel") == vessel;) {
             const records::Assignment a = records::read_assignment(*shipcrew);
-            if (assignment_listed(a.dat_from, a.dat_till, status_, date_list)) {
+            if (assignment_listed(a.dat_from, a.dat_till, state_.status, date_list)) {
                 CrewRow r;
                 r.kod_scr = a.kod_scr;
                 r.kod_man = a.kod_man;
@@ -259,30 +251,30 @@ xbase::Status CrewList::refresh_exp(bool noclear, xbase::Date date_list) {
     }
     XB_RETURN_IF_ERROR(table()->go_top());
     if (!by_date) {
-        edit_enabled_ = totals.count > 0 || (noclear && row_count() > 0);
+        state_.has_rows = totals.count > 0 || (noclear && row_count() > 0);
         if (noclear) {
-            totals.count += totals_.count;
-            totals.sum_rating += totals_.sum_rating;
-            totals.sum_bonus += totals_.sum_bonus;
+            totals.count += state_.totals.count;
+            totals.sum_rating += state_.totals.sum_rating;
+            totals.sum_bonus += state_.totals.sum_bonus;
         }
-        totals_ = totals;
+        state_.totals = totals;
     }
     return xbase::Status::Ok();
 }
 
 xbase::Status CrewList::set_status(CrewStatus status) {
-    status_ = status;
+    state_.status = status;
     return refresh_exp();
 }
 
 xbase::Status CrewList::set_language(Language chrl) {
-    chrl_ = chrl;
+    state_.chrl = chrl;
     return refresh_exp();
 }
 
 xbase::Status CrewList::set_order(CrewOrder order) {
     XB_RETURN_IF_ERROR(table()->set_order(tag_of(order)));
-    order_ = order;
+    state_.order = order;
     return table()->go_top();
 }
 
@@ -340,8 +332,8 @@ DeleteResult CrewList::del_exp(const std::string& kod_scr) {
             if (deleted) {
                 storage::D_REC("SHIPCREW");
                 on_row(*table(), kod_scr, [](xbase::Table& t) { (void)t.mark_deleted(); });
-                --totals_.count;
-                edit_enabled_ = totals_.count > 0;
+                --state_.totals.count;
+                state_.has_rows = state_.totals.count > 0;
                 result = DeleteResult::kDeleted;
             }
         }
@@ -351,7 +343,7 @@ DeleteResult CrewList::del_exp(const std::string& kod_scr) {
 }
 
 WagePanel CrewList::wage_panel(const CrewRow& r) const {
-    return crew::wage_panel(wage_table_, r.position, r.pbonus, r.factor, r.fam_name, chrl_,
+    return crew::wage_panel(wage_table_, r.position, r.pbonus, r.factor, r.fam_name, state_.chrl,
                             context_);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "crew/crew_context.h"
+#include "crew/screen_state.h"
 #include "crew/wage.h"
 #include "platform/xbase/date.h"
 #include "platform/xbase/dbf_header.h"
@@ -28,12 +29,6 @@ namespace crew {
 
 inline constexpr char kScrewAlias[] = "C_screw";
 
-// The status buttons: OPERATING (1) lists the assignments without an end date, ARCHIVE (2) those
-// with one, a future end date included.
-enum class CrewStatus { kOperating = 1, kArchive = 2 };
-
-// The orders of C_screw, by its tags.
-enum class CrewOrder { kName, kRank, kStart, kRating };
 const char* tag_of(CrewOrder order);
 
 const std::vector<xbase::FieldSpec>& c_screw_layout();
@@ -71,17 +66,6 @@ std::string period_text(const CrewRow& row);
 // day.month.year, or empty for the empty date.
 std::string date_text(xbase::Date date);
 
-// One header button over a grid.
-struct HeaderButton {
-    std::string caption;
-    bool enabled = true;
-    bool visible = true;
-    std::optional<CrewOrder> order;  // what it sorts by; none for a disabled one
-};
-
-// The crew screen's header buttons: "FAMILY, GIVEN Name" (name order), "RANK" (rank number), and
-// the SPR_cur code, the SPR_rub code and "PERIOD", shown disabled.
-std::array<HeaderButton, 5> screw_header_buttons(const CrewContext& context);
 // The crew screen's grid row: names, rank name, the two wages with 2 decimals, the period.
 std::array<std::string, 5> screw_cells(const CrewRow& row);
 
@@ -89,13 +73,6 @@ std::array<std::string, 5> screw_cells(const CrewRow& row);
 // before it, end empty or on or after it); without one, by the status.
 bool assignment_listed(xbase::Date dat_from, xbase::Date dat_till, CrewStatus status,
                        xbase::Date date_list);
-
-// The screen's boxes and page states after a full refresh.
-struct CrewTotals {
-    int count = 0;
-    Decimal sum_rating;
-    Decimal sum_bonus;
-};
 
 enum class DeleteResult { kCancelled, kDeleted, kGone };
 
@@ -109,7 +86,7 @@ class CrewList {
 
     // The current vessel changed (the application object's report): takes the new context and
     // refreshes.
-    void set_context(CrewContext context);
+    [[nodiscard]] xbase::Status set_context(CrewContext context);
     const CrewContext& context() const { return context_; }
 
     // refresh_exp(noclear, date_list): rebuilds C_screw from the tables. With a date it lists the
@@ -120,18 +97,20 @@ class CrewList {
     // Status and language buttons: each change refreshes the list.
     xbase::Status set_status(CrewStatus status);
     xbase::Status set_language(Language chrl);
-    CrewStatus status() const { return status_; }
-    Language chrl() const { return chrl_; }
+    CrewStatus status() const { return state_.status; }
+    Language chrl() const { return state_.chrl; }
+    // The list's status, language, order, count and sums (the screen adds its page).
+    const CrewState& state() const { return state_; }
 
     // A header button: orders C_screw by its tag and moves to the first row.
     xbase::Status set_order(CrewOrder order);
-    CrewOrder order() const { return order_; }
+    CrewOrder order() const { return state_.order; }
 
     // "Vessel's Crew << " + trimmed vessel name + " >>".
     const std::string& caption() const { return caption_; }
-    const CrewTotals& totals() const { return totals_; }
-    bool edit_enabled() const { return edit_enabled_; }  // EDIT: the list has rows
-    bool wage_enabled() const { return status_ == CrewStatus::kOperating; }  // WAGE page
+    const CrewTotals& totals() const { return state_.totals; }
+    bool edit_enabled() const { return state_.has_rows; }  // EDIT: the list has rows
+    bool wage_enabled() const { return state_.status == CrewStatus::kOperating; }  // WAGE page
     // The wage table found at the last refresh (mkod_t) and its lines.
     const std::string& mkod_t() const { return wage_table_.kod_t; }
     const WageTable& wage_table() const { return wage_table_; }
@@ -170,12 +149,8 @@ class CrewList {
 
     storage::ScratchTable scratch_;
     CrewContext context_;
-    CrewStatus status_ = CrewStatus::kOperating;
-    Language chrl_ = Language::kEnglish;
-    CrewOrder order_ = CrewOrder::kName;
+    CrewState state_;
     std::string caption_;
-    CrewTotals totals_;
-    bool edit_enabled_ = false;
     WageTable wage_table_;
 };
 

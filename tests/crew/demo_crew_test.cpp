@@ -1,7 +1,6 @@
 // The demo installation holds the crew screens' cases, priced by the crew logic.
 #include <gtest/gtest.h>
 
-
 #include "admin/demo_crew.h"
 #include "admin/verify.h"
 #include "crew/assignment.h"

@@ -1,5 +1,5 @@
 // The crew overview bigscrew (form BIG_FIXT, oFormBigscrew): a modal, read-only view of the crew
-// screen's rows in two views, "Wage LIST" and "Crew LIST", with six header buttons that sort, a
+// screen's rows in two views, "Wage LIST" and "Crew LIST", with column headers that sort, a
 // date that narrows the rows to the crew on board on it, the crew screen's language buttons, the
 // printed lists "WAGELIST" and "CREWLIST" (print and preview through the report writer) and the
 // Word wage and crew lists. Closing it gives the crew screen its own list back.
@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,6 +45,8 @@ class OverviewModel : public QAbstractTableModel {
   public:
     using QAbstractTableModel::QAbstractTableModel;
     void set_rows(std::vector<crew::OverviewRow> rows, crew::OverviewView view);
+    void set_headers(const crew::HeaderButtons& headers);
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -52,6 +55,7 @@ class OverviewModel : public QAbstractTableModel {
   private:
     std::vector<crew::OverviewRow> rows_;
     crew::OverviewView view_ = crew::OverviewView::kWage;
+    std::array<QString, 6> headers_;
 };
 
 class Bigscrew : public QDialog {
@@ -73,9 +77,7 @@ class Bigscrew : public QDialog {
     QButtonGroup* opView = nullptr;  // 1 "Wage LIST", 2 "Crew LIST"
     QRadioButton* wage_view = nullptr;
     QRadioButton* crew_view = nullptr;
-    QButtonGroup* header = nullptr;  // 1..6
-    std::array<QPushButton*, 6> header_buttons{};
-    QTableView* grid1 = nullptr;
+    QTableView* grid1 = nullptr;  // its column headers (1 to 6) sort
     QLineEdit* date_box = nullptr;
     QButtonGroup* opRL = nullptr;
     QToolButton* english = nullptr;
@@ -86,17 +88,17 @@ class Bigscrew : public QDialog {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
 
   private:
     void switch_view(int view);
     void show_header();
-    void choose_header(int button);
+    void choose_header(int section);
     void narrow();
     void choose_language(int chrl);
     void make_word();
-    void fit_header();
+    QLayout* build_top();
+    void build_grid();
 
     Screw& screw_;
     std::unique_ptr<crew::Overview> overview_;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/shared/text.h"
+#include "crew/screens/boxes.h"
 
 namespace crew_screens {
 
@@ -18,8 +19,7 @@ namespace {
 QLineEdit* read_only_amount(QWidget* parent, const QString& name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    show_read_only(box);
     box->setAlignment(Qt::AlignRight);
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('9')) * 13);
     return box;
@@ -66,16 +66,15 @@ QVariant WagePanelModel::data(const QModelIndex& index, int role) const {
 
 QVariant WagePanelModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const kHeaders[] = {"Item", "Rate", "Per", "Month", "Cur"};
-    return QString::fromLatin1(kHeaders[section]);
+    const QString headers[] = {tr("Item"), tr("Rate"), tr("Per"), tr("Month"), tr("Cur")};
+    return section >= 0 && section < 5 ? headers[section] : QVariant();
 }
 
 Money::Money(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("money1"));
     text1 = new QLineEdit(this);
     text1->setObjectName(QStringLiteral("text1"));
-    text1->setReadOnly(true);
-    text1->setFocusPolicy(Qt::NoFocus);
+    show_read_only(text1);
     model_ = new WagePanelModel(this);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("money_grid"));
