@@ -83,6 +83,10 @@ Money::Money(QWidget* parent) : QWidget(parent) {
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setFocusPolicy(Qt::NoFocus);
+    // Room for the items of a rank without a scroll bar: a header and five rows.
+    const int row = grid_->fontMetrics().height() + 6;
+    grid_->verticalHeader()->setDefaultSectionSize(row);
+    grid_->setMinimumHeight(row * 6 + 2 * grid_->frameWidth());
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     total_base_ = read_only_amount(this, QStringLiteral("total_base"));

@@ -227,7 +227,10 @@ void Screw::build_grid() {
     grid1->setColumnHidden(0, true);
     app::make_row_list(grid1);
     grid1->setTabKeyNavigation(false);
-    grid1->verticalHeader()->setDefaultSectionSize(grid1->fontMetrics().height() + 6);
+    const int row = grid1->fontMetrics().height() + 6;
+    grid1->verticalHeader()->setDefaultSectionSize(row);
+    // Room for a header and six seamen on either page: the wage panel never squeezes the grid.
+    grid1->setMinimumHeight(row * 7 + 2 * grid1->frameWidth());
     // The column headers sort: a click on the names or the rank orders the list, and the sort
     // indicator stands over the column the list is ordered by.
     QHeaderView* h = grid1->horizontalHeader();
@@ -383,7 +386,15 @@ void Screw::show_page(int page) {
         pages->setCurrentIndex(int(page_));
         switching_page_ = false;
     }
-    if (wage) ini_h(true);
+    if (wage) {
+        ini_h(true);
+        // The panel takes room under the grid: a window too low for both grows (in the main
+        // window, its frame), so that neither covers the other.
+        layout()->activate();
+        const QSize missing = (minimumSizeHint() - size()).expandedTo(QSize(0, 0));
+        QWidget* frame = isWindow() || !parentWidget() ? this : parentWidget();
+        if (!missing.isEmpty() || missing.height() > 0) frame->resize(frame->size() + missing);
+    }
 }
 
 void Screw::edit(bool adding) {
