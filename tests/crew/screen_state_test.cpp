@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "crew/assignment.h"
+#include "crew/overview.h"
 #include "crew/screen_state.h"
 #include "crew_fixture.h"
 
@@ -67,6 +68,30 @@ TEST(AssignmentNotes, ACharacterTheCodePageLacksIsNamed) {
     EXPECT_EQ(unstorable_text("Списан в Лимассоле, €100", cp), "");
     EXPECT_EQ(unstorable_text("Müller", cp),
               "The character \"ü\" cannot be stored in the tables' code page windows-1251");
+}
+
+TEST(OverviewControls, TheChosenHeaderMovesWithItsColumnAndOnlySortingHeadersAreTaken) {
+    const CrewContext c;
+    OverviewState s;
+    EXPECT_EQ(controls_of(s, c).sorted_column, 1);
+    s = choose_header(s, 3, c).value();  // RANK
+    EXPECT_EQ(controls_of(s, c).sorted_column, 3);
+    s = choose_header(s, 2, c).value();  // PERIOD: RANK is no longer the one shown
+    EXPECT_EQ(controls_of(s, c).sorted_column, 2);
+    EXPECT_EQ(choose_header(s, 5, c), std::nullopt);  // the wage currency does not sort
+    EXPECT_EQ(choose_header(s, 7, c), std::nullopt);
+
+    // Rank moves from the third column to the fourth and back; the base currency (4) has no
+    // column in the crew view and gives way to the name order.
+    s = choose_header(s, 3, c).value();
+    s = switch_view(s, OverviewView::kCrew);
+    EXPECT_EQ(s.chosen, 4);
+    EXPECT_EQ(controls_of(s, c).headers[3].caption, "Rank");
+    s = switch_view(s, OverviewView::kWage);
+    EXPECT_EQ(s.chosen, 3);
+    EXPECT_EQ(controls_of(s, c).headers[2].caption, "Rank");  // switched: no longer "RANK"
+    s = choose_header(s, 4, c).value();
+    EXPECT_EQ(switch_view(s, OverviewView::kCrew).chosen, 1);
 }
 
 class AssignmentEditTest : public CrewTest {};

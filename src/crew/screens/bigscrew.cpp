@@ -258,7 +258,9 @@ xbase::Date Bigscrew::date() const {
 }
 
 void Bigscrew::show_header() {
-    const crew::HeaderButtons buttons = overview_->header_buttons();
+    const crew::OverviewControls c =
+        crew::controls_of(overview_->state(), screw_.list()->context());
+    const crew::HeaderButtons& buttons = c.headers;
     const int digit = grid1->fontMetrics().horizontalAdvance(QLatin1Char('9'));
     const bool wage = overview_->view() == crew::OverviewView::kWage;
     // Column widths by view: names, then the view's columns, the note last.
@@ -270,7 +272,7 @@ void Bigscrew::show_header() {
         grid1->setColumnHidden(i + 1, !b.visible);
         if (b.visible) grid1->setColumnWidth(i + 1, digit * widths[size_t(i)]);
     }
-    grid1->horizontalHeader()->setSortIndicator(overview_->chosen_button(), Qt::AscendingOrder);
+    grid1->horizontalHeader()->setSortIndicator(c.sorted_column, Qt::AscendingOrder);
 }
 
 void Bigscrew::redraw() {

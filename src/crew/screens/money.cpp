@@ -7,6 +7,7 @@
 
 #include "app/shared/text.h"
 #include "crew/screens/boxes.h"
+#include "util/text.h"
 
 namespace crew_screens {
 
@@ -109,12 +110,8 @@ Money::Money(QWidget* parent) : QWidget(parent) {
     layout->addLayout(totals);
 }
 
-void Money::refresh_exp() {
-    crew::WagePanel panel;
-    if (list) {
-        panel = crew::wage_panel(list->wage_table(), mPosition, mbonus, mfactor,
-                                 app::stored(text1->text()), language, list->context());
-    }
+void Money::show_panel(crew::WagePanel panel) {
+    text1->setText(app::shown(util::trim(panel.family_name)));
     base_cur_->setText(QString::fromStdString(panel.base_currency));
     national_cur_->setText(QString::fromStdString(panel.national_currency));
     total_base_->setText(amount_text(panel.total_base));

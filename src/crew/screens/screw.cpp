@@ -143,7 +143,6 @@ void Screw::build() {
     build_sums();
     const int digit = grid1->fontMetrics().horizontalAdvance(QLatin1Char('9'));
     money1 = new Money(this);
-    money1->list = list_.get();
 
     // The grid over its sums, or over the wage panel on the WAGE page: the panel never takes the
     // grid's width.
@@ -439,7 +438,6 @@ void Screw::choose_status(int status) {
 void Screw::choose_language(int chrl) {
     if (!list_) return;
     reported(list_->set_language(crew::Language(chrl)));
-    money1->language = list_->chrl();
     show_controls();
     redraw();
 }
@@ -457,20 +455,8 @@ void Screw::ini_h(bool DoRefr) {
     const crew::CrewRow* row = current_row();
     if (row) emit velmo_.crew_seaman_chosen(app::code(row->kod_man));
     if (page_ != crew::CrewPage::kWage && !DoRefr) return;
-    money1->mKod_t = list_ ? list_->mkod_t() : std::string();
-    money1->language = list_ ? list_->chrl() : crew::Language::kEnglish;
-    if (row) {
-        money1->mPosition = row->position;
-        money1->mbonus = row->pbonus;
-        money1->mfactor = row->factor;
-        money1->text1->setText(app::shown(util::trim(row->fam_name)));
-    } else {
-        money1->mPosition.clear();
-        money1->mbonus = {};
-        money1->mfactor = {};
-        money1->text1->clear();
-    }
-    money1->refresh_exp();
+    if (!list_) return;
+    money1->show_panel(list_->wage_panel(row ? *row : crew::CrewRow{}));
 }
 
 void Screw::del_exp() {
