@@ -6,7 +6,6 @@
 #include "storage/record_fields.h"
 #include "storage/table_handle.h"
 #include "util/constants.h"
-#include "util/interaction.h"
 #include "util/text.h"
 
 namespace crew {
@@ -98,13 +97,9 @@ bool assignment_listed(xbase::Date dat_from, xbase::Date dat_till, CrewStatus st
     return status == CrewStatus::kOperating ? dat_till.empty() : !dat_till.empty();
 }
 
-std::string delete_title() {
-    return std::string(util::prg_name) + "** Delete **";
-}
-
-std::string delete_question(const CrewRow& row, const util::CodePage& code_page) {
-    return "Delete " + code_page.to_utf8(util::trim(row.fam_name)) + " " +
-           code_page.to_utf8(util::trim(row.giv_name)) + " ?";
+std::string deletion_name(const CrewRow& row, const util::CodePage& code_page) {
+    return code_page.to_utf8(util::trim(row.fam_name)) + " " +
+           code_page.to_utf8(util::trim(row.giv_name));
 }
 
 xbase::Result<std::unique_ptr<CrewList>> CrewList::create(CrewContext context) {
@@ -316,26 +311,19 @@ std::optional<CrewRow> CrewList::row(const std::string& kod_scr) {
     return out;
 }
 
-DeleteResult CrewList::del_exp(const std::string& kod_scr) {
-    const std::optional<CrewRow> r = row(kod_scr);
-    if (!r) return DeleteResult::kGone;
-    const util::Answer answer =
-        util::interaction().ask(delete_question(*r, *context_.code_page), util::Buttons::kYesNo,
-                                util::Icon::kQuestion, std::nullopt, delete_title());
-    DeleteResult result = DeleteResult::kCancelled;
-    if (answer == util::Answer::kYes) {
-        result = DeleteResult::kGone;
-        storage::TableHandle shipcrew("SHIPCREW", "kod_scr");
-        if (shipcrew && storage::seek_key(*shipcrew, kod_scr) && shipcrew.lock()) {
-            bool deleted = shipcrew->mark_deleted().ok();
-            deleted = shipcrew.unlock().ok() && deleted;
-            if (deleted) {
-                storage::D_REC("SHIPCREW");
-                on_row(*table(), kod_scr, [](xbase::Table& t) { (void)t.mark_deleted(); });
-                --state_.totals.count;
-                state_.has_rows = state_.totals.count > 0;
-                result = DeleteResult::kDeleted;
-            }
+DeleteResult CrewList::delete_assignment(const std::string& kod_scr) {
+    if (!row(kod_scr)) return DeleteResult::kGone;
+    DeleteResult result = DeleteResult::kGone;
+    storage::TableHandle shipcrew("SHIPCREW", "kod_scr");
+    if (shipcrew && storage::seek_key(*shipcrew, kod_scr) && shipcrew.lock().ok()) {
+        bool deleted = shipcrew->mark_deleted().ok();
+        deleted = shipcrew.unlock().ok() && deleted;
+        if (deleted) {
+            storage::D_REC("SHIPCREW");
+            on_row(*table(), kod_scr, [](xbase::Table& t) { (void)t.mark_deleted(); });
+            --state_.totals.count;
+            state_.has_rows = state_.totals.count > 0;
+            result = DeleteResult::kDeleted;
         }
     }
     (void)table()->go_top();

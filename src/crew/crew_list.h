@@ -74,7 +74,7 @@ std::array<std::string, 5> screw_cells(const CrewRow& row);
 bool assignment_listed(xbase::Date dat_from, xbase::Date dat_till, CrewStatus status,
                        xbase::Date date_list);
 
-enum class DeleteResult { kCancelled, kDeleted, kGone };
+enum class DeleteResult { kDeleted, kGone };
 
 class CrewList {
   public:
@@ -122,12 +122,11 @@ class CrewList {
     // The number of listed rows (the table's, which the count box follows after a deletion).
     int row_count();
 
-    // del_exp: asks "Delete " + family + " " + given + " ?" (Yes/No, question icon, titled with
-    // the product name directly followed by "** Delete **"); on Yes deletes the assignment under
-    // its lock, notes the deletion, drops the row and lowers the count by 1 (the sums keep their
-    // values until the next refresh). An assignment another workstation removed meanwhile is
-    // kGone: nothing deleted, count unchanged.
-    DeleteResult del_exp(const std::string& kod_scr);
+    // Deletes the assignment under its lock (the screen has asked), notes the deletion, drops the
+    // row and lowers the count by 1 (the sums keep their values until the next refresh). An
+    // assignment another workstation removed meanwhile, or one whose record cannot be locked or
+    // deleted, is kGone: nothing deleted, count unchanged.
+    DeleteResult delete_assignment(const std::string& kod_scr);
 
     // The wage panel of a listed row (ini_h with the WAGE page active).
     WagePanel wage_panel(const CrewRow& row) const;
@@ -154,8 +153,7 @@ class CrewList {
     WageTable wage_table_;
 };
 
-// The delete question of a row, as del_exp asks it (UTF-8).
-std::string delete_question(const CrewRow& row, const util::CodePage& code_page);
-std::string delete_title();
+// What the delete question names: the family and given names (UTF-8).
+std::string deletion_name(const CrewRow& row, const util::CodePage& code_page);
 
 }  // namespace crew

@@ -56,68 +56,8 @@ void OverviewPrint::do_rep(const QString& what_do) {
         filrep = QStringLiteral("CREWLIST");
         job = crew::crewlist_print(o.crewlist_report(), chrl, overview_.date(), *page);
     }
-    auto model = report::build_report(job, report::report_settings().program_folder);
-    if (!model.ok()) {
-        util::interaction().ask(model.status().message(), util::Buttons::kOk, util::Icon::kStop);
-        return;
-    }
-    const int pages = int(model->pages.size());
-    if (what_do.compare(QStringLiteral("PRINT"), Qt::CaseInsensitive) == 0) {
-        const auto [first, last] = page_range(pages);
-        report::print_model(*model, first, last);
-        return;
-    }
-    delete preview_;
-    preview_ = new report::PreviewDialog(std::move(*model), this);
-    if (modal) {
-        preview_->exec();
-        delete preview_;
-        preview_ = nullptr;
-    } else {
-        preview_->show();
-    }
-}
-
-// OverviewModel
-
-void OverviewModel::set_rows(std::vector<crew::OverviewRow> rows, crew::OverviewView view) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    view_ = view;
-    endResetModel();
-}
-
-void OverviewModel::set_headers(const crew::HeaderButtons& headers) {
-    for (size_t i = 0; i < headers.size(); ++i) headers_[i] = app::shown(headers[i].caption);
-    emit headerDataChanged(Qt::Horizontal, 1, 6);
-}
-
-QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    if (section < 1 || section > 6) return {};
-    return headers_[size_t(section - 1)];
-}
-
-int OverviewModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
-int OverviewModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 7;
-}
-
-QVariant OverviewModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
-    const bool amount =
-        view_ == crew::OverviewView::kWage && (index.column() == 4 || index.column() == 5);
-    if (role == Qt::TextAlignmentRole) {
-        return amount ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                      : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    if (role != Qt::DisplayRole) return {};
-    const crew::OverviewRow& r = rows_[size_t(index.row())];
-    if (index.column() == 0) return app::code(r.kod_scr);
-    return app::shown(r.cells[size_t(index.column() - 1)]);
+    output_.set_modal_preview(modal);
+    output_.show(job, what_do, this, [this](int pages) { return page_range(pages); });
 }
 
 // Bigscrew
@@ -174,13 +114,10 @@ QLayout* Bigscrew::build_top() {
     auto* date_label = new QLabel(tr("On board &on"), this);
     date_label->setBuddy(date_box);
 
-    opRL = new QButtonGroup(this);
-    english = app::language_button(this, app::NamesLanguage::kEnglish);
-    russian = app::language_button(this, app::NamesLanguage::kRussian);
-    english->setObjectName(QStringLiteral("english"));
-    russian->setObjectName(QStringLiteral("russian"));
-    opRL->addButton(english, int(crew::Language::kEnglish));
-    opRL->addButton(russian, int(crew::Language::kRussian));
+    const app::LanguageButtons languages = app::language_buttons(this);
+    english = languages.english;
+    russian = languages.russian;
+    opRL = languages.group;  // ids 1 English, 2 Russian: crew::Language
     opRL->button(int(screw_.list()->chrl()))->setChecked(true);
     connect(opRL, &QButtonGroup::idClicked, this, &Bigscrew::choose_language);
 
@@ -216,7 +153,20 @@ QLayout* Bigscrew::build_top() {
 }
 
 void Bigscrew::build_grid() {
-    model_ = new OverviewModel(this);
+    // The code in the hidden column 0, then the six columns of the view; the wage view's amounts
+    // (columns 4 and 5) right-aligned.
+    const auto make_model = [this](bool wage) {
+        const Qt::Alignment amount = wage ? app::kAlignNumber : Qt::AlignLeft | Qt::AlignVCenter;
+        auto* model = new app::ListModel({{}, {}, {}, {}, {{}, amount}, {{}, amount}, {}}, this);
+        model->show_rows<crew::OverviewRow>(rows_, [](const crew::OverviewRow& r, int column) {
+            if (column == 0) return QString::fromLatin1(app::code(r.kod_scr).toHex());
+            return app::shown(r.cells[size_t(column - 1)]);
+        });
+        return model;
+    };
+    wage_model_ = make_model(true);
+    crew_model_ = make_model(false);
+    model_ = wage_model_;
     grid1 = new QTableView(this);
     grid1->setObjectName(QStringLiteral("grid1"));
     grid1->setModel(model_);
@@ -226,13 +176,12 @@ void Bigscrew::build_grid() {
     grid1->verticalHeader()->setDefaultSectionSize(grid1->fontMetrics().height() + 6);
     const int digit = grid1->fontMetrics().horizontalAdvance(QLatin1Char('9'));
     // The column headers sort; the sort indicator stands over the column the rows follow.
+    app::sort_by_header(
+        grid1, [this](int column, bool ascending) { return ascending && choose_header(column); });
     QHeaderView* h = grid1->horizontalHeader();
     h->setMinimumSectionSize(digit * 4);
-    h->setSectionsClickable(true);
-    h->setSortIndicatorShown(true);
     h->setHighlightSections(false);
     h->setStretchLastSection(true);
-    connect(h, &QHeaderView::sectionClicked, this, &Bigscrew::choose_header);
 }
 
 Bigscrew::~Bigscrew() {
@@ -266,17 +215,27 @@ void Bigscrew::show_header() {
     // Column widths by view: names, then the view's columns, the note last.
     const std::array<int, 6> widths = wage ? std::array<int, 6>{32, 23, 18, 12, 12, 40}
                                            : std::array<int, 6>{32, 32, 16, 18, 22, 0};
-    model_->set_headers(buttons);
+    app::ListModel* model = wage ? wage_model_ : crew_model_;
+    if (model != model_) {
+        model_ = model;
+        grid1->setModel(model_);
+        grid1->setColumnHidden(0, true);
+    }
+    std::vector<QString> captions = {QString()};
+    for (const crew::HeaderButton& b : buttons) captions.push_back(app::shown(b.caption));
+    model_->set_captions(captions);
     for (int i = 0; i < 6; ++i) {
         const crew::HeaderButton& b = buttons[size_t(i)];
         grid1->setColumnHidden(i + 1, !b.visible);
         if (b.visible) grid1->setColumnWidth(i + 1, digit * widths[size_t(i)]);
     }
-    grid1->horizontalHeader()->setSortIndicator(c.sorted_column, Qt::AscendingOrder);
+    app::set_sort_indicator(grid1, c.sorted_column, true);
 }
 
 void Bigscrew::redraw() {
-    model_->set_rows(overview_->rows(), overview_->view());
+    rows_ = overview_->rows();
+    wage_model_->reload();
+    crew_model_->reload();
     if (model_->rowCount() > 0) grid1->setCurrentIndex(model_->index(0, 1));
 }
 
@@ -286,10 +245,12 @@ void Bigscrew::switch_view(int view) {
     redraw();
 }
 
-void Bigscrew::choose_header(int section) {
-    if (overview_->choose_header(section)) redraw();
+bool Bigscrew::choose_header(int section) {
     // A column that does not sort leaves the indicator over the order in force.
+    if (!overview_->choose_header(section)) return false;
+    redraw();
     show_header();
+    return true;
 }
 
 void Bigscrew::narrow() {

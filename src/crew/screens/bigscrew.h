@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/shared/list_model.h"
+#include "app/shared/report_output.h"
 #include "crew/overview.h"
 #include "platform/report/print_com.h"
 
@@ -32,30 +34,12 @@ class OverviewPrint : public report::PrintCom {
     OverviewPrint(Bigscrew& overview, QWidget* parent);
     void do_rep(const QString& what_do) override;
     // The preview shown last, while it is open (tests look at it).
-    report::PreviewDialog* last_preview() const { return preview_; }
+    report::PreviewDialog* last_preview() const { return output_.preview(); }
     bool modal = true;
 
   private:
     Bigscrew& overview_;
-    report::PreviewDialog* preview_ = nullptr;
-};
-
-class OverviewModel : public QAbstractTableModel {
-    Q_OBJECT
-  public:
-    using QAbstractTableModel::QAbstractTableModel;
-    void set_rows(std::vector<crew::OverviewRow> rows, crew::OverviewView view);
-    void set_headers(const crew::HeaderButtons& headers);
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    const std::vector<crew::OverviewRow>& rows() const { return rows_; }
-
-  private:
-    std::vector<crew::OverviewRow> rows_;
-    crew::OverviewView view_ = crew::OverviewView::kWage;
-    std::array<QString, 6> headers_;
+    app::ReportOutput output_;
 };
 
 class Bigscrew : public QDialog {
@@ -93,7 +77,7 @@ class Bigscrew : public QDialog {
   private:
     void switch_view(int view);
     void show_header();
-    void choose_header(int section);
+    bool choose_header(int section);
     void narrow();
     void choose_language(int chrl);
     void make_word();
@@ -102,7 +86,10 @@ class Bigscrew : public QDialog {
 
     Screw& screw_;
     std::unique_ptr<crew::Overview> overview_;
-    OverviewModel* model_ = nullptr;
+    std::vector<crew::OverviewRow> rows_;  // the grid's rows, in C_screw's order
+    app::ListModel* model_ = nullptr;      // the view's: one of the two below
+    app::ListModel* wage_model_ = nullptr;
+    app::ListModel* crew_model_ = nullptr;
     QString date_text_;  // the date box's text when it was last taken
     bool closed_ = false;
 };

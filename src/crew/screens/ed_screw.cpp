@@ -7,7 +7,6 @@
 #include "app/run_state.h"
 #include "app/shared/field_binder.h"
 #include "app/shared/text.h"
-#include "crew/screens/boxes.h"
 #include "util/interaction.h"
 
 namespace crew_screens {
@@ -86,7 +85,7 @@ void EdScrew::build_lookups() {
     seaman->var_code = app::bind_memory(m, "kod_man");
     given = new QLineEdit(this);
     given->setObjectName(QStringLiteral("given"));
-    show_read_only(given);
+    app::make_read_only(given);
     rank = new CrewRef(QStringLiteral("V_NPOSIT"), *this, this);
     rank->setObjectName(QStringLiteral("rank"));
     rank->isinedform = true;
@@ -247,13 +246,6 @@ bool EdScrew::confirm_save() {
                                  " for days of this period. Save the assignment all the same ?";
     return util::interaction().ask(question, util::Buttons::kYesNo, util::Icon::kQuestion,
                                    util::Answer::kNo) == util::Answer::kYes;
-}
-
-void EdScrew::reject() {
-    reject_asking("Do You Want To Save Edition?", util::Buttons::kYesNo, [this] {
-        // An entry that may not be saved keeps the editor open with what was typed.
-        if (yes_no1->cmdOK->isEnabled()) ok_step();
-    });
 }
 
 bool EdScrew::save_entry() {

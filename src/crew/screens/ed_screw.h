@@ -53,10 +53,6 @@ class EdScrew : public app::EditForm {
     crew::AssignmentEdit edit() const;
     void refresh_edit();
 
-    // Esc and Cancel: typed changes are not dropped without asking "Do You Want To Save
-    // Edition?"; Yes saves when the entry may be saved (else the editor stays open), No drops them.
-    void reject() override;
-
   protected:
     void showEvent(QShowEvent* event) override;
     bool check_save() override;

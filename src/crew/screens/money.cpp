@@ -5,8 +5,8 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "app/shared/fields.h"
 #include "app/shared/text.h"
-#include "crew/screens/boxes.h"
 #include "util/text.h"
 
 namespace crew_screens {
@@ -20,7 +20,7 @@ namespace {
 QLineEdit* read_only_amount(QWidget* parent, const QString& name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    show_read_only(box);
+    app::make_read_only(box);
     box->setAlignment(Qt::AlignRight);
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('9')) * 13);
     return box;
@@ -28,55 +28,31 @@ QLineEdit* read_only_amount(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-void WagePanelModel::set_panel(crew::WagePanel panel) {
-    beginResetModel();
-    panel_ = std::move(panel);
-    endResetModel();
-}
-
-int WagePanelModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(panel_.rows.size());
-}
-
-int WagePanelModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 5;
-}
-
-QVariant WagePanelModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(panel_.rows.size())) return {};
-    const crew::WagePanelRow& r = panel_.rows[size_t(index.row())];
-    if (role == Qt::TextAlignmentRole) {
-        return index.column() == 1 || index.column() == 3
-                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    if (role != Qt::DisplayRole) return {};
-    switch (index.column()) {
-        case 0:
-            return app::shown(r.name);
-        case 1:
-            return amount_text(r.rate);
-        case 2:
-            return QString::fromStdString(crew::rate_unit(r.typ_typ, r.personal_bonus));
-        case 3:
-            return amount_text(r.monthly);
-        default:
-            return QString::fromStdString(r.currency);
-    }
-}
-
-QVariant WagePanelModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    const QString headers[] = {tr("Item"), tr("Rate"), tr("Per"), tr("Month"), tr("Cur")};
-    return section >= 0 && section < 5 ? headers[section] : QVariant();
-}
-
 Money::Money(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("money1"));
     text1 = new QLineEdit(this);
     text1->setObjectName(QStringLiteral("text1"));
-    show_read_only(text1);
-    model_ = new WagePanelModel(this);
+    app::make_read_only(text1);
+    model_ = new app::ListModel({{tr("Item")},
+                                 {tr("Rate"), app::kAlignNumber},
+                                 {tr("Per")},
+                                 {tr("Month"), app::kAlignNumber},
+                                 {tr("Cur")}},
+                                this);
+    model_->show_rows<crew::WagePanelRow>(panel_.rows, [](const crew::WagePanelRow& r, int column) {
+        switch (column) {
+            case 0:
+                return app::shown(r.name);
+            case 1:
+                return amount_text(r.rate);
+            case 2:
+                return QString::fromStdString(crew::rate_unit(r.typ_typ, r.personal_bonus));
+            case 3:
+                return amount_text(r.monthly);
+            default:
+                return QString::fromStdString(r.currency);
+        }
+    });
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("money_grid"));
     grid_->setModel(model_);
@@ -116,7 +92,8 @@ void Money::show_panel(crew::WagePanel panel) {
     national_cur_->setText(QString::fromStdString(panel.national_currency));
     total_base_->setText(amount_text(panel.total_base));
     total_national_->setText(amount_text(panel.total_national));
-    model_->set_panel(std::move(panel));
+    panel_ = std::move(panel);
+    model_->reload();
 }
 
 }  // namespace crew_screens

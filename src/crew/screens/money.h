@@ -4,30 +4,16 @@
 // are the crew screen's two wage columns.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QWidget>
 #include <string>
 
+#include "app/shared/list_model.h"
 #include "crew/crew_list.h"
 
 namespace crew_screens {
-
-class WagePanelModel : public QAbstractTableModel {
-    Q_OBJECT
-  public:
-    using QAbstractTableModel::QAbstractTableModel;
-    void set_panel(crew::WagePanel panel);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-  private:
-    crew::WagePanel panel_;
-};
 
 class Money : public QWidget {
     Q_OBJECT
@@ -43,7 +29,8 @@ class Money : public QWidget {
     QLineEdit* total_national() const { return total_national_; }
 
   private:
-    WagePanelModel* model_ = nullptr;
+    crew::WagePanel panel_;
+    app::ListModel* model_ = nullptr;
     QTableView* grid_ = nullptr;
     QLabel* base_cur_ = nullptr;
     QLabel* national_cur_ = nullptr;

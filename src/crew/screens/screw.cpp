@@ -13,9 +13,10 @@
 #include "app/run_state.h"
 #include "app/screens/velmo.h"
 #include "app/shared/fields.h"
+#include "app/shared/list_model.h"
+#include "app/shared/questions.h"
 #include "app/shared/text.h"
 #include "crew/screens/bigscrew.h"
-#include "crew/screens/boxes.h"
 #include "crew/screens/ed_screw.h"
 #include "crew/screens/money.h"
 #include "util/codepage.h"
@@ -28,7 +29,7 @@ namespace {
 QLineEdit* read_only_box(QWidget* parent, const QString& name, int chars) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    show_read_only(box);
+    app::make_read_only(box);
     box->setAlignment(Qt::AlignRight);
     box->setFixedWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('9')) * (chars + 1) + 12);
     return box;
@@ -40,11 +41,6 @@ void reported(const xbase::Status& status) {
         util::interaction().ask(status.message(), util::Buttons::kOk, util::Icon::kStop);
 }
 
-std::string setting(const app::RunState& state, const char* name, const char* fallback) {
-    const std::string value = util::trim(state.vars.text(name));
-    return value.empty() ? fallback : value;
-}
-
 }  // namespace
 
 crew::CrewContext crew_context(const app::Velmo& velmo) {
@@ -52,63 +48,10 @@ crew::CrewContext crew_context(const app::Velmo& velmo) {
     c.mVessel = app::stored(velmo.mVessel);
     c.mKod_f = velmo.mKod_f;
     c.mWageCur = app::stored(velmo.mWageCur);
-    const app::RunState& state = const_cast<app::Velmo&>(velmo).state();
-    c.SPR_cur = setting(state, "SPR_CUR", "USD");
-    c.SPR_rub = setting(state, "SPR_RUB", "RUB");
+    c.SPR_cur = app::setting("SPR_CUR", "USD");
+    c.SPR_rub = app::setting("SPR_RUB", "RUB");
     c.code_page = &util::tables_code_page();
     return c;
-}
-
-// ScrewModel
-
-void ScrewModel::set_rows(std::vector<crew::CrewRow> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    cells_.clear();
-    cells_.reserve(rows_.size());
-    for (const crew::CrewRow& r : rows_) {
-        const std::array<std::string, 5> c = crew::screw_cells(r);
-        cells_.push_back({app::shown(c[0]), app::shown(c[1]), QString::fromStdString(c[2]),
-                          QString::fromStdString(c[3]), QString::fromStdString(c[4])});
-    }
-    endResetModel();
-}
-
-void ScrewModel::set_headers(const std::array<crew::HeaderButton, 5>& headers) {
-    for (size_t i = 0; i < headers.size(); ++i) headers_[i] = app::shown(headers[i].caption);
-    emit headerDataChanged(Qt::Horizontal, 1, 5);
-}
-
-QVariant ScrewModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    if (section < 1 || section > 5) return {};
-    return headers_[size_t(section - 1)];
-}
-
-int ScrewModel::row_of(const std::string& kod_scr) const {
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].kod_scr == kod_scr) return int(i);
-    return -1;
-}
-
-int ScrewModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
-int ScrewModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 6;
-}
-
-QVariant ScrewModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
-    if (role == Qt::TextAlignmentRole) {
-        return index.column() == 3 || index.column() == 4
-                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    if (role != Qt::DisplayRole) return {};
-    if (index.column() == 0) return app::code(rows_[size_t(index.row())].kod_scr);
-    return cells_[size_t(index.row())][size_t(index.column() - 1)];
 }
 
 // Screw
@@ -183,14 +126,10 @@ QLayout* Screw::build_top() {
     operating->setChecked(true);
     connect(opStatus, &QButtonGroup::idClicked, this, &Screw::choose_status);
 
-    opRL = new QButtonGroup(this);
-    english = app::language_button(this, app::NamesLanguage::kEnglish);
-    russian = app::language_button(this, app::NamesLanguage::kRussian);
-    english->setObjectName(QStringLiteral("english"));
-    russian->setObjectName(QStringLiteral("russian"));
-    opRL->addButton(english, int(crew::Language::kEnglish));
-    opRL->addButton(russian, int(crew::Language::kRussian));
-    english->setChecked(true);
+    const app::LanguageButtons languages = app::language_buttons(this);
+    english = languages.english;
+    russian = languages.russian;
+    opRL = languages.group;  // ids 1 English, 2 Russian: crew::Language
     connect(opRL, &QButtonGroup::idClicked, this, &Screw::choose_language);
 
     overview_button = new QToolButton(this);
@@ -219,7 +158,15 @@ QLayout* Screw::build_top() {
 }
 
 void Screw::build_grid() {
-    model_ = new ScrewModel(this);
+    // The code in the hidden column 0, then the five columns of the crew screen.
+    model_ = new app::ListModel({{}, {}, {}, {{}, app::kAlignNumber}, {{}, app::kAlignNumber}, {}},
+                                this);
+    model_->show_rows<crew::CrewRow>(rows_, [](const crew::CrewRow& r, int column) {
+        if (column == 0) return QString::fromLatin1(app::code(r.kod_scr).toHex());
+        const std::array<std::string, 5> cells = crew::screw_cells(r);
+        const std::string& cell = cells[size_t(column - 1)];
+        return column <= 2 ? app::shown(cell) : QString::fromStdString(cell);
+    });
     grid1 = new QTableView(this);
     grid1->setObjectName(QStringLiteral("grid1"));
     grid1->setModel(model_);
@@ -232,11 +179,10 @@ void Screw::build_grid() {
     grid1->setMinimumHeight(row * 7 + 2 * grid1->frameWidth());
     // The column headers sort: a click on the names or the rank orders the list, and the sort
     // indicator stands over the column the list is ordered by.
+    app::sort_by_header(
+        grid1, [this](int column, bool ascending) { return sort_by_column(column, ascending); });
     QHeaderView* h = grid1->horizontalHeader();
-    h->setSectionsClickable(true);
-    h->setSortIndicatorShown(true);
     h->setHighlightSections(false);
-    connect(h, &QHeaderView::sectionClicked, this, &Screw::choose_header);
     const int digit = grid1->fontMetrics().horizontalAdvance(QLatin1Char('9'));
     h->setMinimumSectionSize(digit * 4);
     h->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -310,8 +256,10 @@ void Screw::show_controls() {
     count_box->setText(QString::fromStdString(c.count));
     sum_rating->setText(QString::fromStdString(c.sum_rating));
     sum_bonus->setText(QString::fromStdString(c.sum_bonus));
-    model_->set_headers(c.columns);
-    grid1->horizontalHeader()->setSortIndicator(c.sorted_column + 1, Qt::AscendingOrder);
+    std::vector<QString> captions = {QString()};
+    for (const crew::HeaderButton& h : c.columns) captions.push_back(app::shown(h.caption));
+    model_->set_captions(captions);
+    app::set_sort_indicator(grid1, c.sorted_column + 1, true);
     set_tab_enabled(kEdit, c.edit_enabled);
     set_tab_enabled(kAdd, c.add_enabled);
     set_tab_enabled(kWage, c.wage_enabled);
@@ -329,7 +277,8 @@ void Screw::set_tab_enabled(int page, bool enabled) {
 
 void Screw::redraw() {
     if (!list_) return;
-    model_->set_rows(list_->rows());
+    rows_ = list_->rows();
+    model_->reload();
     if (model_->rowCount() > 0) grid1->setCurrentIndex(model_->index(0, 1));
     fit_sums();
     ini_h();
@@ -342,8 +291,8 @@ void Screw::show_language() {
 
 const crew::CrewRow* Screw::current_row() const {
     const QModelIndex current = grid1->currentIndex();
-    if (!current.isValid() || current.row() >= int(model_->rows().size())) return nullptr;
-    return &model_->rows()[size_t(current.row())];
+    if (!current.isValid() || current.row() >= int(rows_.size())) return nullptr;
+    return &rows_[size_t(current.row())];
 }
 
 const crew::CrewRow* Screw::highlighted_row() const {
@@ -354,8 +303,9 @@ const crew::CrewRow* Screw::highlighted_row() const {
 }
 
 void Screw::select_code(const std::string& kod_scr) {
-    const int row = model_->row_of(kod_scr);
-    if (row >= 0) grid1->setCurrentIndex(model_->index(row, 1));
+    for (size_t row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].kod_scr == kod_scr) grid1->setCurrentIndex(model_->index(int(row), 1));
+    }
 }
 
 void Screw::choose_page(int page) {
@@ -416,15 +366,14 @@ void Screw::edit(bool adding) {
     grid1->setFocus();
 }
 
-void Screw::choose_header(int section) {
-    if (!list_) return;
-    if (const std::optional<crew::CrewOrder> order =
-            crew::order_of_column(section - 1, list_->context())) {
-        reported(list_->set_order(*order));
-        redraw();
-    }
-    // A column that does not sort leaves the indicator where the list's order is.
-    show_controls();
+bool Screw::sort_by_column(int column, bool ascending) {
+    if (!list_ || !ascending) return false;
+    const std::optional<crew::CrewOrder> order =
+        crew::order_of_column(column - 1, list_->context());
+    if (!order) return false;  // a column that does not sort leaves the indicator where it was
+    reported(list_->set_order(*order));
+    redraw();
+    return true;
 }
 
 void Screw::choose_status(int status) {
@@ -463,8 +412,8 @@ void Screw::del_exp() {
     // Delete acts on the highlighted row only: a row no longer highlighted is not deleted.
     const crew::CrewRow* row = highlighted_row();
     if (!list_ || !row) return;
-    const std::string code = row->kod_scr;
-    list_->del_exp(code);
+    if (!app::ask_delete(crew::deletion_name(*row, *list_->context().code_page))) return;
+    list_->delete_assignment(row->kod_scr);
     show_controls();
     redraw();
 }

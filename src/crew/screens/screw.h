@@ -7,7 +7,6 @@
 // chooses another vessel. What the controls show and enable comes from crew::controls_of.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QButtonGroup>
 #include <QLayout>
 #include <QLineEdit>
@@ -26,8 +25,9 @@
 #include "crew/screen_state.h"
 
 namespace app {
+class ListModel;
 class Velmo;
-}
+}  // namespace app
 
 namespace crew_screens {
 
@@ -36,27 +36,6 @@ class Money;
 // The crew context of the application object: its current vessel and charter period, the two
 // currencies of the settings and the tables' code page.
 crew::CrewContext crew_context(const app::Velmo& velmo);
-
-// The grid's rows: the code in the hidden column 0, then the five columns of the crew screen.
-class ScrewModel : public QAbstractTableModel {
-    Q_OBJECT
-  public:
-    using QAbstractTableModel::QAbstractTableModel;
-    void set_rows(std::vector<crew::CrewRow> rows);
-    // The column headers (columns 1 to 5).
-    void set_headers(const std::array<crew::HeaderButton, 5>& headers);
-    const std::vector<crew::CrewRow>& rows() const { return rows_; }
-    int row_of(const std::string& kod_scr) const;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-  private:
-    std::vector<crew::CrewRow> rows_;
-    std::vector<std::array<QString, 5>> cells_;
-    std::array<QString, 5> headers_;
-};
 
 class Screw : public QWidget {
     Q_OBJECT
@@ -116,7 +95,7 @@ class Screw : public QWidget {
     void show_page(int page);
     void show_controls();
     void edit(bool adding);
-    void choose_header(int section);
+    bool sort_by_column(int column, bool ascending);
     void choose_status(int status);
     void choose_language(int chrl);
     void open_overview();
@@ -131,7 +110,8 @@ class Screw : public QWidget {
 
     app::Velmo& velmo_;
     std::unique_ptr<crew::CrewList> list_;
-    ScrewModel* model_ = nullptr;
+    std::vector<crew::CrewRow> rows_;  // the grid's rows: C_screw in its order
+    app::ListModel* model_ = nullptr;
     QWidget* sums_ = nullptr;
     QSpacerItem* sums_tail_ = nullptr;
     QWidget* bigscrew_ = nullptr;

@@ -300,7 +300,7 @@ TEST_F(ScrewTest, DelAsksWithTheNamesAndDeletesTheAssignment) {
     QTest::keyClick(screw->grid1, Qt::Key_Delete);
     ASSERT_EQ(demo.ui().questions().size(), 1u);
     EXPECT_EQ(demo.ui().questions()[0].text, "Delete GUSEV TIMUR ?");
-    EXPECT_EQ(demo.ui().questions()[0].title, "Tessavo** Delete **");
+    EXPECT_EQ(demo.ui().questions()[0].default_button, util::Answer::kNo);
     EXPECT_EQ(screw->count_box->text(), QStringLiteral("3"));
     // Typed characters go nowhere in the first three columns.
     QTest::keyClicks(screw->grid1, "x");
@@ -309,7 +309,8 @@ TEST_F(ScrewTest, DelAsksWithTheNamesAndDeletesTheAssignment) {
     QTest::keyClick(screw->grid1, Qt::Key_Delete);
     EXPECT_EQ(families(screw->grid1), (Strings{"SOLOVIEV", "ZAKHAROV"}));
     EXPECT_EQ(screw->count_box->text(), QStringLiteral("2"));
-    EXPECT_EQ(screw->sum_rating->text().isEmpty(), false);
+    // The sums keep their values until the next refresh.
+    EXPECT_EQ(screw->sum_rating->text(), QStringLiteral("13500.00"));
 }
 
 TEST_F(ScrewTest, ChoosingAnotherVesselRebuildsTheScreen) {
@@ -317,8 +318,29 @@ TEST_F(ScrewTest, ChoosingAnotherVesselRebuildsTheScreen) {
     choose_vessel(velmo, "ARCTIC STAR");
     QApplication::processEvents();
     EXPECT_EQ(screw->windowTitle(), QStringLiteral("Vessel's Crew << ARCTIC STAR >>"));
-    EXPECT_NE(families(screw->grid1), (Strings{"GUSEV", "SOLOVIEV", "ZAKHAROV"}));
-    EXPECT_EQ(screw->count_box->text().toInt(), screw->grid1->model()->rowCount());
+    EXPECT_EQ(families(screw->grid1), (Strings{"ALEKSEEV", "ANDREEV", "EGOROV", "FEDOROV", "IVANOV",
+                                               "KUZNETSOV", "SOKOLOV", "STEPANOV"}));
+    EXPECT_EQ(screw->count_box->text(), QStringLiteral("8"));
+    EXPECT_EQ(screw->sum_rating->text(), QStringLiteral("37984.00"));
+    // Its period pays in US dollars: the second wage column says so.
+    EXPECT_EQ(headers(screw->grid1),
+              (Strings{"FAMILY, GIVEN Name", "RANK", "USD", "USD", "PERIOD"}));
+}
+
+// Opens the overview of `screw` and runs `work` on it; it is closed afterwards.
+template <typename Work>
+void in_overview(Screw& screw, Work work) {
+    bool seen = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* overview = qobject_cast<Bigscrew*>(modal);
+        ASSERT_NE(overview, nullptr);
+        seen = true;
+        QApplication::processEvents();
+        work(*overview);
+        if (overview->isVisible()) overview->reject();
+    });
+    QTest::mouseClick(screw.overview_button, Qt::LeftButton);
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(ScrewTest, TheOverviewNarrowsToADateAndGivesTheCrewScreenItsListBack) {
@@ -326,60 +348,67 @@ TEST_F(ScrewTest, TheOverviewNarrowsToADateAndGivesTheCrewScreenItsListBack) {
     QTest::mouseClick(screw->archive, Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_EQ(families(screw->grid1), (Strings{"BELOVA", "KOVALENKO", "TITOV"}));
-    bool seen = false;
-    app_testing::on_next_modal([&](QWidget* modal) {
-        auto* overview = qobject_cast<Bigscrew*>(modal);
-        ASSERT_NE(overview, nullptr);
-        seen = true;
-        EXPECT_EQ(overview->windowTitle(), screw->windowTitle());
-        EXPECT_EQ(velmo.form(QStringLiteral("Bigscrew")), overview);
+    in_overview(*screw, [&](Bigscrew& overview) {
+        EXPECT_EQ(overview.windowTitle(), screw->windowTitle());
+        EXPECT_EQ(velmo.form(QStringLiteral("Bigscrew")), &overview);
         EXPECT_FALSE(velmo.main_closable());
-        EXPECT_EQ(headers(overview->grid1),
+        EXPECT_EQ(headers(overview.grid1),
                   (Strings{"FAMILY, GIVEN Name", "PERIOD", "RANK", "USD", "RUB", "NOTE"}));
         // TITOV signs off in 20 days: on board up to and including that day.
-        overview->date_box->setFocus();
+        overview.date_box->setFocus();
         QApplication::processEvents();
-        QTest::keyClick(overview->date_box, Qt::Key_Home);
-        QTest::keyClicks(overview->date_box,
+        QTest::keyClick(overview.date_box, Qt::Key_Home);
+        QTest::keyClicks(overview.date_box,
                          QString::fromStdString(days_from_today(20).to_dmy()).remove('.'));
-        QTest::keyClick(overview->date_box, Qt::Key_Tab);
+        QTest::keyClick(overview.date_box, Qt::Key_Tab);
         QApplication::processEvents();
-        EXPECT_EQ(families(overview->grid1), (Strings{"GUSEV", "SOLOVIEV", "TITOV", "ZAKHAROV"}));
-        EXPECT_EQ(cell(overview->grid1, 0, 4), QStringLiteral("500.00"));
-        app_testing::save_screenshot(*overview, QStringLiteral("bigscrew_wage"));
-
-        // The base-currency header sorts by the wage.
-        click_header(overview->grid1, 4);
-        EXPECT_EQ(families(overview->grid1).front(), "GUSEV");
-        EXPECT_EQ(families(overview->grid1).back(), "ZAKHAROV");
-
-        // The preview of the wage list: every row numbered.
-        overview->print_com->modal = false;
-        QTest::mouseClick(overview->print_com->ComPreview, Qt::LeftButton);
-        ASSERT_NE(overview->print_com->last_preview(), nullptr);
-        EXPECT_GE(overview->print_com->last_preview()->page_count(), 1);
-        EXPECT_EQ(overview->print_com->filrep, QStringLiteral("WAGELIST"));
-        overview->print_com->last_preview()->close();
-
-        QTest::mouseClick(overview->crew_view, Qt::LeftButton);
-        QApplication::processEvents();
-        EXPECT_EQ(headers(overview->grid1),
-                  (Strings{"FAMILY, GIVEN Name", "Date, Place of Birth", "Nationality", "Rank",
-                           "Seaman's Passport No"}));
-        EXPECT_EQ(families(overview->grid1).size(), 4u);
-        app_testing::save_screenshot(*overview, QStringLiteral("bigscrew_crew"));
-        QTest::mouseClick(overview->print_com->ComPreview, Qt::LeftButton);
-        EXPECT_EQ(overview->print_com->filrep, QStringLiteral("CREWLIST"));
-        overview->print_com->last_preview()->close();
-        QTest::keyClick(overview, Qt::Key_Escape);
+        EXPECT_EQ(families(overview.grid1), (Strings{"GUSEV", "SOLOVIEV", "TITOV", "ZAKHAROV"}));
+        EXPECT_EQ(cell(overview.grid1, 0, 4), QStringLiteral("500.00"));
+        QTest::keyClick(&overview, Qt::Key_Escape);
     });
-    QTest::mouseClick(screw->overview_button, Qt::LeftButton);
-    ASSERT_TRUE(seen);
     EXPECT_TRUE(velmo.main_closable());
     // Back to the crew screen's own ARCHIVE list.
     EXPECT_EQ(families(screw->grid1), (Strings{"BELOVA", "KOVALENKO", "TITOV"}));
     EXPECT_EQ(screw->count_box->text(), QStringLiteral("3"));
     EXPECT_FALSE(screw->pages->isTabEnabled(Screw::kWage));
+}
+
+TEST_F(ScrewTest, TheOverviewsBaseCurrencyHeaderSortsByTheWage) {
+    auto screw = open();
+    Strings by_wage;
+    in_overview(*screw, [&](Bigscrew& overview) {
+        click_header(overview.grid1, 2);  // PERIOD first, so that the wage order shows
+        click_header(overview.grid1, 4);
+        by_wage = families(overview.grid1);
+    });
+    EXPECT_EQ(by_wage, (Strings{"GUSEV", "SOLOVIEV", "ZAKHAROV"}));
+}
+
+TEST_F(ScrewTest, TheOverviewPreviewsTheListOfItsView) {
+    auto screw = open();
+    QString wage_layout, crew_layout;
+    int wage_pages = 0;
+    Strings crew_headers;
+    in_overview(*screw, [&](Bigscrew& overview) {
+        overview.print_com->modal = false;
+        QTest::mouseClick(overview.print_com->ComPreview, Qt::LeftButton);
+        ASSERT_NE(overview.print_com->last_preview(), nullptr);
+        wage_pages = overview.print_com->last_preview()->page_count();
+        wage_layout = overview.print_com->filrep;
+        overview.print_com->last_preview()->close();
+
+        QTest::mouseClick(overview.crew_view, Qt::LeftButton);
+        QApplication::processEvents();
+        crew_headers = headers(overview.grid1);
+        QTest::mouseClick(overview.print_com->ComPreview, Qt::LeftButton);
+        crew_layout = overview.print_com->filrep;
+        if (overview.print_com->last_preview()) overview.print_com->last_preview()->close();
+    });
+    EXPECT_EQ(wage_layout, QStringLiteral("WAGELIST"));
+    EXPECT_EQ(wage_pages, 1);
+    EXPECT_EQ(crew_headers, (Strings{"FAMILY, GIVEN Name", "Date, Place of Birth", "Nationality",
+                                     "Rank", "Seaman's Passport No"}));
+    EXPECT_EQ(crew_layout, QStringLiteral("CREWLIST"));
 }
 
 TEST_F(ScrewTest, TheWordButtonMakesTheWageListOfAVesselWithoutACharterer) {
@@ -734,7 +763,7 @@ TEST_F(ScrewTest, ScreenshotsOfTheCrewScreensInBothLanguages) {
             EXPECT_FALSE(app_testing::save_screenshot(
                              *editor, QStringLiteral("assignment_editor_%1").arg(language))
                              .empty());
-            editor->reject();
+            static_cast<QDialog*>(editor)->reject();
         });
         click_tab(screw->pages, Screw::kEdit);
     }
