@@ -283,6 +283,22 @@ std::vector<CrewRow> CrewList::rows() {
     return out;
 }
 
+std::vector<uint32_t> CrewList::row_order() {
+    std::vector<uint32_t> out;
+    xbase::Table* t = table();
+    for (xbase::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip()) {
+        out.push_back(t->recno());
+    }
+    (void)t->go_top();
+    return out;
+}
+
+std::optional<CrewRow> CrewList::row_at(uint32_t recno) {
+    xbase::Table* t = table();
+    if (!t->go_to(recno).ok() || t->eof() || t->deleted()) return std::nullopt;
+    return row_at_current(*t);
+}
+
 int CrewList::row_count() {
     int n = 0;
     xbase::Table* t = table();
@@ -308,6 +324,12 @@ bool on_row(xbase::Table& t, const std::string& kod_scr, F&& action) {
 std::optional<CrewRow> CrewList::row(const std::string& kod_scr) {
     std::optional<CrewRow> out;
     on_row(*table(), kod_scr, [&](xbase::Table& t) { out = row_at_current(t); });
+    return out;
+}
+
+std::optional<uint32_t> CrewList::recno_of(const std::string& kod_scr) {
+    std::optional<uint32_t> out;
+    on_row(*table(), kod_scr, [&](xbase::Table& t) { out = t.recno(); });
     return out;
 }
 

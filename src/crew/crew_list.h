@@ -117,6 +117,13 @@ class CrewList {
 
     // Every row in the current order; C_screw is left on its first row.
     std::vector<CrewRow> rows();
+    // The record numbers of the rows in the current order, for a grid that reads each row when
+    // it shows it (row_at); C_screw is left on its first row.
+    std::vector<uint32_t> row_order();
+    // The row at record `recno` of C_screw (C_screw moves there); none for a record not listed.
+    std::optional<CrewRow> row_at(uint32_t recno);
+    // The record of an assignment's row, if listed.
+    std::optional<uint32_t> recno_of(const std::string& kod_scr);
     // The row of an assignment, if listed.
     std::optional<CrewRow> row(const std::string& kod_scr);
     // The number of listed rows (the table's, which the count box follows after a deletion).

@@ -60,6 +60,23 @@ void OverviewPrint::do_rep(const QString& what_do) {
     output_.show(job, what_do, this, [this](int pages) { return page_range(pages); });
 }
 
+// OverviewRows
+
+int OverviewRows::count() const {
+    return int(order_.size());
+}
+
+QString OverviewRows::cell(int row, int column) const {
+    if (row != cached_ || !row_) {
+        const std::optional<crew::CrewRow> r = list_.row_at(order_[size_t(row)]);
+        row_ = r ? std::optional(crew::overview_row(*r, view_)) : std::nullopt;
+        cached_ = row;
+    }
+    if (!row_) return {};
+    if (column == 0) return QString::fromLatin1(app::code(row_->kod_scr).toHex());
+    return app::shown(row_->cells[size_t(column - 1)]);
+}
+
 // Bigscrew
 
 Bigscrew::Bigscrew(Screw& screw, QWidget* parent) : QDialog(parent), screw_(screw) {
@@ -155,17 +172,17 @@ QLayout* Bigscrew::build_top() {
 void Bigscrew::build_grid() {
     // The code in the hidden column 0, then the six columns of the view; the wage view's amounts
     // (columns 4 and 5) right-aligned.
-    const auto make_model = [this](bool wage) {
+    const auto make_model = [this](bool wage, OverviewRows*& rows) {
         const Qt::Alignment amount = wage ? app::kAlignNumber : Qt::AlignLeft | Qt::AlignVCenter;
         auto* model = new app::ListModel({{}, {}, {}, {}, {{}, amount}, {{}, amount}, {}}, this);
-        model->show_rows<crew::OverviewRow>(rows_, [](const crew::OverviewRow& r, int column) {
-            if (column == 0) return QString::fromLatin1(app::code(r.kod_scr).toHex());
-            return app::shown(r.cells[size_t(column - 1)]);
-        });
+        auto source = std::make_unique<OverviewRows>(
+            *screw_.list(), order_, wage ? crew::OverviewView::kWage : crew::OverviewView::kCrew);
+        rows = source.get();
+        model->set_source(std::move(source));
         return model;
     };
-    wage_model_ = make_model(true);
-    crew_model_ = make_model(false);
+    wage_model_ = make_model(true, wage_rows_);
+    crew_model_ = make_model(false, crew_rows_);
     model_ = wage_model_;
     grid1 = new QTableView(this);
     grid1->setObjectName(QStringLiteral("grid1"));
@@ -233,7 +250,10 @@ void Bigscrew::show_header() {
 }
 
 void Bigscrew::redraw() {
-    rows_ = overview_->rows();
+    // Every cell is read again: the rows may have been narrowed, sorted or renamed.
+    wage_rows_->forget();
+    crew_rows_->forget();
+    order_ = screw_.list()->row_order();
     wage_model_->reload();
     crew_model_->reload();
     if (model_->rowCount() > 0) grid1->setCurrentIndex(model_->index(0, 1));

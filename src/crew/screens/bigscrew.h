@@ -42,6 +42,24 @@ class OverviewPrint : public report::PrintCom {
     app::ReportOutput output_;
 };
 
+// The grid's rows of one view, read from C_screw as the grid shows them: the code in the hidden
+// column 0, then the view's six columns. The row last read is kept for its cells.
+class OverviewRows : public app::RowSource {
+  public:
+    OverviewRows(crew::CrewList& list, const std::vector<uint32_t>& order, crew::OverviewView view)
+        : list_(list), order_(order), view_(view) {}
+    int count() const override;
+    QString cell(int row, int column) const override;
+    void forget() { cached_ = -1; }
+
+  private:
+    crew::CrewList& list_;
+    const std::vector<uint32_t>& order_;
+    crew::OverviewView view_;
+    mutable int cached_ = -1;
+    mutable std::optional<crew::OverviewRow> row_;
+};
+
 class Bigscrew : public QDialog {
     Q_OBJECT
   public:
@@ -86,10 +104,12 @@ class Bigscrew : public QDialog {
 
     Screw& screw_;
     std::unique_ptr<crew::Overview> overview_;
-    std::vector<crew::OverviewRow> rows_;  // the grid's rows, in C_screw's order
-    app::ListModel* model_ = nullptr;      // the view's: one of the two below
+    std::vector<uint32_t> order_;      // C_screw's records in its order: the grid's rows
+    app::ListModel* model_ = nullptr;  // the view's: one of the two below
     app::ListModel* wage_model_ = nullptr;
     app::ListModel* crew_model_ = nullptr;
+    OverviewRows* wage_rows_ = nullptr;  // their sources
+    OverviewRows* crew_rows_ = nullptr;
     QString date_text_;  // the date box's text when it was last taken
     bool closed_ = false;
 };

@@ -43,6 +43,34 @@ void reported(const xbase::Status& status) {
 
 }  // namespace
 
+// The grid's rows, read from C_screw as the grid shows them: the code in the hidden column 0,
+// then the five columns of the crew screen. The row last read is kept for its five cells.
+class CrewRows : public app::RowSource {
+  public:
+    CrewRows(crew::CrewList& list, const std::vector<uint32_t>& order)
+        : list_(list), order_(order) {}
+    int count() const override { return int(order_.size()); }
+    QString cell(int row, int column) const override {
+        if (row != cached_ || !row_) {
+            row_ = list_.row_at(order_[size_t(row)]);
+            cached_ = row;
+        }
+        if (!row_) return {};
+        if (column == 0) return QString::fromLatin1(app::code(row_->kod_scr).toHex());
+        const std::array<std::string, 5> cells = crew::screw_cells(*row_);
+        const std::string& text = cells[size_t(column - 1)];
+        return column <= 2 ? app::shown(text) : QString::fromStdString(text);
+    }
+    // The rows were read again.
+    void forget() { cached_ = -1; }
+
+  private:
+    crew::CrewList& list_;
+    const std::vector<uint32_t>& order_;
+    mutable int cached_ = -1;
+    mutable std::optional<crew::CrewRow> row_;
+};
+
 crew::CrewContext crew_context(const app::Velmo& velmo) {
     crew::CrewContext c;
     c.mVessel = app::stored(velmo.mVessel);
@@ -161,12 +189,11 @@ void Screw::build_grid() {
     // The code in the hidden column 0, then the five columns of the crew screen.
     model_ = new app::ListModel({{}, {}, {}, {{}, app::kAlignNumber}, {{}, app::kAlignNumber}, {}},
                                 this);
-    model_->show_rows<crew::CrewRow>(rows_, [](const crew::CrewRow& r, int column) {
-        if (column == 0) return QString::fromLatin1(app::code(r.kod_scr).toHex());
-        const std::array<std::string, 5> cells = crew::screw_cells(r);
-        const std::string& cell = cells[size_t(column - 1)];
-        return column <= 2 ? app::shown(cell) : QString::fromStdString(cell);
-    });
+    if (list_) {
+        auto rows = std::make_unique<CrewRows>(*list_, order_);
+        rows_ = rows.get();
+        model_->set_source(std::move(rows));
+    }
     grid1 = new QTableView(this);
     grid1->setObjectName(QStringLiteral("grid1"));
     grid1->setModel(model_);
@@ -277,7 +304,8 @@ void Screw::set_tab_enabled(int page, bool enabled) {
 
 void Screw::redraw() {
     if (!list_) return;
-    rows_ = list_->rows();
+    order_ = list_->row_order();
+    rows_->forget();
     model_->reload();
     if (model_->rowCount() > 0) grid1->setCurrentIndex(model_->index(0, 1));
     fit_sums();
@@ -289,22 +317,23 @@ void Screw::show_language() {
     opRL->button(int(list_->chrl()))->setChecked(true);
 }
 
-const crew::CrewRow* Screw::current_row() const {
+std::optional<crew::CrewRow> Screw::current_row() const {
     const QModelIndex current = grid1->currentIndex();
-    if (!current.isValid() || current.row() >= int(rows_.size())) return nullptr;
-    return &rows_[size_t(current.row())];
+    if (!list_ || !current.isValid() || current.row() >= int(order_.size())) return std::nullopt;
+    return list_->row_at(order_[size_t(current.row())]);
 }
 
-const crew::CrewRow* Screw::highlighted_row() const {
+std::optional<crew::CrewRow> Screw::highlighted_row() const {
     const QModelIndex current = grid1->currentIndex();
     if (!current.isValid() || !grid1->selectionModel()->isRowSelected(current.row(), {}))
-        return nullptr;
+        return std::nullopt;
     return current_row();
 }
 
 void Screw::select_code(const std::string& kod_scr) {
-    for (size_t row = 0; row < rows_.size(); ++row) {
-        if (rows_[row].kod_scr == kod_scr) grid1->setCurrentIndex(model_->index(int(row), 1));
+    const std::optional<uint32_t> recno = list_->recno_of(kod_scr);
+    for (size_t row = 0; recno && row < order_.size(); ++row) {
+        if (order_[row] == *recno) grid1->setCurrentIndex(model_->index(int(row), 1));
     }
 }
 
@@ -354,7 +383,7 @@ void Screw::edit(bool adding) {
         EdScrew editor(crew::EditMode::kAdd, list_->context(), {}, this);
         code = editor.run();
     } else {
-        const crew::CrewRow* row = current_row();
+        const std::optional<crew::CrewRow> row = current_row();
         if (!row) return;
         EdScrew editor(crew::EditMode::kEdit, list_->context(), row->kod_scr, this);
         code = editor.run();
@@ -401,7 +430,7 @@ void Screw::vessel_changed() {
 }
 
 void Screw::ini_h(bool DoRefr) {
-    const crew::CrewRow* row = current_row();
+    const std::optional<crew::CrewRow> row = current_row();
     if (row) emit velmo_.crew_seaman_chosen(app::code(row->kod_man));
     if (page_ != crew::CrewPage::kWage && !DoRefr) return;
     if (!list_) return;
@@ -410,7 +439,7 @@ void Screw::ini_h(bool DoRefr) {
 
 void Screw::del_exp() {
     // Delete acts on the highlighted row only: a row no longer highlighted is not deleted.
-    const crew::CrewRow* row = highlighted_row();
+    const std::optional<crew::CrewRow> row = highlighted_row();
     if (!list_ || !row) return;
     if (!app::ask_delete(crew::deletion_name(*row, *list_->context().code_page))) return;
     list_->delete_assignment(row->kod_scr);
@@ -434,7 +463,7 @@ void Screw::open_overview() {
 }
 
 void Screw::open_history() {
-    const crew::CrewRow* row = current_row();
+    const std::optional<crew::CrewRow> row = current_row();
     if (!row || util::blank(row->kod_man)) return;
     velmo_.DoSinglForm(QStringLiteral("history"), false, QVariant(app::code(row->kod_man)));
 }

@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "crew/crew_list.h"
@@ -31,6 +32,7 @@ class Velmo;
 
 namespace crew_screens {
 
+class CrewRows;
 class Money;
 
 // The crew context of the application object: its current vessel and charter period, the two
@@ -59,7 +61,7 @@ class Screw : public QWidget {
 
     crew::CrewList* list() const { return list_.get(); }
     // The current row, if any.
-    const crew::CrewRow* current_row() const;
+    std::optional<crew::CrewRow> current_row() const;
     // The screen's state: the list's, and the page on screen.
     crew::CrewState state() const;
 
@@ -106,11 +108,12 @@ class Screw : public QWidget {
     void select_code(const std::string& kod_scr);
     void fit_sums();
     // The highlighted row Delete acts on; none when no row is highlighted.
-    const crew::CrewRow* highlighted_row() const;
+    std::optional<crew::CrewRow> highlighted_row() const;
 
     app::Velmo& velmo_;
     std::unique_ptr<crew::CrewList> list_;
-    std::vector<crew::CrewRow> rows_;  // the grid's rows: C_screw in its order
+    std::vector<uint32_t> order_;  // C_screw's records in its order: the grid's rows
+    CrewRows* rows_ = nullptr;     // the grid's source, reading each row as it is shown
     app::ListModel* model_ = nullptr;
     QWidget* sums_ = nullptr;
     QSpacerItem* sums_tail_ = nullptr;

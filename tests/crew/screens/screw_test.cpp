@@ -269,8 +269,8 @@ TEST_F(ScrewTest, EditingChangesTheSeamanAndSavesThroughTheEditForm) {
     });
     click_tab(screw->pages, Screw::kEdit);
     EXPECT_EQ(families(screw->grid1), (Strings{"GUSEV", "TITOV", "ZAKHAROV"}));
-    const crew::CrewRow* row = screw->current_row();
-    ASSERT_NE(row, nullptr);
+    const std::optional<crew::CrewRow> row = screw->current_row();
+    ASSERT_TRUE(row);
     EXPECT_EQ(row->fam_name.substr(0, 5), "TITOV");  // the saved row is current
     EXPECT_EQ(app::shown(row->rem), QStringLiteral("Relieves the master"));
 }
