@@ -441,8 +441,15 @@ void Screw::del_exp() {
     // Delete acts on the highlighted row only: a row no longer highlighted is not deleted.
     const std::optional<crew::CrewRow> row = highlighted_row();
     if (!list_ || !row) return;
-    if (!app::ask_delete(crew::deletion_name(*row, *list_->context().code_page))) return;
-    list_->delete_assignment(row->kod_scr);
+    const std::string name = crew::deletion_name(*row, *list_->context().code_page);
+    if (!app::ask_delete(name)) return;
+    if (list_->delete_assignment(row->kod_scr) == crew::DeleteResult::kGone) {
+        // Nothing was deleted: the clerk is told rather than left to wonder.
+        util::interaction().ask(name +
+                                    " was not deleted: another workstation holds or has removed "
+                                    "the assignment.",
+                                util::Buttons::kOk, util::Icon::kExclamation);
+    }
     show_controls();
     redraw();
 }

@@ -22,6 +22,8 @@
 #include "platform/report/preview_dialog.h"
 #include "refs/screens/refs_test_support.h"
 #include "refs/screens/vessel_choice.h"
+#include "storage/record_fields.h"
+#include "storage/table_handle.h"
 #include "util/dates.h"
 #include "util/paths.h"
 
@@ -311,6 +313,29 @@ TEST_F(ScrewTest, DelAsksWithTheNamesAndDeletesTheAssignment) {
     EXPECT_EQ(screw->count_box->text(), QStringLiteral("2"));
     // The sums keep their values until the next refresh.
     EXPECT_EQ(screw->sum_rating->text(), QStringLiteral("13500.00"));
+}
+
+TEST_F(ScrewTest, ADeleteThatFindsTheAssignmentGoneSaysSoAndDeletesNothing) {
+    auto screw = open();
+    click_row(screw->grid1, 0);  // GUSEV
+    {
+        // Another workstation removes GUSEV's assignment meanwhile.
+        const std::optional<crew::CrewRow> gusev = screw->current_row();
+        ASSERT_TRUE(gusev);
+        storage::TableHandle shipcrew("SHIPCREW", "kod_scr");
+        ASSERT_TRUE(shipcrew && storage::seek_key(*shipcrew, gusev->kod_scr));
+        ASSERT_TRUE(shipcrew.lock().ok());
+        ASSERT_TRUE(shipcrew->mark_deleted().ok());
+        ASSERT_TRUE(shipcrew.unlock().ok());
+    }
+    demo.ui().answer(util::Answer::kYes).answer(util::Answer::kOk);
+    QTest::keyClick(screw->grid1, Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_EQ(demo.ui().questions().size(), 2u);
+    EXPECT_EQ(demo.ui().questions()[1].text,
+              "GUSEV TIMUR was not deleted: another workstation holds or has removed the "
+              "assignment.");
+    EXPECT_EQ(screw->count_box->text(), QStringLiteral("3"));
 }
 
 TEST_F(ScrewTest, ChoosingAnotherVesselRebuildsTheScreen) {
