@@ -11,6 +11,7 @@
 #include "admin/admin_usage.h"
 #include "admin/backup_commands.h"
 #include "admin/console_interaction.h"
+#include "admin/crew_command.h"
 #include "admin/document_command.h"
 #include "admin/dump.h"
 #include "admin/init.h"
@@ -92,6 +93,7 @@ int run_command(const std::string& command, const std::vector<std::string>& args
         return admin::run_backup_command(command, args, std::cout, std::cerr);
     }
     if (command == "document") return admin::run_document(args, std::cout, std::cerr);
+    if (command == "crew") return admin::run_crew(args, std::cout, std::cerr);
     if (command == "verify") {
         if (args.size() != 1) {
             say_wrong(std::cerr, "give one table file or one installation's folder", "verify");

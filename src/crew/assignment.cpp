@@ -61,23 +61,82 @@ std::string rank_name(const std::string& position) {
     return storage::field_trimmed(*ranks, "NAME");
 }
 
-EditorOpening open_assignment(EditMode mode, const std::string& vessel, const std::string& kod_scr,
-                              const CrewContext& context) {
-    EditorOpening o;
-    o.caption = std::string(" << ") + mode_name(mode) + " >>";
-    if (mode == EditMode::kEdit) {
-        storage::TableHandle shipcrew("SHIPCREW", "kod_scr");
-        o.found = shipcrew && !util::blank(kod_scr) && storage::seek_key(*shipcrew, kod_scr);
-        if (o.found) o.record = records::read_assignment(*shipcrew);
-    } else {
-        o.record.vessel = vessel;
-        o.record.factor = xbase::Decimal(1);
+namespace {
+
+AssignmentEdit opened(EditMode mode, const CrewContext& context) {
+    AssignmentEdit e;
+    e.mode = mode;
+    e.caption = std::string(" << ") + mode_name(mode) + " >>";
+    e.code_page = context.code_page;
+    e.bonus = bonus_box(context);
+    return e;
+}
+
+void name_parts(AssignmentEdit& e) {
+    e.rank_name = rank_name(e.record.position);
+    e.seaman = seaman_names(e.record.kod_man);
+    e.can_save = e.found && check_assignment(e).ok();
+}
+
+}  // namespace
+
+AssignmentEdit propose_assignment(const CrewContext& context) {
+    AssignmentEdit e = opened(EditMode::kAdd, context);
+    e.record.vessel = context.mVessel;
+    e.record.factor = xbase::Decimal(1);
+    name_parts(e);
+    return e;
+}
+
+AssignmentEdit read_assignment_edit(const std::string& kod_scr, const CrewContext& context) {
+    AssignmentEdit e = opened(EditMode::kEdit, context);
+    storage::TableHandle shipcrew("SHIPCREW", "kod_scr");
+    e.found = shipcrew && !util::blank(kod_scr) && storage::seek_key(*shipcrew, kod_scr);
+    if (e.found) {
+        e.record = records::read_assignment(*shipcrew);
+        e.notes = e.code_page->to_utf8(e.record.rem);
     }
-    o.rank_name = rank_name(o.record.position);
-    o.seaman = seaman_names(o.record.kod_man);
-    o.bonus = bonus_box(context);
-    o.can_save = o.found && check_save(o.record);
-    return o;
+    name_parts(e);
+    return e;
+}
+
+AssignmentEdit open_assignment(EditMode mode, const std::string& vessel, const std::string& kod_scr,
+                               const CrewContext& context) {
+    if (mode == EditMode::kEdit) return read_assignment_edit(kod_scr, context);
+    CrewContext on_vessel = context;
+    on_vessel.mVessel = vessel;
+    return propose_assignment(on_vessel);
+}
+
+std::string unstorable_text(const std::string& utf8, const util::CodePage& code_page) {
+    for (size_t pos = 0; pos < utf8.size();) {
+        const size_t at = pos;
+        const std::optional<char32_t> ch = util::decode_utf8(utf8, pos);
+        if (pos <= at) break;
+        if (!ch || *ch < 0x80) continue;
+        if (code_page.from_unicode(*ch)) continue;
+        std::string shown;
+        util::append_utf8(shown, *ch);
+        return "The character \"" + shown + "\" cannot be stored in the tables' code page " +
+               std::string(code_page.name());
+    }
+    return {};
+}
+
+AssignmentCheck check_assignment(const AssignmentEdit& edit) {
+    AssignmentCheck c = check_assignment(edit.record);
+    c.notes = unstorable_text(edit.notes, *edit.code_page);
+    return c;
+}
+
+AssignmentView view_of(const AssignmentEdit& edit) {
+    AssignmentView v;
+    v.caption = edit.caption;
+    v.bonus_enabled = edit.bonus.enabled;
+    v.bonus_currency = edit.bonus.currency;
+    v.marks = check_assignment(edit);
+    v.save_enabled = edit.found && v.marks.ok();
+    return v;
 }
 
 bool seaman_entry_accepted(const std::string& kod_man, const std::string& typed_family,
@@ -124,43 +183,77 @@ std::string overlapping_vessel(const Assignment& record) {
     return {};
 }
 
-xbase::Result<std::string> addreplace(xbase::Table& shipcrew, const std::string& rem) {
-    XB_RETURN_IF_ERROR(shipcrew.put("rem", Value::Text(rem)));
-    return storage::field_text(shipcrew, "kod_scr");
+namespace {
+
+xbase::Status refused(const AssignmentCheck& check) {
+    for (const std::string* why :
+         {&check.seaman, &check.rank, &check.from, &check.till, &check.bonus, &check.notes}) {
+        if (!why->empty()) return xbase::Status(xbase::ErrorKind::kInvalidArgument, *why);
+    }
+    return xbase::Status::Ok();
 }
 
-xbase::Result<std::string> save_assignment(EditMode mode, const Assignment& record) {
+// Writes the record (its notes in `record.rem`) into SHIPCREW; ADD draws the code into
+// `record.kod_scr` when it has none.
+xbase::Result<std::string> write_assignment(EditMode mode, Assignment& edited) {
+    const Assignment& record = edited;
     storage::TableHandle shipcrew("SHIPCREW", "kod_scr");
     if (!shipcrew) return xbase::Status(xbase::ErrorKind::kNotFound, "SHIPCREW cannot be opened");
-    if (mode == EditMode::kAdd) {
-        if (!shipcrew.append()) {
-            return xbase::Status(xbase::ErrorKind::kRecordInUse,
-                                 "SHIPCREW: no record could be added");
+    xbase::Table& t = *shipcrew;
+    const auto write_all = [&](xbase::Table& r) {
+        XB_RETURN_IF_ERROR(write_fields(r, record));
+        return r.put("rem", Value::Text(record.rem));
+    };
+    const auto in_table = [&](const std::string& code) {
+        return storage::seek_key(t, code) && storage::field_text(t, "kod_scr") == code;
+    };
+    // A new assignment's code is drawn once and kept: saved again after a failure, a record that
+    // reached the table after all is found by it and written over, never added twice.
+    const bool adding = mode == EditMode::kAdd;
+    if (adding && util::blank(record.kod_scr)) {
+        const std::string code = storage::new_name(kFamily);
+        if (code.empty()) {
+            return xbase::Status(xbase::ErrorKind::kIo, "no code can be drawn for the assignment");
         }
-    } else if (util::blank(record.kod_scr) || !storage::seek_key(*shipcrew, record.kod_scr)) {
+        edited.kod_scr = code;
+    } else if (in_table(record.kod_scr)) {
+        XB_RETURN_IF_ERROR(shipcrew.lock());
+        const xbase::Status written = write_all(t);
+        if (!written.ok()) t.discard_change();
+        const xbase::Status unlocked = shipcrew.unlock();
+        if (!written.ok()) return written;
+        if (!unlocked.ok()) return unlocked;
+        return record.kod_scr;
+    } else if (!t.read_fault().ok()) {
+        return t.read_fault();
+    } else if (!adding) {
         return xbase::Status(xbase::ErrorKind::kNotFound,
                              "SHIPCREW: the assignment is no longer there");
     }
-    if (!shipcrew.lock()) {
-        return xbase::Status(xbase::ErrorKind::kRecordInUse, "SHIPCREW: the record is locked");
+    const xbase::Status written = storage::append_whole(shipcrew, [&](xbase::Table& r) {
+        XB_RETURN_IF_ERROR(r.put("kod_scr", Value::Text(record.kod_scr)));
+        return write_all(r);
+    });
+    if (!written.ok() && !in_table(record.kod_scr)) return written;
+    return record.kod_scr;
+}
+
+}  // namespace
+
+xbase::Result<std::string> save_assignment(AssignmentEdit& edit) {
+    if (!edit.found) {
+        return xbase::Status(xbase::ErrorKind::kNotFound,
+                             "SHIPCREW: the assignment is no longer there");
     }
-    xbase::Status written = write_fields(*shipcrew, record);
-    if (written.ok() && mode == EditMode::kAdd) {
-        written = shipcrew->put("kod_scr", Value::Text(storage::new_name(kFamily)));
-    }
-    xbase::Result<std::string> code =
-        written.ok() ? addreplace(*shipcrew, record.rem) : xbase::Result<std::string>(written);
-    // A new record that could not take the values is not left behind as a blank assignment.
-    if (!code.ok() && mode == EditMode::kAdd) {
-        const xbase::Status undone = shipcrew->mark_deleted();
-        if (!undone.ok())
-            return xbase::Status(undone.kind(),
-                                 code.status().message() +
-                                     "; the new assignment cannot be removed: " + undone.message());
-    }
-    const xbase::Status unlocked = shipcrew.unlock();
-    if (code.ok() && !unlocked.ok()) return unlocked;
-    return code;
+    XB_RETURN_IF_ERROR(refused(check_assignment(edit)));
+    edit.record.rem = edit.code_page->from_utf8(edit.notes);
+    return write_assignment(edit.mode, edit.record);
+}
+
+xbase::Result<std::string> save_assignment(EditMode mode, const Assignment& record) {
+    XB_RETURN_IF_ERROR(refused(check_assignment(record)));
+    Assignment copy = record;
+    return write_assignment(mode, copy);
 }
 
 }  // namespace crew

@@ -14,6 +14,7 @@
 #include "platform/xbase/status.h"
 #include "platform/xbase/table.h"
 #include "records/assignment.h"
+#include "util/codepage.h"
 
 namespace crew {
 
@@ -43,21 +44,30 @@ SeamanNames seaman_names(const std::string& kod_man);
 // The rank's name (initname of the rank lookup); empty for none.
 std::string rank_name(const std::string& position);
 
-// What the editor shows when it opens.
-struct EditorOpening {
-    std::string caption;  // " << EDIT >>" / " << ADD >>"
-    Assignment record;
+// The edit buffer of the assignment editor: the record as the boxes hold it, with what the
+// editor shows beside it. The notes are kept as typed (UTF-8) until they are saved in the
+// tables' code page.
+struct AssignmentEdit {
+    EditMode mode = EditMode::kAdd;
+    Assignment record;  // ADD: kod_scr empty until the first save draws it
     bool found = true;  // EDIT: the assignment is in SHIPCREW
     std::string rank_name;
     SeamanNames seaman;
     BonusBox bonus;
+    std::string notes;  // UTF-8
+    const util::CodePage* code_page = &util::windows1251();
+    std::string caption;  // " << EDIT >>" / " << ADD >>"
     bool can_save = false;
 };
+using EditorOpening = AssignmentEdit;
 
-// Opening: EDIT copies the assignment `kod_scr` (with its notes); ADD starts with the vessel
-// given and factor 1, every other field empty.
-EditorOpening open_assignment(EditMode mode, const std::string& vessel, const std::string& kod_scr,
-                              const CrewContext& context);
+// ADD: the context's vessel and factor 1, every other field empty.
+AssignmentEdit propose_assignment(const CrewContext& context);
+// EDIT: a copy of the assignment `kod_scr` with its notes; `found` false when it is gone.
+AssignmentEdit read_assignment_edit(const std::string& kod_scr, const CrewContext& context);
+// Opening: propose_assignment for ADD, read_assignment_edit for EDIT (the vessel of ADD given).
+AssignmentEdit open_assignment(EditMode mode, const std::string& vessel, const std::string& kod_scr,
+                               const CrewContext& context);
 
 // The lookup check of the seaman field: the entry is accepted without a new lookup when the copy
 // holds a seaman whose register family name is the text typed and whose given name is the one
@@ -74,11 +84,30 @@ struct AssignmentCheck {
     std::string from;
     std::string till;
     std::string bonus;
+    std::string notes;
     bool ok() const {
-        return seaman.empty() && rank.empty() && from.empty() && till.empty() && bonus.empty();
+        return seaman.empty() && rank.empty() && from.empty() && till.empty() && bonus.empty() &&
+               notes.empty();
     }
 };
 AssignmentCheck check_assignment(const Assignment& record);
+// The same, and the notes: a character the tables' code page has no byte for would be stored as
+// "?", so it is named and refused.
+AssignmentCheck check_assignment(const AssignmentEdit& edit);
+
+// The reason a text cannot be stored in `code_page` ("The character \"€\" cannot be stored in
+// the tables' code page windows-1251"), empty when every character can.
+std::string unstorable_text(const std::string& utf8, const util::CodePage& code_page);
+
+// What the editor's controls show and enable.
+struct AssignmentView {
+    std::string caption;
+    bool bonus_enabled = false;
+    std::string bonus_currency;  // empty while the bonus box is disabled
+    AssignmentCheck marks;       // the reason of each box that keeps OK off
+    bool save_enabled = false;
+};
+AssignmentView view_of(const AssignmentEdit& edit);
 
 // check_save: SAVE is enabled once check_assignment finds nothing.
 bool check_save(const Assignment& record);
@@ -88,14 +117,14 @@ bool check_save(const Assignment& record);
 // editor asks before it saves such an assignment.
 std::string overlapping_vessel(const Assignment& record);
 
-// addreplace: with the SHIPCREW record current and locked, writes the notes and gives the
-// record's code, the editor's result.
-xbase::Result<std::string> addreplace(xbase::Table& shipcrew, const std::string& rem);
-
-// The OK step of the editor: opens SHIPCREW (order kod_scr); ADD appends a record, EDIT finds
-// `record.kod_scr`; locks it; writes the fields; ADD puts a new code of the family "SCRE" into
-// kod_scr; addreplace; unlocks; closes. Returns the saved kod_scr. An assignment that is gone, or
-// a table that cannot be opened or locked, is an error and nothing is written.
-xbase::Result<std::string> save_assignment(EditMode mode, const Assignment& record);
+// The OK step of the editor: refused while check_assignment finds a fault. EDIT finds
+// `record.kod_scr` in SHIPCREW, locks it and writes the fields and the notes; ADD appends the
+// record whole (with its notes) under a code of the family "SCRE" drawn once and kept in
+// `edit.record.kod_scr`, so that saving the same edit again after a failure writes that record,
+// never a second one. Returns the saved kod_scr. An assignment that is gone, or a table that
+// cannot be opened, locked or written, is an error and nothing is written.
+[[nodiscard]] xbase::Result<std::string> save_assignment(AssignmentEdit& edit);
+// The same for a record whose notes are already table bytes (`record.rem`).
+[[nodiscard]] xbase::Result<std::string> save_assignment(EditMode mode, const Assignment& record);
 
 }  // namespace crew

@@ -6,7 +6,6 @@
 #include "storage/record_fields.h"
 #include "storage/table_handle.h"
 #include "util/constants.h"
-#include "util/interaction.h"
 #include "util/text.h"
 
 namespace crew {
@@ -84,14 +83,6 @@ std::string wage_currency(const CrewContext& context) {
     return util::blank(context.mWageCur) ? context.SPR_rub : util::trim(context.mWageCur);
 }
 
-std::array<HeaderButton, 5> screw_header_buttons(const CrewContext& context) {
-    return {{{"FAMILY, GIVEN Name", true, true, CrewOrder::kName},
-             {"RANK", true, true, CrewOrder::kRank},
-             {context.SPR_cur, false, true, std::nullopt},
-             {wage_currency(context), false, true, std::nullopt},
-             {"PERIOD", false, true, std::nullopt}}};
-}
-
 std::array<std::string, 5> screw_cells(const CrewRow& row) {
     return {names_text(row), row.posit_nam, row.rating.to_string(2), row.bonus.to_string(2),
             period_text(row)};
@@ -106,13 +97,9 @@ bool assignment_listed(xbase::Date dat_from, xbase::Date dat_till, CrewStatus st
     return status == CrewStatus::kOperating ? dat_till.empty() : !dat_till.empty();
 }
 
-std::string delete_title() {
-    return std::string(util::prg_name) + "** Delete **";
-}
-
-std::string delete_question(const CrewRow& row, const util::CodePage& code_page) {
-    return "Delete " + code_page.to_utf8(util::trim(row.fam_name)) + " " +
-           code_page.to_utf8(util::trim(row.giv_name)) + " ?";
+std::string deletion_name(const CrewRow& row, const util::CodePage& code_page) {
+    return code_page.to_utf8(util::trim(row.fam_name)) + " " +
+           code_page.to_utf8(util::trim(row.giv_name));
 }
 
 xbase::Result<std::unique_ptr<CrewList>> CrewList::create(CrewContext context) {
@@ -132,9 +119,9 @@ xbase::Table* CrewList::table() {
     return storage::context().workspace().table(kScrewAlias);
 }
 
-void CrewList::set_context(CrewContext context) {
+xbase::Status CrewList::set_context(CrewContext context) {
     context_ = std::move(context);
-    (void)refresh_exp();
+    return refresh_exp();
 }
 
 xbase::Status CrewList::empty_table() {
@@ -211,14 +198,14 @@ xbase::Status CrewList::refresh_exp(bool noclear, xbase::Date date_list) {
     if (!noclear) XB_RETURN_IF_ERROR(empty_table());
 
     CrewTotals totals;
-    const bool russian = chrl_ == Language::kRussian;
+    const bool russian = state_.chrl == Language::kRussian;
     // The vessel's records follow each other in the tag vessel; the name is compared without its
     // padding, so a table written with a wider field lists the same crew.
     const std::string vessel = util::trim_right(context_.mVessel);
     if (shipcrew && !vessel.empty() && storage::seek_key(*shipcrew, vessel)) {
         for (; !shipcrew->eof() && storage::field_trimmed(*shipcrew, "vessel") == vessel;) {
             const records::Assignment a = records::read_assignment(*shipcrew);
-            if (assignment_listed(a.dat_from, a.dat_till, status_, date_list)) {
+            if (assignment_listed(a.dat_from, a.dat_till, state_.status, date_list)) {
                 CrewRow r;
                 r.kod_scr = a.kod_scr;
                 r.kod_man = a.kod_man;
@@ -259,30 +246,30 @@ xbase::Status CrewList::refresh_exp(bool noclear, xbase::Date date_list) {
     }
     XB_RETURN_IF_ERROR(table()->go_top());
     if (!by_date) {
-        edit_enabled_ = totals.count > 0 || (noclear && row_count() > 0);
+        state_.has_rows = totals.count > 0 || (noclear && row_count() > 0);
         if (noclear) {
-            totals.count += totals_.count;
-            totals.sum_rating += totals_.sum_rating;
-            totals.sum_bonus += totals_.sum_bonus;
+            totals.count += state_.totals.count;
+            totals.sum_rating += state_.totals.sum_rating;
+            totals.sum_bonus += state_.totals.sum_bonus;
         }
-        totals_ = totals;
+        state_.totals = totals;
     }
     return xbase::Status::Ok();
 }
 
 xbase::Status CrewList::set_status(CrewStatus status) {
-    status_ = status;
+    state_.status = status;
     return refresh_exp();
 }
 
 xbase::Status CrewList::set_language(Language chrl) {
-    chrl_ = chrl;
+    state_.chrl = chrl;
     return refresh_exp();
 }
 
 xbase::Status CrewList::set_order(CrewOrder order) {
     XB_RETURN_IF_ERROR(table()->set_order(tag_of(order)));
-    order_ = order;
+    state_.order = order;
     return table()->go_top();
 }
 
@@ -294,6 +281,22 @@ std::vector<CrewRow> CrewList::rows() {
     }
     (void)t->go_top();
     return out;
+}
+
+std::vector<uint32_t> CrewList::row_order() {
+    std::vector<uint32_t> out;
+    xbase::Table* t = table();
+    for (xbase::Status st = t->go_top(); st.ok() && !t->eof(); st = t->skip()) {
+        out.push_back(t->recno());
+    }
+    (void)t->go_top();
+    return out;
+}
+
+std::optional<CrewRow> CrewList::row_at(uint32_t recno) {
+    xbase::Table* t = table();
+    if (!t->go_to(recno).ok() || t->eof() || t->deleted()) return std::nullopt;
+    return row_at_current(*t);
 }
 
 int CrewList::row_count() {
@@ -324,26 +327,25 @@ std::optional<CrewRow> CrewList::row(const std::string& kod_scr) {
     return out;
 }
 
-DeleteResult CrewList::del_exp(const std::string& kod_scr) {
-    const std::optional<CrewRow> r = row(kod_scr);
-    if (!r) return DeleteResult::kGone;
-    const util::Answer answer =
-        util::interaction().ask(delete_question(*r, *context_.code_page), util::Buttons::kYesNo,
-                                util::Icon::kQuestion, std::nullopt, delete_title());
-    DeleteResult result = DeleteResult::kCancelled;
-    if (answer == util::Answer::kYes) {
-        result = DeleteResult::kGone;
-        storage::TableHandle shipcrew("SHIPCREW", "kod_scr");
-        if (shipcrew && storage::seek_key(*shipcrew, kod_scr) && shipcrew.lock()) {
-            bool deleted = shipcrew->mark_deleted().ok();
-            deleted = shipcrew.unlock().ok() && deleted;
-            if (deleted) {
-                storage::D_REC("SHIPCREW");
-                on_row(*table(), kod_scr, [](xbase::Table& t) { (void)t.mark_deleted(); });
-                --totals_.count;
-                edit_enabled_ = totals_.count > 0;
-                result = DeleteResult::kDeleted;
-            }
+std::optional<uint32_t> CrewList::recno_of(const std::string& kod_scr) {
+    std::optional<uint32_t> out;
+    on_row(*table(), kod_scr, [&](xbase::Table& t) { out = t.recno(); });
+    return out;
+}
+
+DeleteResult CrewList::delete_assignment(const std::string& kod_scr) {
+    if (!row(kod_scr)) return DeleteResult::kGone;
+    DeleteResult result = DeleteResult::kGone;
+    storage::TableHandle shipcrew("SHIPCREW", "kod_scr");
+    if (shipcrew && storage::seek_key(*shipcrew, kod_scr) && shipcrew.lock().ok()) {
+        bool deleted = shipcrew->mark_deleted().ok();
+        deleted = shipcrew.unlock().ok() && deleted;
+        if (deleted) {
+            storage::D_REC("SHIPCREW");
+            on_row(*table(), kod_scr, [](xbase::Table& t) { (void)t.mark_deleted(); });
+            --state_.totals.count;
+            state_.has_rows = state_.totals.count > 0;
+            result = DeleteResult::kDeleted;
         }
     }
     (void)table()->go_top();
@@ -351,7 +353,7 @@ DeleteResult CrewList::del_exp(const std::string& kod_scr) {
 }
 
 WagePanel CrewList::wage_panel(const CrewRow& r) const {
-    return crew::wage_panel(wage_table_, r.position, r.pbonus, r.factor, r.fam_name, chrl_,
+    return crew::wage_panel(wage_table_, r.position, r.pbonus, r.factor, r.fam_name, state_.chrl,
                             context_);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "crew/crew_context.h"
+#include "crew/screen_state.h"
 #include "crew/wage.h"
 #include "platform/xbase/date.h"
 #include "platform/xbase/dbf_header.h"
@@ -28,12 +29,6 @@ namespace crew {
 
 inline constexpr char kScrewAlias[] = "C_screw";
 
-// The status buttons: OPERATING (1) lists the assignments without an end date, ARCHIVE (2) those
-// with one, a future end date included.
-enum class CrewStatus { kOperating = 1, kArchive = 2 };
-
-// The orders of C_screw, by its tags.
-enum class CrewOrder { kName, kRank, kStart, kRating };
 const char* tag_of(CrewOrder order);
 
 const std::vector<xbase::FieldSpec>& c_screw_layout();
@@ -71,17 +66,6 @@ std::string period_text(const CrewRow& row);
 // day.month.year, or empty for the empty date.
 std::string date_text(xbase::Date date);
 
-// One header button over a grid.
-struct HeaderButton {
-    std::string caption;
-    bool enabled = true;
-    bool visible = true;
-    std::optional<CrewOrder> order;  // what it sorts by; none for a disabled one
-};
-
-// The crew screen's header buttons: "FAMILY, GIVEN Name" (name order), "RANK" (rank number), and
-// the SPR_cur code, the SPR_rub code and "PERIOD", shown disabled.
-std::array<HeaderButton, 5> screw_header_buttons(const CrewContext& context);
 // The crew screen's grid row: names, rank name, the two wages with 2 decimals, the period.
 std::array<std::string, 5> screw_cells(const CrewRow& row);
 
@@ -90,14 +74,7 @@ std::array<std::string, 5> screw_cells(const CrewRow& row);
 bool assignment_listed(xbase::Date dat_from, xbase::Date dat_till, CrewStatus status,
                        xbase::Date date_list);
 
-// The screen's boxes and page states after a full refresh.
-struct CrewTotals {
-    int count = 0;
-    Decimal sum_rating;
-    Decimal sum_bonus;
-};
-
-enum class DeleteResult { kCancelled, kDeleted, kGone };
+enum class DeleteResult { kDeleted, kGone };
 
 class CrewList {
   public:
@@ -109,7 +86,7 @@ class CrewList {
 
     // The current vessel changed (the application object's report): takes the new context and
     // refreshes.
-    void set_context(CrewContext context);
+    [[nodiscard]] xbase::Status set_context(CrewContext context);
     const CrewContext& context() const { return context_; }
 
     // refresh_exp(noclear, date_list): rebuilds C_screw from the tables. With a date it lists the
@@ -120,35 +97,43 @@ class CrewList {
     // Status and language buttons: each change refreshes the list.
     xbase::Status set_status(CrewStatus status);
     xbase::Status set_language(Language chrl);
-    CrewStatus status() const { return status_; }
-    Language chrl() const { return chrl_; }
+    CrewStatus status() const { return state_.status; }
+    Language chrl() const { return state_.chrl; }
+    // The list's status, language, order, count and sums (the screen adds its page).
+    const CrewState& state() const { return state_; }
 
     // A header button: orders C_screw by its tag and moves to the first row.
     xbase::Status set_order(CrewOrder order);
-    CrewOrder order() const { return order_; }
+    CrewOrder order() const { return state_.order; }
 
     // "Vessel's Crew << " + trimmed vessel name + " >>".
     const std::string& caption() const { return caption_; }
-    const CrewTotals& totals() const { return totals_; }
-    bool edit_enabled() const { return edit_enabled_; }  // EDIT: the list has rows
-    bool wage_enabled() const { return status_ == CrewStatus::kOperating; }  // WAGE page
+    const CrewTotals& totals() const { return state_.totals; }
+    bool edit_enabled() const { return state_.has_rows; }  // EDIT: the list has rows
+    bool wage_enabled() const { return state_.status == CrewStatus::kOperating; }  // WAGE page
     // The wage table found at the last refresh (mkod_t) and its lines.
     const std::string& mkod_t() const { return wage_table_.kod_t; }
     const WageTable& wage_table() const { return wage_table_; }
 
     // Every row in the current order; C_screw is left on its first row.
     std::vector<CrewRow> rows();
+    // The record numbers of the rows in the current order, for a grid that reads each row when
+    // it shows it (row_at); C_screw is left on its first row.
+    std::vector<uint32_t> row_order();
+    // The row at record `recno` of C_screw (C_screw moves there); none for a record not listed.
+    std::optional<CrewRow> row_at(uint32_t recno);
+    // The record of an assignment's row, if listed.
+    std::optional<uint32_t> recno_of(const std::string& kod_scr);
     // The row of an assignment, if listed.
     std::optional<CrewRow> row(const std::string& kod_scr);
     // The number of listed rows (the table's, which the count box follows after a deletion).
     int row_count();
 
-    // del_exp: asks "Delete " + family + " " + given + " ?" (Yes/No, question icon, titled with
-    // the product name directly followed by "** Delete **"); on Yes deletes the assignment under
-    // its lock, notes the deletion, drops the row and lowers the count by 1 (the sums keep their
-    // values until the next refresh). An assignment another workstation removed meanwhile is
-    // kGone: nothing deleted, count unchanged.
-    DeleteResult del_exp(const std::string& kod_scr);
+    // Deletes the assignment under its lock (the screen has asked), notes the deletion, drops the
+    // row and lowers the count by 1 (the sums keep their values until the next refresh). An
+    // assignment another workstation removed meanwhile, or one whose record cannot be locked or
+    // deleted, is kGone: nothing deleted, count unchanged.
+    DeleteResult delete_assignment(const std::string& kod_scr);
 
     // The wage panel of a listed row (ini_h with the WAGE page active).
     WagePanel wage_panel(const CrewRow& row) const;
@@ -170,17 +155,12 @@ class CrewList {
 
     storage::ScratchTable scratch_;
     CrewContext context_;
-    CrewStatus status_ = CrewStatus::kOperating;
-    Language chrl_ = Language::kEnglish;
-    CrewOrder order_ = CrewOrder::kName;
+    CrewState state_;
     std::string caption_;
-    CrewTotals totals_;
-    bool edit_enabled_ = false;
     WageTable wage_table_;
 };
 
-// The delete question of a row, as del_exp asks it (UTF-8).
-std::string delete_question(const CrewRow& row, const util::CodePage& code_page);
-std::string delete_title();
+// What the delete question names: the family and given names (UTF-8).
+std::string deletion_name(const CrewRow& row, const util::CodePage& code_page);
 
 }  // namespace crew

@@ -129,63 +129,88 @@ std::string word_template(OverviewView view, bool has_charterer) {
     return has_charterer ? "crewlist.dot" : "crewlis2.dot";
 }
 
+OverviewControls controls_of(const OverviewState& s, const CrewContext& context) {
+    OverviewControls c;
+    c.headers = header_buttons(s.view, s.switched, context);
+    c.sorted_column = s.chosen;
+    return c;
+}
+
+OverviewState switch_view(OverviewState s, OverviewView view) {
+    if (view == s.view) return s;
+    s.switched = true;
+    if (view == OverviewView::kCrew) {
+        if (s.chosen == 3) {
+            s.chosen = 4;
+        } else if (s.chosen == 4) {
+            s.chosen = 1;
+        }
+    } else if (s.chosen == 4) {
+        s.chosen = 3;
+    }
+    s.view = view;
+    return s;
+}
+
+std::optional<OverviewState> choose_header(const OverviewState& s, int button,
+                                           const CrewContext& context) {
+    if (button < 1 || button > 6) return std::nullopt;
+    const HeaderButton b = header_buttons(s.view, s.switched, context)[size_t(button - 1)];
+    if (!b.enabled || !b.visible || !b.order) return std::nullopt;
+    OverviewState chosen = s;
+    chosen.chosen = button;
+    return chosen;
+}
+
 Overview::Overview(CrewList& list) : list_(list), heading_(read_heading(list.context())) {
-    chosen_ = button_of(list_.order(), view_);
+    state_.chosen = button_of(list_.order(), state_.view);
 }
 
 HeaderButtons Overview::header_buttons() const {
-    return crew::header_buttons(view_, switched_, list_.context());
+    return controls_of(state_, list_.context()).headers;
 }
 
 xbase::Status Overview::switch_view(OverviewView view) {
-    if (view == view_) return xbase::Status::Ok();
-    switched_ = true;
-    if (view == OverviewView::kCrew) {
-        if (chosen_ == 3) {
-            chosen_ = 4;
-        } else if (chosen_ == 4) {
-            chosen_ = 1;
-            XB_RETURN_IF_ERROR(list_.set_order(CrewOrder::kName));
-        }
-    } else if (chosen_ == 4) {
-        chosen_ = 3;
-    }
-    view_ = view;
+    const OverviewState next = crew::switch_view(state_, view);
+    // The list follows the order of the header chosen in the new view.
+    const std::optional<CrewOrder> order =
+        controls_of(next, list_.context()).headers[size_t(next.chosen - 1)].order;
+    if (order && *order != list_.order()) XB_RETURN_IF_ERROR(list_.set_order(*order));
+    state_ = next;
     return xbase::Status::Ok();
 }
 
 bool Overview::choose_header(int button) {
-    if (button < 1 || button > 6) return false;
-    const HeaderButtons buttons = header_buttons();
-    const HeaderButton& b = buttons[static_cast<size_t>(button - 1)];
-    if (!b.enabled || !b.visible || !b.order) return false;
+    const std::optional<OverviewState> next = crew::choose_header(state_, button, list_.context());
+    if (!next) return false;
+    const HeaderButton& b = header_buttons()[size_t(button - 1)];
     if (!list_.set_order(*b.order).ok()) return false;
-    chosen_ = button;
+    state_ = *next;
     return true;
 }
 
 xbase::Status Overview::narrow_to_date(xbase::Date date) {
-    date_ = date;
-    need_refresh_ = true;
+    state_.date = date;
+    state_.need_refresh = true;
     return list_.refresh_exp(false, date);
 }
 
 xbase::Status Overview::set_language(Language chrl) {
     XB_RETURN_IF_ERROR(list_.set_language(chrl));
-    if (!date_.empty()) return list_.refresh_exp(false, date_);
+    if (!state_.date.empty()) return list_.refresh_exp(false, state_.date);
     return xbase::Status::Ok();
 }
 
 xbase::Status Overview::close() {
-    if (!need_refresh_) return xbase::Status::Ok();
-    need_refresh_ = false;
-    date_ = {};
+    if (!state_.need_refresh) return xbase::Status::Ok();
+    state_.need_refresh = false;
+    state_.date = {};
     return list_.refresh_exp(false);
 }
 
 std::vector<OverviewRow> Overview::rows() {
     std::vector<OverviewRow> out;
-    for (const CrewRow& r : list_.rows()) out.push_back(overview_row(r, view_));
+    for (const CrewRow& r : list_.rows()) out.push_back(overview_row(r, state_.view));
     return out;
 }
 
@@ -259,7 +284,7 @@ WordList Overview::word_list(xbase::Date today) {
 
     WordList w;
     w.russian = list_.chrl() == Language::kRussian;
-    w.template_file = word_template(view_, heading_.has_charterer());
+    w.template_file = word_template(state_.view, heading_.has_charterer());
     w.bookmarks = {{"Vessel_e", utf8(heading_.vessel)},  {"Vessel_r", utf8(heading_.vessel_r)},
                    {"homeport", utf8(heading_.hport_e)}, {"homeportr", utf8(heading_.hport_r)},
                    {"flag_e", utf8(heading_.mflag_e)},   {"flag_r", utf8(heading_.mflag_r)},
@@ -271,7 +296,7 @@ WordList Overview::word_list(xbase::Date today) {
     int n = 0;
     for (const CrewRow& r : list_.rows()) {
         std::vector<std::string> cells = {std::to_string(++n), utf8(names_text(r))};
-        if (view_ == OverviewView::kWage) {
+        if (state_.view == OverviewView::kWage) {
             cells.push_back(utf8(r.posit_nam));
             cells.push_back(word_amount(r.rating));
             cells.push_back(word_amount(r.bonus));

@@ -41,6 +41,31 @@ using HeaderButtons = std::array<HeaderButton, 6>;
 // "PERIOD" and "RANK".
 HeaderButtons header_buttons(OverviewView view, bool switched, const CrewContext& context);
 
+// The overview's state: the view, whether it was switched, the chosen column header (1 to 6,
+// the one the rows are ordered by) and the date that narrows the rows.
+struct OverviewState {
+    OverviewView view = OverviewView::kWage;
+    bool switched = false;
+    int chosen = 1;
+    xbase::Date date;
+    bool need_refresh = false;  // the crew screen's own list is to be given back on closing
+};
+
+// What the overview's controls show.
+struct OverviewControls {
+    HeaderButtons headers;
+    int sorted_column = 1;  // the header (1 to 6) showing the sort indicator
+};
+OverviewControls controls_of(const OverviewState& s, const CrewContext& context);
+
+// Switching the view: a chosen "Rank" moves with its column, and a base-currency sort (no such
+// column in the crew view) falls back to the name order.
+OverviewState switch_view(OverviewState s, OverviewView view);
+// A click on column header `button`: the state with it chosen, or none for a header that does
+// not sort (or is hidden).
+std::optional<OverviewState> choose_header(const OverviewState& s, int button,
+                                           const CrewContext& context);
+
 // One grid row: six cells, table bytes; amounts with 2 decimals.
 struct OverviewRow {
     std::string kod_scr;
@@ -112,13 +137,14 @@ class Overview {
     const std::string& caption() const { return list_.caption(); }
     const OverviewHeading& heading() const { return heading_; }
 
-    OverviewView view() const { return view_; }
+    const OverviewState& state() const { return state_; }
+    OverviewView view() const { return state_.view; }
     // Switches the view; a chosen "Rank" moves with its column and a base-currency sort falls
     // back to the name order.
     xbase::Status switch_view(OverviewView view);
     HeaderButtons header_buttons() const;
     // The chosen header button (1 to 6).
-    int chosen_button() const { return chosen_; }
+    int chosen_button() const { return state_.chosen; }
     // A header button: sorts C_screw when it sorts, moves to the first row. False for a disabled
     // or hidden button.
     bool choose_header(int button);
@@ -126,8 +152,8 @@ class Overview {
     // The date box: narrows the crew list to the crew on board on `date` (an empty date gives
     // the crew screen's OPERATING or ARCHIVE list again).
     xbase::Status narrow_to_date(xbase::Date date);
-    xbase::Date date() const { return date_; }
-    bool need_refresh() const { return need_refresh_; }
+    xbase::Date date() const { return state_.date; }
+    bool need_refresh() const { return state_.need_refresh; }
     // The language buttons (the crew screen's chRL): the crew list refreshes; a date in force
     // stays in force.
     xbase::Status set_language(Language chrl);
@@ -154,11 +180,7 @@ class Overview {
 
     CrewList& list_;
     OverviewHeading heading_;
-    OverviewView view_ = OverviewView::kWage;
-    bool switched_ = false;
-    int chosen_ = 1;
-    xbase::Date date_;
-    bool need_refresh_ = false;
+    OverviewState state_;
     int nnnn_ = 0;
 };
 

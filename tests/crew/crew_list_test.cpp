@@ -1,5 +1,5 @@
 // The crew list of a vessel: C_screw, OPERATING/ARCHIVE, the overview's date, orders, languages,
-// the totals and del_exp.
+// the totals and deleting an assignment.
 #include <gtest/gtest.h>
 
 #include "crew/crew_list.h"
@@ -175,19 +175,12 @@ TEST_F(CrewListTest, APeriodWithoutAWageTableShowsZeroEvenWithAPersonalBonus) {
     EXPECT_FALSE(empty->edit_enabled());
 }
 
-TEST_F(CrewListTest, DeleteAsksAndRemovesTheAssignmentKeepingTheSums) {
+TEST_F(CrewListTest, DeleteRemovesTheAssignmentKeepingTheSums) {
     auto list = open();
     ASSERT_TRUE(list);
-    script_.answer(util::Answer::kNo).answer(util::Answer::kYes);
-    EXPECT_EQ(list->del_exp("S001"), DeleteResult::kCancelled);
-    EXPECT_EQ(list->rows().size(), 2u);
-    EXPECT_EQ(list->del_exp("S001"), DeleteResult::kDeleted);
-    const auto questions = script_.questions();
-    ASSERT_EQ(questions.size(), 2u);
-    EXPECT_EQ(questions[1].text, "Delete SMIRNOV OLEG ?");
-    EXPECT_EQ(questions[1].resolved_title(), "Tessavo** Delete **");
-    EXPECT_EQ(questions[1].buttons, util::Buttons::kYesNo);
-    EXPECT_EQ(questions[1].icon, util::Icon::kQuestion);
+    EXPECT_EQ(deletion_name(*list->row("S001"), util::windows1251()), "SMIRNOV OLEG");
+    EXPECT_EQ(list->delete_assignment("S001"), DeleteResult::kDeleted);
+    EXPECT_TRUE(script_.questions().empty()) << "the screen asks";
     EXPECT_EQ(families(*list), (Strings{"IVANOV"}));
     EXPECT_EQ(list->totals().count, 1);
     EXPECT_EQ(list->totals().sum_rating.to_string(2), "1980.00");  // until the next refresh
@@ -212,8 +205,7 @@ TEST_F(CrewListTest, AnAssignmentRemovedElsewhereIsNotDeletedAgainAndTheCountSta
         ASSERT_TRUE((*t)->mark_deleted().ok());
         ASSERT_TRUE((*t)->close().ok());
     }
-    script_.answer(util::Answer::kYes);
-    EXPECT_EQ(list->del_exp("S002"), DeleteResult::kGone);
+    EXPECT_EQ(list->delete_assignment("S002"), DeleteResult::kGone);
     EXPECT_EQ(list->totals().count, 2);
     EXPECT_EQ(list->rows().size(), 2u);
 }

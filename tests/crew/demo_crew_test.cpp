@@ -1,7 +1,6 @@
 // The demo installation holds the crew screens' cases, priced by the crew logic.
 #include <gtest/gtest.h>
 
-
 #include "admin/demo_crew.h"
 #include "admin/verify.h"
 #include "crew/assignment.h"
@@ -106,7 +105,7 @@ TEST_F(DemoCrewTest, TheOtherVesselsHaveACharterer) {
     auto made = CrewList::create(vessel("ARCTIC STAR"));
     ASSERT_TRUE(made.ok());
     ASSERT_TRUE((*made)->refresh_exp().ok());
-    EXPECT_GT((*made)->totals().count, 0);
+    EXPECT_EQ((*made)->totals().count, 8);
     Overview o(**made);
     const WordList w = o.word_list(today());
     EXPECT_EQ(w.template_file, "wagelist.dot");

@@ -27,6 +27,12 @@ xbase::Date today() {
     return util::today();
 }
 
+// A failure of the crew list's table is the clerk's news.
+void reported(const xbase::Status& status) {
+    if (!status.ok())
+        util::interaction().ask(status.message(), util::Buttons::kOk, util::Icon::kStop);
+}
+
 }  // namespace
 
 // OverviewPrint
@@ -50,57 +56,25 @@ void OverviewPrint::do_rep(const QString& what_do) {
         filrep = QStringLiteral("CREWLIST");
         job = crew::crewlist_print(o.crewlist_report(), chrl, overview_.date(), *page);
     }
-    auto model = report::build_report(job, report::report_settings().program_folder);
-    if (!model.ok()) {
-        util::interaction().ask(model.status().message(), util::Buttons::kOk, util::Icon::kStop);
-        return;
-    }
-    const int pages = int(model->pages.size());
-    if (what_do.compare(QStringLiteral("PRINT"), Qt::CaseInsensitive) == 0) {
-        const auto [first, last] = page_range(pages);
-        report::print_model(*model, first, last);
-        return;
-    }
-    delete preview_;
-    preview_ = new report::PreviewDialog(std::move(*model), this);
-    if (modal) {
-        preview_->exec();
-        delete preview_;
-        preview_ = nullptr;
-    } else {
-        preview_->show();
-    }
+    output_.set_modal_preview(modal);
+    output_.show(job, what_do, this, [this](int pages) { return page_range(pages); });
 }
 
-// OverviewModel
+// OverviewRows
 
-void OverviewModel::set_rows(std::vector<crew::OverviewRow> rows, crew::OverviewView view) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    view_ = view;
-    endResetModel();
+int OverviewRows::count() const {
+    return int(order_.size());
 }
 
-int OverviewModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
-int OverviewModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 7;
-}
-
-QVariant OverviewModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
-    const bool amount =
-        view_ == crew::OverviewView::kWage && (index.column() == 4 || index.column() == 5);
-    if (role == Qt::TextAlignmentRole) {
-        return amount ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                      : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+QString OverviewRows::cell(int row, int column) const {
+    if (row != cached_ || !row_) {
+        const std::optional<crew::CrewRow> r = list_.row_at(order_[size_t(row)]);
+        row_ = r ? std::optional(crew::overview_row(*r, view_)) : std::nullopt;
+        cached_ = row;
     }
-    if (role != Qt::DisplayRole) return {};
-    const crew::OverviewRow& r = rows_[size_t(index.row())];
-    if (index.column() == 0) return app::code(r.kod_scr);
-    return app::shown(r.cells[size_t(index.column() - 1)]);
+    if (!row_) return {};
+    if (column == 0) return QString::fromLatin1(app::code(row_->kod_scr).toHex());
+    return app::shown(row_->cells[size_t(column - 1)]);
 }
 
 // Bigscrew
@@ -111,13 +85,37 @@ Bigscrew::Bigscrew(Screw& screw, QWidget* parent) : QDialog(parent), screw_(scre
     overview_ = std::make_unique<crew::Overview>(*screw.list());
     setWindowTitle(app::shown(overview_->caption()));
 
+    QLayout* top = build_top();
+    build_grid();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addSpacing(4);
+    layout->addWidget(grid1, 1);
+
+    setTabOrder(wage_view, date_box);
+    setTabOrder(date_box, english);
+    setTabOrder(english, grid1);
+    setTabOrder(grid1, print_com->ComPrint);
+    setTabOrder(print_com->ComPrint, print_com->ComPreview);
+    setTabOrder(print_com->ComPreview, word_button);
+    setTabOrder(word_button, close_button);
+
+    // Wide, over the crew screen's grid.
+    const int digit = grid1->fontMetrics().horizontalAdvance(QLatin1Char('9'));
+    resize(digit * 150, std::max(screw.grid1->height() + 120, grid1->fontMetrics().height() * 28));
+    move(screw.grid1->mapToGlobal(QPoint(0, 0)) - QPoint(0, 60));
+    show_header();
+    redraw();
+}
+
+QLayout* Bigscrew::build_top() {
     opView = new QButtonGroup(this);
     wage_view = new QRadioButton(tr("&Wage LIST"), this);
     crew_view = new QRadioButton(tr("&Crew LIST"), this);
     wage_view->setObjectName(QStringLiteral("wage_view"));
     crew_view->setObjectName(QStringLiteral("crew_view"));
-    opView->addButton(wage_view, 1);
-    opView->addButton(crew_view, 2);
+    opView->addButton(wage_view, int(crew::OverviewView::kWage));
+    opView->addButton(crew_view, int(crew::OverviewView::kCrew));
     wage_view->setChecked(true);
     connect(opView, &QButtonGroup::idClicked, this, &Bigscrew::switch_view);
 
@@ -133,14 +131,11 @@ Bigscrew::Bigscrew(Screw& screw, QWidget* parent) : QDialog(parent), screw_(scre
     auto* date_label = new QLabel(tr("On board &on"), this);
     date_label->setBuddy(date_box);
 
-    opRL = new QButtonGroup(this);
-    english = app::language_button(this, app::NamesLanguage::kEnglish);
-    russian = app::language_button(this, app::NamesLanguage::kRussian);
-    english->setObjectName(QStringLiteral("english"));
-    russian->setObjectName(QStringLiteral("russian"));
-    opRL->addButton(english, 1);
-    opRL->addButton(russian, 2);
-    opRL->button(int(screw.list()->chrl()))->setChecked(true);
+    const app::LanguageButtons languages = app::language_buttons(this);
+    english = languages.english;
+    russian = languages.russian;
+    opRL = languages.group;  // ids 1 English, 2 Russian: crew::Language
+    opRL->button(int(screw_.list()->chrl()))->setChecked(true);
     connect(opRL, &QButtonGroup::idClicked, this, &Bigscrew::choose_language);
 
     print_com = new OverviewPrint(*this, this);
@@ -151,7 +146,7 @@ Bigscrew::Bigscrew(Screw& screw, QWidget* parent) : QDialog(parent), screw_(scre
     word_button = new QToolButton(this);
     word_button->setObjectName(QStringLiteral("word_button"));
     word_button->setText(tr("Wor&d"));
-    word_button->setToolTip(QStringLiteral("Generate Word Document"));
+    word_button->setToolTip(tr("Generate Word Document"));
     connect(word_button, &QToolButton::clicked, this, &Bigscrew::make_word);
     close_button = new QPushButton(tr("Close"), this);
     close_button->setObjectName(QStringLiteral("close_button"));
@@ -171,59 +166,39 @@ Bigscrew::Bigscrew(Screw& screw, QWidget* parent) : QDialog(parent), screw_(scre
     top->addWidget(print_com);
     top->addWidget(word_button);
     top->addWidget(close_button);
+    return top;
+}
 
-    header = new QButtonGroup(this);
-    auto* header_row = new QHBoxLayout;
-    header_row->setContentsMargins(0, 0, 0, 0);
-    header_row->setSpacing(0);
-    for (int i = 0; i < 6; ++i) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QStringLiteral("header%1").arg(i + 1));
-        b->setFocusPolicy(Qt::NoFocus);
-        header->addButton(b, i + 1);
-        header_buttons[size_t(i)] = b;
-        header_row->addWidget(b);
-    }
-    header_row->addStretch();
-    connect(header, &QButtonGroup::idClicked, this, &Bigscrew::choose_header);
-
-    model_ = new OverviewModel(this);
+void Bigscrew::build_grid() {
+    // The code in the hidden column 0, then the six columns of the view; the wage view's amounts
+    // (columns 4 and 5) right-aligned.
+    const auto make_model = [this](bool wage, OverviewRows*& rows) {
+        const Qt::Alignment amount = wage ? app::kAlignNumber : Qt::AlignLeft | Qt::AlignVCenter;
+        auto* model = new app::ListModel({{}, {}, {}, {}, {{}, amount}, {{}, amount}, {}}, this);
+        auto source = std::make_unique<OverviewRows>(
+            *screw_.list(), order_, wage ? crew::OverviewView::kWage : crew::OverviewView::kCrew);
+        rows = source.get();
+        model->set_source(std::move(source));
+        return model;
+    };
+    wage_model_ = make_model(true, wage_rows_);
+    crew_model_ = make_model(false, crew_rows_);
+    model_ = wage_model_;
     grid1 = new QTableView(this);
     grid1->setObjectName(QStringLiteral("grid1"));
     grid1->setModel(model_);
     grid1->setColumnHidden(0, true);
-    grid1->horizontalHeader()->hide();
     app::make_row_list(grid1);
     grid1->setTabKeyNavigation(false);
     grid1->verticalHeader()->setDefaultSectionSize(grid1->fontMetrics().height() + 6);
     const int digit = grid1->fontMetrics().horizontalAdvance(QLatin1Char('9'));
-    grid1->horizontalHeader()->setMinimumSectionSize(digit * 4);
-    connect(grid1->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this] { fit_header(); });
-    grid1->viewport()->installEventFilter(this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addSpacing(4);
-    auto* grid_box = new QVBoxLayout;
-    grid_box->setSpacing(0);
-    grid_box->addLayout(header_row);
-    grid_box->addWidget(grid1, 1);
-    layout->addLayout(grid_box, 1);
-
-    setTabOrder(wage_view, date_box);
-    setTabOrder(date_box, english);
-    setTabOrder(english, grid1);
-    setTabOrder(grid1, print_com->ComPrint);
-    setTabOrder(print_com->ComPrint, print_com->ComPreview);
-    setTabOrder(print_com->ComPreview, word_button);
-    setTabOrder(word_button, close_button);
-
-    // Wide, over the crew screen's grid.
-    resize(digit * 150, std::max(screw.grid1->height() + 120, grid1->fontMetrics().height() * 28));
-    move(screw.grid1->mapToGlobal(QPoint(0, 0)) - QPoint(0, 60));
-    show_header();
-    redraw();
+    // The column headers sort; the sort indicator stands over the column the rows follow.
+    app::sort_by_header(
+        grid1, [this](int column, bool ascending) { return ascending && choose_header(column); });
+    QHeaderView* h = grid1->horizontalHeader();
+    h->setMinimumSectionSize(digit * 4);
+    h->setHighlightSections(false);
+    h->setStretchLastSection(true);
 }
 
 Bigscrew::~Bigscrew() {
@@ -239,7 +214,7 @@ void Bigscrew::run() {
 void Bigscrew::done(int result) {
     if (!closed_) {
         closed_ = true;
-        (void)overview_->close();
+        reported(overview_->close());
     }
     QDialog::done(result);
 }
@@ -249,62 +224,53 @@ xbase::Date Bigscrew::date() const {
 }
 
 void Bigscrew::show_header() {
-    const crew::HeaderButtons buttons = overview_->header_buttons();
+    const crew::OverviewControls c =
+        crew::controls_of(overview_->state(), screw_.list()->context());
+    const crew::HeaderButtons& buttons = c.headers;
     const int digit = grid1->fontMetrics().horizontalAdvance(QLatin1Char('9'));
     const bool wage = overview_->view() == crew::OverviewView::kWage;
     // Column widths by view: names, then the view's columns, the note last.
     const std::array<int, 6> widths = wage ? std::array<int, 6>{32, 23, 18, 12, 12, 40}
                                            : std::array<int, 6>{32, 32, 16, 18, 22, 0};
-    for (int i = 0; i < 6; ++i) {
-        QPushButton* b = header_buttons[size_t(i)];
-        const crew::HeaderButton& h = buttons[size_t(i)];
-        b->setText(QString::fromStdString(h.caption));
-        b->setEnabled(h.enabled);
-        b->setCheckable(h.enabled);
-        b->setVisible(h.visible);
-        grid1->setColumnHidden(i + 1, !h.visible);
-        if (h.visible) grid1->setColumnWidth(i + 1, digit * widths[size_t(i)]);
+    app::ListModel* model = wage ? wage_model_ : crew_model_;
+    if (model != model_) {
+        model_ = model;
+        grid1->setModel(model_);
+        grid1->setColumnHidden(0, true);
     }
-    grid1->horizontalHeader()->setStretchLastSection(true);
-    const int chosen = overview_->chosen_button();
-    if (chosen >= 1 && chosen <= 6 && header_buttons[size_t(chosen - 1)]->isCheckable())
-        header_buttons[size_t(chosen - 1)]->setChecked(true);
-    fit_header();
-}
-
-void Bigscrew::fit_header() {
+    std::vector<QString> captions = {QString()};
+    for (const crew::HeaderButton& b : buttons) captions.push_back(app::shown(b.caption));
+    model_->set_captions(captions);
     for (int i = 0; i < 6; ++i) {
-        if (!header_buttons[size_t(i)]->isVisible() && grid1->isColumnHidden(i + 1)) continue;
-        int w = grid1->columnWidth(i + 1);
-        if (i == 0) w += grid1->frameWidth();
-        // At most its column's width, never a minimum: the buttons follow the grid and never
-        // widen the window (the stretched last column would widen again at every switch).
-        QPushButton* b = header_buttons[size_t(i)];
-        b->setMinimumWidth(0);
-        b->setMaximumWidth(std::max(w, 8));
-        b->setSizePolicy(QSizePolicy::Expanding, b->sizePolicy().verticalPolicy());
+        const crew::HeaderButton& b = buttons[size_t(i)];
+        grid1->setColumnHidden(i + 1, !b.visible);
+        if (b.visible) grid1->setColumnWidth(i + 1, digit * widths[size_t(i)]);
     }
-}
-
-void Bigscrew::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    fit_header();
+    app::set_sort_indicator(grid1, c.sorted_column, true);
 }
 
 void Bigscrew::redraw() {
-    model_->set_rows(overview_->rows(), overview_->view());
+    // Every cell is read again: the rows may have been narrowed, sorted or renamed.
+    wage_rows_->forget();
+    crew_rows_->forget();
+    order_ = screw_.list()->row_order();
+    wage_model_->reload();
+    crew_model_->reload();
     if (model_->rowCount() > 0) grid1->setCurrentIndex(model_->index(0, 1));
 }
 
 void Bigscrew::switch_view(int view) {
-    (void)overview_->switch_view(view == 2 ? crew::OverviewView::kCrew : crew::OverviewView::kWage);
+    reported(overview_->switch_view(crew::OverviewView(view)));
     show_header();
     redraw();
 }
 
-void Bigscrew::choose_header(int button) {
-    if (overview_->choose_header(button)) redraw();
+bool Bigscrew::choose_header(int section) {
+    // A column that does not sort leaves the indicator over the order in force.
+    if (!overview_->choose_header(section)) return false;
+    redraw();
     show_header();
+    return true;
 }
 
 void Bigscrew::narrow() {
@@ -322,13 +288,13 @@ void Bigscrew::narrow() {
         date = xbase::Date::from_ymd(d.year(), d.month(), d.day()).value_or(xbase::Date{});
     }
     date_box->setStyleSheet({});
-    (void)overview_->narrow_to_date(date);
+    reported(overview_->narrow_to_date(date));
     redraw();
     screw_.redraw();
 }
 
 void Bigscrew::choose_language(int chrl) {
-    (void)overview_->set_language(chrl == 2 ? crew::Language::kRussian : crew::Language::kEnglish);
+    reported(overview_->set_language(crew::Language(chrl)));
     screw_.show_language();
     screw_.redraw();
     redraw();
@@ -339,7 +305,6 @@ void Bigscrew::make_word() {
 }
 
 bool Bigscrew::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid1->viewport() && event->type() == QEvent::Resize) fit_header();
     if (watched == date_box && event->type() == QEvent::MouseButtonDblClick) {
         narrow();
         return true;

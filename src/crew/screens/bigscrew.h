@@ -1,5 +1,5 @@
 // The crew overview bigscrew (form BIG_FIXT, oFormBigscrew): a modal, read-only view of the crew
-// screen's rows in two views, "Wage LIST" and "Crew LIST", with six header buttons that sort, a
+// screen's rows in two views, "Wage LIST" and "Crew LIST", with column headers that sort, a
 // date that narrows the rows to the crew on board on it, the crew screen's language buttons, the
 // printed lists "WAGELIST" and "CREWLIST" (print and preview through the report writer) and the
 // Word wage and crew lists. Closing it gives the crew screen its own list back.
@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/shared/list_model.h"
+#include "app/shared/report_output.h"
 #include "crew/overview.h"
 #include "platform/report/print_com.h"
 
@@ -31,27 +34,30 @@ class OverviewPrint : public report::PrintCom {
     OverviewPrint(Bigscrew& overview, QWidget* parent);
     void do_rep(const QString& what_do) override;
     // The preview shown last, while it is open (tests look at it).
-    report::PreviewDialog* last_preview() const { return preview_; }
+    report::PreviewDialog* last_preview() const { return output_.preview(); }
     bool modal = true;
 
   private:
     Bigscrew& overview_;
-    report::PreviewDialog* preview_ = nullptr;
+    app::ReportOutput output_;
 };
 
-class OverviewModel : public QAbstractTableModel {
-    Q_OBJECT
+// The grid's rows of one view, read from C_screw as the grid shows them: the code in the hidden
+// column 0, then the view's six columns. The row last read is kept for its cells.
+class OverviewRows : public app::RowSource {
   public:
-    using QAbstractTableModel::QAbstractTableModel;
-    void set_rows(std::vector<crew::OverviewRow> rows, crew::OverviewView view);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    const std::vector<crew::OverviewRow>& rows() const { return rows_; }
+    OverviewRows(crew::CrewList& list, const std::vector<uint32_t>& order, crew::OverviewView view)
+        : list_(list), order_(order), view_(view) {}
+    int count() const override;
+    QString cell(int row, int column) const override;
+    void forget() { cached_ = -1; }
 
   private:
-    std::vector<crew::OverviewRow> rows_;
-    crew::OverviewView view_ = crew::OverviewView::kWage;
+    crew::CrewList& list_;
+    const std::vector<uint32_t>& order_;
+    crew::OverviewView view_;
+    mutable int cached_ = -1;
+    mutable std::optional<crew::OverviewRow> row_;
 };
 
 class Bigscrew : public QDialog {
@@ -73,9 +79,7 @@ class Bigscrew : public QDialog {
     QButtonGroup* opView = nullptr;  // 1 "Wage LIST", 2 "Crew LIST"
     QRadioButton* wage_view = nullptr;
     QRadioButton* crew_view = nullptr;
-    QButtonGroup* header = nullptr;  // 1..6
-    std::array<QPushButton*, 6> header_buttons{};
-    QTableView* grid1 = nullptr;
+    QTableView* grid1 = nullptr;  // its column headers (1 to 6) sort
     QLineEdit* date_box = nullptr;
     QButtonGroup* opRL = nullptr;
     QToolButton* english = nullptr;
@@ -86,21 +90,26 @@ class Bigscrew : public QDialog {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
 
   private:
     void switch_view(int view);
     void show_header();
-    void choose_header(int button);
+    bool choose_header(int section);
     void narrow();
     void choose_language(int chrl);
     void make_word();
-    void fit_header();
+    QLayout* build_top();
+    void build_grid();
 
     Screw& screw_;
     std::unique_ptr<crew::Overview> overview_;
-    OverviewModel* model_ = nullptr;
+    std::vector<uint32_t> order_;      // C_screw's records in its order: the grid's rows
+    app::ListModel* model_ = nullptr;  // the view's: one of the two below
+    app::ListModel* wage_model_ = nullptr;
+    app::ListModel* crew_model_ = nullptr;
+    OverviewRows* wage_rows_ = nullptr;  // their sources
+    OverviewRows* crew_rows_ = nullptr;
     QString date_text_;  // the date box's text when it was last taken
     bool closed_ = false;
 };

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/edit_store.h"
 #include "app/run_state.h"
 #include "app/shared/field_binder.h"
 #include "app/shared/text.h"
@@ -56,18 +55,28 @@ EdScrew::EdScrew(crew::EditMode mode, const crew::CrewContext& context, const st
                  QWidget* parent)
     : app::EditForm(parent) {
     setObjectName(QStringLiteral("ed_screw"));
-    opening_ = crew::open_assignment(mode, context.mVessel, kod_scr, context);
+    edit_ = crew::open_assignment(mode, context.mVessel, kod_scr, context);
     what_do = QString::fromLatin1(crew::mode_name(mode));
-    setWindowTitle(QString::fromStdString(opening_.caption));
     ali = ali_bas = "SHIPCREW";
-    yes_no1->ali = yes_no1->ali_bas = "SHIPCREW";
-    yes_no1->ali_add = "SCRE";
-    yes_no1->ali_add_fld = "kod_scr";
-    yes_no1->ali_tag = "KOD_SCR";
-    yes_no1->ali_code = kod_scr;
-    yes_no1->ali_year = app::run_state().cur_year;
-    fill_memory(m, opening_.record);
+    fill_memory(m, edit_.record);
+    build_lookups();
+    build_boxes();
+    build_layout();
 
+    const crew::AssignmentView view = crew::view_of(edit_);
+    setWindowTitle(QString::fromStdString(view.caption));
+    rem->setValue(QString::fromStdString(edit_.notes));
+    bonus->setEnabled(view.bonus_enabled);
+    bonus_currency->setText(QString::fromStdString(view.bonus_currency));
+    if (parent) {
+        // Next to its parent screen.
+        const QPoint corner = parent->mapToGlobal(QPoint(0, 0));
+        move(corner + QPoint(50, 30));
+    }
+    refresh_edit();
+}
+
+void EdScrew::build_lookups() {
     seaman = new CrewRef(QStringLiteral("V_NSEAM"), *this, this);
     seaman->setObjectName(QStringLiteral("seaman"));
     seaman->isuppername = false;
@@ -76,14 +85,15 @@ EdScrew::EdScrew(crew::EditMode mode, const crew::CrewContext& context, const st
     seaman->var_code = app::bind_memory(m, "kod_man");
     given = new QLineEdit(this);
     given->setObjectName(QStringLiteral("given"));
-    given->setReadOnly(true);
-    given->setFocusPolicy(Qt::NoFocus);
+    app::make_read_only(given);
     rank = new CrewRef(QStringLiteral("V_NPOSIT"), *this, this);
     rank->setObjectName(QStringLiteral("rank"));
     rank->isinedform = true;
     rank->host = this;
     rank->var_code = app::bind_memory(m, "position");
+}
 
+void EdScrew::build_boxes() {
     dat_from = box(this, "dat_from", 10);
     dat_till = box(this, "dat_till", 10);
     bonus = box(this, "bonus", 5);
@@ -108,8 +118,14 @@ EdScrew::EdScrew(crew::EditMode mode, const crew::CrewContext& context, const st
             refresh_ok();
         });
     }
-    connect(rem, &QPlainTextEdit::textChanged, this, [this] { waschanged = true; });
+    // The notes are checked as they are typed: a character the tables cannot keep is named.
+    connect(rem, &QPlainTextEdit::textChanged, this, [this] {
+        waschanged = true;
+        refresh_ok();
+    });
+}
 
+void EdScrew::build_layout() {
     // Captions with their access keys, each the buddy of its box.
     auto caption = [this](const QString& text, QWidget* buddy) {
         auto* label = new QLabel(text, this);
@@ -151,24 +167,14 @@ EdScrew::EdScrew(crew::EditMode mode, const crew::CrewContext& context, const st
     setTabOrder(factor, rem);
     setTabOrder(rem, yes_no1->cmdOK);
     setTabOrder(yes_no1->cmdOK, yes_no1->cmdCan);
-
-    rem->setValue(app::shown(opening_.record.rem));
-    bonus->setEnabled(opening_.bonus.enabled);
-    bonus_currency->setText(QString::fromStdString(opening_.bonus.currency));
-    if (parent) {
-        // Next to its parent screen.
-        const QPoint corner = parent->mapToGlobal(QPoint(0, 0));
-        move(corner + QPoint(50, 30));
-    }
-    refresh_edit();
 }
 
 void EdScrew::refresh_edit() {
     load_bindings();
     show_factor();
     rank->initname();
-    seaman->ref_name->setText(app::shown(opening_.seaman.family));
-    given->setText(app::shown(opening_.seaman.given));
+    seaman->ref_name->setText(app::shown(edit_.seaman.family));
+    given->setText(app::shown(edit_.seaman.given));
     waschanged = false;
     refresh_ok();
 }
@@ -192,27 +198,30 @@ void EdScrew::refill_given() {
     given->setText(app::shown(names.given));
 }
 
-crew::Assignment EdScrew::assignment() const {
-    crew::Assignment a;
+crew::AssignmentEdit EdScrew::edit() const {
+    crew::AssignmentEdit e = edit_;
     auto text = [this](const char* f) {
         const xbase::Value* v = m.find(f);
         return v ? v->text() : std::string();
     };
-    a.kod_scr = opening_.record.kod_scr;
-    a.vessel = opening_.record.vessel;
-    a.kod_man = text("kod_man");
-    a.position = text("position");
-    if (const xbase::Value* v = m.find("dat_from")) a.dat_from = v->date();
-    if (const xbase::Value* v = m.find("dat_till")) a.dat_till = v->date();
-    if (const xbase::Value* v = m.find("bonus"); v && v->number()) a.bonus = *v->number();
-    return a;
+    e.record.kod_man = text("kod_man");
+    e.record.position = text("position");
+    e.record.dat_from = {};
+    e.record.dat_till = {};
+    if (const xbase::Value* v = m.find("dat_from")) e.record.dat_from = v->date();
+    if (const xbase::Value* v = m.find("dat_till")) e.record.dat_till = v->date();
+    if (const xbase::Value* v = m.find("bonus"); v && v->number()) e.record.bonus = *v->number();
+    if (const xbase::Value* v = m.find("factor"); v && v->number()) e.record.factor = *v->number();
+    e.notes = rem ? rem->value().toStdString() : edit_.notes;
+    return e;
 }
 
 bool EdScrew::check_save() {
-    const crew::AssignmentCheck c = crew::check_assignment(assignment());
+    const crew::AssignmentView view = crew::view_of(edit());
+    const crew::AssignmentCheck& c = view.marks;
     // A box the binder marks (no date, no number) keeps its own reason: only the marks of this
     // check are cleared here.
-    const auto mark = [this](QLineEdit* box, const std::string& why) {
+    const auto mark = [this](QWidget* box, const std::string& why) {
         if (why.empty() && !checked_marks_.contains(box)) return;
         app::mark_box(box, QString::fromStdString(why));
         if (why.empty()) {
@@ -226,11 +235,12 @@ bool EdScrew::check_save() {
     mark(dat_from, c.from);
     mark(dat_till, c.till);
     mark(bonus, c.bonus);
-    return opening_.found && binder().all_readable() && c.ok();
+    mark(rem, c.notes);
+    return binder().all_readable() && view.save_enabled;
 }
 
 bool EdScrew::confirm_save() {
-    const std::string other = crew::overlapping_vessel(assignment());
+    const std::string other = crew::overlapping_vessel(edit().record);
     if (other.empty()) return true;
     const std::string question = "The seaman is signed on " + app::shown(other).toStdString() +
                                  " for days of this period. Save the assignment all the same ?";
@@ -238,16 +248,22 @@ bool EdScrew::confirm_save() {
                                    util::Answer::kNo) == util::Answer::kYes;
 }
 
-void EdScrew::reject() {
-    reject_asking("Do You Want To Save Edition?", util::Buttons::kYesNo, [this] {
-        // An entry that may not be saved keeps the editor open with what was typed.
-        if (yes_no1->cmdOK->isEnabled()) ok_step();
-    });
-}
-
-xbase::Status EdScrew::addreplace() {
-    XB_RETURN_IF_ERROR(app::edit_store().put("SHIPCREW", "rem", app::stored(rem->value())));
-    return app::EditForm::addreplace();
+bool EdScrew::save_entry() {
+    // One save per editor: a second click on OK while the editor closes writes nothing.
+    if (saved_) return false;
+    // A text the program set without an edit is taken as well.
+    binder().store_all();
+    crew::AssignmentEdit e = edit();
+    auto saved = crew::save_assignment(e);
+    // The code drawn for a new assignment is kept: saving again writes that record.
+    edit_.record.kod_scr = e.record.kod_scr;
+    if (!saved.ok()) {
+        util::interaction().ask(saved.status().message(), util::Buttons::kOk, util::Icon::kStop);
+        return false;
+    }
+    mP_kod = *saved;
+    saved_ = true;
+    return true;
 }
 
 }  // namespace crew_screens

@@ -1,8 +1,9 @@
-// The crew assignment editor ed_screw: a modal edit form on SHIPCREW (the kit's OK step, the code
-// family "SCRE" for a new assignment) with the seaman and rank lookups, the given name beside the
-// seaman, the period, the personal bonus with its currency (disabled without an included personal
-// bonus line in the current charter period), the factor and the notes. run() returns the saved
-// assignment's kod_scr, or empty when cancelled.
+// The crew assignment editor ed_screw: a modal edit form over the logic's edit buffer
+// (crew::AssignmentEdit: what it opens with, which boxes are enabled and marked, the save) with
+// the seaman and rank lookups, the given name beside the seaman, the period, the personal bonus
+// with its currency (disabled without an included personal bonus line in the current charter
+// period), the factor and the notes. run() returns the saved assignment's kod_scr, or empty when
+// cancelled.
 #pragma once
 
 #include <QLabel>
@@ -48,25 +49,26 @@ class EdScrew : public app::EditForm {
 
     // The given-name box from the register, for the seaman now held (empty for none).
     void refill_given();
-    // The record as the boxes hold it.
-    crew::Assignment assignment() const;
+    // The edit buffer as the boxes hold it.
+    crew::AssignmentEdit edit() const;
     void refresh_edit();
-
-    // Esc and Cancel: typed changes are not dropped without asking "Do You Want To Save
-    // Edition?"; Yes saves when the entry may be saved (else the editor stays open), No drops them.
-    void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
     bool check_save() override;
     // A seaman signed on another vessel for days of the period: asks, naming the vessel.
     bool confirm_save() override;
-    xbase::Status addreplace() override;
+    // OK: the logic saves the assignment; a failure is reported and the editor stays open.
+    bool save_entry() override;
 
   private:
+    void build_lookups();
+    void build_boxes();
+    void build_layout();
     void show_factor();
-    crew::EditorOpening opening_;
-    QSet<QLineEdit*> checked_marks_;  // the boxes check_save marked
+    crew::AssignmentEdit edit_;
+    bool saved_ = false;
+    QSet<QWidget*> checked_marks_;  // the boxes check_save marked
 };
 
 }  // namespace crew_screens

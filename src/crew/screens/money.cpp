@@ -5,7 +5,9 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "app/shared/fields.h"
 #include "app/shared/text.h"
+#include "util/text.h"
 
 namespace crew_screens {
 
@@ -18,8 +20,7 @@ namespace {
 QLineEdit* read_only_amount(QWidget* parent, const QString& name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    app::make_read_only(box);
     box->setAlignment(Qt::AlignRight);
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('9')) * 13);
     return box;
@@ -27,56 +28,31 @@ QLineEdit* read_only_amount(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-void WagePanelModel::set_panel(crew::WagePanel panel) {
-    beginResetModel();
-    panel_ = std::move(panel);
-    endResetModel();
-}
-
-int WagePanelModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(panel_.rows.size());
-}
-
-int WagePanelModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 5;
-}
-
-QVariant WagePanelModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(panel_.rows.size())) return {};
-    const crew::WagePanelRow& r = panel_.rows[size_t(index.row())];
-    if (role == Qt::TextAlignmentRole) {
-        return index.column() == 1 || index.column() == 3
-                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    if (role != Qt::DisplayRole) return {};
-    switch (index.column()) {
-        case 0:
-            return app::shown(r.name);
-        case 1:
-            return amount_text(r.rate);
-        case 2:
-            return QString::fromStdString(crew::rate_unit(r.typ_typ, r.personal_bonus));
-        case 3:
-            return amount_text(r.monthly);
-        default:
-            return QString::fromStdString(r.currency);
-    }
-}
-
-QVariant WagePanelModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const kHeaders[] = {"Item", "Rate", "Per", "Month", "Cur"};
-    return QString::fromLatin1(kHeaders[section]);
-}
-
 Money::Money(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("money1"));
     text1 = new QLineEdit(this);
     text1->setObjectName(QStringLiteral("text1"));
-    text1->setReadOnly(true);
-    text1->setFocusPolicy(Qt::NoFocus);
-    model_ = new WagePanelModel(this);
+    app::make_read_only(text1);
+    model_ = new app::ListModel({{tr("Item")},
+                                 {tr("Rate"), app::kAlignNumber},
+                                 {tr("Per")},
+                                 {tr("Month"), app::kAlignNumber},
+                                 {tr("Cur")}},
+                                this);
+    model_->show_rows<crew::WagePanelRow>(panel_.rows, [](const crew::WagePanelRow& r, int column) {
+        switch (column) {
+            case 0:
+                return app::shown(r.name);
+            case 1:
+                return amount_text(r.rate);
+            case 2:
+                return QString::fromStdString(crew::rate_unit(r.typ_typ, r.personal_bonus));
+            case 3:
+                return amount_text(r.monthly);
+            default:
+                return QString::fromStdString(r.currency);
+        }
+    });
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("money_grid"));
     grid_->setModel(model_);
@@ -84,6 +60,10 @@ Money::Money(QWidget* parent) : QWidget(parent) {
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setFocusPolicy(Qt::NoFocus);
+    // Room for the items of a rank without a scroll bar: a header and five rows.
+    const int row = grid_->fontMetrics().height() + 6;
+    grid_->verticalHeader()->setDefaultSectionSize(row);
+    grid_->setMinimumHeight(row * 6 + 2 * grid_->frameWidth());
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     total_base_ = read_only_amount(this, QStringLiteral("total_base"));
@@ -106,17 +86,14 @@ Money::Money(QWidget* parent) : QWidget(parent) {
     layout->addLayout(totals);
 }
 
-void Money::refresh_exp() {
-    crew::WagePanel panel;
-    if (list) {
-        panel = crew::wage_panel(list->wage_table(), mPosition, mbonus, mfactor,
-                                 app::stored(text1->text()), language, list->context());
-    }
+void Money::show_panel(crew::WagePanel panel) {
+    text1->setText(app::shown(util::trim(panel.family_name)));
     base_cur_->setText(QString::fromStdString(panel.base_currency));
     national_cur_->setText(QString::fromStdString(panel.national_currency));
     total_base_->setText(amount_text(panel.total_base));
     total_national_->setText(amount_text(panel.total_national));
-    model_->set_panel(std::move(panel));
+    panel_ = std::move(panel);
+    model_->reload();
 }
 
 }  // namespace crew_screens

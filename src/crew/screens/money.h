@@ -1,56 +1,36 @@
-// The wage panel money1 of the crew screen's WAGE page: the screen sets mKod_t, mPosition, mbonus,
-// mfactor and text1 (the seaman's family name) and calls refresh_exp(); the panel then shows each
-// included item of the rank with its rate, what it gives a month and its currency, the personal
-// bonus, and the two totals, which are the crew screen's two wage columns.
+// The wage panel money1 of the crew screen's WAGE page: it shows the panel the crew list priced
+// for the current seaman (crew::WagePanel): his family name, each included item of the rank with
+// its rate, what it gives a month and its currency, the personal bonus, and the two totals, which
+// are the crew screen's two wage columns.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QWidget>
 #include <string>
 
+#include "app/shared/list_model.h"
 #include "crew/crew_list.h"
 
 namespace crew_screens {
-
-class WagePanelModel : public QAbstractTableModel {
-    Q_OBJECT
-  public:
-    using QAbstractTableModel::QAbstractTableModel;
-    void set_panel(crew::WagePanel panel);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-  private:
-    crew::WagePanel panel_;
-};
 
 class Money : public QWidget {
     Q_OBJECT
   public:
     explicit Money(QWidget* parent = nullptr);
 
-    // The pricing the panel asks: the crew screen's list (its wage table and context).
-    const crew::CrewList* list = nullptr;
-    std::string mKod_t;
-    std::string mPosition;
-    crew::Decimal mbonus;
-    crew::Decimal mfactor;
-    crew::Language language = crew::Language::kEnglish;
     QLineEdit* text1 = nullptr;  // the seaman's family name
 
-    void refresh_exp();
+    void show_panel(crew::WagePanel panel);
 
     QTableView* grid() const { return grid_; }
     QLineEdit* total_base() const { return total_base_; }
     QLineEdit* total_national() const { return total_national_; }
 
   private:
-    WagePanelModel* model_ = nullptr;
+    crew::WagePanel panel_;
+    app::ListModel* model_ = nullptr;
     QTableView* grid_ = nullptr;
     QLabel* base_cur_ = nullptr;
     QLabel* national_cur_ = nullptr;

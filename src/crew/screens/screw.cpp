@@ -13,11 +13,14 @@
 #include "app/run_state.h"
 #include "app/screens/velmo.h"
 #include "app/shared/fields.h"
+#include "app/shared/list_model.h"
+#include "app/shared/questions.h"
 #include "app/shared/text.h"
 #include "crew/screens/bigscrew.h"
 #include "crew/screens/ed_screw.h"
 #include "crew/screens/money.h"
 #include "util/codepage.h"
+#include "util/interaction.h"
 #include "util/text.h"
 
 namespace crew_screens {
@@ -26,71 +29,57 @@ namespace {
 QLineEdit* read_only_box(QWidget* parent, const QString& name, int chars) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    app::make_read_only(box);
     box->setAlignment(Qt::AlignRight);
     box->setFixedWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('9')) * (chars + 1) + 12);
     return box;
 }
 
-std::string setting(const app::RunState& state, const char* name, const char* fallback) {
-    const std::string value = util::trim(state.vars.text(name));
-    return value.empty() ? fallback : value;
+// A failure of the list's table is the clerk's news.
+void reported(const xbase::Status& status) {
+    if (!status.ok())
+        util::interaction().ask(status.message(), util::Buttons::kOk, util::Icon::kStop);
 }
 
 }  // namespace
+
+// The grid's rows, read from C_screw as the grid shows them: the code in the hidden column 0,
+// then the five columns of the crew screen. The row last read is kept for its five cells.
+class CrewRows : public app::RowSource {
+  public:
+    CrewRows(crew::CrewList& list, const std::vector<uint32_t>& order)
+        : list_(list), order_(order) {}
+    int count() const override { return int(order_.size()); }
+    QString cell(int row, int column) const override {
+        if (row != cached_ || !row_) {
+            row_ = list_.row_at(order_[size_t(row)]);
+            cached_ = row;
+        }
+        if (!row_) return {};
+        if (column == 0) return QString::fromLatin1(app::code(row_->kod_scr).toHex());
+        const std::array<std::string, 5> cells = crew::screw_cells(*row_);
+        const std::string& text = cells[size_t(column - 1)];
+        return column <= 2 ? app::shown(text) : QString::fromStdString(text);
+    }
+    // The rows were read again.
+    void forget() { cached_ = -1; }
+
+  private:
+    crew::CrewList& list_;
+    const std::vector<uint32_t>& order_;
+    mutable int cached_ = -1;
+    mutable std::optional<crew::CrewRow> row_;
+};
 
 crew::CrewContext crew_context(const app::Velmo& velmo) {
     crew::CrewContext c;
     c.mVessel = app::stored(velmo.mVessel);
     c.mKod_f = velmo.mKod_f;
     c.mWageCur = app::stored(velmo.mWageCur);
-    const app::RunState& state = const_cast<app::Velmo&>(velmo).state();
-    c.SPR_cur = setting(state, "SPR_CUR", "USD");
-    c.SPR_rub = setting(state, "SPR_RUB", "RUB");
+    c.SPR_cur = app::setting("SPR_CUR", "USD");
+    c.SPR_rub = app::setting("SPR_RUB", "RUB");
     c.code_page = &util::tables_code_page();
     return c;
-}
-
-// ScrewModel
-
-void ScrewModel::set_rows(std::vector<crew::CrewRow> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    cells_.clear();
-    cells_.reserve(rows_.size());
-    for (const crew::CrewRow& r : rows_) {
-        const std::array<std::string, 5> c = crew::screw_cells(r);
-        cells_.push_back({app::shown(c[0]), app::shown(c[1]), QString::fromStdString(c[2]),
-                          QString::fromStdString(c[3]), QString::fromStdString(c[4])});
-    }
-    endResetModel();
-}
-
-int ScrewModel::row_of(const std::string& kod_scr) const {
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].kod_scr == kod_scr) return int(i);
-    return -1;
-}
-
-int ScrewModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
-int ScrewModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 6;
-}
-
-QVariant ScrewModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
-    if (role == Qt::TextAlignmentRole) {
-        return index.column() == 3 || index.column() == 4
-                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    if (role != Qt::DisplayRole) return {};
-    if (index.column() == 0) return app::code(rows_[size_t(index.row())].kod_scr);
-    return cells_[size_t(index.row())][size_t(index.column() - 1)];
 }
 
 // Screw
@@ -100,9 +89,9 @@ Screw::Screw(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo
     auto made = crew::CrewList::create(crew_context(velmo_));
     if (made.ok()) list_ = std::move(*made);
     build();
-    if (list_ && !velmo_.mVessel.trimmed().isEmpty()) refresh_exp();
     // Without a vessel the list stays empty: EDIT has nothing to edit.
-    if (list_ && velmo_.mVessel.trimmed().isEmpty()) show_totals();
+    if (list_ && !velmo_.mVessel.trimmed().isEmpty()) refresh_exp();
+    if (list_) show_totals();
     setWindowTitle(list_ ? app::shown(list_->caption()) : QStringLiteral("Vessel's Crew"));
     connect(&velmo_, &app::Velmo::vessel_changed, this, &Screw::vessel_changed);
     connect(&velmo_, &app::Velmo::charter_period_changed, this, &Screw::vessel_changed);
@@ -113,11 +102,44 @@ Screw::~Screw() {
     app::detach_controls(this);
 }
 
+crew::CrewState Screw::state() const {
+    crew::CrewState s = list_ ? list_->state() : crew::CrewState{};
+    s.page = page_;
+    return s;
+}
+
 void Screw::build() {
+    QLayout* top = build_top();
+    build_grid();
+    build_sums();
+    const int digit = grid1->fontMetrics().horizontalAdvance(QLatin1Char('9'));
+    money1 = new Money(this);
+
+    // The grid over its sums, or over the wage panel on the WAGE page: the panel never takes the
+    // grid's width.
+    auto* body = new QVBoxLayout;
+    body->setSpacing(0);
+    body->addWidget(grid1, 1);
+    body->addSpacing(4);
+    body->addWidget(sums_);
+    body->addWidget(money1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(body, 1);
+
+    setTabOrder(grid1, operating);
+    setTabOrder(operating, english);
+    setTabOrder(english, overview_button);
+    setTabOrder(overview_button, history_button);
+    resize(digit * 110, grid1->fontMetrics().height() * 34);
+}
+
+QLayout* Screw::build_top() {
     pages = new QTabBar(this);
     pages->setObjectName(QStringLiteral("pages"));
-    for (const char* caption : {"&LIST", "&EDIT", "&ADD", "&WAGE"})
-        pages->addTab(QString::fromLatin1(caption));
+    for (const QString& caption : {tr("&LIST"), tr("&EDIT"), tr("&ADD"), tr("&WAGE")})
+        pages->addTab(caption);
     pages->setExpanding(false);
     connect(pages, &QTabBar::currentChanged, this, &Screw::choose_page);
 
@@ -127,30 +149,26 @@ void Screw::build() {
     archive = new QRadioButton(tr("A&RCHIVE"), this);
     operating->setObjectName(QStringLiteral("operating"));
     archive->setObjectName(QStringLiteral("archive"));
-    opStatus->addButton(operating, 1);
-    opStatus->addButton(archive, 2);
+    opStatus->addButton(operating, int(crew::CrewStatus::kOperating));
+    opStatus->addButton(archive, int(crew::CrewStatus::kArchive));
     operating->setChecked(true);
     connect(opStatus, &QButtonGroup::idClicked, this, &Screw::choose_status);
 
-    opRL = new QButtonGroup(this);
-    english = app::language_button(this, app::NamesLanguage::kEnglish);
-    russian = app::language_button(this, app::NamesLanguage::kRussian);
-    english->setObjectName(QStringLiteral("english"));
-    russian->setObjectName(QStringLiteral("russian"));
-    opRL->addButton(english, 1);
-    opRL->addButton(russian, 2);
-    english->setChecked(true);
+    const app::LanguageButtons languages = app::language_buttons(this);
+    english = languages.english;
+    russian = languages.russian;
+    opRL = languages.group;  // ids 1 English, 2 Russian: crew::Language
     connect(opRL, &QButtonGroup::idClicked, this, &Screw::choose_language);
 
     overview_button = new QToolButton(this);
     overview_button->setObjectName(QStringLiteral("overview_button"));
     overview_button->setText(tr("&Full Description"));
-    overview_button->setToolTip(QStringLiteral("Full Description"));
+    overview_button->setToolTip(tr("Full Description"));
     connect(overview_button, &QToolButton::clicked, this, &Screw::open_overview);
     history_button = new QToolButton(this);
     history_button->setObjectName(QStringLiteral("history_button"));
     history_button->setText(tr("Service &History"));
-    history_button->setToolTip(QStringLiteral("Service History"));
+    history_button->setToolTip(tr("Service History"));
     connect(history_button, &QToolButton::clicked, this, &Screw::open_history);
 
     auto* top = new QHBoxLayout;
@@ -164,40 +182,35 @@ void Screw::build() {
     top->addSpacing(12);
     top->addWidget(overview_button);
     top->addWidget(history_button);
+    return top;
+}
 
-    // The header buttons over the grid, one option group.
-    header = new QButtonGroup(this);
-    header->setExclusive(true);
-    auto* header_row = new QHBoxLayout;
-    header_row->setContentsMargins(0, 0, 0, 0);
-    header_row->setSpacing(0);
-    const std::array<crew::HeaderButton, 5> captions =
-        crew::screw_header_buttons(list_ ? list_->context() : crew::CrewContext{});
-    for (int i = 0; i < 5; ++i) {
-        auto* b = new QPushButton(QString::fromStdString(captions[size_t(i)].caption), this);
-        b->setObjectName(QStringLiteral("header%1").arg(i + 1));
-        b->setCheckable(captions[size_t(i)].enabled);
-        b->setEnabled(captions[size_t(i)].enabled);
-        b->setFocusPolicy(Qt::NoFocus);
-        header->addButton(b, i + 1);
-        header_buttons[size_t(i)] = b;
-        header_row->addWidget(b);
+void Screw::build_grid() {
+    // The code in the hidden column 0, then the five columns of the crew screen.
+    model_ = new app::ListModel({{}, {}, {}, {{}, app::kAlignNumber}, {{}, app::kAlignNumber}, {}},
+                                this);
+    if (list_) {
+        auto rows = std::make_unique<CrewRows>(*list_, order_);
+        rows_ = rows.get();
+        model_->set_source(std::move(rows));
     }
-    header_buttons[0]->setChecked(true);
-    header_row->addStretch();
-    connect(header, &QButtonGroup::idClicked, this, &Screw::choose_header);
-
-    model_ = new ScrewModel(this);
     grid1 = new QTableView(this);
     grid1->setObjectName(QStringLiteral("grid1"));
     grid1->setModel(model_);
     grid1->setColumnHidden(0, true);
-    grid1->horizontalHeader()->hide();
     app::make_row_list(grid1);
     grid1->setTabKeyNavigation(false);
-    grid1->verticalHeader()->setDefaultSectionSize(grid1->fontMetrics().height() + 6);
-    const int digit = grid1->fontMetrics().horizontalAdvance(QLatin1Char('9'));
+    const int row = grid1->fontMetrics().height() + 6;
+    grid1->verticalHeader()->setDefaultSectionSize(row);
+    // Room for a header and six seamen on either page: the wage panel never squeezes the grid.
+    grid1->setMinimumHeight(row * 7 + 2 * grid1->frameWidth());
+    // The column headers sort: a click on the names or the rank orders the list, and the sort
+    // indicator stands over the column the list is ordered by.
+    app::sort_by_header(
+        grid1, [this](int column, bool ascending) { return sort_by_column(column, ascending); });
     QHeaderView* h = grid1->horizontalHeader();
+    h->setHighlightSections(false);
+    const int digit = grid1->fontMetrics().horizontalAdvance(QLatin1Char('9'));
     h->setMinimumSectionSize(digit * 4);
     h->setSectionResizeMode(1, QHeaderView::Stretch);
     grid1->setColumnWidth(2, digit * 18);
@@ -209,15 +222,13 @@ void Screw::build() {
                            grid1->verticalScrollBar()->sizeHint().width());
     grid1->installEventFilter(this);
     grid1->viewport()->installEventFilter(this);
-    connect(h, &QHeaderView::sectionResized, this, [this] { fit_header(); });
+    connect(h, &QHeaderView::sectionResized, this, [this] { fit_sums(); });
     connect(grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { ini_h(); });
+}
 
-    money1 = new Money(this);
-    money1->list = list_.get();
-    money1->setMinimumWidth(digit * 44);
-
-    // The count and the two sums under the grid, at the grid's full width.
+void Screw::build_sums() {
+    // The count and the two sums under the grid, each sum under its column.
     count_box = read_only_box(this, QStringLiteral("count_box"), 5);
     sum_rating = read_only_box(this, QStringLiteral("sum_rating"), 12);
     sum_bonus = read_only_box(this, QStringLiteral("sum_bonus"), 12);
@@ -225,44 +236,19 @@ void Screw::build() {
     auto* sums = new QHBoxLayout(sums_);
     sums->setContentsMargins(0, 0, 0, 0);
     sums->setSpacing(0);
-    sums->addWidget(new QLabel(tr("Count"), sums_));
+    auto* count_label = new QLabel(tr("Count"), sums_);
+    sums->addWidget(count_label);
     sums->addSpacing(6);
     sums->addWidget(count_box);
     sums->addStretch();
     sums->addWidget(sum_rating);
     sums->addWidget(sum_bonus);
+    const int digit = count_box->fontMetrics().horizontalAdvance(QLatin1Char('9'));
     sums_tail_ = new QSpacerItem(digit * 23, 1, QSizePolicy::Fixed, QSizePolicy::Minimum);
     sums->addSpacerItem(sums_tail_);
-
-    auto* left = new QVBoxLayout;
-    left->setSpacing(0);
-    left->addLayout(header_row);
-    left->addWidget(grid1, 1);
-    left->addSpacing(4);
-    left->addWidget(sums_);
-    auto* body = new QHBoxLayout;
-    body->addLayout(left, 1);
-    body->addWidget(money1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(body, 1);
-
-    setTabOrder(grid1, operating);
-    setTabOrder(operating, english);
-    setTabOrder(english, overview_button);
-    setTabOrder(overview_button, history_button);
-    resize(digit * 110, grid1->fontMetrics().height() * 30);
 }
 
-void Screw::fit_header() {
-    const int frame = grid1->frameWidth();
-    for (int i = 0; i < 5; ++i) {
-        int w = grid1->columnWidth(i + 1);
-        if (i == 0) w += frame;
-        header_buttons[size_t(i)]->setFixedWidth(std::max(w, 8));
-    }
-    // The two sums under their columns.
+void Screw::fit_sums() {
     if (!sum_rating || !sums_tail_) return;
     sum_rating->setFixedWidth(grid1->columnWidth(3));
     sum_bonus->setFixedWidth(grid1->columnWidth(4));
@@ -275,41 +261,54 @@ void Screw::fit_header() {
 
 void Screw::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    fit_header();
+    fit_sums();
 }
 
 void Screw::refresh_exp(bool noclear, xbase::Date date_list) {
     if (!list_) return;
-    (void)list_->refresh_exp(noclear, date_list);
+    reported(list_->refresh_exp(noclear, date_list));
     setWindowTitle(app::shown(list_->caption()));
     if (date_list.empty()) show_totals();
     redraw();
 }
 
 void Screw::show_totals() {
-    const crew::CrewTotals& t = list_->totals();
-    count_box->setText(QString::number(t.count));
-    sum_rating->setText(amount_text(t.sum_rating));
-    sum_bonus->setText(amount_text(t.sum_bonus));
-    set_tab_enabled(kEdit, list_->edit_enabled());
-    set_tab_enabled(kWage, list_->wage_enabled());
+    show_controls();
+}
+
+void Screw::show_controls() {
+    if (!list_) return;
+    const crew::CrewControls c = crew::controls_of(state(), list_->context());
+    setWindowTitle(app::shown(c.caption));
+    count_box->setText(QString::fromStdString(c.count));
+    sum_rating->setText(QString::fromStdString(c.sum_rating));
+    sum_bonus->setText(QString::fromStdString(c.sum_bonus));
+    std::vector<QString> captions = {QString()};
+    for (const crew::HeaderButton& h : c.columns) captions.push_back(app::shown(h.caption));
+    model_->set_captions(captions);
+    app::set_sort_indicator(grid1, c.sorted_column + 1, true);
+    set_tab_enabled(kEdit, c.edit_enabled);
+    set_tab_enabled(kAdd, c.add_enabled);
+    set_tab_enabled(kWage, c.wage_enabled);
 }
 
 void Screw::set_tab_enabled(int page, bool enabled) {
     // A tab bar moves off a current tab that is disabled, onto EDIT or ADD perhaps: the list
     // page is taken instead, and no editor opens.
-    if (!enabled && page_ == page) show_page(kList);
+    if (!enabled && int(page_) == page) show_page(kList);
     switching_page_ = true;
     pages->setTabEnabled(page, enabled);
-    if (pages->currentIndex() != page_) pages->setCurrentIndex(page_);
+    if (pages->currentIndex() != int(page_)) pages->setCurrentIndex(int(page_));
     switching_page_ = false;
 }
 
 void Screw::redraw() {
     if (!list_) return;
-    model_->set_rows(list_->rows());
+    order_ = list_->row_order();
+    rows_->forget();
+    model_->reload();
     if (model_->rowCount() > 0) grid1->setCurrentIndex(model_->index(0, 1));
-    fit_header();
+    fit_sums();
     ini_h();
 }
 
@@ -318,15 +317,24 @@ void Screw::show_language() {
     opRL->button(int(list_->chrl()))->setChecked(true);
 }
 
-const crew::CrewRow* Screw::current_row() const {
+std::optional<crew::CrewRow> Screw::current_row() const {
     const QModelIndex current = grid1->currentIndex();
-    if (!current.isValid() || current.row() >= int(model_->rows().size())) return nullptr;
-    return &model_->rows()[size_t(current.row())];
+    if (!list_ || !current.isValid() || current.row() >= int(order_.size())) return std::nullopt;
+    return list_->row_at(order_[size_t(current.row())]);
+}
+
+std::optional<crew::CrewRow> Screw::highlighted_row() const {
+    const QModelIndex current = grid1->currentIndex();
+    if (!current.isValid() || !grid1->selectionModel()->isRowSelected(current.row(), {}))
+        return std::nullopt;
+    return current_row();
 }
 
 void Screw::select_code(const std::string& kod_scr) {
-    const int row = model_->row_of(kod_scr);
-    if (row >= 0) grid1->setCurrentIndex(model_->index(row, 1));
+    const std::optional<uint32_t> recno = list_->recno_of(kod_scr);
+    for (size_t row = 0; recno && row < order_.size(); ++row) {
+        if (order_[row] == *recno) grid1->setCurrentIndex(model_->index(int(row), 1));
+    }
 }
 
 void Screw::choose_page(int page) {
@@ -344,28 +352,38 @@ void Screw::choose_page(int page) {
 }
 
 void Screw::show_page(int page) {
-    page_ = page;
-    const bool wage = page == kWage;
+    const crew::CrewState s =
+        list_ ? crew::choose_page(state(), crew::CrewPage(page), list_->context()) : state();
+    page_ = s.page;
+    const bool wage = list_ && crew::controls_of(s, list_->context()).wage_panel_shown;
     money1->setVisible(wage);
     money1->setEnabled(wage);
     sums_->setVisible(!wage);
-    if (pages->currentIndex() != page) {
+    if (pages->currentIndex() != int(page_)) {
         switching_page_ = true;
-        pages->setCurrentIndex(page);
+        pages->setCurrentIndex(int(page_));
         switching_page_ = false;
     }
-    if (wage) ini_h(true);
+    if (wage) {
+        ini_h(true);
+        // The panel takes room under the grid: a window too low for both grows (in the main
+        // window, its frame), so that neither covers the other.
+        layout()->activate();
+        const QSize missing = (minimumSizeHint() - size()).expandedTo(QSize(0, 0));
+        QWidget* frame = isWindow() || !parentWidget() ? this : parentWidget();
+        if (!missing.isEmpty() || missing.height() > 0) frame->resize(frame->size() + missing);
+    }
 }
 
 void Screw::edit(bool adding) {
     if (!list_) return;
     std::string code;
     if (adding) {
-        if (util::blank(list_->context().mVessel)) return;
+        if (!crew::controls_of(state(), list_->context()).add_enabled) return;
         EdScrew editor(crew::EditMode::kAdd, list_->context(), {}, this);
         code = editor.run();
     } else {
-        const crew::CrewRow* row = current_row();
+        const std::optional<crew::CrewRow> row = current_row();
         if (!row) return;
         EdScrew editor(crew::EditMode::kEdit, list_->context(), row->kod_scr, this);
         code = editor.run();
@@ -377,68 +395,62 @@ void Screw::edit(bool adding) {
     grid1->setFocus();
 }
 
-void Screw::choose_header(int button) {
-    if (!list_) return;
-    if (button == 1) (void)list_->set_order(crew::CrewOrder::kName);
-    if (button == 2) (void)list_->set_order(crew::CrewOrder::kRank);
+bool Screw::sort_by_column(int column, bool ascending) {
+    if (!list_ || !ascending) return false;
+    const std::optional<crew::CrewOrder> order =
+        crew::order_of_column(column - 1, list_->context());
+    if (!order) return false;  // a column that does not sort leaves the indicator where it was
+    reported(list_->set_order(*order));
     redraw();
+    return true;
 }
 
 void Screw::choose_status(int status) {
     if (!list_) return;
-    (void)list_->set_status(status == 2 ? crew::CrewStatus::kArchive
-                                        : crew::CrewStatus::kOperating);
-    setWindowTitle(app::shown(list_->caption()));
-    show_page(kList);
-    show_totals();
+    reported(list_->set_status(crew::CrewStatus(status)));
+    show_page(int(crew::settle_page(state(), list_->context()).page));
+    show_controls();
     redraw();
 }
 
 void Screw::choose_language(int chrl) {
     if (!list_) return;
-    (void)list_->set_language(chrl == 2 ? crew::Language::kRussian : crew::Language::kEnglish);
-    money1->language = list_->chrl();
-    show_totals();
+    reported(list_->set_language(crew::Language(chrl)));
+    show_controls();
     redraw();
 }
 
 void Screw::vessel_changed() {
     if (!list_) return;
-    list_->set_context(crew_context(velmo_));
-    setWindowTitle(app::shown(list_->caption()));
-    show_totals();
+    reported(list_->set_context(crew_context(velmo_)));
+    show_controls();
     redraw();
     // The wage panel prices with the period now current.
-    if (page_ == kWage) ini_h(true);
+    if (page_ == crew::CrewPage::kWage) ini_h(true);
 }
 
 void Screw::ini_h(bool DoRefr) {
-    const crew::CrewRow* row = current_row();
+    const std::optional<crew::CrewRow> row = current_row();
     if (row) emit velmo_.crew_seaman_chosen(app::code(row->kod_man));
-    if (page_ != kWage && !DoRefr) return;
-    money1->mKod_t = list_ ? list_->mkod_t() : std::string();
-    money1->language = list_ ? list_->chrl() : crew::Language::kEnglish;
-    if (row) {
-        money1->mPosition = row->position;
-        money1->mbonus = row->pbonus;
-        money1->mfactor = row->factor;
-        money1->text1->setText(app::shown(util::trim(row->fam_name)));
-    } else {
-        money1->mPosition.clear();
-        money1->mbonus = {};
-        money1->mfactor = {};
-        money1->text1->clear();
-    }
-    money1->refresh_exp();
+    if (page_ != crew::CrewPage::kWage && !DoRefr) return;
+    if (!list_) return;
+    money1->show_panel(list_->wage_panel(row ? *row : crew::CrewRow{}));
 }
 
 void Screw::del_exp() {
-    const crew::CrewRow* row = current_row();
+    // Delete acts on the highlighted row only: a row no longer highlighted is not deleted.
+    const std::optional<crew::CrewRow> row = highlighted_row();
     if (!list_ || !row) return;
-    const std::string code = row->kod_scr;
-    if (list_->del_exp(code) == crew::DeleteResult::kDeleted)
-        count_box->setText(QString::number(count_box->text().toInt() - 1));
-    set_tab_enabled(kEdit, list_->row_count() > 0);
+    const std::string name = crew::deletion_name(*row, *list_->context().code_page);
+    if (!app::ask_delete(name)) return;
+    if (list_->delete_assignment(row->kod_scr) == crew::DeleteResult::kGone) {
+        // Nothing was deleted: the clerk is told rather than left to wonder.
+        util::interaction().ask(name +
+                                    " was not deleted: another workstation holds or has removed "
+                                    "the assignment.",
+                                util::Buttons::kOk, util::Icon::kExclamation);
+    }
+    show_controls();
     redraw();
 }
 
@@ -458,7 +470,7 @@ void Screw::open_overview() {
 }
 
 void Screw::open_history() {
-    const crew::CrewRow* row = current_row();
+    const std::optional<crew::CrewRow> row = current_row();
     if (!row || util::blank(row->kod_man)) return;
     velmo_.DoSinglForm(QStringLiteral("history"), false, QVariant(app::code(row->kod_man)));
 }
@@ -476,7 +488,7 @@ bool Screw::eventFilter(QObject* watched, QEvent* event) {
             if (!key->text().isEmpty() && key->text()[0].isPrint()) return true;
         }
     }
-    if (watched == grid1->viewport() && event->type() == QEvent::Resize) fit_header();
+    if (watched == grid1->viewport() && event->type() == QEvent::Resize) fit_sums();
     if (watched == grid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         QWidget::eventFilter(watched, event);
         ini_h();

@@ -1,13 +1,14 @@
 // The Vessel's Crew screen screw (oFormScrew): the crew assignments of the current vessel in the
 // scratch table C_screw (crew::CrewList), OPERATING or ARCHIVE, English or Russian names, ordered
-// by the header buttons; the pages LIST, EDIT and ADD (acting as buttons: they open the assignment
-// editor and return to LIST) and WAGE with the wage panel of the current seaman; Del deletes the
-// current assignment after asking; the buttons "Full Description" (the crew overview) and "Service
-// History". The list is rebuilt when the toolbar chooses another vessel.
+// by a click on the grid's column headers; the pages LIST, EDIT and ADD (acting as buttons: they
+// open the assignment editor and return to LIST) and WAGE with the wage panel of the current
+// seaman under the grid; Del deletes the highlighted assignment after asking; the buttons "Full
+// Description" (the crew overview) and "Service History". The list is rebuilt when the toolbar
+// chooses another vessel. What the controls show and enable comes from crew::controls_of.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QButtonGroup>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,38 +19,25 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "crew/crew_list.h"
+#include "crew/screen_state.h"
 
 namespace app {
+class ListModel;
 class Velmo;
-}
+}  // namespace app
 
 namespace crew_screens {
 
+class CrewRows;
 class Money;
 
 // The crew context of the application object: its current vessel and charter period, the two
 // currencies of the settings and the tables' code page.
 crew::CrewContext crew_context(const app::Velmo& velmo);
-
-// The grid's rows: the code in the hidden column 0, then the five columns of the crew screen.
-class ScrewModel : public QAbstractTableModel {
-    Q_OBJECT
-  public:
-    using QAbstractTableModel::QAbstractTableModel;
-    void set_rows(std::vector<crew::CrewRow> rows);
-    const std::vector<crew::CrewRow>& rows() const { return rows_; }
-    int row_of(const std::string& kod_scr) const;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-  private:
-    std::vector<crew::CrewRow> rows_;
-    std::vector<std::array<QString, 5>> cells_;
-};
 
 class Screw : public QWidget {
     Q_OBJECT
@@ -73,13 +61,13 @@ class Screw : public QWidget {
 
     crew::CrewList* list() const { return list_.get(); }
     // The current row, if any.
-    const crew::CrewRow* current_row() const;
+    std::optional<crew::CrewRow> current_row() const;
+    // The screen's state: the list's, and the page on screen.
+    crew::CrewState state() const;
 
     // The controls, by their names on the screen.
-    QTabBar* pages = nullptr;  // LIST, EDIT, ADD, WAGE
-    QTableView* grid1 = nullptr;
-    QButtonGroup* header = nullptr;  // 1..5
-    std::array<QPushButton*, 5> header_buttons{};
+    QTabBar* pages = nullptr;          // LIST, EDIT, ADD, WAGE
+    QTableView* grid1 = nullptr;       // its column headers sort (names, rank)
     QButtonGroup* opStatus = nullptr;  // 1 OPERATING, 2 ARCHIVE
     QRadioButton* operating = nullptr;
     QRadioButton* archive = nullptr;
@@ -102,10 +90,14 @@ class Screw : public QWidget {
 
   private:
     void build();
+    QLayout* build_top();
+    void build_grid();
+    void build_sums();
     void choose_page(int page);
     void show_page(int page);
+    void show_controls();
     void edit(bool adding);
-    void choose_header(int button);
+    bool sort_by_column(int column, bool ascending);
     void choose_status(int status);
     void choose_language(int chrl);
     void open_overview();
@@ -114,15 +106,19 @@ class Screw : public QWidget {
     void show_totals();
     void set_tab_enabled(int page, bool enabled);
     void select_code(const std::string& kod_scr);
-    void fit_header();
+    void fit_sums();
+    // The highlighted row Delete acts on; none when no row is highlighted.
+    std::optional<crew::CrewRow> highlighted_row() const;
 
     app::Velmo& velmo_;
     std::unique_ptr<crew::CrewList> list_;
-    ScrewModel* model_ = nullptr;
+    std::vector<uint32_t> order_;  // C_screw's records in its order: the grid's rows
+    CrewRows* rows_ = nullptr;     // the grid's source, reading each row as it is shown
+    app::ListModel* model_ = nullptr;
     QWidget* sums_ = nullptr;
     QSpacerItem* sums_tail_ = nullptr;
     QWidget* bigscrew_ = nullptr;
-    int page_ = kList;
+    crew::CrewPage page_ = crew::CrewPage::kList;
     bool switching_page_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDate>
+#include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTest>
@@ -21,6 +22,8 @@
 #include "platform/report/preview_dialog.h"
 #include "refs/screens/refs_test_support.h"
 #include "refs/screens/vessel_choice.h"
+#include "storage/record_fields.h"
+#include "storage/table_handle.h"
 #include "util/dates.h"
 #include "util/paths.h"
 
@@ -49,6 +52,24 @@ Strings families(QTableView* grid) {
         out.push_back(names.section(QLatin1Char(' '), 0, 0).toStdString());
     }
     return out;
+}
+
+// The captions of a grid's shown column headers, in order.
+Strings headers(QTableView* grid) {
+    Strings out;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        out.push_back(grid->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+    }
+    return out;
+}
+
+void click_header(QTableView* grid, int column) {
+    QHeaderView* h = grid->horizontalHeader();
+    const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2,
+                    h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
 }
 
 QString cell(QTableView* grid, int row, int column) {
@@ -89,15 +110,13 @@ class ScrewTest : public ::testing::Test {
     app::Velmo velmo;
 };
 
-TEST_F(ScrewTest, ListsTheOperatingCrewWithTheirMonthlyWagesAndTheWagePanel) {
+TEST_F(ScrewTest, ListsTheOperatingCrewWithTheirMonthlyWages) {
     auto screw = open();
     EXPECT_EQ(screw->windowTitle(), QStringLiteral("Vessel's Crew << KANDALAKSHA >>"));
     EXPECT_EQ(families(screw->grid1), (Strings{"GUSEV", "SOLOVIEV", "ZAKHAROV"}));
     EXPECT_EQ(screw->count_box->text(), QStringLiteral("3"));
-    Strings captions;
-    for (QPushButton* b : screw->header_buttons) captions.push_back(b->text().toStdString());
-    EXPECT_EQ(captions, (Strings{"FAMILY, GIVEN Name", "RANK", "USD", "RUB", "PERIOD"}));
-    EXPECT_FALSE(screw->header_buttons[2]->isEnabled());
+    EXPECT_EQ(headers(screw->grid1),
+              (Strings{"FAMILY, GIVEN Name", "RANK", "USD", "RUB", "PERIOD"}));
     Strings pages;
     for (int i = 0; i < screw->pages->count(); ++i)
         pages.push_back(without_mnemonic(screw->pages->tabText(i)).toStdString());
@@ -111,11 +130,17 @@ TEST_F(ScrewTest, ListsTheOperatingCrewWithTheirMonthlyWagesAndTheWagePanel) {
     EXPECT_EQ(cell(screw->grid1, 0, 4), QStringLiteral("3000.00"));
     EXPECT_EQ(cell(screw->grid1, 2, 3), QStringLiteral("6800.00"));  // ZAKHAROV, bonus 300
     EXPECT_FALSE(screw->money1->isVisible());
-    app_testing::save_screenshot(*screw, QStringLiteral("screw_list"));
+}
 
+TEST_F(ScrewTest, TheWagePageShowsThePanelOfTheChosenSeamanUnderTheGrid) {
+    auto screw = open();
+    const int grid_width = screw->grid1->width();
     click_row(screw->grid1, 0);
     click_tab(screw->pages, Screw::kWage);
     ASSERT_TRUE(screw->money1->isVisible());
+    // The panel stands under the grid: the grid keeps its width and its columns.
+    EXPECT_EQ(screw->grid1->width(), grid_width);
+    EXPECT_GE(screw->money1->geometry().top(), screw->grid1->geometry().bottom());
     EXPECT_EQ(screw->money1->text1->text(), QStringLiteral("GUSEV"));
     EXPECT_EQ(screw->money1->total_base()->text(), QStringLiteral("500.00"));
     EXPECT_EQ(screw->money1->total_national()->text(), QStringLiteral("3000.00"));
@@ -135,9 +160,12 @@ TEST_F(ScrewTest, ListsTheOperatingCrewWithTheirMonthlyWagesAndTheWagePanel) {
     EXPECT_EQ(screw->money1->total_base()->text(), QStringLiteral("6800.00"));
     EXPECT_EQ(screw->money1->total_national()->text(), QStringLiteral("27000.00"));
     EXPECT_EQ(screw->money1->grid()->model()->rowCount(), 3);
-    app_testing::save_screenshot(*screw, QStringLiteral("screw_wage"));
+}
 
-    // ARCHIVE: the future end date is listed there, WAGE is disabled and the list page shown.
+TEST_F(ScrewTest, ArchiveListsTheEndedAssignmentsAndDisablesTheWagePage) {
+    auto screw = open();
+    click_tab(screw->pages, Screw::kWage);
+    // The future end date is listed in ARCHIVE; WAGE is disabled and the list page shown.
     QTest::mouseClick(screw->archive, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(families(screw->grid1), (Strings{"BELOVA", "KOVALENKO", "TITOV"}));
@@ -147,17 +175,36 @@ TEST_F(ScrewTest, ListsTheOperatingCrewWithTheirMonthlyWagesAndTheWagePanel) {
     QTest::mouseClick(screw->operating, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(screw->pages->isTabEnabled(Screw::kWage));
+}
 
+TEST_F(ScrewTest, TheColumnHeadersSortAndShowTheOrderInForce) {
+    auto screw = open();
+    QHeaderView* h = screw->grid1->horizontalHeader();
+    EXPECT_EQ(h->sortIndicatorSection(), 1);
     // RANK sorts by the rank number: the master first.
-    QTest::mouseClick(screw->header_buttons[1], Qt::LeftButton);
+    click_header(screw->grid1, 2);
+    EXPECT_EQ(families(screw->grid1), (Strings{"ZAKHAROV", "SOLOVIEV", "GUSEV"}));
+    EXPECT_EQ(h->sortIndicatorSection(), 2);
+    // A wage column does not sort: the rows and the indicator stay.
+    click_header(screw->grid1, 3);
+    EXPECT_EQ(families(screw->grid1), (Strings{"ZAKHAROV", "SOLOVIEV", "GUSEV"}));
+    EXPECT_EQ(h->sortIndicatorSection(), 2);
+    click_header(screw->grid1, 1);
+    EXPECT_EQ(families(screw->grid1), (Strings{"GUSEV", "SOLOVIEV", "ZAKHAROV"}));
+    EXPECT_EQ(h->sortIndicatorSection(), 1);
+    // After a resize the headers stand over their own columns: they are the grid's.
+    screw->resize(screw->width() + 200, screw->height());
     QApplication::processEvents();
-    EXPECT_EQ(families(screw->grid1).front(), "ZAKHAROV");
+    EXPECT_EQ(h->sectionPosition(3), screw->grid1->columnViewportPosition(3));
+}
 
-    // Russian names.
+TEST_F(ScrewTest, RussianNamesAreTheRegisterOnes) {
+    auto screw = open();
     QTest::mouseClick(screw->russian, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(screw->list()->chrl(), crew::Language::kRussian);
-    EXPECT_NE(cell(screw->grid1, 0, 1), QStringLiteral("ZAKHAROV LEONID"));
+    EXPECT_EQ(cell(screw->grid1, 1, 1), QStringLiteral("ЗАХАРОВ ЛЕОНИД ИВАНОВИЧ"));
+    EXPECT_EQ(cell(screw->grid1, 1, 2), QStringLiteral("КАПИТАН"));
 }
 
 TEST_F(ScrewTest, ANewAssignmentStartsWithFactorOneAndTheBonusBoxFollowsTheAgreement) {
@@ -224,8 +271,8 @@ TEST_F(ScrewTest, EditingChangesTheSeamanAndSavesThroughTheEditForm) {
     });
     click_tab(screw->pages, Screw::kEdit);
     EXPECT_EQ(families(screw->grid1), (Strings{"GUSEV", "TITOV", "ZAKHAROV"}));
-    const crew::CrewRow* row = screw->current_row();
-    ASSERT_NE(row, nullptr);
+    const std::optional<crew::CrewRow> row = screw->current_row();
+    ASSERT_TRUE(row);
     EXPECT_EQ(row->fam_name.substr(0, 5), "TITOV");  // the saved row is current
     EXPECT_EQ(app::shown(row->rem), QStringLiteral("Relieves the master"));
 }
@@ -255,7 +302,7 @@ TEST_F(ScrewTest, DelAsksWithTheNamesAndDeletesTheAssignment) {
     QTest::keyClick(screw->grid1, Qt::Key_Delete);
     ASSERT_EQ(demo.ui().questions().size(), 1u);
     EXPECT_EQ(demo.ui().questions()[0].text, "Delete GUSEV TIMUR ?");
-    EXPECT_EQ(demo.ui().questions()[0].title, "Tessavo** Delete **");
+    EXPECT_EQ(demo.ui().questions()[0].default_button, util::Answer::kNo);
     EXPECT_EQ(screw->count_box->text(), QStringLiteral("3"));
     // Typed characters go nowhere in the first three columns.
     QTest::keyClicks(screw->grid1, "x");
@@ -264,7 +311,31 @@ TEST_F(ScrewTest, DelAsksWithTheNamesAndDeletesTheAssignment) {
     QTest::keyClick(screw->grid1, Qt::Key_Delete);
     EXPECT_EQ(families(screw->grid1), (Strings{"SOLOVIEV", "ZAKHAROV"}));
     EXPECT_EQ(screw->count_box->text(), QStringLiteral("2"));
-    EXPECT_EQ(screw->sum_rating->text().isEmpty(), false);
+    // The sums keep their values until the next refresh.
+    EXPECT_EQ(screw->sum_rating->text(), QStringLiteral("13500.00"));
+}
+
+TEST_F(ScrewTest, ADeleteThatFindsTheAssignmentGoneSaysSoAndDeletesNothing) {
+    auto screw = open();
+    click_row(screw->grid1, 0);  // GUSEV
+    {
+        // Another workstation removes GUSEV's assignment meanwhile.
+        const std::optional<crew::CrewRow> gusev = screw->current_row();
+        ASSERT_TRUE(gusev);
+        storage::TableHandle shipcrew("SHIPCREW", "kod_scr");
+        ASSERT_TRUE(shipcrew && storage::seek_key(*shipcrew, gusev->kod_scr));
+        ASSERT_TRUE(shipcrew.lock().ok());
+        ASSERT_TRUE(shipcrew->mark_deleted().ok());
+        ASSERT_TRUE(shipcrew.unlock().ok());
+    }
+    demo.ui().answer(util::Answer::kYes).answer(util::Answer::kOk);
+    QTest::keyClick(screw->grid1, Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_EQ(demo.ui().questions().size(), 2u);
+    EXPECT_EQ(demo.ui().questions()[1].text,
+              "GUSEV TIMUR was not deleted: another workstation holds or has removed the "
+              "assignment.");
+    EXPECT_EQ(screw->count_box->text(), QStringLiteral("3"));
 }
 
 TEST_F(ScrewTest, ChoosingAnotherVesselRebuildsTheScreen) {
@@ -272,8 +343,29 @@ TEST_F(ScrewTest, ChoosingAnotherVesselRebuildsTheScreen) {
     choose_vessel(velmo, "ARCTIC STAR");
     QApplication::processEvents();
     EXPECT_EQ(screw->windowTitle(), QStringLiteral("Vessel's Crew << ARCTIC STAR >>"));
-    EXPECT_NE(families(screw->grid1), (Strings{"GUSEV", "SOLOVIEV", "ZAKHAROV"}));
-    EXPECT_EQ(screw->count_box->text().toInt(), screw->grid1->model()->rowCount());
+    EXPECT_EQ(families(screw->grid1), (Strings{"ALEKSEEV", "ANDREEV", "EGOROV", "FEDOROV", "IVANOV",
+                                               "KUZNETSOV", "SOKOLOV", "STEPANOV"}));
+    EXPECT_EQ(screw->count_box->text(), QStringLiteral("8"));
+    EXPECT_EQ(screw->sum_rating->text(), QStringLiteral("37984.00"));
+    // Its period pays in US dollars: the second wage column says so.
+    EXPECT_EQ(headers(screw->grid1),
+              (Strings{"FAMILY, GIVEN Name", "RANK", "USD", "USD", "PERIOD"}));
+}
+
+// Opens the overview of `screw` and runs `work` on it; it is closed afterwards.
+template <typename Work>
+void in_overview(Screw& screw, Work work) {
+    bool seen = false;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* overview = qobject_cast<Bigscrew*>(modal);
+        ASSERT_NE(overview, nullptr);
+        seen = true;
+        QApplication::processEvents();
+        work(*overview);
+        if (overview->isVisible()) overview->reject();
+    });
+    QTest::mouseClick(screw.overview_button, Qt::LeftButton);
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(ScrewTest, TheOverviewNarrowsToADateAndGivesTheCrewScreenItsListBack) {
@@ -281,64 +373,67 @@ TEST_F(ScrewTest, TheOverviewNarrowsToADateAndGivesTheCrewScreenItsListBack) {
     QTest::mouseClick(screw->archive, Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_EQ(families(screw->grid1), (Strings{"BELOVA", "KOVALENKO", "TITOV"}));
-    bool seen = false;
-    app_testing::on_next_modal([&](QWidget* modal) {
-        auto* overview = qobject_cast<Bigscrew*>(modal);
-        ASSERT_NE(overview, nullptr);
-        seen = true;
-        EXPECT_EQ(overview->windowTitle(), screw->windowTitle());
-        EXPECT_EQ(velmo.form(QStringLiteral("Bigscrew")), overview);
+    in_overview(*screw, [&](Bigscrew& overview) {
+        EXPECT_EQ(overview.windowTitle(), screw->windowTitle());
+        EXPECT_EQ(velmo.form(QStringLiteral("Bigscrew")), &overview);
         EXPECT_FALSE(velmo.main_closable());
-        Strings heads;
-        for (QPushButton* b : overview->header_buttons) heads.push_back(b->text().toStdString());
-        EXPECT_EQ(heads, (Strings{"FAMILY, GIVEN Name", "PERIOD", "RANK", "USD", "RUB", "NOTE"}));
+        EXPECT_EQ(headers(overview.grid1),
+                  (Strings{"FAMILY, GIVEN Name", "PERIOD", "RANK", "USD", "RUB", "NOTE"}));
         // TITOV signs off in 20 days: on board up to and including that day.
-        overview->date_box->setFocus();
+        overview.date_box->setFocus();
         QApplication::processEvents();
-        QTest::keyClick(overview->date_box, Qt::Key_Home);
-        QTest::keyClicks(overview->date_box,
+        QTest::keyClick(overview.date_box, Qt::Key_Home);
+        QTest::keyClicks(overview.date_box,
                          QString::fromStdString(days_from_today(20).to_dmy()).remove('.'));
-        QTest::keyClick(overview->date_box, Qt::Key_Tab);
+        QTest::keyClick(overview.date_box, Qt::Key_Tab);
         QApplication::processEvents();
-        EXPECT_EQ(families(overview->grid1), (Strings{"GUSEV", "SOLOVIEV", "TITOV", "ZAKHAROV"}));
-        EXPECT_EQ(cell(overview->grid1, 0, 4), QStringLiteral("500.00"));
-        app_testing::save_screenshot(*overview, QStringLiteral("bigscrew_wage"));
-
-        // The base-currency header sorts by the wage.
-        QTest::mouseClick(overview->header_buttons[3], Qt::LeftButton);
-        QApplication::processEvents();
-        EXPECT_EQ(families(overview->grid1).front(), "GUSEV");
-        EXPECT_EQ(families(overview->grid1).back(), "ZAKHAROV");
-
-        // The preview of the wage list: every row numbered.
-        overview->print_com->modal = false;
-        QTest::mouseClick(overview->print_com->ComPreview, Qt::LeftButton);
-        ASSERT_NE(overview->print_com->last_preview(), nullptr);
-        EXPECT_GE(overview->print_com->last_preview()->page_count(), 1);
-        EXPECT_EQ(overview->print_com->filrep, QStringLiteral("WAGELIST"));
-        overview->print_com->last_preview()->close();
-
-        QTest::mouseClick(overview->crew_view, Qt::LeftButton);
-        QApplication::processEvents();
-        heads.clear();
-        for (QPushButton* b : overview->header_buttons) heads.push_back(b->text().toStdString());
-        EXPECT_EQ(heads, (Strings{"FAMILY, GIVEN Name", "Date, Place of Birth", "Nationality",
-                                  "Rank", "Seaman's Passport No", ""}));
-        EXPECT_FALSE(overview->header_buttons[5]->isVisible());
-        EXPECT_EQ(families(overview->grid1).size(), 4u);
-        app_testing::save_screenshot(*overview, QStringLiteral("bigscrew_crew"));
-        QTest::mouseClick(overview->print_com->ComPreview, Qt::LeftButton);
-        EXPECT_EQ(overview->print_com->filrep, QStringLiteral("CREWLIST"));
-        overview->print_com->last_preview()->close();
-        QTest::keyClick(overview, Qt::Key_Escape);
+        EXPECT_EQ(families(overview.grid1), (Strings{"GUSEV", "SOLOVIEV", "TITOV", "ZAKHAROV"}));
+        EXPECT_EQ(cell(overview.grid1, 0, 4), QStringLiteral("500.00"));
+        QTest::keyClick(&overview, Qt::Key_Escape);
     });
-    QTest::mouseClick(screw->overview_button, Qt::LeftButton);
-    ASSERT_TRUE(seen);
     EXPECT_TRUE(velmo.main_closable());
     // Back to the crew screen's own ARCHIVE list.
     EXPECT_EQ(families(screw->grid1), (Strings{"BELOVA", "KOVALENKO", "TITOV"}));
     EXPECT_EQ(screw->count_box->text(), QStringLiteral("3"));
     EXPECT_FALSE(screw->pages->isTabEnabled(Screw::kWage));
+}
+
+TEST_F(ScrewTest, TheOverviewsBaseCurrencyHeaderSortsByTheWage) {
+    auto screw = open();
+    Strings by_wage;
+    in_overview(*screw, [&](Bigscrew& overview) {
+        click_header(overview.grid1, 2);  // PERIOD first, so that the wage order shows
+        click_header(overview.grid1, 4);
+        by_wage = families(overview.grid1);
+    });
+    EXPECT_EQ(by_wage, (Strings{"GUSEV", "SOLOVIEV", "ZAKHAROV"}));
+}
+
+TEST_F(ScrewTest, TheOverviewPreviewsTheListOfItsView) {
+    auto screw = open();
+    QString wage_layout, crew_layout;
+    int wage_pages = 0;
+    Strings crew_headers;
+    in_overview(*screw, [&](Bigscrew& overview) {
+        overview.print_com->modal = false;
+        QTest::mouseClick(overview.print_com->ComPreview, Qt::LeftButton);
+        ASSERT_NE(overview.print_com->last_preview(), nullptr);
+        wage_pages = overview.print_com->last_preview()->page_count();
+        wage_layout = overview.print_com->filrep;
+        overview.print_com->last_preview()->close();
+
+        QTest::mouseClick(overview.crew_view, Qt::LeftButton);
+        QApplication::processEvents();
+        crew_headers = headers(overview.grid1);
+        QTest::mouseClick(overview.print_com->ComPreview, Qt::LeftButton);
+        crew_layout = overview.print_com->filrep;
+        if (overview.print_com->last_preview()) overview.print_com->last_preview()->close();
+    });
+    EXPECT_EQ(wage_layout, QStringLiteral("WAGELIST"));
+    EXPECT_EQ(wage_pages, 1);
+    EXPECT_EQ(crew_headers, (Strings{"FAMILY, GIVEN Name", "Date, Place of Birth", "Nationality",
+                                     "Rank", "Seaman's Passport No"}));
+    EXPECT_EQ(crew_layout, QStringLiteral("CREWLIST"));
 }
 
 TEST_F(ScrewTest, TheWordButtonMakesTheWageListOfAVesselWithoutACharterer) {
@@ -480,8 +575,7 @@ TEST_F(ScrewTest, AnOpenCrewScreenPricesWithTheCharterPeriodWagesOfCrewMovesTo) 
 
 TEST_F(ScrewTest, EveryControlOfTheCrewScreenAndItsEditorHasAKeyOfItsOwn) {
     auto screw = open();
-    const std::vector<QWidget*> headers(screw->header_buttons.begin(), screw->header_buttons.end());
-    EXPECT_EQ(app_testing::access_key_faults(*screw, headers), Strings{});
+    EXPECT_EQ(app_testing::access_key_faults(*screw), Strings{});
     std::vector<std::string> editor_faults{"not opened"};
     in_new_assignment(*screw, demo, [&](EdScrew& editor) {
         editor_faults = app_testing::access_key_faults(editor);
@@ -560,3 +654,144 @@ TEST_F(ScrewTest, TheCrewScreenAndItsOverviewShowRussianNamesWithTheirOwnCaption
     QTest::mouseClick(screw->overview_button, Qt::LeftButton);
     EXPECT_TRUE(russian_overview);
 }
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The grids' own column headers, Delete, the notes' code page, read-only boxes
+
+TEST_F(ScrewTest, TheOverviewsSortIndicatorMovesFromRankToPeriod) {
+    auto screw = open();
+    std::vector<int> indicated;
+    Strings after_period;
+    app_testing::on_next_modal([&](QWidget* modal) {
+        auto* overview = qobject_cast<Bigscrew*>(modal);
+        ASSERT_NE(overview, nullptr);
+        QApplication::processEvents();
+        QHeaderView* h = overview->grid1->horizontalHeader();
+        indicated.push_back(h->sortIndicatorSection());
+        click_header(overview->grid1, 3);  // RANK
+        indicated.push_back(h->sortIndicatorSection());
+        click_header(overview->grid1, 2);  // PERIOD
+        indicated.push_back(h->sortIndicatorSection());
+        after_period = families(overview->grid1);
+        click_header(overview->grid1, 6);  // NOTE does not sort
+        indicated.push_back(h->sortIndicatorSection());
+        overview->reject();
+    });
+    QTest::mouseClick(screw->overview_button, Qt::LeftButton);
+    EXPECT_EQ(indicated, (std::vector<int>{1, 3, 2, 2}));
+    // By the first day on board: ZAKHAROV 95 days ago, SOLOVIEV, GUSEV 40 days ago.
+    EXPECT_EQ(after_period.front(), "ZAKHAROV");
+    EXPECT_EQ(after_period.back(), "GUSEV");
+}
+
+TEST_F(ScrewTest, DeleteActsOnlyOnAHighlightedRow) {
+    auto screw = open();
+    click_row(screw->grid1, 1);
+    // Ctrl+click takes the highlight off the row; the row stays current.
+    const QRect r = screw->grid1->visualRect(screw->grid1->model()->index(1, 1));
+    QTest::mouseClick(screw->grid1->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
+    QApplication::processEvents();
+    ASSERT_TRUE(screw->grid1->selectionModel()->selectedRows().isEmpty());
+    QTest::keyClick(screw->grid1, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_TRUE(demo.ui().questions().empty());
+    EXPECT_EQ(screw->count_box->text(), QStringLiteral("3"));
+
+    click_row(screw->grid1, 1);
+    demo.ui().answer(util::Answer::kNo);
+    QTest::keyClick(screw->grid1, Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_EQ(demo.ui().questions().size(), 1u);
+    EXPECT_EQ(demo.ui().questions()[0].text,
+              "Delete SOLOVIEV " +
+                  cell(screw->grid1, 1, 1).section(QLatin1Char(' '), 1, 1).toStdString() + " ?");
+}
+
+TEST_F(ScrewTest, ACharacterTheTablesCannotKeepInTheNotesIsNamedAndKeepsOkOff) {
+    auto screw = open();
+    QString why;
+    bool ok_with = true, ok_without = false;
+    in_new_assignment(*screw, demo, [&](EdScrew& editor) {
+        choose_seaman_and_rank(editor, QStringLiteral("GUSEV"));
+        type_into(editor.dat_from, QStringLiteral("01122026"));
+        editor.rem->setFocus();
+        QApplication::processEvents();
+        app_testing::type_text(editor.rem, QStringLiteral("Signed on by Müller"));
+        QApplication::processEvents();
+        why = editor.rem->toolTip();
+        ok_with = editor.yes_no1->cmdOK->isEnabled();
+        QTest::keyClick(editor.rem, Qt::Key_Backspace);
+        for (int i = 0; i < 6; ++i) QTest::keyClick(editor.rem, Qt::Key_Backspace);
+        QApplication::processEvents();
+        ok_without = editor.yes_no1->cmdOK->isEnabled() && editor.rem->toolTip().isEmpty();
+    });
+    EXPECT_EQ(why,
+              QStringLiteral(
+                  "The character \"ü\" cannot be stored in the tables' code page windows-1251"));
+    EXPECT_FALSE(ok_with);
+    EXPECT_TRUE(ok_without);
+}
+
+TEST_F(ScrewTest, ReadOnlyBoxesTakeNoFocusAndDoNotLookEditable) {
+    auto screw = open();
+    click_tab(screw->pages, Screw::kWage);
+    for (QLineEdit* box : {screw->count_box, screw->money1->text1, screw->money1->total_base()}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_TRUE(box->isReadOnly());
+        EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(box->palette().color(QPalette::Base), box->palette().color(QPalette::Window));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Screenshots of the crew screens in English and Russian names
+
+TEST_F(ScrewTest, ScreenshotsOfTheCrewScreensInBothLanguages) {
+    auto screw = open();
+    click_row(screw->grid1, 2);
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        const bool russian = std::string(language) == "ru";
+        QTest::mouseClick(russian ? screw->russian : screw->english, Qt::LeftButton);
+        QApplication::processEvents();
+        click_row(screw->grid1, 2);
+        click_tab(screw->pages, Screw::kWage);
+        // The Item column of the wage panel is wide enough for its longest name.
+        QTableView* items = screw->money1->grid();
+        int widest = 0;
+        for (int r = 0; r < items->model()->rowCount(); ++r) {
+            widest = std::max(widest, items->fontMetrics().horizontalAdvance(
+                                          items->model()->index(r, 0).data().toString()));
+        }
+        EXPECT_GE(items->columnWidth(0), widest) << "the Item column is cut";
+        EXPECT_FALSE(
+            app_testing::save_screenshot(*screw, QStringLiteral("crew_%1").arg(language)).empty());
+        click_tab(screw->pages, Screw::kList);
+
+        app_testing::on_next_modal([&](QWidget* modal) {
+            auto* overview = qobject_cast<Bigscrew*>(modal);
+            ASSERT_NE(overview, nullptr);
+            QApplication::processEvents();
+            EXPECT_FALSE(
+                app_testing::save_screenshot(*overview, QStringLiteral("overview_%1").arg(language))
+                    .empty());
+            overview->reject();
+        });
+        QTest::mouseClick(screw->overview_button, Qt::LeftButton);
+
+        app_testing::on_next_modal([&](QWidget* modal) {
+            auto* editor = qobject_cast<EdScrew*>(modal);
+            ASSERT_NE(editor, nullptr);
+            QApplication::processEvents();
+            EXPECT_FALSE(app_testing::save_screenshot(
+                             *editor, QStringLiteral("assignment_editor_%1").arg(language))
+                             .empty());
+            static_cast<QDialog*>(editor)->reject();
+        });
+        click_tab(screw->pages, Screw::kEdit);
+    }
+}
+
+}  // namespace
