@@ -82,6 +82,25 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
     return o;
 }
 
+}  // namespace
+
+crew::CrewContext vessel_crew_context(const std::string& vessel, const std::string& base,
+                                      const std::string& national, const util::CodePage& page) {
+    crew::CrewContext c;
+    c.mVessel = vessel;
+    const std::vector<wages::CharterPeriod> periods = wages::vessel_periods(vessel);
+    if (!periods.empty()) {
+        c.mKod_f = periods.back().kod_f;
+        c.mWageCur = wages::choose_period(vessel, c.mKod_f).wage_currency;
+    }
+    if (!base.empty()) c.SPR_cur = base;
+    if (!national.empty()) c.SPR_rub = national;
+    c.code_page = &page;
+    return c;
+}
+
+namespace {
+
 // The crew context of a vessel as the program's vessel choice gives it: its latest charter period
 // with that period's wage currency, the currencies of the settings.
 std::optional<crew::CrewContext> context_of(const std::string& vessel_utf8,
@@ -98,19 +117,12 @@ std::optional<crew::CrewContext> context_of(const std::string& vessel_utf8,
         }
     }
     if (!vessel) return std::nullopt;
-    crew::CrewContext c;
-    c.mVessel = *vessel;
-    const std::vector<wages::CharterPeriod> periods = wages::vessel_periods(*vessel);
-    if (!periods.empty()) {
-        c.mKod_f = periods.back().kod_f;
-        c.mWageCur = wages::choose_period(*vessel, c.mKod_f).wage_currency;
-    }
-    if (settings.is_text("SPR_CUR") && !util::blank(settings.text("SPR_CUR")))
-        c.SPR_cur = util::trim(settings.text("SPR_CUR"));
-    if (settings.is_text("SPR_RUB") && !util::blank(settings.text("SPR_RUB")))
-        c.SPR_rub = util::trim(settings.text("SPR_RUB"));
-    c.code_page = &page;
-    return c;
+    const auto setting = [&](const char* name) {
+        return settings.is_text(name) && !util::blank(settings.text(name))
+                   ? util::trim(settings.text(name))
+                   : std::string();
+    };
+    return vessel_crew_context(*vessel, setting("SPR_CUR"), setting("SPR_RUB"), page);
 }
 
 int list_crew(const Options& o, const crew::CrewContext& context, std::ostream& out,

@@ -7,7 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "crew/crew_context.h"
+#include "util/codepage.h"
+
 namespace admin {
+
+// The crew context of a vessel (its key as the register holds it) as the program's vessel choice
+// gives it: its latest charter period with that period's wage currency, and the base and national
+// currencies given.
+crew::CrewContext vessel_crew_context(const std::string& vessel, const std::string& base,
+                                      const std::string& national, const util::CodePage& page);
 
 // crew DIR --vessel NAME [--archive] [--lang en|ru] [--order name|rank]: the list, one row a
 // line (names, rank, the two wages, the period, tab-separated), then "Count", the count and the

@@ -9,6 +9,7 @@
 #include "admin/admin_usage.h"
 #include "admin/analysis_command.h"
 #include "admin/command_args.h"
+#include "admin/crew_command.h"
 #include "admin/expiry_command.h"
 #include "admin/installation.h"
 #include "crew/overview.h"
@@ -148,16 +149,7 @@ Job staff_job(const Options& o, const std::string& vessel, const Settings& s,
 // the crew on board on --date.
 Job overview_job(const Options& o, const std::string& vessel, const Settings& s,
                  const util::CodePage& page) {
-    crew::CrewContext context;
-    context.mVessel = vessel;
-    const std::vector<wages::CharterPeriod> periods = wages::vessel_periods(vessel);
-    if (!periods.empty()) {
-        context.mKod_f = periods.back().kod_f;
-        context.mWageCur = wages::choose_period(vessel, context.mKod_f).wage_currency;
-    }
-    context.SPR_cur = s.base;
-    context.SPR_rub = s.national;
-    context.code_page = &page;
+    const crew::CrewContext context = vessel_crew_context(vessel, s.base, s.national, page);
     auto made = crew::CrewList::create(context);
     if (!made.ok()) return made.status();
     crew::CrewList& list = **made;
