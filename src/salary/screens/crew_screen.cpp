@@ -59,11 +59,16 @@ std::string delete_title() {
 CrewScreen::CrewScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo) {
     setObjectName(QStringLiteral("crew"));
     setAttribute(Qt::WA_DeleteOnClose);
-    mYear = app::run_state().cur_year.empty() ? storage::context().settings().cur_year
-                                              : app::run_state().cur_year;
+    const std::string cur_year = app::run_state().cur_year.empty()
+                                     ? storage::context().settings().cur_year
+                                     : app::run_state().cur_year;
     // The payments screen's year, when it is open.
-    if (velmo_.payments_year() != 0) mYear = std::to_string(velmo_.payments_year());
-    build();
+    state_ = salary::initial_lists_state(cur_year, velmo_.payments_year());
+    auto* layout = new QVBoxLayout(this);
+    build_top(layout);
+    build_lists(layout);
+    build_lines(layout);
+    shape_grids();
     connect(&velmo_, &app::Velmo::vessel_changed, this, [this] { refresh_exp(); });
     connect(&velmo_, &app::Velmo::payments_year_changed, this, [this](int y) { change_year(y); });
     set_type(salary::kOwnersList);
@@ -74,30 +79,27 @@ CrewScreen::~CrewScreen() {
     if (preview_) preview_->deleteLater();
 }
 
-void CrewScreen::build() {
-    const salary::Currencies cur = currencies();
-    auto* layout = new QVBoxLayout(this);
-
+void CrewScreen::build_top(QVBoxLayout* layout) {
     auto* top = new QHBoxLayout();
     spYear = new QSpinBox(this);
     spYear->setObjectName(QStringLiteral("spYear"));
-    spYear->setRange(1992, util::today().year());
-    spYear->setValue(QString::fromStdString(mYear).toInt());
+    spYear->setRange(salary::kFirstListsYear, util::today().year());
+    spYear->setValue(QString::fromStdString(state_.year).toInt());
     spYear->installEventFilter(this);
     auto* l_year = new QLabel(tr("&Year"), this);
     l_year->setBuddy(spYear);
     top->addWidget(l_year);
     top->addWidget(spYear);
-    opOwner = new QRadioButton(QString::fromStdString("OWNER'S (" + cur.base + ")"), this);
+    opOwner = new QRadioButton(this);
     opOwner->setObjectName(QStringLiteral("opOwner"));
-    opCharterer = new QRadioButton(tr("CHARTERER'S"), this);
+    opCharterer = new QRadioButton(this);
     opCharterer->setObjectName(QStringLiteral("opCharterer"));
-    opNational = new QRadioButton(QString::fromStdString("OWNER'S (" + cur.national + ")"), this);
+    opNational = new QRadioButton(this);
     opNational->setObjectName(QStringLiteral("opNational"));
     auto* types = new QButtonGroup(this);
-    types->addButton(opOwner, 'O');
-    types->addButton(opCharterer, 'F');
-    types->addButton(opNational, 'D');
+    types->addButton(opOwner, salary::kOwnersList);
+    types->addButton(opCharterer, salary::kCharterersList);
+    types->addButton(opNational, salary::kNationalList);
     top->addWidget(opOwner);
     top->addWidget(opCharterer);
     top->addWidget(opNational);
@@ -110,10 +112,10 @@ void CrewScreen::build() {
     btRussian->setObjectName(QStringLiteral("btRussian"));
     btEnglish->setChecked(true);
     auto* languages = new QButtonGroup(this);
-    languages->addButton(btEnglish, 1);
-    languages->addButton(btRussian, 2);
+    languages->addButton(btEnglish, static_cast<int>(salary::Language::kEnglish));
+    languages->addButton(btRussian, static_cast<int>(salary::Language::kRussian));
     connect(languages, &QButtonGroup::idClicked, this, [this](int id) {
-        chrl = id;
+        state_ = salary::choose_language(state_, static_cast<salary::Language>(id));
         refresh_clist(true);
     });
     top->addWidget(btEnglish);
@@ -127,14 +129,15 @@ void CrewScreen::build() {
     btWord = new QToolButton(this);
     btWord->setObjectName(QStringLiteral("btWord"));
     btWord->setText(QStringLiteral("W"));
-    btWord->setToolTip(QStringLiteral("Generate Salary List"));
+    btWord->setToolTip(tr("Generate Salary List"));
     connect(btWord, &QToolButton::clicked, this, [this] { word_list(); });
     top->addWidget(ComPrint);
     top->addWidget(ComPreview);
     top->addWidget(btWord);
     layout->addLayout(top);
+}
 
-    // The lists.
+void CrewScreen::build_lists(QVBoxLayout* layout) {
     pgLists = new QTabWidget(this);
     pgLists->setObjectName(QStringLiteral("pgLists"));
     auto* list_page = new QWidget(pgLists);
@@ -157,14 +160,15 @@ void CrewScreen::build() {
     list_total->addWidget(lists_total);
     list_total->addWidget(lists_cur);
     list_layout->addLayout(list_total);
-    pgLists->addTab(list_page, QStringLiteral(" LIST"));
-    pgLists->addTab(new QWidget(pgLists), QStringLiteral(" EDIT"));
-    pgLists->addTab(new QWidget(pgLists), QStringLiteral(" ADD"));
+    pgLists->addTab(list_page, tr(" LIST"));
+    pgLists->addTab(new QWidget(pgLists), tr(" EDIT"));
+    pgLists->addTab(new QWidget(pgLists), tr(" ADD"));
     layout->addWidget(pgLists, 1);
     connect(pgLists, &QTabWidget::currentChanged, this,
             [this](int index) { page_clicked(pgLists, index); });
+}
 
-    // The lines.
+void CrewScreen::build_lines(QVBoxLayout* layout) {
     pgLines = new QTabWidget(this);
     pgLines->setObjectName(QStringLiteral("pgLines"));
     auto* line_page = new QWidget(pgLines);
@@ -188,14 +192,17 @@ void CrewScreen::build() {
     line_total->addWidget(lines_total);
     line_total->addWidget(lines_cur);
     line_layout->addLayout(line_total);
-    pgLines->addTab(line_page, QStringLiteral("LIST"));
-    for (const char* page : {"EDIT", "ADD", "GENERATE", "CLEAR LIST"}) {
-        pgLines->addTab(new QWidget(pgLines), QString::fromLatin1(page));
-    }
+    pgLines->addTab(line_page, tr("LIST"));
+    pgLines->addTab(new QWidget(pgLines), tr("EDIT"));
+    pgLines->addTab(new QWidget(pgLines), tr("ADD"));
+    pgLines->addTab(new QWidget(pgLines), tr("GENERATE"));
+    pgLines->addTab(new QWidget(pgLines), tr("CLEAR LIST"));
     layout->addWidget(pgLines, 1);
     connect(pgLines, &QTabWidget::currentChanged, this,
             [this](int index) { page_clicked(pgLines, index); });
+}
 
+void CrewScreen::shape_grids() {
     const int ch = fontMetrics().averageCharWidth();
     for (QTableView* view : {lists, lines}) {
         app::make_row_list(view);
@@ -221,18 +228,24 @@ void CrewScreen::build() {
     setMinimumSize(ch * 100, ch * 60);
 }
 
-void CrewScreen::set_caption() {
-    setWindowTitle("Salary Lists << " + velmo_.mVessel.trimmed() + " >>");
+void CrewScreen::show_controls() {
+    const salary::ListsControls c =
+        salary::controls_of(state_, velmo_.mVessel.toStdString(), currencies(), util::today());
+    setWindowTitle(QString::fromStdString(c.caption));
+    opOwner->setText(QString::fromStdString(c.type_names[0]));
+    opCharterer->setText(tr("CHARTERER'S"));
+    opNational->setText(QString::fromStdString(c.type_names[2]));
+    opOwner->setChecked(state_.own_chrs == salary::kOwnersList);
+    opCharterer->setChecked(state_.own_chrs == salary::kCharterersList);
+    opNational->setChecked(state_.own_chrs == salary::kNationalList);
+    lists_cur->setCaption(QString::fromStdString(c.currency));
+    lines_cur->setCaption(QString::fromStdString(c.currency));
+    spYear->setMaximum(c.last_year);
+    spYear->setValue(QString::fromStdString(state_.year).toInt());
 }
 
 void CrewScreen::set_type(char own_chrs) {
-    mOwn_chrs = own_chrs;
-    opOwner->setChecked(own_chrs == salary::kOwnersList);
-    opCharterer->setChecked(own_chrs == salary::kCharterersList);
-    opNational->setChecked(own_chrs == salary::kNationalList);
-    const QString currency = QString::fromStdString(salary::list_currency(own_chrs, currencies()));
-    lists_cur->setCaption(currency);
-    lines_cur->setCaption(currency);
+    state_ = salary::choose_type(state_, own_chrs);
     refresh_exp();
 }
 
@@ -254,6 +267,12 @@ int CrewScreen::selected_line_row() const {
     return index.isValid() ? index.row() : -1;
 }
 
+int CrewScreen::highlighted_row(const QTableView* view) {
+    const QModelIndex index = view->currentIndex();
+    if (!index.isValid() || !view->selectionModel()->isRowSelected(index.row(), {})) return -1;
+    return index.row();
+}
+
 void CrewScreen::select_list_row(int row) {
     in_page_ = true;
     if (row >= 0 && row < lists_model->rowCount()) {
@@ -264,10 +283,10 @@ void CrewScreen::select_list_row(int row) {
 }
 
 void CrewScreen::refresh_exp(bool noclear, bool norefresh) {
-    set_caption();
+    show_controls();
     const std::string vessel = app::stored(velmo_.mVessel);
     std::vector<salary::ListRow> rows;
-    if (!util::blank(vessel)) rows = salary::read_lists(vessel, mOwn_chrs, mYear);
+    if (!util::blank(vessel)) rows = salary::read_lists(vessel, state_.own_chrs, state_.year);
     in_page_ = true;
     if (!noclear) lists_model->setRowCount(0);
     Decimal total;
@@ -299,27 +318,22 @@ void CrewScreen::refresh_exp(bool noclear, bool norefresh) {
 void CrewScreen::init_exp() {
     int row = selected_list_row();
     if (row < 0 && lists_model->rowCount() > 0) row = 0;
+    state_ = salary::make_current(state_, row < 0 ? std::string() : list_code(row));
     if (row < 0) {
-        mKod_crls.clear();
-        list.reset();
-        mAmount = Decimal();
         lines_model->setRowCount(0);
         lines_total->setText(QString::fromStdString(Decimal().to_string(2)));
         return;
     }
-    mKod_crls = list_code(row);
-    list = salary::read_list_state(mKod_crls, mYear);
-    mAmount = list ? list->amount : Decimal();
     refresh_clist();
 }
 
 void CrewScreen::refresh_clist(bool notclear) {
     const int selected_line = selected_line_row();
     if (!notclear) lines_model->setRowCount(0);
-    if (mKod_crls.empty()) return;
-    salary::upgrade_lines_table(mYear);
-    const std::vector<salary::LineRow> rows = salary::read_line_rows(
-        mKod_crls, mYear, chrl == 2 ? salary::Language::kRussian : salary::Language::kEnglish);
+    if (state_.kod_crls.empty()) return;
+    salary::upgrade_lines_table(state_.year);
+    const std::vector<salary::LineRow> rows =
+        salary::read_line_rows(state_.kod_crls, state_.year, state_.language);
     Decimal total;
     for (size_t i = 0; i < rows.size(); ++i) {
         const salary::LineRow& r = rows[i];
@@ -354,10 +368,10 @@ void CrewScreen::refresh_clist(bool notclear) {
 void CrewScreen::show_list_amount() {
     // The operation on the lines wrote the list's amount; the row of the list shows it again.
     const int row = selected_list_row();
+    const std::string current = state_.kod_crls;
     refresh_exp(false, true);
     select_list_row(row);
-    list = salary::read_list_state(mKod_crls, mYear);
-    mAmount = list ? list->amount : Decimal();
+    state_ = salary::make_current(state_, current);
 }
 
 bool CrewScreen::reported(const xbase::Status& st) {
@@ -367,18 +381,11 @@ bool CrewScreen::reported(const xbase::Status& st) {
 }
 
 int CrewScreen::change_year(int n) {
-    const std::string year = std::to_string(n);
-    if (year != mYear) {
-        const std::string before = mYear;
-        mYear = year;
-        if (storage::NEW_YEAR(year)) {
-            refresh_exp();
-        } else {
-            mYear = before;
-        }
-    }
-    spYear->setValue(QString::fromStdString(mYear).toInt());
-    return QString::fromStdString(mYear).toInt();
+    const std::string before = state_.year;
+    state_ = salary::change_year(state_, n, util::today());
+    if (state_.year != before) refresh_exp();
+    spYear->setValue(QString::fromStdString(state_.year).toInt());
+    return spYear->value();
 }
 
 void CrewScreen::page_clicked(QTabWidget* pages, int index) {
@@ -412,11 +419,12 @@ void CrewScreen::page_clicked(QTabWidget* pages, int index) {
 void CrewScreen::edit_list(bool adding) {
     const std::string vessel = app::stored(velmo_.mVessel);
     if (adding) {
-        if (util::blank(vessel)) {
-            ask("Select Vessel, Please ...", util::Buttons::kOk, util::Icon::kQuestion);
+        if (const std::string refusal = salary::add_list_refusal(vessel); !refusal.empty()) {
+            ask(refusal, util::Buttons::kOk, util::Icon::kQuestion);
             return;
         }
-        EdCrewl editor(QStringLiteral("ADD"), vessel, mOwn_chrs, {}, mYear, this);
+        EdCrewl editor(QString::fromLatin1(salary::kAddMode), vessel, state_.own_chrs, {},
+                       state_.year, this);
         const std::string code = editor.run();
         if (code.empty()) return;
         refresh_exp();
@@ -428,7 +436,8 @@ void CrewScreen::edit_list(bool adding) {
     }
     if (lists_model->rowCount() == 0) return;
     const int row = std::max(0, selected_list_row());
-    EdCrewl editor(QStringLiteral("EDIT"), vessel, mOwn_chrs, list_code(row), mYear, this);
+    EdCrewl editor(QString::fromLatin1(salary::kEditMode), vessel, state_.own_chrs, list_code(row),
+                   state_.year, this);
     if (editor.run().empty()) return;
     refresh_exp(true, true);
     select_list_row(row);
@@ -436,29 +445,31 @@ void CrewScreen::edit_list(bool adding) {
 }
 
 void CrewScreen::delete_list() {
-    const int row = selected_list_row();
+    // Only the highlighted row: Del after the highlight was taken off deletes nothing.
+    const int row = highlighted_row(lists);
     if (row < 0) return;
-    const std::string text = "Delete " + lists_model->item(row, 2)->text().toStdString() + " ?";
+    const std::string text =
+        salary::delete_question(lists_model->item(row, 2)->text().toStdString());
     if (ask(text, util::Buttons::kYesNo, util::Icon::kQuestion, std::nullopt, delete_title()) !=
         util::Answer::kYes) {
         return;
     }
     bool ledger_changed = false;
-    reported(salary::delete_list(list_code(row), mYear, &ledger_changed));
+    reported(salary::delete_list(list_code(row), state_.year, &ledger_changed));
     if (ledger_changed) emit velmo_.payments_changed();
     refresh_exp();
 }
 
 void CrewScreen::edit_line(bool adding) {
     if (adding) {
-        if (mKod_crls.empty() || !list) {
-            ask("Select Period, Please ...", util::Buttons::kOk, util::Icon::kQuestion);
+        if (const std::string refusal = salary::add_line_refusal(state_); !refusal.empty()) {
+            ask(refusal, util::Buttons::kOk, util::Icon::kQuestion);
             return;
         }
-        EdCrews editor(QStringLiteral("ADD"), list->header, {}, this);
+        EdCrews editor(QString::fromLatin1(salary::kLineAddMode), state_.list->header, {}, this);
         const std::string code = editor.run();
         if (code.empty()) return;
-        reported(salary::refresh_list_amount(mKod_crls, mYear));
+        reported(salary::refresh_list_amount(state_.kod_crls, state_.year));
         refresh_clist();
         show_list_amount();
         for (int row = 0; row < lines_model->rowCount(); ++row) {
@@ -466,56 +477,58 @@ void CrewScreen::edit_line(bool adding) {
         }
         return;
     }
-    if (lines_model->rowCount() == 0 || !list) return;
+    if (lines_model->rowCount() == 0 || !state_.list) return;
     const int row = std::max(0, selected_line_row());
-    EdCrews editor(QStringLiteral("EDIT"), list->header, line_code(row), this);
+    EdCrews editor(QString::fromLatin1(salary::kLineEditMode), state_.list->header, line_code(row),
+                   this);
     if (editor.run().empty()) return;
-    reported(salary::refresh_list_amount(mKod_crls, mYear));
+    reported(salary::refresh_list_amount(state_.kod_crls, state_.year));
     refresh_clist(true);
     show_list_amount();
 }
 
 void CrewScreen::delete_line() {
-    const int row = selected_line_row();
+    // Only the highlighted row: Del after the highlight was taken off deletes nothing.
+    const int row = highlighted_row(lines);
     if (row < 0) return;
-    const std::string text = "Delete " + lines_model->item(row, 1)->text().toStdString() + " ?";
+    const std::string text =
+        salary::delete_question(lines_model->item(row, 1)->text().toStdString());
     if (ask(text, util::Buttons::kYesNo, util::Icon::kQuestion, std::nullopt, delete_title()) !=
         util::Answer::kYes) {
         return;
     }
-    reported(salary::delete_line(line_code(row), mYear));
+    reported(salary::delete_line(line_code(row), state_.year));
     refresh_exp(false);
 }
 
 void CrewScreen::new_list() {
-    if (mKod_crls.empty() || !list) return;
-    if (salary::list_has_lines(mKod_crls, mYear) && !list->unfinished) {
-        ask("Crew List Is Not Empty ...", util::Buttons::kOk, util::Icon::kStop);
+    if (state_.kod_crls.empty() || !state_.list) return;
+    if (const std::string refusal = salary::generate_refusal(state_); !refusal.empty()) {
+        ask(refusal, util::Buttons::kOk, util::Icon::kStop);
         return;
     }
     const salary::GenerationResult generated =
-        salary::generate_list(list->header, velmo_.mKod_f, pricing());
+        salary::generate_list(state_.list->header, velmo_.mKod_f, pricing());
     if (!generated.error.empty()) ask(generated.error, util::Buttons::kOk, util::Icon::kStop);
     refresh_clist();
     show_list_amount();
 }
 
 void CrewScreen::clear_list() {
-    if (mKod_crls.empty()) return;
-    if (ask("Do You Want To Clear Crew List ?", util::Buttons::kYesNo, util::Icon::kQuestion,
+    if (state_.kod_crls.empty()) return;
+    if (ask(salary::kClearQuestion, util::Buttons::kYesNo, util::Icon::kQuestion,
             util::Answer::kNo) != util::Answer::kYes) {
         return;
     }
-    reported(salary::clear_list(mKod_crls, mYear).status());
+    reported(salary::clear_list(state_.kod_crls, state_.year).status());
     refresh_clist();
     show_list_amount();
 }
 
 void CrewScreen::do_rep(const QString& what_do) {
-    if (mKod_crls.empty()) return;
+    if (state_.kod_crls.empty()) return;
     const report::PrintJob job = salary::salary_print_job(
-        mKod_crls, mYear, chrl == 2 ? salary::Language::kRussian : salary::Language::kEnglish,
-        currencies(), util::tables_code_page());
+        state_.kod_crls, state_.year, state_.language, currencies(), util::tables_code_page());
     filrep = QString::fromStdString(job.layout);
     for (int i = 0; i < 4; ++i) {
         const auto e = job.header.find("sal" + std::to_string(i + 1));
@@ -543,10 +556,9 @@ void CrewScreen::do_rep(const QString& what_do) {
 }
 
 void CrewScreen::word_list() {
-    if (mKod_crls.empty()) return;
-    salary::make_salary_document(
-        mKod_crls, mYear, chrl == 2 ? salary::Language::kRussian : salary::Language::kEnglish,
-        util::tables_code_page());
+    if (state_.kod_crls.empty()) return;
+    salary::make_salary_document(state_.kod_crls, state_.year, state_.language,
+                                 util::tables_code_page());
 }
 
 bool CrewScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -576,7 +588,7 @@ bool CrewScreen::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == spYear && event->type() == QEvent::FocusOut) {
-        spYear->setValue(QString::fromStdString(mYear).toInt());
+        spYear->setValue(QString::fromStdString(state_.year).toInt());
     }
     return QWidget::eventFilter(watched, event);
 }

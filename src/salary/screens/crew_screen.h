@@ -1,7 +1,9 @@
 // crew: the Salary Lists screen. For the current vessel, one year and one list type: the salary
 // lists above and the lines of the selected list below; adding, editing and deleting lists
 // (ed_crewl) and lines (ed_crews), generating and clearing a list's lines, and its printed and
-// Word salary lists. Reachable by the other screens as oFormCrew.
+// Word salary lists. The screen keeps one salary::ListsState and shows what the logic gives
+// (salary::controls_of); it holds no rule of its own. Reachable by the other screens as
+// oFormCrew.
 #pragma once
 
 #include <QButtonGroup>
@@ -18,9 +20,10 @@
 
 #include "app/shared/fields.h"
 #include "platform/report/preview_dialog.h"
-#include "salary/lists_view.h"
+#include "salary/lists_state.h"
 
 class QPushButton;
+class QVBoxLayout;
 
 namespace app {
 class Velmo;
@@ -35,12 +38,7 @@ class CrewScreen : public QWidget {
     ~CrewScreen() override;
 
     // The screen's state.
-    std::string mYear;
-    char mOwn_chrs = salary::kOwnersList;
-    std::string mKod_crls;
-    std::optional<salary::ListState> list;  // the current list's header, when it is found
-    xbase::Decimal mAmount;
-    int chrl = 1;  // 1 English names, 2 Russian names
+    const salary::ListsState& state() const { return state_; }
 
     // The lists of the year and type; `noclear` rewrites the rows in place, `norefresh` keeps
     // the current list.
@@ -57,25 +55,25 @@ class CrewScreen : public QWidget {
     void new_list();
     void clear_list();
 
-    QSpinBox* spYear;
-    QRadioButton* opOwner;
-    QRadioButton* opCharterer;
-    QRadioButton* opNational;
-    QTabWidget* pgLists;
-    QTableView* lists;
-    QStandardItemModel* lists_model;
-    QLineEdit* lists_total;
-    app::DoubleLabel* lists_cur;
-    QTabWidget* pgLines;
-    QTableView* lines;
-    QStandardItemModel* lines_model;
-    QLineEdit* lines_total;
-    app::DoubleLabel* lines_cur;
-    QToolButton* btEnglish;
-    QToolButton* btRussian;
-    QPushButton* ComPrint;
-    QPushButton* ComPreview;
-    QToolButton* btWord;
+    QSpinBox* spYear = nullptr;
+    QRadioButton* opOwner = nullptr;
+    QRadioButton* opCharterer = nullptr;
+    QRadioButton* opNational = nullptr;
+    QTabWidget* pgLists = nullptr;
+    QTableView* lists = nullptr;
+    QStandardItemModel* lists_model = nullptr;
+    QLineEdit* lists_total = nullptr;
+    app::DoubleLabel* lists_cur = nullptr;
+    QTabWidget* pgLines = nullptr;
+    QTableView* lines = nullptr;
+    QStandardItemModel* lines_model = nullptr;
+    QLineEdit* lines_total = nullptr;
+    app::DoubleLabel* lines_cur = nullptr;
+    QToolButton* btEnglish = nullptr;
+    QToolButton* btRussian = nullptr;
+    QPushButton* ComPrint = nullptr;
+    QPushButton* ComPreview = nullptr;
+    QToolButton* btWord = nullptr;
 
     // The printout: "PRINT" or "VIEW"; the preview shown last (tests close it).
     void do_rep(const QString& what_do);
@@ -89,8 +87,11 @@ class CrewScreen : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void build();
-    void set_caption();
+    void build_top(QVBoxLayout* layout);
+    void build_lists(QVBoxLayout* layout);
+    void build_lines(QVBoxLayout* layout);
+    void shape_grids();
+    void show_controls();
     void set_type(char own_chrs);
     void edit_list(bool adding);
     void delete_list();
@@ -99,12 +100,15 @@ class CrewScreen : public QWidget {
     void word_list();
     int selected_list_row() const;
     int selected_line_row() const;
+    // The highlighted row of a grid: its current row while that is selected; -1 otherwise.
+    static int highlighted_row(const QTableView* view);
     void select_list_row(int row);
     std::string list_code(int row) const;
     std::string line_code(int row) const;
     void page_clicked(QTabWidget* pages, int index);
 
     app::Velmo& velmo_;
+    salary::ListsState state_;
     QPointer<report::PreviewDialog> preview_;
     bool modal_preview_ = true;
     bool in_page_ = false;

@@ -388,7 +388,7 @@ TEST_F(SalaryScreens, ScreenShowsTheListsOfTheTypeWithTheLinesOfTheSelectedOne) 
     EXPECT_EQ(cell(screen.lists_model, 3, 4), "0.00");
     EXPECT_EQ(screen.lists_total->text(), "44154.60");
     EXPECT_EQ(screen.lists->currentIndex().row(), 3);
-    EXPECT_FALSE(screen.mKod_crls.empty());
+    EXPECT_FALSE(screen.state().kod_crls.empty());
     const int lines = screen.lines_model->rowCount();
     ASSERT_GT(lines, 0);
     EXPECT_EQ(screen.lines_total->text(), "33896.27");
@@ -400,7 +400,7 @@ TEST_F(SalaryScreens, ScreenShowsTheListsOfTheTypeWithTheLinesOfTheSelectedOne) 
     // Russian names in place.
     const QString english_name = cell(screen.lines_model, 0, 1);
     QTest::mouseClick(screen.btRussian, Qt::LeftButton);
-    EXPECT_EQ(screen.chrl, 2);
+    EXPECT_EQ(screen.state().language, salary::Language::kRussian);
     EXPECT_EQ(screen.lines_model->rowCount(), lines);
     EXPECT_NE(cell(screen.lines_model, 0, 1), english_name);
     EXPECT_EQ(cell(screen.lines_model, 0, 1).count(u' '), 2);  // family, given, patronymic
@@ -411,14 +411,14 @@ TEST_F(SalaryScreens, ScreenShowsTheListsOfTheTypeWithTheLinesOfTheSelectedOne) 
     // Moving to another list makes it current.
     screen.lists->setFocus();
     QTest::keyClick(screen.lists, Qt::Key_Up);
-    EXPECT_EQ(screen.mKod_crls, period_list);
+    EXPECT_EQ(screen.state().kod_crls, period_list);
     EXPECT_EQ(screen.lines_model->rowCount(), 0);
     EXPECT_EQ(screen.lines_total->text(), "0.00");
 
     // "D" relabels both totals with the national currency.
     QTest::mouseClick(screen.opNational, Qt::LeftButton, {},
                       QPoint(8, screen.opNational->height() / 2));
-    EXPECT_EQ(screen.mOwn_chrs, 'D');
+    EXPECT_EQ(screen.state().own_chrs, 'D');
     EXPECT_EQ(screen.lists_cur->LabOrig->text(), "RUB");
     EXPECT_EQ(screen.lines_cur->LabOrig->text(), "RUB");
     EXPECT_EQ(screen.lists_model->rowCount(), 0);
@@ -432,7 +432,7 @@ TEST_F(SalaryScreens, ScreenShowsTheListsOfTheTypeWithTheLinesOfTheSelectedOne) 
     screen.spYear->setFocus();
     screen.spYear->setValue(2023);
     QTest::keyClick(screen.spYear, Qt::Key_Return);
-    EXPECT_EQ(screen.mYear, kYear);
+    EXPECT_EQ(screen.state().year, kYear);
     EXPECT_EQ(screen.spYear->value(), 2026);
 
     // The printout of the current list previews with its layout.
@@ -448,7 +448,7 @@ TEST_F(SalaryScreens, GenerateRefusesAListWithLinesAndTheAmountFollowsTheLines) 
     CrewScreen screen(velmo);
     screen.show();
     QApplication::processEvents();
-    const std::string code = screen.mKod_crls;
+    const std::string code = screen.state().kod_crls;
     const int lines = screen.lines_model->rowCount();
     ASSERT_GT(lines, 0);
 
@@ -470,7 +470,7 @@ TEST_F(SalaryScreens, GenerateRefusesAListWithLinesAndTheAmountFollowsTheLines) 
     screen.lists->setFocus();
     QTest::keyClick(screen.lists, Qt::Key_Up);
     QTest::keyClick(screen.lists, Qt::Key_Down);
-    EXPECT_EQ(screen.mKod_crls, code);
+    EXPECT_EQ(screen.state().kod_crls, code);
     EXPECT_EQ(stored_amount(code), "0.00");
 
     click_page(screen.pgLines, 3);  // GENERATE on the empty list
@@ -516,7 +516,7 @@ TEST_F(SalaryScreens, DeletingAnAcceptedListDeletesItsLedgerEntryInTheAcceptance
     CrewScreen screen(velmo);
     screen.show();
     QApplication::processEvents();
-    const std::string november = screen.mKod_crls;
+    const std::string november = screen.state().kod_crls;
     ASSERT_TRUE(salary::accept_list(november, kYear, ymd(2027, 1, 10), Decimal(100), Decimal(1),
                                     salary::Currencies{}));
     EXPECT_EQ(ledger_entries(november, "2027"), 1);
@@ -547,7 +547,7 @@ TEST_F(SalaryScreens, AddingWithoutAVesselOrAListSaysWhatIsMissingAndEditRefresh
     // EDIT of the selected list: the header editor on it; the rows stay where they were.
     screen.lists->setFocus();
     QTest::keyClick(screen.lists, Qt::Key_Up);
-    const std::string october = screen.mKod_crls;
+    const std::string october = screen.state().kod_crls;
     app_testing::on_next_modal([&](QWidget* modal) {
         auto* editor = qobject_cast<EdCrewl*>(modal);
         ASSERT_NE(editor, nullptr);
@@ -558,14 +558,14 @@ TEST_F(SalaryScreens, AddingWithoutAVesselOrAListSaysWhatIsMissingAndEditRefresh
         QTest::mouseClick(editor->yes_no1->cmdOK, Qt::LeftButton);
     });
     click_page(screen.pgLists, 1);
-    EXPECT_EQ(screen.mKod_crls, october);
+    EXPECT_EQ(screen.state().kod_crls, october);
     EXPECT_EQ(screen.lists->currentIndex().row(), 1);
     EXPECT_EQ(salary::read_list(october, kYear)->ndaily, 3);
 
     // A type without lists: no current list for a line.
     QTest::mouseClick(screen.opCharterer, Qt::LeftButton, {},
                       QPoint(8, screen.opCharterer->height() / 2));
-    EXPECT_TRUE(screen.mKod_crls.empty());
+    EXPECT_TRUE(screen.state().kod_crls.empty());
     click_page(screen.pgLines, 2);
     click_page(screen.pgLines, 3);  // GENERATE and CLEAR LIST do nothing
     click_page(screen.pgLines, 4);
@@ -645,7 +645,7 @@ TEST_F(SalaryScreens, AnAcceptedListReachesAnOpenPaymentsScreenAndItsYearTheList
     // The Payments screen's year is the year a Salary Lists screen opens on.
     CrewScreen crew(velmo);
     crew.setAttribute(Qt::WA_DeleteOnClose, false);
-    EXPECT_EQ(crew.mYear, std::to_string(pays.state().year));
+    EXPECT_EQ(crew.state().year, std::to_string(pays.state().year));
 
     const std::string code = add('O', 2, ymd(2026, 11, 1), ymd(2026, 11, 30));
     EdCrewl editor("EDIT", bytes("ARCTIC STAR", 20), 'O', code, kYear);
