@@ -74,14 +74,13 @@ TEST_F(HeaderTest, AnAcceptanceDateNeedsALedgerInItsYear) {
 
 TEST_F(HeaderTest, APaymentTypeOfBothSectionsIsFoundForEveryList) {
     // The payment items register allows a type in both sections ("PD"): every list posts it.
-    make_table("MTYPCREW", {{{"typ", text("CRPD")},
-                             {"kuda", text("C")},
-                             {"r_kod", text("O")},
-                             {"razdel", text("PD")}},
-                            {{"typ", text("OWPD")},
-                             {"kuda", text("D")},
-                             {"r_kod", text("O")},
-                             {"razdel", text("PD")}}});
+    make_table(
+        "MTYPCREW",
+        {{{"typ", text("CRPD")}, {"kuda", text("C")}, {"r_kod", text("O")}, {"razdel", text("PD")}},
+         {{"typ", text("OWPD")},
+          {"kuda", text("D")},
+          {"r_kod", text("O")},
+          {"razdel", text("PD")}}});
     EXPECT_EQ(payment_type('O'), "OWPD");
     EXPECT_EQ(payment_type('D'), "OWPD");
     EXPECT_EQ(payment_type('F'), "");  // no charterer's debit

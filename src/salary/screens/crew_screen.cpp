@@ -541,6 +541,7 @@ void CrewScreen::do_rep(const QString& what_do) {
         ask(model.status().message(), util::Buttons::kOk, util::Icon::kStop);
         return;
     }
+    last_report_ = *model;
     if (what_do == QStringLiteral("PRINT")) {
         report::print_model(*model, 1, static_cast<int>(model->pages.size()));
         return;

@@ -78,6 +78,8 @@ class CrewScreen : public QWidget {
     // The printout: "PRINT" or "VIEW"; the preview shown last (tests close it).
     void do_rep(const QString& what_do);
     report::PreviewDialog* preview() const { return preview_; }
+    // The pages of the last printout or preview.
+    const std::optional<report::PageModel>& last_report() const { return last_report_; }
     void set_modal_preview(bool modal) { modal_preview_ = modal; }
     // The layout the last printout chose, and its column headings.
     QString filrep;
@@ -110,6 +112,7 @@ class CrewScreen : public QWidget {
     app::Velmo& velmo_;
     salary::ListsState state_;
     QPointer<report::PreviewDialog> preview_;
+    std::optional<report::PageModel> last_report_;
     bool modal_preview_ = true;
     bool in_page_ = false;
 };
