@@ -107,6 +107,10 @@ void EditForm::reject_asking(const std::string& question, util::Buttons buttons,
     QDialog::reject();
 }
 
+void EditForm::reject() {
+    reject_asking(kSaveEditionQuestion, util::Buttons::kYesNoCancel, [this] { ok_step(); });
+}
+
 std::string EditForm::run() {
     ModalScope scope;
     load_bindings();

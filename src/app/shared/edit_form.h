@@ -23,6 +23,8 @@ class QLineEdit;
 
 namespace app {
 
+inline constexpr const char* kSaveEditionQuestion = "Do You Want To Save Edition?";
+
 class EditForm;
 class FieldBinder;
 
@@ -93,6 +95,10 @@ class EditForm : public QDialog, public EditorHost {
     // entry is saved, Cancel keeps the editor open; No, or no changes, closes it unsaved.
     void reject_asking(const std::string& question, util::Buttons buttons,
                        const std::function<void()>& save);
+    // Every editor's CANCEL and Esc: reject_asking with kSaveEditionQuestion, Yes, No and Cancel;
+    // Yes saves as OK does, and an entry that may not be saved keeps the editor open with what
+    // was typed (its marks show why).
+    void reject() override;
     // Called while the record is the current, locked record of ali: writes what the bindings do
     // not and sets mP_kod. The default takes the code from ali_add_fld or ali_code. A failure
     // leaves the record unsaved and is reported as the save's.

@@ -1,6 +1,7 @@
 #include "app/shared/fields.h"
 #include "app/shared/grid_export.h"
 
+#include <QButtonGroup>
 #include <QToolButton>
 
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QColor>
 #include <QPalette>
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -76,6 +78,19 @@ QToolButton* language_button(QWidget* parent, NamesLanguage language) {
     return button;
 }
 
+LanguageButtons language_buttons(QWidget* parent) {
+    LanguageButtons b;
+    b.english = language_button(parent, NamesLanguage::kEnglish);
+    b.russian = language_button(parent, NamesLanguage::kRussian);
+    b.english->setObjectName(QStringLiteral("english"));
+    b.russian->setObjectName(QStringLiteral("russian"));
+    b.group = new QButtonGroup(parent);
+    b.group->addButton(b.english, 1);
+    b.group->addButton(b.russian, 2);
+    b.english->setChecked(true);
+    return b;
+}
+
 Txt::Txt(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, [this] { waschanged = true; });
 }
@@ -88,6 +103,24 @@ bool Txt::valid() {
 void Txt::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     valid();
+}
+
+void Txt::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange) show_read_only_look(this, isReadOnly());
+}
+
+void show_read_only_look(QWidget* box, bool read_only) {
+    QPalette palette = box->palette();
+    const QPalette standard = QApplication::palette(box);
+    palette.setColor(QPalette::Base, standard.color(read_only ? QPalette::Window : QPalette::Base));
+    box->setPalette(palette);
+}
+
+void make_read_only(QLineEdit* box) {
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    show_read_only_look(box, true);
 }
 
 Edt::Edt(QWidget* parent) : QPlainTextEdit(parent) {
@@ -116,6 +149,11 @@ void Edt::focusInEvent(QFocusEvent* event) {
 void Edt::focusOutEvent(QFocusEvent* event) {
     setCursorWidth(0);
     QPlainTextEdit::focusOutEvent(event);
+}
+
+void Edt::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange) show_read_only_look(this, isReadOnly());
 }
 
 DoubleLabel::DoubleLabel(QWidget* parent) : QWidget(parent) {

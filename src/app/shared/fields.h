@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+class QButtonGroup;
 class QTabWidget;
 class QToolButton;
 class QTableView;
@@ -31,7 +32,15 @@ class Txt : public QLineEdit {
 
   protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };
+
+// Read-only boxes look read-only: the window's colour behind the text instead of the colour of a
+// box one types into. Txt and Edt take the look themselves when set read-only.
+void show_read_only_look(QWidget* box, bool read_only);
+// Makes `box` a box that shows a value and takes none: read-only, with that look, skipped by Tab
+// (a total, a computed amount, a currency).
+void make_read_only(QLineEdit* box);
 
 // Marks a box whose text cannot be taken (red text, `why` as its tool tip), or clears the mark
 // when `why` is empty. The screens keep their OK or SAVE disabled while a box is marked.
@@ -50,9 +59,18 @@ void detach_controls(QObject* screen);
 void make_row_list(QTableView* view);
 
 // The language buttons of every screen that shows names in English or Russian: "EN" and "RU",
-// checkable tool buttons with the language's name as their tool tip.
+// checkable tool buttons with the language's name as their tool tip. Every screen uses these
+// (never buttons of its own captions).
 enum class NamesLanguage { kEnglish, kRussian };
 QToolButton* language_button(QWidget* parent, NamesLanguage language);
+// Both, one checked at a time (English first), named "english" and "russian", in a group whose
+// ids are the screens' chrl: 1 English, 2 Russian.
+struct LanguageButtons {
+    QToolButton* english = nullptr;
+    QToolButton* russian = nullptr;
+    QButtonGroup* group = nullptr;
+};
+LanguageButtons language_buttons(QWidget* parent);
 
 // A multi-line text field for memo texts. Memo texts break their lines with CR LF; the box
 // shows them as lines and gives them back with CR LF again.
@@ -67,6 +85,7 @@ class Edt : public QPlainTextEdit {
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };
 
 // A caption with a shadow: LabOrig over LabShade, both set by the screens (often to a currency
