@@ -64,8 +64,4 @@ std::string generate_refusal(const ListsState& s) {
     return list_has_lines(s.kod_crls, s.year) && !s.list->unfinished ? kListNotEmpty : "";
 }
 
-std::string delete_question(const std::string& row_text) {
-    return "Delete " + row_text + " ?";
-}
-
 }  // namespace salary

@@ -60,7 +60,4 @@ std::string add_line_refusal(const ListsState& s);
 // it was left unfinished.
 std::string generate_refusal(const ListsState& s);
 
-// The question before a list or a line is deleted: "Delete " + its row's text + " ?".
-std::string delete_question(const std::string& row_text);
-
 }  // namespace salary

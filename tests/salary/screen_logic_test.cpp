@@ -50,7 +50,6 @@ TEST(ListsState, AddingSaysWhatIsMissing) {
     s.kod_crls = "LS01";
     s.list = ListState{};
     EXPECT_EQ(add_line_refusal(s), "");
-    EXPECT_EQ(delete_question(" <November 2026>"), "Delete  <November 2026> ?");
 }
 
 class ListsStateTest : public SalaryTest {};

@@ -6,16 +6,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/screens/velmo.h"
 #include "app/shared/fields.h"
+#include "app/shared/questions.h"
 #include "app/shared/text.h"
-#include "platform/report/preview_dialog.h"
-#include "platform/report/print_com.h"
-#include "platform/report/print_job_report.h"
 #include "salary/generation.h"
 #include "salary/print_job.h"
 #include "salary/salary_document_maker.h"
@@ -35,23 +32,21 @@ using xbase::Decimal;
 
 namespace {
 
-constexpr int kCodeRole = Qt::UserRole + 1;
-
-QStandardItem* cell(const QString& text, bool right = false) {
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
 util::Answer ask(const std::string& text, util::Buttons buttons, util::Icon icon,
                  std::optional<util::Answer> default_button = std::nullopt,
                  const std::string& title = {}) {
     return util::interaction().ask(text, buttons, icon, default_button, title);
 }
 
-std::string delete_title() {
-    return util::Question{}.resolved_title() + " ** Delete **";
+// The question before a list or a line is deleted, titled as the deletions of the lists are.
+bool delete_asked(const std::string& what) {
+    util::Question q;
+    q.text = app::delete_question(what);
+    q.buttons = util::Buttons::kYesNo;
+    q.icon = util::Icon::kQuestion;
+    q.default_button = util::Answer::kNo;
+    q.title = util::Question{}.resolved_title() + " ** Delete **";
+    return util::interaction().ask(q) == util::Answer::kYes;
 }
 
 }  // namespace
@@ -76,7 +71,6 @@ CrewScreen::CrewScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
 
 CrewScreen::~CrewScreen() {
     app::detach_controls(this);
-    if (preview_) preview_->deleteLater();
 }
 
 void CrewScreen::build_top(QVBoxLayout* layout) {
@@ -106,16 +100,12 @@ void CrewScreen::build_top(QVBoxLayout* layout) {
     connect(types, &QButtonGroup::idClicked, this,
             [this](int id) { set_type(static_cast<char>(id)); });
     top->addStretch();
-    btEnglish = app::language_button(this, app::NamesLanguage::kEnglish);
-    btEnglish->setObjectName(QStringLiteral("btEnglish"));
-    btRussian = app::language_button(this, app::NamesLanguage::kRussian);
-    btRussian->setObjectName(QStringLiteral("btRussian"));
-    btEnglish->setChecked(true);
-    auto* languages = new QButtonGroup(this);
-    languages->addButton(btEnglish, static_cast<int>(salary::Language::kEnglish));
-    languages->addButton(btRussian, static_cast<int>(salary::Language::kRussian));
-    connect(languages, &QButtonGroup::idClicked, this, [this](int id) {
-        state_ = salary::choose_language(state_, static_cast<salary::Language>(id));
+    const app::LanguageButtons languages = app::language_buttons(this);
+    btEnglish = languages.english;
+    btRussian = languages.russian;
+    connect(languages.group, &QButtonGroup::idClicked, this, [this](int chrl) {
+        state_ = salary::choose_language(
+            state_, chrl == 2 ? salary::Language::kRussian : salary::Language::kEnglish);
         refresh_clist(true);
     });
     top->addWidget(btEnglish);
@@ -142,9 +132,26 @@ void CrewScreen::build_lists(QVBoxLayout* layout) {
     pgLists->setObjectName(QStringLiteral("pgLists"));
     auto* list_page = new QWidget(pgLists);
     auto* list_layout = new QVBoxLayout(list_page);
-    lists_model = new QStandardItemModel(0, 5, this);
-    lists_model->setHorizontalHeaderLabels(
-        {QString(), tr("Accepted"), tr("Period"), tr("Port"), tr("Amount")});
+    lists_model = new app::ListModel({{QString()},
+                                      {tr("Accepted")},
+                                      {tr("Period")},
+                                      {tr("Port")},
+                                      {tr("Amount"), app::kAlignNumber}},
+                                     this);
+    lists_model->show_rows<salary::ListRow>(list_rows_, [](const salary::ListRow& r, int column) {
+        switch (column) {
+            case 1:
+                return r.acc_date.empty() ? QString() : QString::fromStdString(r.acc_date.to_dmy());
+            case 2:
+                return QString::fromStdString(r.period);
+            case 3:
+                return app::shown(r.port);
+            case 4:
+                return QString::fromStdString(r.acc_amo.to_string(2));
+            default:
+                return QString();
+        }
+    });
     lists = new QTableView(list_page);
     lists->setObjectName(QStringLiteral("lists"));
     lists->setModel(lists_model);
@@ -173,9 +180,25 @@ void CrewScreen::build_lines(QVBoxLayout* layout) {
     pgLines->setObjectName(QStringLiteral("pgLines"));
     auto* line_page = new QWidget(pgLines);
     auto* line_layout = new QVBoxLayout(line_page);
-    lines_model = new QStandardItemModel(0, 6, this);
-    lines_model->setHorizontalHeaderLabels(
-        {QString(), tr("Name"), tr("Rank"), QString(), QString(), tr("Amount")});
+    lines_model = new app::ListModel({{QString()},
+                                      {tr("Name")},
+                                      {tr("Rank")},
+                                      {QString()},
+                                      {QString()},
+                                      {tr("Amount"), app::kAlignNumber}},
+                                     this);
+    lines_model->show_rows<salary::LineRow>(line_rows_, [](const salary::LineRow& r, int column) {
+        switch (column) {
+            case 1:
+                return app::shown(r.name);
+            case 2:
+                return app::shown(r.rank);
+            case 5:
+                return " " + QString::fromStdString(r.amount.to_string(2));
+            default:
+                return QString();
+        }
+    });
     lines = new QTableView(line_page);
     lines->setObjectName(QStringLiteral("lines"));
     lines->setModel(lines_model);
@@ -216,8 +239,7 @@ void CrewScreen::shape_grids() {
     lines->setColumnWidth(1, ch * 36);
     lines->setColumnWidth(2, ch * 26);
     for (QLineEdit* total : {lists_total, lines_total}) {
-        total->setReadOnly(true);
-        total->setFocusPolicy(Qt::NoFocus);
+        app::make_read_only(total);
         total->setAlignment(Qt::AlignRight);
         total->setMaximumWidth(ch * 16 + 12);
     }
@@ -250,11 +272,11 @@ void CrewScreen::set_type(char own_chrs) {
 }
 
 std::string CrewScreen::list_code(int row) const {
-    return app::code_bytes(lists_model->item(row, 0)->data(kCodeRole).toByteArray());
+    return list_rows_[static_cast<size_t>(row)].kod_crls;
 }
 
 std::string CrewScreen::line_code(int row) const {
-    return app::code_bytes(lines_model->item(row, 0)->data(kCodeRole).toByteArray());
+    return line_rows_[static_cast<size_t>(row)].kod_crew;
 }
 
 int CrewScreen::selected_list_row() const {
@@ -284,34 +306,20 @@ void CrewScreen::select_list_row(int row) {
 
 void CrewScreen::refresh_exp(bool noclear, bool norefresh) {
     show_controls();
+    const int kept = noclear ? selected_list_row() : -1;
     const std::string vessel = app::stored(velmo_.mVessel);
-    std::vector<salary::ListRow> rows;
-    if (!util::blank(vessel)) rows = salary::read_lists(vessel, state_.own_chrs, state_.year);
     in_page_ = true;
-    if (!noclear) lists_model->setRowCount(0);
+    list_rows_.clear();
+    if (!util::blank(vessel)) list_rows_ = salary::read_lists(vessel, state_.own_chrs, state_.year);
+    lists_model->reload();
     Decimal total;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const salary::ListRow& r = rows[i];
-        QList<QStandardItem*> cells;
-        QStandardItem* code = cell(QString());
-        code->setData(app::code(r.kod_crls), kCodeRole);
-        cells << code
-              << cell(r.acc_date.empty() ? QString() : QString::fromStdString(r.acc_date.to_dmy()))
-              << cell(QString::fromStdString(r.period)) << cell(app::shown(r.port))
-              << cell(QString::fromStdString(r.acc_amo.to_string(2)), true);
-        const int row = static_cast<int>(i);
-        if (noclear && row < lists_model->rowCount()) {
-            for (int c = 0; c < cells.size(); ++c) lists_model->setItem(row, c, cells[c]);
-        } else {
-            lists_model->appendRow(cells);
-        }
-        total += r.acc_amo;
-    }
-    if (noclear) lists_model->setRowCount(static_cast<int>(rows.size()));
+    for (const salary::ListRow& r : list_rows_) total += r.acc_amo;
     lists_total->setText(QString::fromStdString(total.to_string(2)));
-    if (lists_model->rowCount() > 0) lists->resizeColumnToContents(2);
+    if (!list_rows_.empty()) lists->resizeColumnToContents(2);
     in_page_ = false;
-    if (!noclear) select_list_row(lists_model->rowCount() - 1);
+    // In place, the row selected stays selected; otherwise the latest list is.
+    select_list_row(noclear && kept >= 0 ? std::min(kept, lists_model->rowCount() - 1)
+                                         : lists_model->rowCount() - 1);
     if (!norefresh) init_exp();
 }
 
@@ -320,7 +328,8 @@ void CrewScreen::init_exp() {
     if (row < 0 && lists_model->rowCount() > 0) row = 0;
     state_ = salary::make_current(state_, row < 0 ? std::string() : list_code(row));
     if (row < 0) {
-        lines_model->setRowCount(0);
+        line_rows_.clear();
+        lines_model->reload();
         lines_total->setText(QString::fromStdString(Decimal().to_string(2)));
         return;
     }
@@ -329,37 +338,23 @@ void CrewScreen::init_exp() {
 
 void CrewScreen::refresh_clist(bool notclear) {
     const int selected_line = selected_line_row();
-    if (!notclear) lines_model->setRowCount(0);
-    if (state_.kod_crls.empty()) return;
-    salary::upgrade_lines_table(state_.year);
-    const std::vector<salary::LineRow> rows =
-        salary::read_line_rows(state_.kod_crls, state_.year, state_.language);
+    line_rows_.clear();
+    if (!state_.kod_crls.empty()) {
+        salary::upgrade_lines_table(state_.year);
+        line_rows_ = salary::read_line_rows(state_.kod_crls, state_.year, state_.language);
+    }
+    lines_model->reload();
     Decimal total;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const salary::LineRow& r = rows[i];
-        QStandardItem* code = cell(QString());
-        code->setData(app::code(r.kod_crew), kCodeRole);
-        QList<QStandardItem*> cells;
-        cells << code << cell(app::shown(r.name)) << cell(app::shown(r.rank)) << cell(QString())
-              << cell(QString()) << cell(" " + QString::fromStdString(r.amount.to_string(2)), true);
-        const int row = static_cast<int>(i);
-        if (notclear && row < lines_model->rowCount()) {
-            for (int c = 0; c < cells.size(); ++c) lines_model->setItem(row, c, cells[c]);
-        } else {
-            lines_model->appendRow(cells);
-        }
-        total += r.amount;
-    }
-    if (notclear) {
-        lines_model->setRowCount(static_cast<int>(rows.size()));
-        const int row = selected_line >= 0 && selected_line < lines_model->rowCount()
-                            ? selected_line
-                            : lines_model->rowCount() - 1;
-        if (row >= 0) lines->selectRow(row);
-    }
+    for (const salary::LineRow& r : line_rows_) total += r.amount;
     lines_total->setText(QString::fromStdString(total.to_string(2)));
+    const int rows = lines_model->rowCount();
+    if (notclear && rows > 0) {
+        const int row = selected_line >= 0 && selected_line < rows ? selected_line : rows - 1;
+        lines->setCurrentIndex(lines_model->index(row, 1));
+        lines->selectRow(row);
+    }
     if (!notclear) lines->scrollToTop();
-    if (lines_model->rowCount() > 0) {
+    if (rows > 0) {
         lines->resizeColumnToContents(1);
         lines->resizeColumnToContents(2);
     }
@@ -448,12 +443,7 @@ void CrewScreen::delete_list() {
     // Only the highlighted row: Del after the highlight was taken off deletes nothing.
     const int row = highlighted_row(lists);
     if (row < 0) return;
-    const std::string text =
-        salary::delete_question(lists_model->item(row, 2)->text().toStdString());
-    if (ask(text, util::Buttons::kYesNo, util::Icon::kQuestion, std::nullopt, delete_title()) !=
-        util::Answer::kYes) {
-        return;
-    }
+    if (!delete_asked(list_rows_[static_cast<size_t>(row)].period)) return;
     bool ledger_changed = false;
     reported(salary::delete_list(list_code(row), state_.year, &ledger_changed));
     if (ledger_changed) emit velmo_.payments_changed();
@@ -491,12 +481,7 @@ void CrewScreen::delete_line() {
     // Only the highlighted row: Del after the highlight was taken off deletes nothing.
     const int row = highlighted_row(lines);
     if (row < 0) return;
-    const std::string text =
-        salary::delete_question(lines_model->item(row, 1)->text().toStdString());
-    if (ask(text, util::Buttons::kYesNo, util::Icon::kQuestion, std::nullopt, delete_title()) !=
-        util::Answer::kYes) {
-        return;
-    }
+    if (!delete_asked(app::shown(line_rows_[static_cast<size_t>(row)].name).toStdString())) return;
     reported(salary::delete_line(line_code(row), state_.year));
     refresh_exp(false);
 }
@@ -536,24 +521,7 @@ void CrewScreen::do_rep(const QString& what_do) {
         sal[i] = e != job.header.end() ? QString::fromStdString(e->second) : QString();
         salr[i] = r != job.header.end() ? QString::fromStdString(r->second) : QString();
     }
-    auto model = report::build_report(job, storage::os_path(storage::context().program_folder()));
-    if (!model.ok()) {
-        ask(model.status().message(), util::Buttons::kOk, util::Icon::kStop);
-        return;
-    }
-    last_report_ = *model;
-    if (what_do == QStringLiteral("PRINT")) {
-        report::print_model(*model, 1, static_cast<int>(model->pages.size()));
-        return;
-    }
-    if (preview_) preview_->deleteLater();
-    preview_ = new report::PreviewDialog(*model, this);
-    preview_->setAttribute(Qt::WA_DeleteOnClose);
-    if (modal_preview_) {
-        preview_->exec();
-    } else {
-        preview_->show();
-    }
+    report_.show(job, what_do, this);
 }
 
 void CrewScreen::word_list() {

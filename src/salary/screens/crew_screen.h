@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -19,7 +18,8 @@
 #include <string>
 
 #include "app/shared/fields.h"
-#include "platform/report/preview_dialog.h"
+#include "app/shared/list_model.h"
+#include "app/shared/report_output.h"
 #include "salary/lists_state.h"
 
 class QPushButton;
@@ -61,12 +61,12 @@ class CrewScreen : public QWidget {
     QRadioButton* opNational = nullptr;
     QTabWidget* pgLists = nullptr;
     QTableView* lists = nullptr;
-    QStandardItemModel* lists_model = nullptr;
+    app::ListModel* lists_model = nullptr;
     QLineEdit* lists_total = nullptr;
     app::DoubleLabel* lists_cur = nullptr;
     QTabWidget* pgLines = nullptr;
     QTableView* lines = nullptr;
-    QStandardItemModel* lines_model = nullptr;
+    app::ListModel* lines_model = nullptr;
     QLineEdit* lines_total = nullptr;
     app::DoubleLabel* lines_cur = nullptr;
     QToolButton* btEnglish = nullptr;
@@ -77,10 +77,9 @@ class CrewScreen : public QWidget {
 
     // The printout: "PRINT" or "VIEW"; the preview shown last (tests close it).
     void do_rep(const QString& what_do);
-    report::PreviewDialog* preview() const { return preview_; }
-    // The pages of the last printout or preview.
-    const std::optional<report::PageModel>& last_report() const { return last_report_; }
-    void set_modal_preview(bool modal) { modal_preview_ = modal; }
+    report::PreviewDialog* preview() const { return report_.preview(); }
+    void set_modal_preview(bool modal) { report_.set_modal_preview(modal); }
+    const app::ReportOutput& report_output() const { return report_; }
     // The layout the last printout chose, and its column headings.
     QString filrep;
     QString sal[4], salr[4];
@@ -111,9 +110,9 @@ class CrewScreen : public QWidget {
 
     app::Velmo& velmo_;
     salary::ListsState state_;
-    QPointer<report::PreviewDialog> preview_;
-    std::optional<report::PageModel> last_report_;
-    bool modal_preview_ = true;
+    app::ReportOutput report_;
+    std::vector<salary::ListRow> list_rows_;  // the rows of the two grids
+    std::vector<salary::LineRow> line_rows_;
     bool in_page_ = false;
 };
 

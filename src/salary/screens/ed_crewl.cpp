@@ -162,8 +162,7 @@ void EdCrewl::build_ports_and_counts(QGridLayout* grid) {
 
     amount = box(this, "amount", 13);
     amount->setAlignment(Qt::AlignRight);
-    amount->setReadOnly(true);
-    amount->setFocusPolicy(Qt::NoFocus);
+    app::make_read_only(amount);
     amount_cur = new QLabel(this);
     amount_cur->setObjectName(QStringLiteral("amount_cur"));
     grid->addWidget(new QLabel(tr("Estimated Amount"), this), 7, 0);
@@ -178,8 +177,7 @@ void EdCrewl::build_acceptance(QVBoxLayout* layout) {
     app::make_date_box(acc_date);
     acc_amo = box(accept, "acc_amo", 13);
     acc_cur = box(accept, "acc_cur", 3);
-    acc_cur->setReadOnly(true);
-    acc_cur->setFocusPolicy(Qt::NoFocus);
+    app::make_read_only(acc_cur);
     acc_roe = box(accept, "acc_roe", 17);
     acc_amodm = box(accept, "acc_amodm", 13);
     app::make_amount_box(acc_amo, {.whole = 9, .decimals = 2});
@@ -387,11 +385,6 @@ bool EdCrewl::save_entry() {
         if (app::Velmo* velmo = app::oVelmo()) emit velmo->payments_changed();
     }
     return true;
-}
-
-void EdCrewl::reject() {
-    reject_asking("Do You Want To Save Changes ?", util::Buttons::kYesNoCancel,
-                  [this] { ok_step(); });
 }
 
 }  // namespace salary_screens

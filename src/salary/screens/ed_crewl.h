@@ -56,7 +56,6 @@ class EdCrewl : public app::EditForm {
   protected:
     bool check_save() override;
     bool save_entry() override;
-    void reject() override;
 
   private:
     void build_period(QGridLayout* grid);

@@ -9,8 +9,8 @@
 #include "app/shared/amount_box.h"
 #include "app/shared/field_binder.h"
 #include "app/shared/fields.h"
+#include "app/shared/questions.h"
 #include "app/shared/text.h"
-#include "salary/lists_state.h"
 #include "salary/lists_view.h"
 #include "salary/screens/screen_settings.h"
 #include "util/interaction.h"
@@ -27,10 +27,7 @@ QLineEdit* box(QWidget* parent, const char* name, int chars, bool read_only = fa
     auto* b = new QLineEdit(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setMaximumWidth(b->fontMetrics().averageCharWidth() * (chars + 3) + 12);
-    if (read_only) {
-        b->setReadOnly(true);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    if (read_only) app::make_read_only(b);
     return b;
 }
 
@@ -273,10 +270,14 @@ void EdCrews::build_detail(QVBoxLayout* layout) {
     item_rate = box(this, "item_rate", 12);
     app::make_amount_box(item_rate, {.whole = 9, .decimals = 2});
     item_unit = box(this, "item_unit", 11, true);
+    item_unit->setMinimumWidth(
+        item_unit->fontMetrics().horizontalAdvance(QStringLiteral("/ day(m) ")) + 16);
     item_amount = box(this, "item_amount", 12);
     app::make_amount_box(item_amount, {.whole = 9, .decimals = 2, .negative = true});
     item_count = box(this, "item_count", 10);
     item_count->setAlignment(Qt::AlignRight);
+    item_count->setMinimumWidth(
+        item_count->fontMetrics().horizontalAdvance(QStringLiteral("0.00000")) + 16);
     // The count's mask "999": digits only, so that no text becomes a count of 0.
     item_count->setValidator(new app::BoxRule(false, QStringLiteral("[0-9]{0,3}"), item_count));
     add_voyage = new QToolButton(this);
@@ -483,9 +484,10 @@ void EdCrews::delete_item() {
     if (!row) return;
     const salary::LineItem& item = line_.items[*row];
     util::Question q;
-    q.text = salary::delete_question(app::shown(util::trim(item.name_typ)).toStdString());
+    q.text = app::delete_question(app::shown(util::trim(item.name_typ)).toStdString());
     q.buttons = util::Buttons::kYesNo;
     q.icon = util::Icon::kQuestion;
+    q.default_button = util::Answer::kNo;
     q.title = util::Question{}.resolved_title() + " ** Delete **";
     if (util::interaction().ask(q) != util::Answer::kYes) return;
     line_.remove_item(*row);
@@ -515,11 +517,6 @@ bool EdCrews::save_entry() {
     mP_kod = *saved;
     saved_ = true;
     return true;
-}
-
-void EdCrews::reject() {
-    reject_asking("Do You Want To Save Changes ?", util::Buttons::kYesNoCancel,
-                  [this] { ok_step(); });
 }
 
 }  // namespace salary_screens

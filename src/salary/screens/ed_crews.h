@@ -91,7 +91,6 @@ class EdCrews : public app::EditForm {
   protected:
     bool check_save() override;
     bool save_entry() override;
-    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

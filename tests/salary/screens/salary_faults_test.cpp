@@ -5,6 +5,7 @@
 #include <QHeaderView>
 
 #include "platform/report/preview_dialog.h"
+#include "platform/report/print_job_report.h"
 #include "salary/screens/crew_screen.h"
 #include "salary/screens/ed_crewl.h"
 #include "salary/screens/ed_crews.h"
@@ -60,8 +61,10 @@ TEST_F(SalaryFaults, TheRussianPreviewKeepsItemHeadingsWholeAndNamesFurtherItems
     QTest::mouseClick(screen.btRussian, Qt::LeftButton);
     QTest::mouseClick(screen.ComPreview, Qt::LeftButton);
     EXPECT_EQ(screen.filrep, QStringLiteral("SALARY5"));
-    ASSERT_TRUE(screen.last_report());
-    const QStringList texts = report_lines(*screen.last_report());
+    const auto pages =
+        report::build_report(screen.report_output().last_job(), app::report_layout_folder());
+    ASSERT_TRUE(pages.ok());
+    const QStringList texts = report_lines(*pages);
     const std::string all = texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Сверхурочные"))) << all;
     EXPECT_FALSE(texts.contains(QStringLiteral("Сверхурочны"))) << all;
@@ -180,7 +183,7 @@ TEST_F(SalaryFaults, DelOnARowNoLongerHighlightedDeletesNothing) {
     const std::vector<util::Question> asked = demo.ui().questions();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].text, "Delete Basic Wage ?");
-    EXPECT_EQ(asked[1].text, "Do You Want To Save Changes ?");
+    EXPECT_EQ(asked[1].text, app::kSaveEditionQuestion);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 
 #include "app/app_test_support.h"
@@ -55,8 +56,8 @@ inline void click_page(QTabWidget* pages, int index) {
     QApplication::processEvents();
 }
 
-inline QString cell(QStandardItemModel* model, int row, int column) {
-    return model->item(row, column)->text();
+inline QString cell(const QAbstractItemModel* model, int row, int column) {
+    return model->index(row, column).data().toString();
 }
 
 // Takes the highlight off the current row of `view` as a user does, with Ctrl and a click.

@@ -158,7 +158,7 @@ TEST_F(SalaryScreens, EscOnAChangedHeaderAsksAndCancelKeepsTheEditorOpen) {
     EXPECT_TRUE(still_open);
     const std::vector<util::Question> asked = demo.ui().questions();
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].text, "Do You Want To Save Changes ?");
+    EXPECT_EQ(asked[0].text, app::kSaveEditionQuestion);
     EXPECT_EQ(salary::read_list(code, kYear)->nvoy, 1);  // nothing written
 }
 
