@@ -232,13 +232,22 @@ void EdCrewl::connect_boxes() {
         });
     }
     connect(acc_amodm, &QLineEdit::editingFinished, this, [this] { edited(); });
+    // A whole acceptance date typed enables the amount at once, so that Tab goes on to it; one
+    // in a year without a payments ledger is said when the box is left.
+    connect(acc_date, &QLineEdit::textEdited, this, [this] {
+        const std::optional<Date> d = typed_date(acc_date);
+        if (showing_ || !d || d->empty()) return;
+        edit_ = salary::enter_acc_date(edit_, *d);
+        show_view();
+        refresh_ok();
+    });
     connect(acc_date, &QLineEdit::editingFinished, this, [this] {
         if (showing_) return;
-        const Date before = edit_.acc_date;
         read_boxes();
-        if (const auto d = typed_date(acc_date); d && *d != before) {
-            edit_ = salary::enter_acc_date(edit_, *d);
-            if (!d->empty() && !edit_.acc_ledger) stop(salary::no_ledger_message(d->year()));
+        const std::optional<Date> d = typed_date(acc_date);
+        if (d && !d->empty() && !edit_.acc_ledger && *d != warned_date_) {
+            warned_date_ = *d;
+            stop(salary::no_ledger_message(d->year()));
         }
         show_edit();
         show_view();

@@ -74,6 +74,7 @@ class EdCrewl : public app::EditForm {
     salary::HeaderEdit edit_;
     salary::Currencies currencies_;
     QButtonGroup* kinds_ = nullptr;
+    xbase::Date warned_date_;  // the acceptance date last said to have no ledger
     bool opened_ = false;
     bool showing_ = false;
     bool saved_ = false;

@@ -105,6 +105,29 @@ TEST_F(SalaryFaults, AnAmountTypedWithACommaIsShownBackWithAPoint) {
     EXPECT_EQ(amount, QStringLiteral("38893.02"));
 }
 
+TEST_F(SalaryFaults, TabAfterTheAcceptanceDateGoesOnToTheAmount) {
+    // Keyboard only: the date typed without dots, Tab, the amount with a comma, Tab.
+    const std::string code = add('O', 2, ymd(2026, 11, 1), ymd(2026, 11, 30));
+    EdCrewl editor("EDIT", bytes("NORTHERN LIGHT", 20), 'O', code, kYear);
+    QString focused, amount;
+    app_testing::on_next_modal([&](QWidget*) {
+        editor.acc_date->setFocus(Qt::TabFocusReason);
+        app_testing::type_text(editor.acc_date, QStringLiteral("10122026"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "";
+        app_testing::type_text(QApplication::focusWidget(), QStringLiteral("1500,5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        amount = editor.acc_amo->text();
+        QTest::mouseClick(editor.yes_no1->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(editor.run(), code);
+    EXPECT_EQ(focused, QStringLiteral("acc_amo"));
+    EXPECT_EQ(amount, QStringLiteral("1500.50"));
+    EXPECT_EQ(salary::read_list_state(code, kYear)->acc_date, ymd(2026, 12, 10));
+}
+
 TEST_F(SalaryFaults, ADayCountTypedForAPerDayServedItemStaysOnOneLineAndWhole) {
     EdCrews editor("ADD", november(), {});
     QString multiplier;
