@@ -412,6 +412,11 @@ void CrewScreen::page_clicked(QTabWidget* pages, int index) {
 }
 
 void CrewScreen::edit_list(bool adding) {
+    // After the editor, the focus is back on the row it left or saved.
+    struct FocusBack {
+        QWidget* grid;
+        ~FocusBack() { grid->setFocus(Qt::OtherFocusReason); }
+    } back{lists};
     const std::string vessel = app::stored(velmo_.mVessel);
     if (adding) {
         if (const std::string refusal = salary::add_list_refusal(vessel); !refusal.empty()) {
@@ -451,6 +456,10 @@ void CrewScreen::delete_list() {
 }
 
 void CrewScreen::edit_line(bool adding) {
+    struct FocusBack {
+        QWidget* grid;
+        ~FocusBack() { grid->setFocus(Qt::OtherFocusReason); }
+    } back{lines};
     if (adding) {
         if (const std::string refusal = salary::add_line_refusal(state_); !refusal.empty()) {
             ask(refusal, util::Buttons::kOk, util::Icon::kQuestion);

@@ -179,6 +179,19 @@ TEST_F(ListsScreen, EnterOnALineOpensItAndAChangedAmountChangesTheLists) {
     EXPECT_EQ(screen->lines_total->text(), "33385.27");
 }
 
+TEST_F(ListsScreen, AfterAnEditorTheFocusIsBackOnItsGrid) {
+    open();
+    screen->activateWindow();
+    app_testing::on_next_modal([&](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    click_page(screen->pgLists, 1);
+    EXPECT_EQ(screen->focusWidget(), screen->lists);
+    screen->lines->selectRow(0);
+    app_testing::on_next_modal([&](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    click_page(screen->pgLines, 1);
+    EXPECT_EQ(screen->focusWidget(), screen->lines);
+    EXPECT_EQ(screen->lines->currentIndex().row(), 0);
+}
+
 TEST_F(SalaryScreens, DeletingAnAcceptedListDeletesItsLedgerEntryInTheAcceptanceYear) {
     // The November list accepted in January of the next year, the October one in its own year.
     demo.ui().answer(util::Answer::kYes);
