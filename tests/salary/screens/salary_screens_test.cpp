@@ -254,8 +254,7 @@ TEST_F(SalaryScreens, LineAddedToAPeriodListCountsThePeriodsDaysAndTheOnlyItemCa
     const std::vector<util::Question> asked = demo.ui().questions();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, "Delete Basic Wage ?");
-    EXPECT_EQ(asked[0].title, asked[0].resolved_title());
-    EXPECT_NE(asked[0].title.find(" ** Delete **"), std::string::npos);
+    EXPECT_EQ(asked[0].title, util::Question{}.resolved_title() + " ** Delete **");
     const auto items = salary::load_items(saved, kYear);
     ASSERT_EQ(items.size(), 1u);  // the one empty item of a line without items
     EXPECT_TRUE(items[0].kod_sal.empty());
