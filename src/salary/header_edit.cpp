@@ -101,6 +101,7 @@ xbase::Result<HeaderEdit> read_header(const std::string& kod_crls, const std::st
     e.acc_roe = number_or_none(t, "acc_roe");
     e.acc_amodm = number_or_none(t, "acc_amodm");
     e.rem = storage::field_text(t, "rem");
+    e.acc_pkod = storage::field_text(t, "acc_pkod");
     e.accepted = !e.acc_date.empty();
     e.acc_ledger = e.accepted && ledger_exists(e.acc_date.year());
     return e;
@@ -223,6 +224,7 @@ xbase::Result<std::string> save_header(HeaderEdit& e, const Currencies& currenci
             st.ok() ? post_acceptance(a) : xbase::Result<std::string>(st);
         st = p_kod.status();
         if (st.ok()) st = t.put("acc_pkod", Value::Text(*p_kod));
+        if (st.ok()) e.acc_pkod = *p_kod;
     }
     if (!st.ok()) t.discard_change();
     const Status unlocked = lists.unlock();

@@ -40,6 +40,7 @@ struct HeaderEdit {
     std::optional<Decimal> acc_roe;
     std::optional<Decimal> acc_amodm;
     std::string rem;
+    std::string acc_pkod;     // the code of the list's entry in the payments ledger
     bool accepted = false;    // stored with an acceptance date: that date stays
     bool acc_ledger = false;  // the acceptance date's year has a payments ledger
 };
