@@ -92,11 +92,11 @@ struct ListAcceptance {
 [[nodiscard]] xbase::Status withdraw_posting(const std::string& kod_crls, const std::string& vessel,
                                              char own_chrs, Date acc_date);
 
-// Accepts the stored list `kod_crls` of `year` as the header editor's save does: posts the
-// entry (post_acceptance; an entry of an earlier acceptance in another year is withdrawn first),
-// then writes the acceptance date, amount, currency, rate, base amount and the entry's code into
-// the header, under its lock. After any failure the header is unchanged, and accepting again
-// updates the one entry.
+// Accepts the stored list `kod_crls` of `year` through the header editor's save (header_edit.h:
+// read_header, the date, amount and rate, recalc, save_header): posts the entry (an entry of an
+// earlier acceptance in another year is withdrawn first), then writes the acceptance date,
+// amount, currency, rate, base amount and the entry's code into the header, under its lock.
+// After any failure the header is unchanged, and accepting again updates the one entry.
 [[nodiscard]] xbase::Status accept_list(const std::string& kod_crls, const std::string& year,
                                         Date acc_date, const Decimal& acc_amo,
                                         const Decimal& acc_roe, const Currencies& currencies);

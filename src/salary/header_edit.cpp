@@ -233,4 +233,24 @@ xbase::Result<std::string> save_header(HeaderEdit& e, const Currencies& currenci
     return e.kod_crls;
 }
 
+xbase::Status accept_list(const std::string& kod_crls, const std::string& year, Date acc_date,
+                          const Decimal& acc_amo, const Decimal& acc_roe,
+                          const Currencies& currencies) {
+    if (acc_date.empty()) return {ErrorKind::kInvalidArgument, "no acceptance date"};
+    xbase::Result<HeaderEdit> read = read_header(kod_crls, year, currencies);
+    if (!read.ok()) return read.status();
+    HeaderEdit e = std::move(*read);
+    // Unlike the editor, whose acceptance date stays once given, a list may be accepted again on
+    // another day; save_header then moves its entry.
+    e.accepted = false;
+    e = enter_acc_date(e, acc_date);
+    if (!e.acc_ledger) return {ErrorKind::kNotFound, no_ledger_message(acc_date.year())};
+    e.acc_amo = acc_amo;
+    e.acc_roe = acc_roe;
+    e.acc_amodm.reset();
+    e.acc_cur = list_currency(e.own_chrs, currencies);
+    e = recalc(e);
+    return save_header(e, currencies).status();
+}
+
 }  // namespace salary
