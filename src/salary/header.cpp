@@ -63,10 +63,6 @@ std::string no_ledger_message(int year) {
     return "There Is No Structure for " + std::to_string(year) + " year ...";
 }
 
-bool may_save(Date acc_date) {
-    return acc_date.empty() || ledger_exists(acc_date.year());
-}
-
 std::string payment_type(char own_chrs) {
     return pays::list_payment_type(own_chrs == kNationalList ? pays::kDeposit : pays::kPayments,
                                    own_chrs == kCharterersList ? 'F' : 'O');

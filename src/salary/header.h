@@ -1,7 +1,8 @@
 // The rules of a salary list's header (a CREWLS record): the period of a calendar month, the
-// next month proposed for a new list, the accepted amounts in both currencies, whether the list
-// may be saved, and the posting of an accepted list into the payments ledger (EXP_CREW) of its
-// acceptance year. The header editor shows these; the month-end batch uses them without a window.
+// next month proposed for a new list, the accepted amounts in both currencies, whether a year
+// has a payments ledger, and the posting of an accepted list into the payments ledger (EXP_CREW)
+// of its acceptance year. The header editor's logic (header_edit.h) and the month-end batch use
+// them.
 #pragma once
 
 #include <optional>
@@ -59,9 +60,6 @@ bool ledger_exists(int year);
 
 // The stop message shown when an acceptance date falls in a year without a ledger.
 std::string no_ledger_message(int year);
-
-// The OK rule: no acceptance date, or a ledger in the acceptance date's year.
-bool may_save(Date acc_date);
 
 // The payment type an accepted list posts: the first MTYPCREW record of a debit ("D") whose
 // sections contain "D" for a "D" list, else "P", for charterers ("F") or owners ("O"); empty
