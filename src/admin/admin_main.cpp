@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/accept_list_command.h"
 #include "admin/admin_usage.h"
 #include "admin/backup_commands.h"
 #include "admin/console_interaction.h"
@@ -86,6 +87,7 @@ int run_command(const std::string& command, const std::vector<std::string>& args
     if (command == "dump") return run_dump(args);
     if (command == "init") return admin::run_init(args, std::cout, std::cerr);
     if (command == "salary-lists") return admin::run_salary_lists(args, std::cout, std::cerr);
+    if (command == "accept-list") return admin::run_accept_list(args, std::cout, std::cerr);
     if (command == "send") return admin::run_send(args, std::cout, std::cerr);
     if (command == "receive") return admin::run_receive(args, std::cout, std::cerr);
     if (command == "report") return admin::run_report(args, std::cout, std::cerr);

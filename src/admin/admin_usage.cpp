@@ -58,6 +58,23 @@ util::ProgramUsage make_usage() {
           {"--nvoy", "N", "The number of voyages."},
           {"--ndaily", "N", "The number of days paid daily."}},
          {}},
+        {"accept-list",
+         {"accept-list DIR --year Y --vessel NAME (--month M | --from D) [--type O|F|D]",
+          "--date D --amount A [--roe R] [--base A]"},
+         "Accepts a vessel's salary list as the header editor's OK does: the acceptance date, "
+         "the accepted amount (a decimal point or comma), the rate and the base amount "
+         "computed from each other, and the list's entry posted into the payments ledger of "
+         "the acceptance year. Writes the list's code, amounts and entry code.",
+         {{"--year", "Y", "The year of the list."},
+          {"--vessel", "NAME", "The vessel."},
+          {"--month", "M", "The calendar list of this month."},
+          {"--from", "D", "The period list that starts on this day."},
+          {"--type", "O|F|D", "The kind of list: owner's, charterer's or deposit (default O)."},
+          {"--date", "D", "The acceptance date."},
+          {"--amount", "A", "The accepted amount in the list's currency."},
+          {"--roe", "R", "The rate of a deposit list (units of its currency per base unit)."},
+          {"--base", "A", "The base-currency amount of a deposit list."}},
+         {}},
         {"send",
          {"send DIR --vessel NAME --year Y [--from D --till D] [--section P|D]",
           "[--kind O|F|C|ALL] [--currency base|national] [--balance] [--album]", "--out FILE.SND"},

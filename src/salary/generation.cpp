@@ -410,6 +410,10 @@ xbase::Result<std::string> ListGenerator::append_header(const NewList& list, boo
         XB_RETURN_IF_ERROR(t.put("ndaily", number(list.ndaily)));
         XB_RETURN_IF_ERROR(t.put("acc_cur", Value::Text(list.acc_cur)));
         XB_RETURN_IF_ERROR(t.put("acc_roe", Value::Number(list.acc_roe)));
+        if (!list.port_to.empty()) XB_RETURN_IF_ERROR(t.put("port_to", Value::Text(list.port_to)));
+        if (!list.port_from.empty())
+            XB_RETURN_IF_ERROR(t.put("port_from", Value::Text(list.port_from)));
+        if (!list.rem.empty()) XB_RETURN_IF_ERROR(t.put("rem", Value::Text(list.rem)));
         return t.put("amount",
                      Value::Number(unfinished ? std::nullopt : std::optional<Decimal>(Decimal())));
     }));

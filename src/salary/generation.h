@@ -115,6 +115,9 @@ struct NewList {
     int ndaily = 0;
     std::string acc_cur;
     std::optional<Decimal> acc_roe;
+    std::string port_to;  // PORTS codes; empty for none
+    std::string port_from;
+    std::string rem;  // the notes
 };
 
 struct GenerationResult {

@@ -63,10 +63,6 @@ std::string no_ledger_message(int year) {
     return "There Is No Structure for " + std::to_string(year) + " year ...";
 }
 
-bool may_save(Date acc_date) {
-    return acc_date.empty() || ledger_exists(acc_date.year());
-}
-
 std::string payment_type(char own_chrs) {
     return pays::list_payment_type(own_chrs == kNationalList ? pays::kDeposit : pays::kPayments,
                                    own_chrs == kCharterersList ? 'F' : 'O');
@@ -106,53 +102,6 @@ xbase::Status withdraw_posting(const std::string& kod_crls, const std::string& v
     if (st.ok()) return st;
     return {st.kind(), "The list's entry in the payments ledger of " + year +
                            " cannot be deleted: " + st.message()};
-}
-
-xbase::Status accept_list(const std::string& kod_crls, const std::string& year, Date acc_date,
-                          const Decimal& acc_amo, const Decimal& acc_roe,
-                          const Currencies& currencies) {
-    using xbase::ErrorKind;
-    if (acc_date.empty()) return {ErrorKind::kInvalidArgument, "no acceptance date"};
-    if (!ledger_exists(acc_date.year())) {
-        return {ErrorKind::kNotFound, no_ledger_message(acc_date.year())};
-    }
-    TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
-    if (!lists) return {ErrorKind::kNotFound, "The salary lists of " + year + " cannot be opened."};
-    xbase::Table& t = *lists.table();
-    if (!storage::seek_key(t, kod_crls) || storage::field_text(t, "kod_crls") != kod_crls) {
-        return {ErrorKind::kNotFound, "The salary list is no longer there."};
-    }
-    XB_RETURN_IF_ERROR(lists.lock());
-    ListAcceptance a;
-    a.kod_crls = kod_crls;
-    a.vessel = storage::field_text(t, "vessel");
-    const std::string type = storage::field_text(t, "own_chrs");
-    a.own_chrs = type.empty() ? kOwnersList : type[0];
-    a.notes = storage::field_text(t, "rem");
-    a.acc_cur = list_currency(a.own_chrs, currencies);
-    a.acc_date = acc_date;
-    a.acc_amo = acc_amo;
-    a.acc_roe = acc_roe;
-    a.acc_amodm = calc_amo({acc_amo, acc_roe, std::nullopt}, false).amount_base.value_or(acc_amo);
-    // Accepted before in another year: that year's entry goes first, so the list has one entry.
-    const Date before = storage::field_date(t, "acc_date");
-    xbase::Status st;
-    if (!before.empty() && before.year() != acc_date.year())
-        st = withdraw_posting(kod_crls, a.vessel, a.own_chrs, before);
-    xbase::Result<std::string> posted =
-        st.ok() ? post_acceptance(a) : xbase::Result<std::string>(st);
-    // The entry is posted before the header names it; posted again after a failure, the entry
-    // is found by the list and updated, never doubled.
-    st = posted.status();
-    if (st.ok()) st = t.put("acc_date", Value::OfDate(acc_date));
-    if (st.ok()) st = t.put("acc_amo", Value::Number(a.acc_amo));
-    if (st.ok()) st = t.put("acc_cur", Value::Text(a.acc_cur));
-    if (st.ok()) st = t.put("acc_roe", Value::Number(a.acc_roe));
-    if (st.ok()) st = t.put("acc_amodm", Value::Number(a.acc_amodm));
-    if (st.ok()) st = t.put("acc_pkod", Value::Text(*posted));
-    if (!st.ok()) t.discard_change();
-    const xbase::Status unlocked = lists.unlock();
-    return st.ok() ? unlocked : st;
 }
 
 xbase::Result<std::string> add_list(const NewList& list, const std::string& year) {

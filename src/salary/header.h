@@ -1,7 +1,8 @@
 // The rules of a salary list's header (a CREWLS record): the period of a calendar month, the
-// next month proposed for a new list, the accepted amounts in both currencies, whether the list
-// may be saved, and the posting of an accepted list into the payments ledger (EXP_CREW) of its
-// acceptance year. The header editor shows these; the month-end batch uses them without a window.
+// next month proposed for a new list, the accepted amounts in both currencies, whether a year
+// has a payments ledger, and the posting of an accepted list into the payments ledger (EXP_CREW)
+// of its acceptance year. The header editor's logic (header_edit.h) and the month-end batch use
+// them.
 #pragma once
 
 #include <optional>
@@ -60,9 +61,6 @@ bool ledger_exists(int year);
 // The stop message shown when an acceptance date falls in a year without a ledger.
 std::string no_ledger_message(int year);
 
-// The OK rule: no acceptance date, or a ledger in the acceptance date's year.
-bool may_save(Date acc_date);
-
 // The payment type an accepted list posts: the first MTYPCREW record of a debit ("D") whose
 // sections contain "D" for a "D" list, else "P", for charterers ("F") or owners ("O"); empty
 // when none.
@@ -92,11 +90,11 @@ struct ListAcceptance {
 [[nodiscard]] xbase::Status withdraw_posting(const std::string& kod_crls, const std::string& vessel,
                                              char own_chrs, Date acc_date);
 
-// Accepts the stored list `kod_crls` of `year` as the header editor's save does: posts the
-// entry (post_acceptance; an entry of an earlier acceptance in another year is withdrawn first),
-// then writes the acceptance date, amount, currency, rate, base amount and the entry's code into
-// the header, under its lock. After any failure the header is unchanged, and accepting again
-// updates the one entry.
+// Accepts the stored list `kod_crls` of `year` through the header editor's save (header_edit.h:
+// read_header, the date, amount and rate, recalc, save_header): posts the entry (an entry of an
+// earlier acceptance in another year is withdrawn first), then writes the acceptance date,
+// amount, currency, rate, base amount and the entry's code into the header, under its lock.
+// After any failure the header is unchanged, and accepting again updates the one entry.
 [[nodiscard]] xbase::Status accept_list(const std::string& kod_crls, const std::string& year,
                                         Date acc_date, const Decimal& acc_amo,
                                         const Decimal& acc_roe, const Currencies& currencies);

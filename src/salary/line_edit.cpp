@@ -1,6 +1,8 @@
 #include "salary/line_edit.h"
 
 #include "records/wage_join.h"
+#include "salary/lists_view.h"
+#include "storage/record_fields.h"
 #include "storage/storage.h"
 #include "util/text.h"
 
@@ -62,7 +64,7 @@ LineEdit LineEdit::new_line(const ListTerms& list) {
 }
 
 void LineEdit::calc_amo(size_t i, bool disabled_changed) {
-    work = static_cast<int>((Decimal(list.month_days) - ds_dis).truncated().to_double());
+    work = work_days(list, ds_dis);
     if (i >= items.size()) return;
     LineItem& item = items[i];
     Decimal m = 1;
@@ -180,6 +182,11 @@ void LineEdit::add_item() {
     items.emplace_back();
 }
 
+void LineEdit::set_rank(const std::string& rank) {
+    position = rank;
+    numb = util::blank(rank) ? std::string() : rank_number(rank);
+}
+
 void LineEdit::remove_item(size_t i) {
     if (i >= items.size()) return;
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
@@ -292,6 +299,157 @@ xbase::Status save_items(const std::string& kod_crew, const std::string& year,
     }
     if (deleted_any) storage::D_REC("SALARY");
     return {};
+}
+
+int work_days(const ListTerms& list, const Decimal& ds_dis) {
+    return static_cast<int>((Decimal(list.month_days) - ds_dis).truncated().to_double());
+}
+
+LineEdit propose_line(const ListHeader& list, const PricingSettings& settings) {
+    // A line added by hand counts the period's days as generation does, so that a period list
+    // prices its items over the days served and not over a negative share.
+    LineEdit line = LineEdit::new_line(terms_of(list, settings));
+    line.mode = kLineAddMode;
+    line.year = list.year;
+    line.kod_crls = list.kod_crls;
+    line.own_chrs = list.own_chrs;
+    return line;
+}
+
+xbase::Result<LineEdit> read_line(const ListHeader& list, const std::string& kod_crew,
+                                  const PricingSettings& settings) {
+    LineEdit line;
+    {
+        TableHandle lines("CREWLIST", "kod_crew", TableHandle::kOwnHandle, list.year);
+        if (!lines) {
+            return xbase::Status(xbase::ErrorKind::kNotFound,
+                                 "The lines of " + list.year + " cannot be opened.");
+        }
+        xbase::Table& t = *lines.table();
+        if (kod_crew.empty() || !storage::seek_key(t, kod_crew) ||
+            storage::field_text(t, "kod_crew") != kod_crew) {
+            return xbase::Status(xbase::ErrorKind::kNotFound, "The line is no longer there.");
+        }
+        line.kod_man = storage::field_text(t, "kod_man");
+        line.position = storage::field_text(t, "position");
+        line.numb = storage::field_text(t, "numb");
+        line.period = storage::field_text(t, "period");
+        line.rem = storage::field_text(t, "rem");
+        line.ds = storage::field_number(t, "ds");
+        line.ds_dis = storage::field_number(t, "ds_dis");
+        line.amount = storage::field_number(t, "amount");
+    }
+    line.mode = kLineEditMode;
+    line.year = list.year;
+    line.kod_crls = list.kod_crls;
+    line.own_chrs = list.own_chrs;
+    line.kod_crew = kod_crew;
+    line.list = terms_of(list, settings);
+    line.work = work_days(line.list, line.ds_dis);
+    line.items = load_items(kod_crew, list.year);
+    return line;
+}
+
+ItemDetail detail_of(const LineEdit& line, std::optional<size_t> i) {
+    ItemDetail d;
+    if (!i || *i >= line.items.size()) return d;
+    const LineItem& item = line.items[*i];
+    d.type_name = util::trim(item.name_typ);
+    d.rate = item.rate.to_string(2);
+    d.unit = item.unit;
+    d.amount = item.amount.to_string(2);
+    switch (item.typ_typ) {
+        case kPerMonth:
+            break;
+        case kPerMonthFactor:
+            d.count = item.mult.to_string(5);
+            break;
+        case kPerVoyage:
+            d.count = std::to_string(item.nvoy);
+            d.count_enabled = true;
+            break;
+        default:
+            d.count = std::to_string(item.nds);
+            d.count_enabled = true;
+            break;
+    }
+    return d;
+}
+
+LineView view_of(const LineEdit& line, const Currencies& currencies) {
+    LineView v;
+    v.caption = " << " + line.mode + " >>";
+    v.month_label = line.list.type_list == kCalendarList ? "month" : "";
+    v.ds = line.ds.to_string(0);
+    v.ds_dis = line.ds_dis.to_string(0);
+    v.work = std::to_string(line.work);
+    v.amount = line.amount.to_string(2);
+    v.ndaily = std::to_string(line.list.ndaily);
+    v.nvoy = std::to_string(line.list.nvoy);
+    v.currency = list_currency(line.own_chrs, currencies);
+    return v;
+}
+
+std::optional<int> typed_count(const std::string& text) {
+    const std::string t = util::trim(text);
+    if (t.size() > 3) return std::nullopt;
+    int n = 0;
+    for (const char c : t) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+xbase::Result<std::string> save_line(LineEdit& line) {
+    const LineCheck check = check_line(line.kod_man);
+    if (!check.ok()) return xbase::Status(xbase::ErrorKind::kInvalidArgument, check.seaman);
+    const auto write = [&](xbase::Table& t) {
+        XB_RETURN_IF_ERROR(t.put("kod_man", Value::Text(line.kod_man)));
+        XB_RETURN_IF_ERROR(t.put("position", Value::Text(line.position)));
+        XB_RETURN_IF_ERROR(t.put("numb", Value::Text(line.numb)));
+        XB_RETURN_IF_ERROR(t.put("ds", Value::Number(line.ds)));
+        XB_RETURN_IF_ERROR(t.put("ds_dis", Value::Number(line.ds_dis)));
+        XB_RETURN_IF_ERROR(t.put("work", Value::Number(Decimal(line.work))));
+        XB_RETURN_IF_ERROR(t.put("period", Value::Text(line.period)));
+        XB_RETURN_IF_ERROR(t.put("amount", Value::Number(line.amount)));
+        return t.put("rem", Value::Text(line.rem));
+    };
+    if (!upgrade_lines_table(line.year)) {
+        return xbase::Status(xbase::ErrorKind::kIo,
+                             "The lines of " + line.year + " cannot be upgraded.");
+    }
+    TableHandle lines("CREWLIST", "kod_crew", TableHandle::kOwnHandle, line.year);
+    if (!lines) {
+        return xbase::Status(xbase::ErrorKind::kNotFound,
+                             "The lines of " + line.year + " cannot be opened.");
+    }
+    xbase::Table& t = *lines.table();
+    const bool stored = !line.kod_crew.empty() && storage::seek_key(t, line.kod_crew) &&
+                        storage::field_text(t, "kod_crew") == line.kod_crew;
+    if (stored) {
+        XB_RETURN_IF_ERROR(lines.lock());
+        xbase::Status st = write(t);
+        if (!st.ok()) t.discard_change();  // all fields or none
+        const xbase::Status unlocked = lines.unlock();
+        if (!st.ok()) return st;
+        XB_RETURN_IF_ERROR(unlocked);
+    } else if (line.mode == kLineEditMode) {
+        return xbase::Status(xbase::ErrorKind::kNotFound, "The line is no longer there.");
+    } else {
+        if (line.kod_crew.empty()) {
+            line.kod_crew = storage::new_name("CRLI");
+            if (line.kod_crew.empty())
+                return xbase::Status(xbase::ErrorKind::kIo, "no code can be drawn for the line");
+        }
+        XB_RETURN_IF_ERROR(storage::append_whole(lines, [&](xbase::Table& r) {
+            XB_RETURN_IF_ERROR(r.put("kod_crew", Value::Text(line.kod_crew)));
+            XB_RETURN_IF_ERROR(r.put("kod_crls", Value::Text(line.kod_crls)));
+            return write(r);
+        }));
+    }
+    XB_RETURN_IF_ERROR(save_items(line.kod_crew, line.year, line.items));
+    return line.kod_crew;
 }
 
 LineCheck check_line(const std::string& kod_man) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "salary/generation.h"
+#include "salary/header.h"
 #include "util/text.h"
 
 namespace salary {
@@ -42,7 +43,22 @@ enum class CountOrigin { kStoredOrTyped, kFilled };
 std::string multiplier_text(const LineItem& item, CountOrigin origin,
                             bool typed_per_day_served = false);
 
+inline constexpr const char* kLineEditMode = "EDIT";
+inline constexpr const char* kLineAddMode = "ADD";
+
 struct LineEdit {
+    // The line's record (CREWLIST of the list's year); codes are bytes.
+    std::string mode = kLineAddMode;
+    std::string year;
+    std::string kod_crls;
+    char own_chrs = kOwnersList;  // the list's type: its currency
+    std::string kod_crew;         // empty until a new line is written
+    std::string kod_man;
+    std::string position;
+    std::string numb;  // the rank's table number
+    std::string period;
+    std::string rem;
+
     ListTerms list;  // the list's kind, dates, counts and month days
     Decimal ds;      // period days
     Decimal ds_dis;  // days not served
@@ -68,7 +84,49 @@ struct LineEdit {
     void set_days_not_served(const Decimal& ds_dis);
     void add_item();
     void remove_item(size_t i);
+    // The rank lookup: the rank and its table number.
+    void set_rank(const std::string& position);
 };
+
+// work = month days - days not served (whole days).
+int work_days(const ListTerms& list, const Decimal& ds_dis);
+
+// ADD: a line of the list with the list's period days, nothing disabled and one empty item.
+LineEdit propose_line(const ListHeader& list, const PricingSettings& settings);
+// EDIT: the line `kod_crew` of the list with its notes and items; refused when it is gone.
+xbase::Result<LineEdit> read_line(const ListHeader& list, const std::string& kod_crew,
+                                  const PricingSettings& settings);
+
+// What the detail boxes under the item list show for item `i` (none: all empty, the count box
+// disabled): the count box shows nothing and is disabled for type 1, shows the multiplier and is
+// disabled for type 2, and shows the day or voyage count, enabled, for the others.
+struct ItemDetail {
+    std::string type_name;  // trimmed bytes
+    std::string rate;       // 2 decimals
+    std::string unit;
+    std::string amount;  // 2 decimals
+    std::string count;
+    bool count_enabled = false;
+};
+ItemDetail detail_of(const LineEdit& line, std::optional<size_t> i);
+
+// What the line editor's other controls show.
+struct LineView {
+    std::string caption;      // " << " + mode + " >>"
+    std::string month_label;  // "month" beside the period days of a calendar list
+    std::string ds;           // the period days, whole
+    std::string ds_dis;
+    std::string work;
+    std::string amount;  // the line total, 2 decimals
+    std::string ndaily;
+    std::string nvoy;
+    std::string currency;  // both currency labels
+};
+LineView view_of(const LineEdit& line, const Currencies& currencies);
+
+// A count typed into the count box (mask "999"): its value, or nullopt for text that is no
+// count of up to three digits. An empty box is 0 (the item takes its default count).
+std::optional<int> typed_count(const std::string& text);
 
 // Why a line may not be saved, a reason per box (empty: the box is right): a line names its
 // seaman (its rank may follow later, as a line of a seaman whose rank is not yet known).
@@ -84,6 +142,11 @@ std::vector<LineItem> load_items(const std::string& kod_crew, const std::string&
 
 // The item type `kod_typ` of SALTYP with its name; nullopt when it does not exist.
 std::optional<std::pair<ItemType, std::string>> find_item_type(const std::string& kod_typ);
+
+// OK: writes the line (a new one appended whole with a fresh "CRLI" code kept in `line.kod_crew`,
+// so that saving again after a failure writes that line, never a second one) and then its items
+// (save_items). Refused when check_line refuses. The line's code.
+[[nodiscard]] xbase::Result<std::string> save_line(LineEdit& line);
 
 // addreplace: writes the items that have a type over the line's item records in their order
 // (reusing them, appending new ones with fresh "SALR" codes), and deletes the records left over.

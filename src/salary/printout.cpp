@@ -132,7 +132,13 @@ SalaryPrint salary_print(const std::string& kod_crls, const std::string& year, L
             if (column < 4) {
                 row.texts[kColumnField[column]] = item.amount.to_string(2);
             } else {
-                const std::string name = types.find(item.kod_typ) ? types.field("name_typ") : "";
+                // The items past the fourth are named in the list's language too (in English
+                // where a type has no Russian name).
+                std::string name;
+                if (types.find(item.kod_typ)) {
+                    if (language == Language::kRussian) name = types.field("namer_typ");
+                    if (util::blank(name)) name = types.field("name_typ");
+                }
                 further += page.to_utf8(name) + " " + item.amount.to_string(2) + kLineBreak;
             }
         }

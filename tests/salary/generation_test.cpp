@@ -57,7 +57,7 @@ TEST_F(SalaryTest, APeriodListDividesByThirty) {
     EXPECT_EQ(lines[0].ds_dis, "5.0");
     EXPECT_EQ(lines[0].work, 26);
     EXPECT_EQ(lines[0].period, "20.03-14.04");
-    ASSERT_GE(lines[0].items.size(), 4u);
+    ASSERT_EQ(lines[0].items.size(), 4u);  // basic wage, overtime, voyage bonus, subsistence
     EXPECT_EQ(lines[0].items[0].amount, "1343.33");
     EXPECT_EQ(lines[0].items[3].kod_typ, "SUBS");
     EXPECT_EQ(lines[0].items[3].amount, "260.00");

@@ -1,6 +1,7 @@
 // The salary list header's rules: the period of a month, the next month proposed, the accepted
 // amounts, the save rule and the posting into the payments ledger.
 #include "salary/header.h"
+#include "salary/header_edit.h"
 #include "util/text.h"
 
 #include "salary_fixture.h"
@@ -65,23 +66,23 @@ TEST_F(HeaderTest, TheNextMonthFollowsTheLatestCalendarListOfTheVesselAndType) {
 }
 
 TEST_F(HeaderTest, AnAcceptanceDateNeedsALedgerInItsYear) {
-    EXPECT_TRUE(may_save({}));
-    EXPECT_TRUE(may_save(day(2026, 4, 2)));
+    const auto with_date = [](xbase::Date d) { return enter_acc_date(HeaderEdit{}, d); };
+    EXPECT_TRUE(check_save(with_date({})));
+    EXPECT_TRUE(check_save(with_date(day(2026, 4, 2))));
     EXPECT_FALSE(ledger_exists(2031));
-    EXPECT_FALSE(may_save(day(2031, 1, 5)));
+    EXPECT_FALSE(check_save(with_date(day(2031, 1, 5))));
     EXPECT_EQ(no_ledger_message(2031), "There Is No Structure for 2031 year ...");
 }
 
 TEST_F(HeaderTest, APaymentTypeOfBothSectionsIsFoundForEveryList) {
     // The payment items register allows a type in both sections ("PD"): every list posts it.
-    make_table("MTYPCREW", {{{"typ", text("CRPD")},
-                             {"kuda", text("C")},
-                             {"r_kod", text("O")},
-                             {"razdel", text("PD")}},
-                            {{"typ", text("OWPD")},
-                             {"kuda", text("D")},
-                             {"r_kod", text("O")},
-                             {"razdel", text("PD")}}});
+    make_table(
+        "MTYPCREW",
+        {{{"typ", text("CRPD")}, {"kuda", text("C")}, {"r_kod", text("O")}, {"razdel", text("PD")}},
+         {{"typ", text("OWPD")},
+          {"kuda", text("D")},
+          {"r_kod", text("O")},
+          {"razdel", text("PD")}}});
     EXPECT_EQ(payment_type('O'), "OWPD");
     EXPECT_EQ(payment_type('D'), "OWPD");
     EXPECT_EQ(payment_type('F'), "");  // no charterer's debit

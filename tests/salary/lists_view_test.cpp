@@ -94,7 +94,7 @@ TEST_F(ListsViewTest, DeletingALineDeletesItsItemsOnly) {
     EXPECT_EQ(left[0].kod_crew, rows[1].kod_crew);
     EXPECT_EQ(lines_total(code, "2026"), rows[1].amount);
     EXPECT_TRUE(load_items(rows[0].kod_crew, "2026")[0].kod_sal.empty());
-    EXPECT_FALSE(load_items(rows[1].kod_crew, "2026")[0].kod_sal.empty());
+    EXPECT_EQ(load_items(rows[1].kod_crew, "2026")[0].kod_sal.size(), 4u);  // a stored item
 }
 
 }  // namespace

@@ -24,9 +24,11 @@ class PrintoutTest : public SalaryTest {
               {"numb", number(2)}},
              {{"kod_typ", text("VOYB")}, {"name_typ", text("VOYAGE BONUS")}, {"numb", number(3)}},
              {{"kod_typ", text("SUBS")}, {"name_typ", text("SUBSISTENCE")}, {"numb", number(4)}},
+             // PER DAY has no Russian name.
              {{"kod_typ", text("DAYS")}, {"name_typ", text("PER DAY")}, {"numb", number(5)}},
              {{"kod_typ", text("BONU")},
               {"name_typ", text("PERSONAL BONUS")},
+              {"namer_typ", ru("ЛИЧНАЯ НАДБАВКА")},
               {"numb", number(6)}}});
         make_table(
             "SEAMANS",
@@ -114,6 +116,8 @@ TEST_F(PrintoutTest, ColumnsFollowFirstAppearanceAndFurtherTypesGoIntoTheRowText
         salary_print("LS01", "2026", Language::kRussian, util::windows1251());
     EXPECT_EQ(russian.rows[0].texts[1], "ИВАНОВ ПЁТР ИВАНОВИЧ");
     EXPECT_EQ(russian.rows[0].texts[3], "КАПИТАН");
+    // The further items in Russian, in English where a type has no Russian name.
+    EXPECT_EQ(russian.rows[1].text, "*** PER DAY 50.00\r\nЛИЧНАЯ НАДБАВКА 200.00\r\n ***");
 }
 
 TEST(SalaryLayout, IsChosenByTheNumberOfItemTypes) {

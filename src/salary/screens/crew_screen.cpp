@@ -6,16 +6,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/screens/velmo.h"
 #include "app/shared/fields.h"
+#include "app/shared/questions.h"
 #include "app/shared/text.h"
-#include "platform/report/preview_dialog.h"
-#include "platform/report/print_com.h"
-#include "platform/report/print_job_report.h"
 #include "salary/generation.h"
 #include "salary/print_job.h"
 #include "salary/salary_document_maker.h"
@@ -35,23 +32,21 @@ using xbase::Decimal;
 
 namespace {
 
-constexpr int kCodeRole = Qt::UserRole + 1;
-
-QStandardItem* cell(const QString& text, bool right = false) {
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
 util::Answer ask(const std::string& text, util::Buttons buttons, util::Icon icon,
                  std::optional<util::Answer> default_button = std::nullopt,
                  const std::string& title = {}) {
     return util::interaction().ask(text, buttons, icon, default_button, title);
 }
 
-std::string delete_title() {
-    return util::Question{}.resolved_title() + " ** Delete **";
+// The question before a list or a line is deleted, titled as the deletions of the lists are.
+bool delete_asked(const std::string& what) {
+    util::Question q;
+    q.text = app::delete_question(what);
+    q.buttons = util::Buttons::kYesNo;
+    q.icon = util::Icon::kQuestion;
+    q.default_button = util::Answer::kNo;
+    q.title = util::Question{}.resolved_title() + " ** Delete **";
+    return util::interaction().ask(q) == util::Answer::kYes;
 }
 
 }  // namespace
@@ -59,11 +54,16 @@ std::string delete_title() {
 CrewScreen::CrewScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), velmo_(velmo) {
     setObjectName(QStringLiteral("crew"));
     setAttribute(Qt::WA_DeleteOnClose);
-    mYear = app::run_state().cur_year.empty() ? storage::context().settings().cur_year
-                                              : app::run_state().cur_year;
+    const std::string cur_year = app::run_state().cur_year.empty()
+                                     ? storage::context().settings().cur_year
+                                     : app::run_state().cur_year;
     // The payments screen's year, when it is open.
-    if (velmo_.payments_year() != 0) mYear = std::to_string(velmo_.payments_year());
-    build();
+    state_ = salary::initial_lists_state(cur_year, velmo_.payments_year());
+    auto* layout = new QVBoxLayout(this);
+    build_top(layout);
+    build_lists(layout);
+    build_lines(layout);
+    shape_grids();
     connect(&velmo_, &app::Velmo::vessel_changed, this, [this] { refresh_exp(); });
     connect(&velmo_, &app::Velmo::payments_year_changed, this, [this](int y) { change_year(y); });
     set_type(salary::kOwnersList);
@@ -71,49 +71,41 @@ CrewScreen::CrewScreen(app::Velmo& velmo, QWidget* parent) : QWidget(parent), ve
 
 CrewScreen::~CrewScreen() {
     app::detach_controls(this);
-    if (preview_) preview_->deleteLater();
 }
 
-void CrewScreen::build() {
-    const salary::Currencies cur = currencies();
-    auto* layout = new QVBoxLayout(this);
-
+void CrewScreen::build_top(QVBoxLayout* layout) {
     auto* top = new QHBoxLayout();
     spYear = new QSpinBox(this);
     spYear->setObjectName(QStringLiteral("spYear"));
-    spYear->setRange(1992, util::today().year());
-    spYear->setValue(QString::fromStdString(mYear).toInt());
+    spYear->setRange(salary::kFirstListsYear, util::today().year());
+    spYear->setValue(QString::fromStdString(state_.year).toInt());
     spYear->installEventFilter(this);
     auto* l_year = new QLabel(tr("&Year"), this);
     l_year->setBuddy(spYear);
     top->addWidget(l_year);
     top->addWidget(spYear);
-    opOwner = new QRadioButton(QString::fromStdString("OWNER'S (" + cur.base + ")"), this);
+    opOwner = new QRadioButton(this);
     opOwner->setObjectName(QStringLiteral("opOwner"));
-    opCharterer = new QRadioButton(tr("CHARTERER'S"), this);
+    opCharterer = new QRadioButton(this);
     opCharterer->setObjectName(QStringLiteral("opCharterer"));
-    opNational = new QRadioButton(QString::fromStdString("OWNER'S (" + cur.national + ")"), this);
+    opNational = new QRadioButton(this);
     opNational->setObjectName(QStringLiteral("opNational"));
     auto* types = new QButtonGroup(this);
-    types->addButton(opOwner, 'O');
-    types->addButton(opCharterer, 'F');
-    types->addButton(opNational, 'D');
+    types->addButton(opOwner, salary::kOwnersList);
+    types->addButton(opCharterer, salary::kCharterersList);
+    types->addButton(opNational, salary::kNationalList);
     top->addWidget(opOwner);
     top->addWidget(opCharterer);
     top->addWidget(opNational);
     connect(types, &QButtonGroup::idClicked, this,
             [this](int id) { set_type(static_cast<char>(id)); });
     top->addStretch();
-    btEnglish = app::language_button(this, app::NamesLanguage::kEnglish);
-    btEnglish->setObjectName(QStringLiteral("btEnglish"));
-    btRussian = app::language_button(this, app::NamesLanguage::kRussian);
-    btRussian->setObjectName(QStringLiteral("btRussian"));
-    btEnglish->setChecked(true);
-    auto* languages = new QButtonGroup(this);
-    languages->addButton(btEnglish, 1);
-    languages->addButton(btRussian, 2);
-    connect(languages, &QButtonGroup::idClicked, this, [this](int id) {
-        chrl = id;
+    const app::LanguageButtons languages = app::language_buttons(this);
+    btEnglish = languages.english;
+    btRussian = languages.russian;
+    connect(languages.group, &QButtonGroup::idClicked, this, [this](int chrl) {
+        state_ = salary::choose_language(
+            state_, chrl == 2 ? salary::Language::kRussian : salary::Language::kEnglish);
         refresh_clist(true);
     });
     top->addWidget(btEnglish);
@@ -127,21 +119,39 @@ void CrewScreen::build() {
     btWord = new QToolButton(this);
     btWord->setObjectName(QStringLiteral("btWord"));
     btWord->setText(QStringLiteral("W"));
-    btWord->setToolTip(QStringLiteral("Generate Salary List"));
+    btWord->setToolTip(tr("Generate Salary List"));
     connect(btWord, &QToolButton::clicked, this, [this] { word_list(); });
     top->addWidget(ComPrint);
     top->addWidget(ComPreview);
     top->addWidget(btWord);
     layout->addLayout(top);
+}
 
-    // The lists.
+void CrewScreen::build_lists(QVBoxLayout* layout) {
     pgLists = new QTabWidget(this);
     pgLists->setObjectName(QStringLiteral("pgLists"));
     auto* list_page = new QWidget(pgLists);
     auto* list_layout = new QVBoxLayout(list_page);
-    lists_model = new QStandardItemModel(0, 5, this);
-    lists_model->setHorizontalHeaderLabels(
-        {QString(), tr("Accepted"), tr("Period"), tr("Port"), tr("Amount")});
+    lists_model = new app::ListModel({{QString()},
+                                      {tr("Accepted")},
+                                      {tr("Period")},
+                                      {tr("Port")},
+                                      {tr("Amount"), app::kAlignNumber}},
+                                     this);
+    lists_model->show_rows<salary::ListRow>(list_rows_, [](const salary::ListRow& r, int column) {
+        switch (column) {
+            case 1:
+                return r.acc_date.empty() ? QString() : QString::fromStdString(r.acc_date.to_dmy());
+            case 2:
+                return QString::fromStdString(r.period);
+            case 3:
+                return app::shown(r.port);
+            case 4:
+                return QString::fromStdString(r.acc_amo.to_string(2));
+            default:
+                return QString();
+        }
+    });
     lists = new QTableView(list_page);
     lists->setObjectName(QStringLiteral("lists"));
     lists->setModel(lists_model);
@@ -157,21 +167,38 @@ void CrewScreen::build() {
     list_total->addWidget(lists_total);
     list_total->addWidget(lists_cur);
     list_layout->addLayout(list_total);
-    pgLists->addTab(list_page, QStringLiteral(" LIST"));
-    pgLists->addTab(new QWidget(pgLists), QStringLiteral(" EDIT"));
-    pgLists->addTab(new QWidget(pgLists), QStringLiteral(" ADD"));
+    pgLists->addTab(list_page, tr(" LIST"));
+    pgLists->addTab(new QWidget(pgLists), tr(" EDIT"));
+    pgLists->addTab(new QWidget(pgLists), tr(" ADD"));
     layout->addWidget(pgLists, 1);
     connect(pgLists, &QTabWidget::currentChanged, this,
             [this](int index) { page_clicked(pgLists, index); });
+}
 
-    // The lines.
+void CrewScreen::build_lines(QVBoxLayout* layout) {
     pgLines = new QTabWidget(this);
     pgLines->setObjectName(QStringLiteral("pgLines"));
     auto* line_page = new QWidget(pgLines);
     auto* line_layout = new QVBoxLayout(line_page);
-    lines_model = new QStandardItemModel(0, 6, this);
-    lines_model->setHorizontalHeaderLabels(
-        {QString(), tr("Name"), tr("Rank"), QString(), QString(), tr("Amount")});
+    lines_model = new app::ListModel({{QString()},
+                                      {tr("Name")},
+                                      {tr("Rank")},
+                                      {QString()},
+                                      {QString()},
+                                      {tr("Amount"), app::kAlignNumber}},
+                                     this);
+    lines_model->show_rows<salary::LineRow>(line_rows_, [](const salary::LineRow& r, int column) {
+        switch (column) {
+            case 1:
+                return app::shown(r.name);
+            case 2:
+                return app::shown(r.rank);
+            case 5:
+                return " " + QString::fromStdString(r.amount.to_string(2));
+            default:
+                return QString();
+        }
+    });
     lines = new QTableView(line_page);
     lines->setObjectName(QStringLiteral("lines"));
     lines->setModel(lines_model);
@@ -188,14 +215,17 @@ void CrewScreen::build() {
     line_total->addWidget(lines_total);
     line_total->addWidget(lines_cur);
     line_layout->addLayout(line_total);
-    pgLines->addTab(line_page, QStringLiteral("LIST"));
-    for (const char* page : {"EDIT", "ADD", "GENERATE", "CLEAR LIST"}) {
-        pgLines->addTab(new QWidget(pgLines), QString::fromLatin1(page));
-    }
+    pgLines->addTab(line_page, tr("LIST"));
+    pgLines->addTab(new QWidget(pgLines), tr("EDIT"));
+    pgLines->addTab(new QWidget(pgLines), tr("ADD"));
+    pgLines->addTab(new QWidget(pgLines), tr("GENERATE"));
+    pgLines->addTab(new QWidget(pgLines), tr("CLEAR LIST"));
     layout->addWidget(pgLines, 1);
     connect(pgLines, &QTabWidget::currentChanged, this,
             [this](int index) { page_clicked(pgLines, index); });
+}
 
+void CrewScreen::shape_grids() {
     const int ch = fontMetrics().averageCharWidth();
     for (QTableView* view : {lists, lines}) {
         app::make_row_list(view);
@@ -209,8 +239,7 @@ void CrewScreen::build() {
     lines->setColumnWidth(1, ch * 36);
     lines->setColumnWidth(2, ch * 26);
     for (QLineEdit* total : {lists_total, lines_total}) {
-        total->setReadOnly(true);
-        total->setFocusPolicy(Qt::NoFocus);
+        app::make_read_only(total);
         total->setAlignment(Qt::AlignRight);
         total->setMaximumWidth(ch * 16 + 12);
     }
@@ -221,27 +250,33 @@ void CrewScreen::build() {
     setMinimumSize(ch * 100, ch * 60);
 }
 
-void CrewScreen::set_caption() {
-    setWindowTitle("Salary Lists << " + velmo_.mVessel.trimmed() + " >>");
+void CrewScreen::show_controls() {
+    const salary::ListsControls c =
+        salary::controls_of(state_, velmo_.mVessel.toStdString(), currencies(), util::today());
+    setWindowTitle(QString::fromStdString(c.caption));
+    opOwner->setText(QString::fromStdString(c.type_names[0]));
+    opCharterer->setText(tr("CHARTERER'S"));
+    opNational->setText(QString::fromStdString(c.type_names[2]));
+    opOwner->setChecked(state_.own_chrs == salary::kOwnersList);
+    opCharterer->setChecked(state_.own_chrs == salary::kCharterersList);
+    opNational->setChecked(state_.own_chrs == salary::kNationalList);
+    lists_cur->setCaption(QString::fromStdString(c.currency));
+    lines_cur->setCaption(QString::fromStdString(c.currency));
+    spYear->setMaximum(c.last_year);
+    spYear->setValue(QString::fromStdString(state_.year).toInt());
 }
 
 void CrewScreen::set_type(char own_chrs) {
-    mOwn_chrs = own_chrs;
-    opOwner->setChecked(own_chrs == salary::kOwnersList);
-    opCharterer->setChecked(own_chrs == salary::kCharterersList);
-    opNational->setChecked(own_chrs == salary::kNationalList);
-    const QString currency = QString::fromStdString(salary::list_currency(own_chrs, currencies()));
-    lists_cur->setCaption(currency);
-    lines_cur->setCaption(currency);
+    state_ = salary::choose_type(state_, own_chrs);
     refresh_exp();
 }
 
 std::string CrewScreen::list_code(int row) const {
-    return app::code_bytes(lists_model->item(row, 0)->data(kCodeRole).toByteArray());
+    return list_rows_[static_cast<size_t>(row)].kod_crls;
 }
 
 std::string CrewScreen::line_code(int row) const {
-    return app::code_bytes(lines_model->item(row, 0)->data(kCodeRole).toByteArray());
+    return line_rows_[static_cast<size_t>(row)].kod_crew;
 }
 
 int CrewScreen::selected_list_row() const {
@@ -254,6 +289,12 @@ int CrewScreen::selected_line_row() const {
     return index.isValid() ? index.row() : -1;
 }
 
+int CrewScreen::highlighted_row(const QTableView* view) {
+    const QModelIndex index = view->currentIndex();
+    if (!index.isValid() || !view->selectionModel()->isRowSelected(index.row(), {})) return -1;
+    return index.row();
+}
+
 void CrewScreen::select_list_row(int row) {
     in_page_ = true;
     if (row >= 0 && row < lists_model->rowCount()) {
@@ -264,88 +305,56 @@ void CrewScreen::select_list_row(int row) {
 }
 
 void CrewScreen::refresh_exp(bool noclear, bool norefresh) {
-    set_caption();
+    show_controls();
+    const int kept = noclear ? selected_list_row() : -1;
     const std::string vessel = app::stored(velmo_.mVessel);
-    std::vector<salary::ListRow> rows;
-    if (!util::blank(vessel)) rows = salary::read_lists(vessel, mOwn_chrs, mYear);
     in_page_ = true;
-    if (!noclear) lists_model->setRowCount(0);
+    list_rows_.clear();
+    if (!util::blank(vessel)) list_rows_ = salary::read_lists(vessel, state_.own_chrs, state_.year);
+    lists_model->reload();
     Decimal total;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const salary::ListRow& r = rows[i];
-        QList<QStandardItem*> cells;
-        QStandardItem* code = cell(QString());
-        code->setData(app::code(r.kod_crls), kCodeRole);
-        cells << code
-              << cell(r.acc_date.empty() ? QString() : QString::fromStdString(r.acc_date.to_dmy()))
-              << cell(QString::fromStdString(r.period)) << cell(app::shown(r.port))
-              << cell(QString::fromStdString(r.acc_amo.to_string(2)), true);
-        const int row = static_cast<int>(i);
-        if (noclear && row < lists_model->rowCount()) {
-            for (int c = 0; c < cells.size(); ++c) lists_model->setItem(row, c, cells[c]);
-        } else {
-            lists_model->appendRow(cells);
-        }
-        total += r.acc_amo;
-    }
-    if (noclear) lists_model->setRowCount(static_cast<int>(rows.size()));
+    for (const salary::ListRow& r : list_rows_) total += r.acc_amo;
     lists_total->setText(QString::fromStdString(total.to_string(2)));
-    if (lists_model->rowCount() > 0) lists->resizeColumnToContents(2);
+    if (!list_rows_.empty()) lists->resizeColumnToContents(2);
     in_page_ = false;
-    if (!noclear) select_list_row(lists_model->rowCount() - 1);
+    // In place, the row selected stays selected; otherwise the latest list is.
+    select_list_row(noclear && kept >= 0 ? std::min(kept, lists_model->rowCount() - 1)
+                                         : lists_model->rowCount() - 1);
     if (!norefresh) init_exp();
 }
 
 void CrewScreen::init_exp() {
     int row = selected_list_row();
     if (row < 0 && lists_model->rowCount() > 0) row = 0;
+    state_ = salary::make_current(state_, row < 0 ? std::string() : list_code(row));
     if (row < 0) {
-        mKod_crls.clear();
-        list.reset();
-        mAmount = Decimal();
-        lines_model->setRowCount(0);
+        line_rows_.clear();
+        lines_model->reload();
         lines_total->setText(QString::fromStdString(Decimal().to_string(2)));
         return;
     }
-    mKod_crls = list_code(row);
-    list = salary::read_list_state(mKod_crls, mYear);
-    mAmount = list ? list->amount : Decimal();
     refresh_clist();
 }
 
 void CrewScreen::refresh_clist(bool notclear) {
     const int selected_line = selected_line_row();
-    if (!notclear) lines_model->setRowCount(0);
-    if (mKod_crls.empty()) return;
-    salary::upgrade_lines_table(mYear);
-    const std::vector<salary::LineRow> rows = salary::read_line_rows(
-        mKod_crls, mYear, chrl == 2 ? salary::Language::kRussian : salary::Language::kEnglish);
+    line_rows_.clear();
+    if (!state_.kod_crls.empty()) {
+        salary::upgrade_lines_table(state_.year);
+        line_rows_ = salary::read_line_rows(state_.kod_crls, state_.year, state_.language);
+    }
+    lines_model->reload();
     Decimal total;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const salary::LineRow& r = rows[i];
-        QStandardItem* code = cell(QString());
-        code->setData(app::code(r.kod_crew), kCodeRole);
-        QList<QStandardItem*> cells;
-        cells << code << cell(app::shown(r.name)) << cell(app::shown(r.rank)) << cell(QString())
-              << cell(QString()) << cell(" " + QString::fromStdString(r.amount.to_string(2)), true);
-        const int row = static_cast<int>(i);
-        if (notclear && row < lines_model->rowCount()) {
-            for (int c = 0; c < cells.size(); ++c) lines_model->setItem(row, c, cells[c]);
-        } else {
-            lines_model->appendRow(cells);
-        }
-        total += r.amount;
-    }
-    if (notclear) {
-        lines_model->setRowCount(static_cast<int>(rows.size()));
-        const int row = selected_line >= 0 && selected_line < lines_model->rowCount()
-                            ? selected_line
-                            : lines_model->rowCount() - 1;
-        if (row >= 0) lines->selectRow(row);
-    }
+    for (const salary::LineRow& r : line_rows_) total += r.amount;
     lines_total->setText(QString::fromStdString(total.to_string(2)));
+    const int rows = lines_model->rowCount();
+    if (notclear && rows > 0) {
+        const int row = selected_line >= 0 && selected_line < rows ? selected_line : rows - 1;
+        lines->setCurrentIndex(lines_model->index(row, 1));
+        lines->selectRow(row);
+    }
     if (!notclear) lines->scrollToTop();
-    if (lines_model->rowCount() > 0) {
+    if (rows > 0) {
         lines->resizeColumnToContents(1);
         lines->resizeColumnToContents(2);
     }
@@ -354,10 +363,10 @@ void CrewScreen::refresh_clist(bool notclear) {
 void CrewScreen::show_list_amount() {
     // The operation on the lines wrote the list's amount; the row of the list shows it again.
     const int row = selected_list_row();
+    const std::string current = state_.kod_crls;
     refresh_exp(false, true);
     select_list_row(row);
-    list = salary::read_list_state(mKod_crls, mYear);
-    mAmount = list ? list->amount : Decimal();
+    state_ = salary::make_current(state_, current);
 }
 
 bool CrewScreen::reported(const xbase::Status& st) {
@@ -367,18 +376,11 @@ bool CrewScreen::reported(const xbase::Status& st) {
 }
 
 int CrewScreen::change_year(int n) {
-    const std::string year = std::to_string(n);
-    if (year != mYear) {
-        const std::string before = mYear;
-        mYear = year;
-        if (storage::NEW_YEAR(year)) {
-            refresh_exp();
-        } else {
-            mYear = before;
-        }
-    }
-    spYear->setValue(QString::fromStdString(mYear).toInt());
-    return QString::fromStdString(mYear).toInt();
+    const std::string before = state_.year;
+    state_ = salary::change_year(state_, n, util::today());
+    if (state_.year != before) refresh_exp();
+    spYear->setValue(QString::fromStdString(state_.year).toInt());
+    return spYear->value();
 }
 
 void CrewScreen::page_clicked(QTabWidget* pages, int index) {
@@ -410,13 +412,19 @@ void CrewScreen::page_clicked(QTabWidget* pages, int index) {
 }
 
 void CrewScreen::edit_list(bool adding) {
+    // After the editor, the focus is back on the row it left or saved.
+    struct FocusBack {
+        QWidget* grid;
+        ~FocusBack() { grid->setFocus(Qt::OtherFocusReason); }
+    } back{lists};
     const std::string vessel = app::stored(velmo_.mVessel);
     if (adding) {
-        if (util::blank(vessel)) {
-            ask("Select Vessel, Please ...", util::Buttons::kOk, util::Icon::kQuestion);
+        if (const std::string refusal = salary::add_list_refusal(vessel); !refusal.empty()) {
+            ask(refusal, util::Buttons::kOk, util::Icon::kQuestion);
             return;
         }
-        EdCrewl editor(QStringLiteral("ADD"), vessel, mOwn_chrs, {}, mYear, this);
+        EdCrewl editor(QString::fromLatin1(salary::kAddMode), vessel, state_.own_chrs, {},
+                       state_.year, this);
         const std::string code = editor.run();
         if (code.empty()) return;
         refresh_exp();
@@ -428,7 +436,8 @@ void CrewScreen::edit_list(bool adding) {
     }
     if (lists_model->rowCount() == 0) return;
     const int row = std::max(0, selected_list_row());
-    EdCrewl editor(QStringLiteral("EDIT"), vessel, mOwn_chrs, list_code(row), mYear, this);
+    EdCrewl editor(QString::fromLatin1(salary::kEditMode), vessel, state_.own_chrs, list_code(row),
+                   state_.year, this);
     if (editor.run().empty()) return;
     refresh_exp(true, true);
     select_list_row(row);
@@ -436,29 +445,30 @@ void CrewScreen::edit_list(bool adding) {
 }
 
 void CrewScreen::delete_list() {
-    const int row = selected_list_row();
+    // Only the highlighted row: Del after the highlight was taken off deletes nothing.
+    const int row = highlighted_row(lists);
     if (row < 0) return;
-    const std::string text = "Delete " + lists_model->item(row, 2)->text().toStdString() + " ?";
-    if (ask(text, util::Buttons::kYesNo, util::Icon::kQuestion, std::nullopt, delete_title()) !=
-        util::Answer::kYes) {
-        return;
-    }
+    if (!delete_asked(list_rows_[static_cast<size_t>(row)].period)) return;
     bool ledger_changed = false;
-    reported(salary::delete_list(list_code(row), mYear, &ledger_changed));
+    reported(salary::delete_list(list_code(row), state_.year, &ledger_changed));
     if (ledger_changed) emit velmo_.payments_changed();
     refresh_exp();
 }
 
 void CrewScreen::edit_line(bool adding) {
+    struct FocusBack {
+        QWidget* grid;
+        ~FocusBack() { grid->setFocus(Qt::OtherFocusReason); }
+    } back{lines};
     if (adding) {
-        if (mKod_crls.empty() || !list) {
-            ask("Select Period, Please ...", util::Buttons::kOk, util::Icon::kQuestion);
+        if (const std::string refusal = salary::add_line_refusal(state_); !refusal.empty()) {
+            ask(refusal, util::Buttons::kOk, util::Icon::kQuestion);
             return;
         }
-        EdCrews editor(QStringLiteral("ADD"), list->header, {}, this);
+        EdCrews editor(QString::fromLatin1(salary::kLineAddMode), state_.list->header, {}, this);
         const std::string code = editor.run();
         if (code.empty()) return;
-        reported(salary::refresh_list_amount(mKod_crls, mYear));
+        reported(salary::refresh_list_amount(state_.kod_crls, state_.year));
         refresh_clist();
         show_list_amount();
         for (int row = 0; row < lines_model->rowCount(); ++row) {
@@ -466,56 +476,53 @@ void CrewScreen::edit_line(bool adding) {
         }
         return;
     }
-    if (lines_model->rowCount() == 0 || !list) return;
+    if (lines_model->rowCount() == 0 || !state_.list) return;
     const int row = std::max(0, selected_line_row());
-    EdCrews editor(QStringLiteral("EDIT"), list->header, line_code(row), this);
+    EdCrews editor(QString::fromLatin1(salary::kLineEditMode), state_.list->header, line_code(row),
+                   this);
     if (editor.run().empty()) return;
-    reported(salary::refresh_list_amount(mKod_crls, mYear));
+    reported(salary::refresh_list_amount(state_.kod_crls, state_.year));
     refresh_clist(true);
     show_list_amount();
 }
 
 void CrewScreen::delete_line() {
-    const int row = selected_line_row();
+    // Only the highlighted row: Del after the highlight was taken off deletes nothing.
+    const int row = highlighted_row(lines);
     if (row < 0) return;
-    const std::string text = "Delete " + lines_model->item(row, 1)->text().toStdString() + " ?";
-    if (ask(text, util::Buttons::kYesNo, util::Icon::kQuestion, std::nullopt, delete_title()) !=
-        util::Answer::kYes) {
-        return;
-    }
-    reported(salary::delete_line(line_code(row), mYear));
+    if (!delete_asked(app::shown(line_rows_[static_cast<size_t>(row)].name).toStdString())) return;
+    reported(salary::delete_line(line_code(row), state_.year));
     refresh_exp(false);
 }
 
 void CrewScreen::new_list() {
-    if (mKod_crls.empty() || !list) return;
-    if (salary::list_has_lines(mKod_crls, mYear) && !list->unfinished) {
-        ask("Crew List Is Not Empty ...", util::Buttons::kOk, util::Icon::kStop);
+    if (state_.kod_crls.empty() || !state_.list) return;
+    if (const std::string refusal = salary::generate_refusal(state_); !refusal.empty()) {
+        ask(refusal, util::Buttons::kOk, util::Icon::kStop);
         return;
     }
     const salary::GenerationResult generated =
-        salary::generate_list(list->header, velmo_.mKod_f, pricing());
+        salary::generate_list(state_.list->header, velmo_.mKod_f, pricing());
     if (!generated.error.empty()) ask(generated.error, util::Buttons::kOk, util::Icon::kStop);
     refresh_clist();
     show_list_amount();
 }
 
 void CrewScreen::clear_list() {
-    if (mKod_crls.empty()) return;
-    if (ask("Do You Want To Clear Crew List ?", util::Buttons::kYesNo, util::Icon::kQuestion,
+    if (state_.kod_crls.empty()) return;
+    if (ask(salary::kClearQuestion, util::Buttons::kYesNo, util::Icon::kQuestion,
             util::Answer::kNo) != util::Answer::kYes) {
         return;
     }
-    reported(salary::clear_list(mKod_crls, mYear).status());
+    reported(salary::clear_list(state_.kod_crls, state_.year).status());
     refresh_clist();
     show_list_amount();
 }
 
 void CrewScreen::do_rep(const QString& what_do) {
-    if (mKod_crls.empty()) return;
+    if (state_.kod_crls.empty()) return;
     const report::PrintJob job = salary::salary_print_job(
-        mKod_crls, mYear, chrl == 2 ? salary::Language::kRussian : salary::Language::kEnglish,
-        currencies(), util::tables_code_page());
+        state_.kod_crls, state_.year, state_.language, currencies(), util::tables_code_page());
     filrep = QString::fromStdString(job.layout);
     for (int i = 0; i < 4; ++i) {
         const auto e = job.header.find("sal" + std::to_string(i + 1));
@@ -523,30 +530,13 @@ void CrewScreen::do_rep(const QString& what_do) {
         sal[i] = e != job.header.end() ? QString::fromStdString(e->second) : QString();
         salr[i] = r != job.header.end() ? QString::fromStdString(r->second) : QString();
     }
-    auto model = report::build_report(job, storage::os_path(storage::context().program_folder()));
-    if (!model.ok()) {
-        ask(model.status().message(), util::Buttons::kOk, util::Icon::kStop);
-        return;
-    }
-    if (what_do == QStringLiteral("PRINT")) {
-        report::print_model(*model, 1, static_cast<int>(model->pages.size()));
-        return;
-    }
-    if (preview_) preview_->deleteLater();
-    preview_ = new report::PreviewDialog(*model, this);
-    preview_->setAttribute(Qt::WA_DeleteOnClose);
-    if (modal_preview_) {
-        preview_->exec();
-    } else {
-        preview_->show();
-    }
+    report_.show(job, what_do, this);
 }
 
 void CrewScreen::word_list() {
-    if (mKod_crls.empty()) return;
-    salary::make_salary_document(
-        mKod_crls, mYear, chrl == 2 ? salary::Language::kRussian : salary::Language::kEnglish,
-        util::tables_code_page());
+    if (state_.kod_crls.empty()) return;
+    salary::make_salary_document(state_.kod_crls, state_.year, state_.language,
+                                 util::tables_code_page());
 }
 
 bool CrewScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -576,7 +566,7 @@ bool CrewScreen::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == spYear && event->type() == QEvent::FocusOut) {
-        spYear->setValue(QString::fromStdString(mYear).toInt());
+        spYear->setValue(QString::fromStdString(state_.year).toInt());
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,7 +1,9 @@
 // crew: the Salary Lists screen. For the current vessel, one year and one list type: the salary
 // lists above and the lines of the selected list below; adding, editing and deleting lists
 // (ed_crewl) and lines (ed_crews), generating and clearing a list's lines, and its printed and
-// Word salary lists. Reachable by the other screens as oFormCrew.
+// Word salary lists. The screen keeps one salary::ListsState and shows what the logic gives
+// (salary::controls_of); it holds no rule of its own. Reachable by the other screens as
+// oFormCrew.
 #pragma once
 
 #include <QButtonGroup>
@@ -9,7 +11,6 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -17,10 +18,12 @@
 #include <string>
 
 #include "app/shared/fields.h"
-#include "platform/report/preview_dialog.h"
-#include "salary/lists_view.h"
+#include "app/shared/list_model.h"
+#include "app/shared/report_output.h"
+#include "salary/lists_state.h"
 
 class QPushButton;
+class QVBoxLayout;
 
 namespace app {
 class Velmo;
@@ -35,12 +38,7 @@ class CrewScreen : public QWidget {
     ~CrewScreen() override;
 
     // The screen's state.
-    std::string mYear;
-    char mOwn_chrs = salary::kOwnersList;
-    std::string mKod_crls;
-    std::optional<salary::ListState> list;  // the current list's header, when it is found
-    xbase::Decimal mAmount;
-    int chrl = 1;  // 1 English names, 2 Russian names
+    const salary::ListsState& state() const { return state_; }
 
     // The lists of the year and type; `noclear` rewrites the rows in place, `norefresh` keeps
     // the current list.
@@ -57,30 +55,31 @@ class CrewScreen : public QWidget {
     void new_list();
     void clear_list();
 
-    QSpinBox* spYear;
-    QRadioButton* opOwner;
-    QRadioButton* opCharterer;
-    QRadioButton* opNational;
-    QTabWidget* pgLists;
-    QTableView* lists;
-    QStandardItemModel* lists_model;
-    QLineEdit* lists_total;
-    app::DoubleLabel* lists_cur;
-    QTabWidget* pgLines;
-    QTableView* lines;
-    QStandardItemModel* lines_model;
-    QLineEdit* lines_total;
-    app::DoubleLabel* lines_cur;
-    QToolButton* btEnglish;
-    QToolButton* btRussian;
-    QPushButton* ComPrint;
-    QPushButton* ComPreview;
-    QToolButton* btWord;
+    QSpinBox* spYear = nullptr;
+    QRadioButton* opOwner = nullptr;
+    QRadioButton* opCharterer = nullptr;
+    QRadioButton* opNational = nullptr;
+    QTabWidget* pgLists = nullptr;
+    QTableView* lists = nullptr;
+    app::ListModel* lists_model = nullptr;
+    QLineEdit* lists_total = nullptr;
+    app::DoubleLabel* lists_cur = nullptr;
+    QTabWidget* pgLines = nullptr;
+    QTableView* lines = nullptr;
+    app::ListModel* lines_model = nullptr;
+    QLineEdit* lines_total = nullptr;
+    app::DoubleLabel* lines_cur = nullptr;
+    QToolButton* btEnglish = nullptr;
+    QToolButton* btRussian = nullptr;
+    QPushButton* ComPrint = nullptr;
+    QPushButton* ComPreview = nullptr;
+    QToolButton* btWord = nullptr;
 
     // The printout: "PRINT" or "VIEW"; the preview shown last (tests close it).
     void do_rep(const QString& what_do);
-    report::PreviewDialog* preview() const { return preview_; }
-    void set_modal_preview(bool modal) { modal_preview_ = modal; }
+    report::PreviewDialog* preview() const { return report_.preview(); }
+    void set_modal_preview(bool modal) { report_.set_modal_preview(modal); }
+    const app::ReportOutput& report_output() const { return report_; }
     // The layout the last printout chose, and its column headings.
     QString filrep;
     QString sal[4], salr[4];
@@ -89,8 +88,11 @@ class CrewScreen : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void build();
-    void set_caption();
+    void build_top(QVBoxLayout* layout);
+    void build_lists(QVBoxLayout* layout);
+    void build_lines(QVBoxLayout* layout);
+    void shape_grids();
+    void show_controls();
     void set_type(char own_chrs);
     void edit_list(bool adding);
     void delete_list();
@@ -99,14 +101,18 @@ class CrewScreen : public QWidget {
     void word_list();
     int selected_list_row() const;
     int selected_line_row() const;
+    // The highlighted row of a grid: its current row while that is selected; -1 otherwise.
+    static int highlighted_row(const QTableView* view);
     void select_list_row(int row);
     std::string list_code(int row) const;
     std::string line_code(int row) const;
     void page_clicked(QTabWidget* pages, int index);
 
     app::Velmo& velmo_;
-    QPointer<report::PreviewDialog> preview_;
-    bool modal_preview_ = true;
+    salary::ListsState state_;
+    app::ReportOutput report_;
+    std::vector<salary::ListRow> list_rows_;  // the rows of the two grids
+    std::vector<salary::LineRow> line_rows_;
     bool in_page_ = false;
 };
 

@@ -1,7 +1,6 @@
 // ed_crewl: the header editor of one salary list (a CREWLS record of the salary lists screen's
-// year): the calendar month or free period, the list's date, ports and counts, and its
-// acceptance, whose save posts the accepted amount into the payments ledger of the acceptance
-// year.
+// year). It shows a salary::HeaderEdit: the logic proposes or loads it, computes the period and
+// the amounts, says what is enabled and saves it; the editor only shows and reads its boxes.
 #pragma once
 
 #include <QButtonGroup>
@@ -15,7 +14,10 @@
 #include "app/shared/edit_form.h"
 #include "app/shared/fields.h"
 #include "app/shared/ref_call.h"
-#include "salary/header.h"
+#include "salary/header_edit.h"
+
+class QGridLayout;
+class QVBoxLayout;
 
 namespace salary_screens {
 
@@ -28,52 +30,54 @@ class EdCrewl : public app::EditForm {
             const std::string& kod_crls, const std::string& year, QWidget* parent = nullptr);
 
     // The controls, by the fields they edit.
-    QRadioButton* opCalendar;
-    QRadioButton* opPeriod;
-    QSpinBox* nyear;
-    QComboBox* nmonth;
-    QLineEdit* dat_from;
-    QLineEdit* dat_till;
-    QLineEdit* date_ls;
-    app::RefCall* port_to;
-    app::RefCall* port_from;
-    QLineEdit* nvoy;
-    QLineEdit* ndaily;
-    QLineEdit* amount;
-    QLabel* amount_cur;
-    QLineEdit* acc_date;
-    QLineEdit* acc_amo;
-    QLineEdit* acc_cur;
-    QLineEdit* acc_roe;
-    QLineEdit* acc_amodm;
-    QLabel* base_cur;
-    app::Edt* rem;
+    QRadioButton* opCalendar = nullptr;
+    QRadioButton* opPeriod = nullptr;
+    QSpinBox* nyear = nullptr;
+    QComboBox* nmonth = nullptr;
+    QLineEdit* dat_from = nullptr;
+    QLineEdit* dat_till = nullptr;
+    QLineEdit* date_ls = nullptr;
+    app::RefCall* port_to = nullptr;
+    app::RefCall* port_from = nullptr;
+    QLineEdit* nvoy = nullptr;
+    QLineEdit* ndaily = nullptr;
+    QLineEdit* amount = nullptr;
+    QLabel* amount_cur = nullptr;
+    QLineEdit* acc_date = nullptr;
+    QLineEdit* acc_amo = nullptr;
+    QLineEdit* acc_cur = nullptr;
+    QLineEdit* acc_roe = nullptr;
+    QLineEdit* acc_amodm = nullptr;
+    QLabel* base_cur = nullptr;
+    app::Edt* rem = nullptr;
 
-    // The period of the chosen year and month into FROM and TILL.
-    void calc_period();
-    // The rate and the base amount after the amount or the rate changed.
-    void calc_amo();
+    const salary::HeaderEdit& edit() const { return edit_; }
 
   protected:
     bool check_save() override;
-    xbase::Status addreplace() override;
-    void reject() override;
+    bool save_entry() override;
 
   private:
-    void build();
-    void load_record(const std::string& kod_crls);
-    void propose();
-    void apply_type_list();
-    void leave_acc_date();
-    int type_list() const;
-    std::optional<xbase::Decimal> number(const char* field) const;
-    void set_number(const char* field, QLineEdit* box, const std::optional<xbase::Decimal>& value,
-                    int decimals);
+    void build_period(QGridLayout* grid);
+    void build_ports_and_counts(QGridLayout* grid);
+    void build_acceptance(QVBoxLayout* layout);
+    void build_notes(QVBoxLayout* layout);
+    void connect_boxes();
+    void set_tab_order();
+    // The edit into the boxes, and what the logic enables into the controls.
+    void show_edit();
+    void show_view();
+    // The typed boxes into the edit; false when a date box holds no date.
+    bool read_boxes();
+    void edited();
 
-    std::string vessel_;
-    char own_chrs_;
-    std::string year_;
-    bool filling_ = false;
+    salary::HeaderEdit edit_;
+    salary::Currencies currencies_;
+    QButtonGroup* kinds_ = nullptr;
+    xbase::Date warned_date_;  // the acceptance date last said to have no ledger
+    bool opened_ = false;
+    bool showing_ = false;
+    bool saved_ = false;
 };
 
 }  // namespace salary_screens

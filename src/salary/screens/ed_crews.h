@@ -1,6 +1,7 @@
 // ed_crews: the line editor of a salary list: one seaman's line (a CREWLIST record of the salary
-// lists screen's year) with its salary items, every change repriced by the rules generation
-// prices with (salary::LineEdit); the items are written back when the line is saved.
+// lists screen's year) with its salary items. It shows a salary::LineEdit: the logic loads or
+// proposes the line, reprices every change by the rules generation prices with, says what the
+// boxes show and enable, and saves the line with its items.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -16,6 +17,9 @@
 #include "app/shared/ref_call.h"
 #include "salary/header.h"
 #include "salary/line_edit.h"
+
+class QGridLayout;
+class QVBoxLayout;
 
 namespace salary_screens {
 
@@ -53,56 +57,65 @@ class ReactingRefCall : public app::RefCall {
 class EdCrews : public app::EditForm {
     Q_OBJECT
   public:
-    // `what_do` "EDIT" or "ADD"; the list's code and its header; the line's code (empty for ADD);
-    // the year folder of the salary lists screen.
+    // `what_do` "EDIT" or "ADD"; the list's header (its code and year); the line's code (empty
+    // for ADD).
     EdCrews(const QString& what_do, const salary::ListHeader& list, const std::string& kod_crew,
             QWidget* parent = nullptr);
 
-    ReactingRefCall* kod_man;
-    QLineEdit* giv_name;
-    ReactingRefCall* position;
-    QLineEdit* ds;
-    QLabel* month_label;
-    QLineEdit* ds_dis;
-    QLineEdit* work;
-    QLineEdit* period;
-    QLineEdit* amount;
-    QLabel* amount_cur;
-    app::Edt* rem;
-    QLineEdit* ndaily;
-    QLineEdit* nvoy;
-    QTableView* items;
-    ItemModel* model;
-    ReactingRefCall* item_type;
-    QLineEdit* item_rate;
-    QLineEdit* item_unit;
-    QLineEdit* item_amount;
-    QLineEdit* item_count;
-    QLabel* item_cur;
-    QToolButton* add_voyage;
+    ReactingRefCall* kod_man = nullptr;
+    QLineEdit* giv_name = nullptr;
+    ReactingRefCall* position = nullptr;
+    QLineEdit* ds = nullptr;
+    QLabel* month_label = nullptr;
+    QLineEdit* ds_dis = nullptr;
+    QLineEdit* work = nullptr;
+    QLineEdit* period = nullptr;
+    QLineEdit* amount = nullptr;
+    QLabel* amount_cur = nullptr;
+    app::Edt* rem = nullptr;
+    QLineEdit* ndaily = nullptr;
+    QLineEdit* nvoy = nullptr;
+    QTableView* items = nullptr;
+    ItemModel* model = nullptr;
+    ReactingRefCall* item_type = nullptr;
+    QLineEdit* item_rate = nullptr;
+    QLineEdit* item_unit = nullptr;
+    QLineEdit* item_amount = nullptr;
+    QLineEdit* item_count = nullptr;
+    QLabel* item_cur = nullptr;
+    QToolButton* add_voyage = nullptr;
 
     salary::LineEdit& line() { return line_; }
     std::string mkod_typ;  // the item type code of the selected item
 
   protected:
     bool check_save() override;
-    xbase::Status addreplace() override;
-    void reject() override;
+    bool save_entry() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void build();
+    void build_line(QGridLayout* grid);
+    void build_items(QVBoxLayout* layout);
+    void build_detail(QVBoxLayout* layout);
+    void build_total(QVBoxLayout* layout);
+    void connect_boxes();
+    void set_tab_order();
     int current() const;
+    // The highlighted item: the current row while it is selected; none otherwise.
+    std::optional<size_t> highlighted() const;
     void select(int row);
     void fill_detail();
-    void changed_items(int row);  // an item's row and the total shown again
-    void sync_memory();
+    void changed_items();  // the items and the totals shown again
+    void show_view();
     void show_names();
+    void choose_item_type();
     void delete_item();
 
-    salary::ListHeader list_;
     salary::LineEdit line_;
+    salary::Currencies currencies_;
+    bool opened_ = false;
     bool filling_ = false;
+    bool saved_ = false;
 };
 
 }  // namespace salary_screens

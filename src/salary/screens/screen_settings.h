@@ -1,9 +1,7 @@
-// The settings the salary screens price and label with, read from the run's settings: the base
-// and national currencies (SPR_cur, SPR_rub), the calculation method and the bonus item type.
+// The settings the salary screens price and label with, through the kit's settings reader: the
+// base and national currencies (SPR_cur, SPR_rub) and the bonus item type (SPR_KODBON) with the
+// calculation method the program runs with.
 #pragma once
-
-#include <QString>
-#include <QWidget>
 
 #include "salary/generation.h"
 #include "salary/header.h"
@@ -12,7 +10,5 @@ namespace salary_screens {
 
 salary::Currencies currencies();
 salary::PricingSettings pricing();
-// An amount in 2 decimals; empty for none.
-QString amount_text(const std::optional<xbase::Decimal>& amount);
 
 }  // namespace salary_screens

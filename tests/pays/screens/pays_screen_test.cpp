@@ -437,12 +437,12 @@ TEST_F(PaysScreenTest, TheYearChangesOnEnterOnlyAndIsPushedToTheSalaryListsScree
     EXPECT_EQ(s->state().year, year - 1);
     EXPECT_EQ(s->date_from->text(), QStringLiteral("01.01.%1").arg(year - 1));
     EXPECT_EQ(s->date_till->text(), QStringLiteral("31.12.%1").arg(year - 1));
-    EXPECT_EQ(crew.mYear, std::to_string(year - 1));
+    EXPECT_EQ(crew.state().year, std::to_string(year - 1));
     EXPECT_EQ(crew.spYear->value(), year - 1);
     // A Salary Lists screen opened now opens on the year of the payments.
     salary_screens::CrewScreen later(velmo_);
     later.setAttribute(Qt::WA_DeleteOnClose, false);
-    EXPECT_EQ(later.mYear, std::to_string(year - 1));
+    EXPECT_EQ(later.state().year, std::to_string(year - 1));
     EXPECT_TRUE(s->grid->hasFocus());
 }
 
