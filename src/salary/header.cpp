@@ -1,5 +1,6 @@
 #include "salary/header.h"
 
+#include "audit/trail.h"
 #include "pays/posting.h"
 #include "records/exchange.h"
 #include "storage/storage.h"
@@ -112,6 +113,8 @@ xbase::Status accept_list(const std::string& kod_crls, const std::string& year, 
                           const Decimal& acc_amo, const Decimal& acc_roe,
                           const Currencies& currencies) {
     using xbase::ErrorKind;
+    // The header's change is the acceptance in the audit trail (the entry it posts, a posting).
+    const audit::ScopedKind accepting(audit::Kind::kAccept);
     if (acc_date.empty()) return {ErrorKind::kInvalidArgument, "no acceptance date"};
     if (!ledger_exists(acc_date.year())) {
         return {ErrorKind::kNotFound, no_ledger_message(acc_date.year())};

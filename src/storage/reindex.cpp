@@ -27,13 +27,14 @@ std::string delete_index_file(const fs::path& table) {
 }
 
 // Rebuilds one table; the fault, or empty when it was rebuilt whole.
+// `share` below 0: no progress is reported (the audit trail, after the numbered tables).
 std::string rebuild_one(const CatalogueEntry& entry, std::string_view year, int area, double share,
                         int wait_seconds) {
     StorageContext& ctx = context();
     const fs::path path = table_path(entry, year);
     const std::string name = table_stored_name(entry, year);
     std::string fault = delete_index_file(path);
-    if (ctx.shape_col) ctx.shape_col(name, share);
+    if (ctx.shape_col && share >= 0) ctx.shape_col(name, share);
     if (entry.created_when_missing && !create_if_missing(entry, year) && fault.empty()) {
         fault = "the missing table could not be created";
     }
@@ -44,7 +45,7 @@ std::string rebuild_one(const CatalogueEntry& entry, std::string_view year, int 
         return fault.empty() ? fault : name + ": " + fault;
     }
     xbase::Table* table = ctx.workspace().table(area);
-    if (count_deleted(area_text) > 0) {
+    if (entry.packed && count_deleted(area_text) > 0) {
         const xbase::Status packed = table->pack();
         if (!packed.ok() && fault.empty())
             fault = "deleted records not removed: " + packed.message();
@@ -65,6 +66,17 @@ std::vector<std::string> reindex_range(int first, int last, std::string_view yea
         const double share = static_cast<double>(position - first + 1) / count;
         std::string fault = rebuild_one(*entry, year, area, share, wait_seconds);
         if (!fault.empty()) faults.push_back(std::move(fault));
+    }
+    // The reference folder's unnumbered tables that are created when missing (the audit trail)
+    // are carried too: made when missing and checked by the exclusive open, never packed.
+    if (year.empty()) {
+        for (const CatalogueEntry& entry : catalogue()) {
+            if (entry.folder != Folder::kReference || entry.reindex_position != 0 ||
+                !entry.created_when_missing)
+                continue;
+            std::string fault = rebuild_one(entry, year, area, -1, wait_seconds);
+            if (!fault.empty()) faults.push_back(std::move(fault));
+        }
     }
     return faults;
 }

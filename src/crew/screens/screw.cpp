@@ -14,6 +14,7 @@
 #include "app/screens/velmo.h"
 #include "app/shared/fields.h"
 #include "app/shared/text.h"
+#include "audit/screens/history_window.h"
 #include "crew/screens/bigscrew.h"
 #include "crew/screens/ed_screw.h"
 #include "crew/screens/money.h"
@@ -194,6 +195,7 @@ void Screw::build() {
     grid1->setColumnHidden(0, true);
     grid1->horizontalHeader()->hide();
     app::make_row_list(grid1);
+    audit_screens::add_history(grid1, "SHIPCREW");
     grid1->setTabKeyNavigation(false);
     grid1->verticalHeader()->setDefaultSectionSize(grid1->fontMetrics().height() + 6);
     const int digit = grid1->fontMetrics().horizontalAdvance(QLatin1Char('9'));

@@ -25,6 +25,7 @@
 #include "app/shared/fields.h"
 #include "app/shared/text.h"
 #include "app/startup.h"
+#include "audit/screens/history_window.h"
 #include "pays/print_job.h"
 #include "pays/report_file.h"
 #include "pays/screens/ed_pays.h"
@@ -262,6 +263,7 @@ void PaysScreen::build() {
     grid->horizontalHeader()->hide();
     grid->setColumnHidden(LedgerModel::kCode, true);
     app::make_row_list(grid);
+    audit_screens::add_history(grid, "EXP_CREW");
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     const QFontMetrics fm(font());
     const int amount_width = fm.horizontalAdvance(QStringLiteral("-999999999.99")) + 16;

@@ -13,6 +13,7 @@
 #include "app/screens/velmo.h"
 #include "app/shared/fields.h"
 #include "app/shared/text.h"
+#include "audit/screens/history_window.h"
 #include "platform/report/preview_dialog.h"
 #include "platform/report/print_com.h"
 #include "platform/report/print_job_report.h"
@@ -203,6 +204,14 @@ void CrewScreen::build() {
         view->horizontalHeader()->setStretchLastSection(true);
         view->setWordWrap(false);
     }
+    audit_screens::add_history(lists, "CREWLS", [this] {
+        const int row = lists->currentIndex().row();
+        return row < 0 ? std::string() : list_code(row);
+    });
+    audit_screens::add_history(lines, "CREWLIST", [this] {
+        const int row = lines->currentIndex().row();
+        return row < 0 ? std::string() : line_code(row);
+    });
     lists->setColumnWidth(1, ch * 13);
     lists->setColumnWidth(2, ch * 28);
     lists->setColumnWidth(3, ch * 24);
