@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <map>
 
 #include "storage/catalogue.h"
 #include "util/text.h"
@@ -87,6 +88,8 @@ std::string field_shown(xbase::Table& table, std::string_view logical, int index
 
 }  // namespace
 
+std::string first_key_field(std::string_view logical);
+
 std::string_view kind_name(Kind kind) {
     return kKindNames[static_cast<size_t>(kind)];
 }
@@ -111,6 +114,13 @@ Shown shown_fields(xbase::Table& table, std::string_view logical) {
 }
 
 std::string code_field(std::string_view logical) {
+    // Asked for every record changed: the catalogue's answer is kept per table.
+    static std::map<std::string, std::string, std::less<>> known;
+    if (auto it = known.find(logical); it != known.end()) return it->second;
+    return known.emplace(std::string(logical), first_key_field(logical)).first->second;
+}
+
+std::string first_key_field(std::string_view logical) {
     const storage::CatalogueEntry* entry = storage::find_entry(logical);
     if (!entry || entry->tags.empty()) return {};
     const std::string& key = entry->tags.front().key;

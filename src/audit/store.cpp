@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "storage/catalogue.h"
@@ -30,16 +31,33 @@ Value text(std::string_view value, size_t width) {
     return Value::Text(std::string(value.substr(0, std::min(value.size(), width))));
 }
 
-Status fill(xbase::Table& t, const Row& r) {
-    XB_RETURN_IF_ERROR(t.put("dat_ch", Value::OfDate(r.date)));
-    XB_RETURN_IF_ERROR(t.put("tim_ch", text(r.time, 8)));
-    XB_RETURN_IF_ERROR(t.put("user_name", text(r.user, 8)));
-    XB_RETURN_IF_ERROR(t.put("tabl", text(r.table, 10)));
-    XB_RETURN_IF_ERROR(t.put("kod", text(r.code, 20)));
-    XB_RETURN_IF_ERROR(t.put("field", text(r.field, 10)));
-    XB_RETURN_IF_ERROR(t.put("old_val", text(r.old_value, 100)));
-    XB_RETURN_IF_ERROR(t.put("new_val", text(r.new_value, 100)));
-    return t.put("kind", text(kind_name(r.kind), 6));
+// The positions of AUDIT's fields in the file's layout, found once per append.
+struct Fields {
+    int date, time, user, table, code, field, old_value, new_value, kind;
+};
+
+std::optional<Fields> fields_of_file(const xbase::Table& t) {
+    const char* names[] = {"dat_ch", "tim_ch",  "user_name", "tabl", "kod",
+                           "field",  "old_val", "new_val",   "kind"};
+    int at[9];
+    for (int i = 0; i < 9; ++i) {
+        const std::optional<int> index = t.field_index(names[i]);
+        if (!index) return std::nullopt;
+        at[i] = *index;
+    }
+    return Fields{at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7], at[8]};
+}
+
+Status fill(xbase::Table& t, const Fields& f, const Row& r) {
+    XB_RETURN_IF_ERROR(t.put(f.date, Value::OfDate(r.date)));
+    XB_RETURN_IF_ERROR(t.put(f.time, text(r.time, 8)));
+    XB_RETURN_IF_ERROR(t.put(f.user, text(r.user, 8)));
+    XB_RETURN_IF_ERROR(t.put(f.table, text(r.table, 10)));
+    XB_RETURN_IF_ERROR(t.put(f.code, text(r.code, 20)));
+    if (!r.field.empty()) XB_RETURN_IF_ERROR(t.put(f.field, text(r.field, 10)));
+    if (!r.old_value.empty()) XB_RETURN_IF_ERROR(t.put(f.old_value, text(r.old_value, 100)));
+    if (!r.new_value.empty()) XB_RETURN_IF_ERROR(t.put(f.new_value, text(r.new_value, 100)));
+    return t.put(f.kind, text(kind_name(r.kind), 6));
 }
 
 bool busy(const Status& st) {
@@ -48,15 +66,32 @@ bool busy(const Status& st) {
 
 }  // namespace
 
-Status append_rows(const std::vector<Row>& rows, int wait_ms) {
-    if (rows.empty()) return {};
+xbase::Result<std::string> audit_file() {
     const storage::CatalogueEntry& entry = audit_entry();
     if (!storage::create_if_missing(entry, {})) {
-        return {xbase::ErrorKind::kIo, "the table audit.dbf cannot be made"};
+        return Status(xbase::ErrorKind::kIo, "the table audit.dbf cannot be made");
     }
-    auto opened = xbase::Table::open(storage::table_path(entry, {}).string());
+    return storage::table_path(entry, {}).string();
+}
+
+Status append_rows(const std::vector<Row>& rows, int wait_ms) {
+    if (rows.empty()) return {};
+    const xbase::Result<std::string> path = audit_file();
+    if (!path.ok()) return path.status();
+    return append_rows_to(*path, rows, wait_ms);
+}
+
+Status append_rows_to(const std::string& path, const std::vector<Row>& rows, int wait_ms) {
+    if (rows.empty()) return {};
+    auto opened = xbase::Table::open(path);
     if (!opened.ok()) return opened.status();
-    xbase::Table& t = **opened;
+    const Status st = append_rows_into(**opened, rows, wait_ms);
+    const Status closed = (*opened)->close();
+    return st.ok() ? closed : st;
+}
+
+Status append_rows_into(xbase::Table& t, const std::vector<Row>& rows, int wait_ms) {
+    if (rows.empty()) return {};
     // Other workstations append at the same moment: their header lock is waited for, briefly.
     Status st;
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
@@ -65,17 +100,16 @@ Status append_rows(const std::vector<Row>& rows, int wait_ms) {
         if (!busy(st) || std::chrono::steady_clock::now() >= give_up) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    const std::optional<Fields> fields = fields_of_file(t);
+    if (st.ok() && !fields)
+        st = Status(xbase::ErrorKind::kNotATable, "audit.dbf: not the trail's layout");
     for (size_t i = 0; st.ok() && i < rows.size(); ++i) {
         st = t.append_blank();
-        if (st.ok()) st = fill(t, rows[i]);
+        if (st.ok()) st = fill(t, *fields, rows[i]);
     }
-    if (st.ok()) {
-        st = t.end_appends();
-    } else {
-        t.drop_appends();
-    }
-    const Status closed = t.close();
-    return st.ok() ? closed : st;
+    if (st.ok()) return t.end_appends();
+    t.drop_appends();
+    return st;
 }
 
 xbase::Result<std::vector<Row>> read_rows(const Filter& filter) {

@@ -8,11 +8,20 @@
 // still locked (a batch of appends writes its rows when the batch has been written). The rows of
 // one record are one append.
 //
+// The rows: a change, an acceptance or a posting has one per field that differs; a deletion one
+// per field that had a value (its old value); an addition one per field given a value, except
+// the records of a batch of many appends (a generated list's lines and items, a generated wage
+// table), which have one row each without a field, as their values are the generation's and stay
+// in the tables (a later change or deletion of them has its rows as any other).
+//
 // The trail never blocks a change: when AUDIT cannot be written the change stands, and the first
-// such failure of the run is told through the Interaction; later ones are not repeated.
+// such failure of the run is told through the Interaction once the record's lock is let go (a
+// message waiting for the user never keeps another workstation waiting); later ones are not
+// repeated.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,6 +57,7 @@ class Trail final : public storage::ChangeTrail {
     void after_write(xbase::Table& table) override;
     void batch_begun(xbase::Table& table) override;
     void batch_ended(xbase::Table& table, bool written) override;
+    void lock_released() override;
 
     // Whether a write of AUDIT failed in this run (it was told once).
     bool failed() const { return failed_; }
@@ -61,11 +71,32 @@ class Trail final : public storage::ChangeTrail {
     };
     using Key = std::pair<const xbase::Table*, uint32_t>;
     void write(std::vector<Row> rows);
+    // Tells the first failure of the run, once no record lock of the change is held any more.
+    void tell_failure();
 
     std::string user_;
     std::map<Key, Before> before_;
-    std::map<const xbase::Table*, std::vector<Row>> batches_;
+    // The rows of a batch of appends, written when the batch is: its added records (the values
+    // of the first), and changes of other records made meanwhile.
+    struct Batch {
+        std::string table;       // logical name
+        uint32_t first_new = 0;  // the number the batch's first record gets
+        uint32_t last_told = 0;  // the record told last
+        std::vector<Row> added;
+        Shown first_added;
+        std::vector<Row> changes;
+    };
+    std::map<const xbase::Table*, Batch> batches_;
     bool failed_ = false;
+    std::string untold_;  // the failure not told yet
+    // AUDIT, opened at the first write and kept open for the run (opening it at every change
+    // would cost more than the change): its folder, path and file, to see a restore's new file
+    // or another reference folder and open that instead.
+    bool audit_current();
+    std::string folder_, file_;
+    std::pair<uint64_t, uint64_t> file_id_{0, 0};
+    std::unique_ptr<xbase::Table> audit_;
+    std::string open_fault_;
 };
 
 // Installs a trail for `user` for its lifetime (and takes back the one before at its end).

@@ -20,9 +20,10 @@ ChangeTrail* set_change_trail(ChangeTrail* trail) {
 xbase::Status unlock_current_told(xbase::Table& table) {
     if (table.eof()) return table.flush();
     if (installed) {
-        const xbase::Status written = table.flush();
+        const xbase::Status written = table.write_current();
         if (written.ok()) installed->after_write(table);
         const xbase::Status unlocked = table.unlock_record(table.recno());
+        installed->lock_released();
         return written.ok() ? unlocked : written;
     }
     return table.unlock_record(table.recno());

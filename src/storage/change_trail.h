@@ -25,6 +25,9 @@ class ChangeTrail {
     // dropped.
     virtual void batch_begun(xbase::Table& table) = 0;
     virtual void batch_ended(xbase::Table& table, bool written) = 0;
+    // The record's lock, held through after_write, has been let go: the time to say anything
+    // to the user without keeping other workstations waiting.
+    virtual void lock_released() = 0;
 };
 
 // The installed trail, or nullptr. set_change_trail answers the one installed before.

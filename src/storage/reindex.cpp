@@ -27,14 +27,13 @@ std::string delete_index_file(const fs::path& table) {
 }
 
 // Rebuilds one table; the fault, or empty when it was rebuilt whole.
-// `share` below 0: no progress is reported (the audit trail, after the numbered tables).
 std::string rebuild_one(const CatalogueEntry& entry, std::string_view year, int area, double share,
                         int wait_seconds) {
     StorageContext& ctx = context();
     const fs::path path = table_path(entry, year);
     const std::string name = table_stored_name(entry, year);
     std::string fault = delete_index_file(path);
-    if (ctx.shape_col && share >= 0) ctx.shape_col(name, share);
+    if (ctx.shape_col) ctx.shape_col(name, share);
     if (entry.created_when_missing && !create_if_missing(entry, year) && fault.empty()) {
         fault = "the missing table could not be created";
     }
@@ -68,14 +67,16 @@ std::vector<std::string> reindex_range(int first, int last, std::string_view yea
         if (!fault.empty()) faults.push_back(std::move(fault));
     }
     // The reference folder's unnumbered tables that are created when missing (the audit trail)
-    // are carried too: made when missing and checked by the exclusive open, never packed.
+    // are carried too: made when missing, never packed. They have no index to rebuild, and the
+    // workstations still running keep the trail open, so it is not opened alone.
     if (year.empty()) {
         for (const CatalogueEntry& entry : catalogue()) {
             if (entry.folder != Folder::kReference || entry.reindex_position != 0 ||
                 !entry.created_when_missing)
                 continue;
-            std::string fault = rebuild_one(entry, year, area, -1, wait_seconds);
-            if (!fault.empty()) faults.push_back(std::move(fault));
+            if (!create_if_missing(entry, year))
+                faults.push_back(table_stored_name(entry, year) +
+                                 ": the missing table could not be created");
         }
     }
     return faults;

@@ -223,8 +223,8 @@ TEST_F(AuditTrail, TheMonthEndBatchAcceptanceAndDeletionLeaveOneRowPerFieldChang
     const std::vector<Row> made = all_rows();
     for (const Row& r : made) EXPECT_EQ(r.user, "BATCH");
 
-    // Every line and item of the list was added with its values; the header too, and its
-    // amount was then set to the lines' total.
+    // The header was added with its values, and its amount then set to the lines' total; the
+    // lines and items, written as one batch each, have one row each, without values.
     auto rows_of = [](const std::vector<Row>& rows, const std::string& table,
                       const std::string& code) {
         std::vector<Row> out;
@@ -254,15 +254,8 @@ TEST_F(AuditTrail, TheMonthEndBatchAcceptanceAndDeletionLeaveOneRowPerFieldChang
             ++lines;
             const std::vector<Row> line_rows =
                 rows_of(made, "CREWLIST", storage::field_text(*t, "kod_crew"));
-            ASSERT_FALSE(line_rows.empty());
-            for (const Row& r : line_rows) {
-                EXPECT_EQ(r.kind, Kind::kAdd);
-                EXPECT_EQ(r.old_value, "");
-                EXPECT_NE(r.new_value, "");
-            }
-            EXPECT_EQ(value_of(line_rows, "kod_man"), hex(storage::field_text(*t, "kod_man")));
-            EXPECT_EQ(value_of(line_rows, "amount"),
-                      storage::field_number(*t, "amount").to_string(2));
+            ASSERT_EQ(line_rows.size(), 1u);
+            EXPECT_EQ(expected_of(line_rows[0]), (Expected{"CREWLIST", "", "", "", Kind::kAdd}));
         }
     }
     EXPECT_EQ(lines, std::stoi(cells[3]));

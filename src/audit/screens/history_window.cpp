@@ -84,7 +84,7 @@ void HistoryWindow::show_rows() {
                                  utf8(std::string(audit::kind_name(r.kind)))};
         for (int c = 0; c < 7; ++c) rows_->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
-    rows_->resizeColumnsToContents();
+    for (int c : {0, 1, 2, 3, 6}) rows_->resizeColumnToContents(c);
     if (!rows.empty()) rows_->selectRow(0);
 }
 
