@@ -27,9 +27,6 @@ struct CatalogueEntry {
     bool created_when_missing = false;
     // Created tables whose tags are built at creation (the others get them at first opening).
     bool tags_at_creation = false;
-    // Whether the reindex packs out its deleted records: every table but the append-only audit
-    // trail, whose rows are never removed.
-    bool packed = true;
 
     // The alias the table opens under: its file's base name in upper case ("SHIPFILE").
     std::string alias() const;
@@ -58,7 +55,8 @@ inline constexpr int kFirstYearPosition = 21;
 inline constexpr int kLastYearPosition = 24;
 
 // The audit trail (src/audit): one append-only table in the reference folder, created when
-// missing, without an index, carried by backup, restore and the reindex and never packed.
+// missing, without an index and without a reindex position: backup and restore carry it with the
+// folder, the reindex makes it when missing and never packs it.
 inline constexpr std::string_view kAuditTable = "AUDIT";
 
 // The counter table of record codes: not in the catalogue, never created, no index.

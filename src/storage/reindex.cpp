@@ -44,7 +44,7 @@ std::string rebuild_one(const CatalogueEntry& entry, std::string_view year, int 
         return fault.empty() ? fault : name + ": " + fault;
     }
     xbase::Table* table = ctx.workspace().table(area);
-    if (entry.packed && count_deleted(area_text) > 0) {
+    if (count_deleted(area_text) > 0) {
         const xbase::Status packed = table->pack();
         if (!packed.ok() && fault.empty())
             fault = "deleted records not removed: " + packed.message();

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "admin/audit_command.h"
+#include "admin/backup_commands.h"
 #include "admin/installation.h"
 #include "admin/salary_lists_command.h"
 #include "app/save_step.h"
@@ -487,6 +488,35 @@ TEST_F(AuditTrail, TheReindexKeepsEveryRowAndMakesAMissingTrail) {
     fs::remove(dir_ / "CLASS" / "audit.dbf");
     EXPECT_TRUE(storage::reindex_tables({}).empty());
     EXPECT_TRUE(fs::exists(dir_ / "CLASS" / "audit.dbf"));
+}
+
+// Backup and restore carry AUDIT with the reference folder, every row (a demo of this year: the
+// backup takes CLASS, this year and the year before).
+TEST(AuditBackup, BackupAndRestoreCarryTheTrail) {
+    TempDir scratch;
+    const fs::path dir = scratch.path() / "inst";
+    ASSERT_TRUE(testing_support::make_demo_installation(dir, scratch).ok());
+    std::string kod_man, family;
+    {
+        auto installation = admin::Installation::open(dir, "2026");
+        ASSERT_TRUE(installation.ok());
+        std::tie(kod_man, family) = first_seaman();
+        audit::ScopedTrail trail("CLERK");
+        ASSERT_TRUE(save_family_name(kod_man, "FIRST"));
+    }
+    const std::string saved = scratch.path() / "saved";
+    std::ostringstream out, err;
+    ASSERT_EQ(admin::run_backup_command("backup", {dir.string(), "--to", saved}, out, err), 0)
+        << err.str();
+    fs::remove(dir / "CLASS" / "audit.dbf");
+    ASSERT_EQ(admin::run_backup_command("restore", {dir.string(), "--from", saved}, out, err), 0)
+        << err.str();
+    auto installation = admin::Installation::open(dir, "2026");
+    ASSERT_TRUE(installation.ok());
+    const std::vector<Row> rows = all_rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(expected_of(rows[0]),
+              (Expected{"SEAMANS", "fam_name", family, "FIRST", Kind::kChange}));
 }
 
 }  // namespace
