@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 
 #include <sys/stat.h>
@@ -77,14 +76,13 @@ void Trail::after_write(xbase::Table& table) {
         // One record of a batch of appends: its values are read for the first record only,
         // since a batch of many (a generated list's lines) is written as one row a record.
         Batch& work = batch->second;
+        // Unlocked and then ended with the batch, the last record is told twice.
         if (table.deleted() || table.recno() == work.last_told) return;
         Row added;
         added.table = work.table;
         added.code = record_code(table, work.table);
         added.kind = scoped_kind ? *scoped_kind : Kind::kAdd;
         if (work.added.empty()) work.first_added = shown_fields(table, work.table);
-        // Unlocked and then ended with the batch, the last record is told twice.
-        if (table.recno() == work.last_told) return;
         work.last_told = table.recno();
         work.added.push_back(std::move(added));
         return;
