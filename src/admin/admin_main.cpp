@@ -1,5 +1,7 @@
 // tidvarn-admin: the command-line companion of the desktop program.
+#include <pwd.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +12,7 @@
 
 #include "admin/accept_list_command.h"
 #include "admin/admin_usage.h"
+#include "admin/audit_command.h"
 #include "admin/backup_commands.h"
 #include "admin/console_interaction.h"
 #include "admin/crew_command.h"
@@ -22,6 +25,7 @@
 #include "admin/send_command.h"
 #include "admin/verify.h"
 #include "admin/verify_installation.h"
+#include "audit/trail.h"
 #include "storage/scratch.h"
 #include "util/interaction.h"
 #include "util/usage.h"
@@ -96,6 +100,7 @@ int run_command(const std::string& command, const std::vector<std::string>& args
     }
     if (command == "document") return admin::run_document(args, std::cout, std::cerr);
     if (command == "crew") return admin::run_crew(args, std::cout, std::cerr);
+    if (command == "audit") return admin::run_audit(args, std::cout, std::cerr);
     if (command == "verify") {
         if (args.size() != 1) {
             say_wrong(std::cerr, "give one table file or one installation's folder", "verify");
@@ -106,6 +111,16 @@ int run_command(const std::string& command, const std::vector<std::string>& args
         return admin::run_verify(args[0], std::cout, std::cerr);
     }
     return 2;  // not reached: main checked the command
+}
+
+// The user the audit trail names for a command: the system's login name, upper-cased and cut to
+// 8 characters as the program's user name parameter is.
+std::string command_user() {
+    const passwd* entry = ::getpwuid(::geteuid());
+    std::string name = entry && entry->pw_name ? entry->pw_name : "ADMIN";
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return name.substr(0, 8);
 }
 
 void print_version(std::ostream& out) {
@@ -164,6 +179,10 @@ int main(int argc, char* argv[]) {
     // Lock waits and questions of storage go to stderr, and end after --wait seconds.
     admin::ConsoleInteraction console(std::cerr, *wait_seconds);
     util::ScopedInteraction installed(console);
+    // The changes a command makes are written to the audit trail; a new installation's own
+    // making (init, init --demo) is not a change of anyone's data and leaves none.
+    std::optional<audit::ScopedTrail> trail;
+    if (command != "init") trail.emplace(command_user());
     int code = 0;
     try {
         code = run_command(command, args);

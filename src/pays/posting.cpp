@@ -1,5 +1,6 @@
 #include "pays/posting.h"
 
+#include "audit/trail.h"
 #include "storage/storage.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -74,6 +75,8 @@ xbase::Result<std::optional<std::string>> find_list_entry(const std::string& kod
 }
 
 xbase::Result<std::string> post_list(const ListPosting& p) {
+    // The entry's writes are a posting in the audit trail.
+    const audit::ScopedKind posting(audit::Kind::kPost);
     const std::string year = std::to_string(p.dat_exp.year());
     storage::TableHandle ledger("EXP_CREW", "vessel", storage::TableHandle::kOwnHandle, year);
     if (!ledger) return no_ledger(year);

@@ -1,5 +1,7 @@
 #include "salary/header_edit.h"
 
+#include "audit/trail.h"
+
 #include "storage/record_fields.h"
 #include "storage/storage.h"
 #include "storage/table_handle.h"
@@ -203,6 +205,13 @@ xbase::Result<std::string> save_header(HeaderEdit& e, const Currencies& currenci
     }
     XB_RETURN_IF_ERROR(lists.lock());
     const Date before = storage::field_date(t, "acc_date");
+    // A new or changed acceptance is the header's change in the history of changes ("accept");
+    // the entry it posts is a posting.
+    std::optional<audit::ScopedKind> accepting;
+    if (!e.acc_date.empty() &&
+        (before != e.acc_date || storage::field_number(t, "acc_amo") != e.acc_amo.value_or(Decimal()) ||
+         storage::field_number(t, "acc_roe") != e.acc_roe.value_or(Decimal())))
+        accepting.emplace(audit::Kind::kAccept);
     Status st = write_fields(t, e);
     if (st.ok() && !e.acc_date.empty()) {
         // Accepted before in another year: that year's entry goes first, so the list has one.

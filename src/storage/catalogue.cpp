@@ -70,6 +70,7 @@ std::vector<CatalogueEntry> build_catalogue() {
         entry("TABTYP", "tabtyp.dbf", ref, 19,
               {T("kod_f", "kod_f+kod_typ"), T("kod_line", "kod_line")}),
         entry("MTYPCREW", "mtypcrew.dbf", ref, 20, {T("typ", "typ"), T("acc_name", "acc_name")}),
+        entry("AUDIT", "audit.dbf", ref, 0, {}, true),
         entry("CREWLS", "crewls.dbf", year, 21,
               {T("kod_crls", "kod_crls"), T("vessel", "vessel+own_chrs+DTOS(dat_from)")}, true),
         entry("CREWLIST", "crewlist.dbf", year, 22,

@@ -54,6 +54,11 @@ inline constexpr int kLastReferencePosition = 20;
 inline constexpr int kFirstYearPosition = 21;
 inline constexpr int kLastYearPosition = 24;
 
+// The audit trail (src/audit): one append-only table in the reference folder, created when
+// missing, without an index and without a reindex position: backup and restore carry it with the
+// folder, the reindex makes it when missing and never packs it.
+inline constexpr std::string_view kAuditTable = "AUDIT";
+
 // The counter table of record codes: not in the catalogue, never created, no index.
 inline constexpr std::string_view kCounterTableFile = "ACC_INF.DBF";
 

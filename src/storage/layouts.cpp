@@ -113,6 +113,10 @@ std::map<std::string, Layout> build_layouts() {
     m["TABTYP"] = {C("kod_f", 4), C("kod_typ", 4), C("kod_line", 4),
                    L("isusd"),    L("isown"),      L("isinc")};
     m["MTYPCREW"] = {C("typ", 4), C("acc_name", 30), C("kuda", 1), C("r_kod", 1), C("razdel", 2)};
+    // The audit trail: one row per changed field. Values are shown as the screens show them (a
+    // memo as its length and digest), so C(100) holds the widest.
+    m["AUDIT"] = {D("dat_ch"),    C("tim_ch", 8),    C("user_name", 8), C("tabl", 10), C("kod", 20),
+                  C("field", 10), C("old_val", 100), C("new_val", 100), C("kind", 6)};
     m["CREWLS"] = {C("kod_crls", 4),     C("vessel", 20),
                    D("date_ls"),         C("port_to", 4),
                    C("port_from", 4),    D("dat_from"),

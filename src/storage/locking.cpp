@@ -1,6 +1,7 @@
 #include "storage/locking.h"
 
 #include "platform/xbase/table.h"
+#include "storage/change_trail.h"
 #include "storage/conflicts.h"
 #include "storage/context.h"
 #include "storage/opening.h"
@@ -70,6 +71,7 @@ bool rec_lock(int wwait, std::string_view ali_bas) {
     ws.select(*area);
     xbase::Table& table = *ws.table(*area);
     bool locked = false;
+    const bool held_before = !table.eof() && table.record_locked(table.recno());
     if (!table.eof()) {
         const FileNameOf name = [&table] { return stored_name(table.path()); };
         if (wwait > 0) {
@@ -81,6 +83,7 @@ bool rec_lock(int wwait, std::string_view ali_bas) {
         }
     }
     end_waiting();
+    if (locked && !held_before && change_trail()) change_trail()->before_change(table, false);
     ws.select(selected);
     return locked;
 }
@@ -88,8 +91,7 @@ bool rec_lock(int wwait, std::string_view ali_bas) {
 bool rec_unlock(std::string_view ali) {
     xbase::Table* table = table_of(ali);
     if (!table) return false;
-    if (table->eof()) return table->flush().ok();
-    return table->unlock_record(table->recno()).ok();
+    return unlock_current_told(*table).ok();
 }
 
 bool fil_lock(int wwait) {
@@ -115,6 +117,7 @@ xbase::Status append_record(int wwait, std::string_view ali) {
         run_with_err_lock([&](bool) { return table->append_blank(); }, Operation::kAppend,
                           wwait > 0 ? wwait : 0, [table] { return stored_name(table->path()); });
     end_waiting();
+    if (st.ok() && !table->eof() && change_trail()) change_trail()->before_change(*table, true);
     return st;
 }
 

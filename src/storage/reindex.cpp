@@ -66,6 +66,19 @@ std::vector<std::string> reindex_range(int first, int last, std::string_view yea
         std::string fault = rebuild_one(*entry, year, area, share, wait_seconds);
         if (!fault.empty()) faults.push_back(std::move(fault));
     }
+    // The reference folder's unnumbered tables that are created when missing (the audit trail)
+    // are carried too: made when missing, never packed. They have no index to rebuild, and the
+    // workstations still running keep the trail open, so it is not opened alone.
+    if (year.empty()) {
+        for (const CatalogueEntry& entry : catalogue()) {
+            if (entry.folder != Folder::kReference || entry.reindex_position != 0 ||
+                !entry.created_when_missing)
+                continue;
+            if (!create_if_missing(entry, year))
+                faults.push_back(table_stored_name(entry, year) +
+                                 ": the missing table could not be created");
+        }
+    }
     return faults;
 }
 

@@ -1,5 +1,6 @@
 #include "storage/table_handle.h"
 
+#include "storage/change_trail.h"
 #include "storage/conflicts.h"
 #include "storage/storage.h"
 
@@ -66,6 +67,7 @@ xbase::Status TableHandle::append() {
     end_waiting();
     if (!st.ok()) return st;
     if (t->eof()) return {xbase::ErrorKind::kRecordInUse, name() + ": no record could be added"};
+    if (change_trail()) change_trail()->before_change(*t, true);
     return st;
 }
 
@@ -73,6 +75,7 @@ xbase::Status TableHandle::lock() {
     xbase::Table* t = table();
     if (!t) return closed();
     if (t->eof()) return {xbase::ErrorKind::kNotFound, name() + ": there is no record to lock"};
+    // rec_lock tells the change trail.
     if (!rec_lock(0, alias_)) {
         return {xbase::ErrorKind::kRecordInUse,
                 name() + ": record " + std::to_string(t->recno()) + " could not be locked"};
@@ -83,8 +86,7 @@ xbase::Status TableHandle::lock() {
 xbase::Status TableHandle::unlock() {
     xbase::Table* t = table();
     if (!t) return closed();
-    if (t->eof()) return t->flush();
-    return t->unlock_record(t->recno());
+    return unlock_current_told(*t);
 }
 
 // Runs a step that takes the table's locks for a piece of work, waiting as a table lock does.
@@ -109,16 +111,27 @@ xbase::Status TableHandle::release_index() {
 }
 
 xbase::Status TableHandle::begin_appends() {
-    return wait_as_table_lock(&xbase::Table::begin_appends);
+    const xbase::Status st = wait_as_table_lock(&xbase::Table::begin_appends);
+    if (st.ok() && change_trail()) change_trail()->batch_begun(*table());
+    return st;
 }
 
 xbase::Status TableHandle::end_appends() {
     xbase::Table* t = table();
-    return t ? t->end_appends() : closed();
+    if (!t) return closed();
+    // The current record is one of the batch, filled but never unlocked (append_whole): the
+    // trail takes its values now and writes them with the batch's.
+    if (change_trail() && !t->eof()) change_trail()->after_write(*t);
+    const xbase::Status st = t->end_appends();
+    if (change_trail()) change_trail()->batch_ended(*t, st.ok());
+    return st;
 }
 
 void TableHandle::drop_appends() {
-    if (xbase::Table* t = table()) t->drop_appends();
+    xbase::Table* t = table();
+    if (!t) return;
+    t->drop_appends();
+    if (change_trail()) change_trail()->batch_ended(*t, false);
 }
 
 xbase::Status append_whole(TableHandle& table,

@@ -42,7 +42,7 @@ std::vector<std::string> commands() {
 TEST(CommandLine, EveryCommandAnswersHelpVersionAndAWrongOption) {
     const std::string version =
         std::string("tidvarn-admin (Tessavo ") + util::program_version() + ")\n";
-    ASSERT_EQ(commands().size(), 13u);
+    ASSERT_EQ(commands().size(), 14u);
     for (const std::string& command : commands()) {
         SCOPED_TRACE(command);
         const Outcome help = run(kAdmin, command + " --help");

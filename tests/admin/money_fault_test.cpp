@@ -13,6 +13,7 @@
 
 #include "admin/installation.h"
 #include "admin/verify.h"
+#include "audit/trail.h"
 #include "money_snapshot.h"
 #include "pays/payment_editor.h"
 #include "platform/xbase/fault_env.h"
@@ -239,6 +240,9 @@ class MoneyFaults : public ::testing::Test {
         {
             auto installation = admin::Installation::open(dir, kYear);
             EXPECT_TRUE(installation.ok());
+            // With the audit trail written as the program writes it: its writes between a
+            // record's change and its unlock must not change what a fault leaves.
+            audit::ScopedTrail trail("FAULTS");
             op.prepare();
             (void)storage::context().workspace().close_all();
             storage::context().workspace().set_env(&fault_);

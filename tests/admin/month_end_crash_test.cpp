@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "admin/salary_lists_command.h"
+#include "audit/trail.h"
 #include "money_snapshot.h"
 #include "platform/xbase/table.h"
 #include "support/demo_installation.h"
@@ -33,6 +34,8 @@ using testing_support::TempDir;
 constexpr const char* kYear = "2032";  // a year the demo has no folder of: the batch makes it
 
 int run_batch(const fs::path& dir) {
+    // With the audit trail written as tidvarn-admin writes it: killed in the middle of a row too.
+    audit::ScopedTrail trail("BATCH");
     std::ostringstream out;
     return admin::run_salary_lists({dir.string(), "--year", kYear, "--month", "2"}, out, std::cerr);
 }

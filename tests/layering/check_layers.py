@@ -24,6 +24,8 @@ LAYERS = {
     "util/": "util",
     "storage/": "storage",
     "records/": "records",
+    "audit/": "audit",
+    "audit/screens/": "audit/screens",
     "app/": "app",
     "app/screens/": "app/screens",
     "app/screens/main.cpp": "program",
@@ -43,22 +45,27 @@ RULES = {
     # wage-table join, the item-type kinds, the rule of exchange.
     "records":           (["platform/xbase", "storage", "util"], False),
     "platform/report":   (["platform/xbase", "util"], True),
+    # The audit trail: told of every change by storage, below every writer of records.
+    "audit":             (["platform/xbase", "storage", "util"], False),
+    # Its History of changes window, a piece of the kit that every subsystem's screens open.
+    "audit/screens":     (["audit", "app/shared", "app/screens", "app", "platform/xbase",
+                           "storage", "util"], True),
     # The program's logic without Qt: settings, passwords, the run state, the start's steps.
-    "app":               (["platform/xbase", "platform/document", "storage", "util"], False),
+    "app":               (["audit", "platform/xbase", "platform/document", "storage", "util"], False),
     # The desktop shell: the application object, the main window, the menu.
-    "app/screens":       (["app", "platform/xbase", "platform/document", "platform/report",
+    "app/screens":       (["app", "audit", "platform/xbase", "platform/document", "platform/report",
                            "storage", "util"], True),
     # The screen kit every subsystem's screens are built from.
-    "app/shared":        (["app/screens", "app", "<other>", "records", "platform/xbase", "platform/document",
+    "app/shared":        (["app/screens", "app", "audit", "<other>", "records", "platform/xbase", "platform/document",
                            "platform/report", "storage", "util"], True),
     # tidvarn-admin: the command-line twin of the screens' jobs, over the subsystems' logic
     # (Qt only for rendering reports offscreen).
-    "admin":             (["app", "<other>", "records", "platform/xbase", "platform/document",
+    "admin":             (["app", "audit", "<other>", "records", "platform/xbase", "platform/document",
                            "platform/report", "storage", "util"], True),
     # A subsystem's logic: no Qt (the report writer's print lines are plain structs).
-    "<sub>":             (["records", "platform/xbase", "platform/document", "platform/report",
+    "<sub>":             (["audit", "records", "platform/xbase", "platform/document", "platform/report",
                            "storage", "util"], False),
-    "<sub>/screens":     (["<sub>", "<other>", "records", "app/shared", "app/screens", "app",
+    "<sub>/screens":     (["<sub>", "<other>", "audit", "audit/screens", "records", "app/shared", "app/screens", "app",
                            "platform/xbase", "platform/document", "platform/report", "storage",
                            "util"], True),
     "program":           (["*"], True),  # the desktop program's main(): puts everything together

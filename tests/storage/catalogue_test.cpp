@@ -43,7 +43,7 @@ TEST(Catalogue, ReindexPositionsNamesAndCreatedTables) {
     }
     EXPECT_EQ(created,
               (std::set<std::string>{"REFLIST", "SEAMANS", "ACC_DOCS", "SHIPCREW", "POSITION",
-                                     "HISTORY", "WORDTEMP", "CREWLS", "CREWLIST"}));
+                                     "HISTORY", "WORDTEMP", "CREWLS", "CREWLIST", "AUDIT"}));
     EXPECT_EQ(tags_now, (std::set<std::string>{"REFLIST", "WORDTEMP"}));
 }
 
@@ -190,6 +190,10 @@ TEST_F(CatalogueOpenTest, FoldersCreatedFromNothing) {
         for (size_t i = 0; i < layout.size(); ++i) {
             EXPECT_TRUE(::strcasecmp(t->fields()[i].name.c_str(), layout[i].name.c_str()) == 0);
             EXPECT_EQ(static_cast<char>(t->fields()[i].type), layout[i].type) << layout[i].name;
+        }
+        if (e.tags.empty()) {  // the audit trail: no index
+            EXPECT_EQ(t->index(), nullptr) << e.name;
+            continue;
         }
         ASSERT_NE(t->index(), nullptr) << e.name;
         const auto upper = [](const std::string& s) { return util::windows1251().upper(s); };

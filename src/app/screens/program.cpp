@@ -11,6 +11,7 @@
 #include "app/screens/velmo.h"
 #include "app/settings.h"
 #include "app/storage_steps.h"
+#include "audit/trail.h"
 #include "util/interaction.h"
 #include "util/version.h"
 
@@ -74,6 +75,8 @@ int run_program(const std::vector<std::string>& parameters,
     RunState& state = run_state();
     apply_start_parameters(state, parameters);
     if (!start_names_allowed(state)) return 1;
+    // Every change of the run is written to the audit trail under the start parameter's user.
+    audit::ScopedTrail trail(state.user_name);
     SetPath();
     install_storage_steps(state);
     if (register_screens) register_screens();

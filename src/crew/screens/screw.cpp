@@ -16,6 +16,7 @@
 #include "app/shared/list_model.h"
 #include "app/shared/questions.h"
 #include "app/shared/text.h"
+#include "audit/screens/history_window.h"
 #include "crew/screens/bigscrew.h"
 #include "crew/screens/ed_screw.h"
 #include "crew/screens/money.h"
@@ -199,6 +200,10 @@ void Screw::build_grid() {
     grid1->setModel(model_);
     grid1->setColumnHidden(0, true);
     app::make_row_list(grid1);
+    audit_screens::add_history(grid1, "SHIPCREW", [this] {
+        const std::optional<crew::CrewRow> row = current_row();
+        return row ? row->kod_scr : std::string();
+    });
     grid1->setTabKeyNavigation(false);
     const int row = grid1->fontMetrics().height() + 6;
     grid1->verticalHeader()->setDefaultSectionSize(row);

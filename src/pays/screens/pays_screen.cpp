@@ -27,6 +27,7 @@
 #include "app/shared/questions.h"
 #include "app/shared/text.h"
 #include "app/startup.h"
+#include "audit/screens/history_window.h"
 #include "pays/print_job.h"
 #include "pays/report_file.h"
 #include "pays/screens/ed_pays.h"
@@ -250,6 +251,10 @@ void PaysScreen::build_grid(QVBoxLayout* layout) {
     grid->horizontalHeader()->hide();
     grid->setColumnHidden(kCodeColumn, true);
     app::make_row_list(grid);
+    audit_screens::add_history(grid, "EXP_CREW", [this] {
+        const LedgerRow* row = selected_row();
+        return row ? row->p_kod : std::string();
+    });
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     const QFontMetrics fm(font());
     const int amount_width = fm.horizontalAdvance(QStringLiteral("-999999999.99")) + 16;

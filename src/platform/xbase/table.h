@@ -142,6 +142,9 @@ class Table final : public RecordSource {
     // Writes the current record if it was changed, and in exclusive use the appended records that
     // are still batched in memory.
     Status flush();
+    // Writes the current record's change as unlock_record does, keeping its lock (a record of a
+    // batch of appends goes into the batch): for work done under the lock after the change.
+    Status write_current() { return store_current(); }
     // Shared use: holds the index lock over several changes of records, so that their keys are
     // written and synced once, at release_index, instead of once per change (other workstations
     // wait for the index meanwhile: hold it for one piece of work, such as one generated list).

@@ -23,6 +23,7 @@
 #include "app/shared/ref_call.h"
 #include "app/shared/register_model.h"
 #include "app/shared/text.h"
+#include "audit/screens/history_window.h"
 #include "refs/access_levels.h"
 #include "refs/open_register.h"
 #include "refs/screens/ed_kls.h"
@@ -151,6 +152,10 @@ void ViewKls::build_list() {
     list_->setModel(model_);
     list_->setColumnHidden(0, true);
     app::make_row_list(list_);
+    audit_screens::add_history(list_, config.nam_bd, [this] {
+        const std::string record = model_->record_at(list_->currentIndex().row());
+        return util::trim_right(field_bytes(record, audit::code_field(config.nam_bd)));
+    });
     list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->installEventFilter(this);

@@ -13,6 +13,7 @@
 #include "app/shared/fields.h"
 #include "app/shared/questions.h"
 #include "app/shared/text.h"
+#include "audit/screens/history_window.h"
 #include "salary/generation.h"
 #include "salary/print_job.h"
 #include "salary/salary_document_maker.h"
@@ -233,6 +234,14 @@ void CrewScreen::shape_grids() {
         view->horizontalHeader()->setStretchLastSection(true);
         view->setWordWrap(false);
     }
+    audit_screens::add_history(lists, "CREWLS", [this] {
+        const int row = lists->currentIndex().row();
+        return row < 0 ? std::string() : list_code(row);
+    });
+    audit_screens::add_history(lines, "CREWLIST", [this] {
+        const int row = lines->currentIndex().row();
+        return row < 0 ? std::string() : line_code(row);
+    });
     lists->setColumnWidth(1, ch * 13);
     lists->setColumnWidth(2, ch * 28);
     lists->setColumnWidth(3, ch * 24);
