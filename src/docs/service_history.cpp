@@ -98,7 +98,7 @@ std::string deleted_name(const NoteRow& note) {
 }
 
 std::string delete_title() {
-    return util::Question{}.resolved_title() + " ** Delete **";
+    return util::delete_title(util::DeleteTitle::kSpaced);
 }
 
 DeleteResult delete_note(const NoteRow& note) {

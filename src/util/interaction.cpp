@@ -118,6 +118,10 @@ std::string Question::resolved_title() const {
     return title.empty() ? std::string(prg_name) : title;
 }
 
+std::string delete_title(DeleteTitle form) {
+    return std::string(prg_name) + (form == DeleteTitle::kSpaced ? " " : "") + "** Delete **";
+}
+
 void Interaction::pause(int timeout_ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
 }

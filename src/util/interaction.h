@@ -38,6 +38,12 @@ struct Question {
     std::string resolved_title() const;
 };
 
+// The title of a question before a deletion: the product's name and "** Delete **", joined
+// directly ("Tessavo** Delete **") or with a blank between ("Tessavo ** Delete **"), as each
+// screen has it.
+enum class DeleteTitle { kJoined, kSpaced };
+std::string delete_title(DeleteTitle form);
+
 // Key codes as the keyboard reports them; Esc is 27.
 inline constexpr int kKeyEsc = 27;
 
@@ -90,7 +96,6 @@ class Interaction {
     // outside runs): the screens keep painting but take no key, so nothing starts a second job
     // meanwhile. Never throws, not even ProgramEnd. The default sleeps.
     virtual void pause(int timeout_ms);
-
 
     // Lets the user choose a file; the chosen operating-system path, or empty when cancelled.
     virtual std::string choose_file(const FileRequest& request) = 0;

@@ -360,7 +360,7 @@ util::Question delete_rank_question(std::string_view rank_name, const util::Code
     q.text = "Delete " + page.to_utf8(util::trim(rank_name)) + " ?";
     q.buttons = util::Buttons::kYesNo;
     q.icon = util::Icon::kQuestion;
-    q.title = std::string(util::prg_name) + "** Delete **";
+    q.title = util::delete_title(util::DeleteTitle::kJoined);
     q.default_button = util::Answer::kNo;  // Enter keeps the rank, as every delete question
     return q;
 }

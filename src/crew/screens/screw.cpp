@@ -447,7 +447,7 @@ void Screw::del_exp() {
     const std::optional<crew::CrewRow> row = highlighted_row();
     if (!list_ || !row) return;
     const std::string name = crew::deletion_name(*row, *list_->context().code_page);
-    if (!app::ask_delete(name)) return;
+    if (!app::ask_delete(name, util::delete_title(util::DeleteTitle::kJoined))) return;
     if (list_->delete_assignment(row->kod_scr) == crew::DeleteResult::kGone) {
         // Nothing was deleted: the clerk is told rather than left to wonder.
         util::interaction().ask(name +

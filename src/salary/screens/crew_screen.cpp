@@ -41,13 +41,7 @@ util::Answer ask(const std::string& text, util::Buttons buttons, util::Icon icon
 
 // The question before a list or a line is deleted, titled as the deletions of the lists are.
 bool delete_asked(const std::string& what) {
-    util::Question q;
-    q.text = app::delete_question(what);
-    q.buttons = util::Buttons::kYesNo;
-    q.icon = util::Icon::kQuestion;
-    q.default_button = util::Answer::kNo;
-    q.title = util::Question{}.resolved_title() + " ** Delete **";
-    return util::interaction().ask(q) == util::Answer::kYes;
+    return app::ask_delete(what, util::delete_title(util::DeleteTitle::kSpaced));
 }
 
 }  // namespace

@@ -483,13 +483,9 @@ void EdCrews::delete_item() {
     const std::optional<size_t> row = highlighted();
     if (!row) return;
     const salary::LineItem& item = line_.items[*row];
-    util::Question q;
-    q.text = app::delete_question(app::shown(util::trim(item.name_typ)).toStdString());
-    q.buttons = util::Buttons::kYesNo;
-    q.icon = util::Icon::kQuestion;
-    q.default_button = util::Answer::kNo;
-    q.title = util::Question{}.resolved_title() + " ** Delete **";
-    if (util::interaction().ask(q) != util::Answer::kYes) return;
+    if (!app::ask_delete(app::shown(util::trim(item.name_typ)).toStdString(),
+                         util::delete_title(util::DeleteTitle::kSpaced)))
+        return;
     line_.remove_item(*row);
     model->reset();
     waschanged = true;

@@ -303,6 +303,7 @@ TEST_F(ScrewTest, DelAsksWithTheNamesAndDeletesTheAssignment) {
     ASSERT_EQ(demo.ui().questions().size(), 1u);
     EXPECT_EQ(demo.ui().questions()[0].text, "Delete GUSEV TIMUR ?");
     EXPECT_EQ(demo.ui().questions()[0].default_button, util::Answer::kNo);
+    EXPECT_EQ(demo.ui().questions()[0].title, "Tessavo** Delete **");
     EXPECT_EQ(screw->count_box->text(), QStringLiteral("3"));
     // Typed characters go nowhere in the first three columns.
     QTest::keyClicks(screw->grid1, "x");
