@@ -136,8 +136,8 @@ void PaysScreen::build() {
     pages->setObjectName(QStringLiteral("pages"));
     pages->addTab(QString());
     pages->addTab(QString());
-    pages->addTab(tr(" EDIT"));
-    pages->addTab(tr(" ADD"));
+    pages->addTab(tr(" &EDIT"));
+    pages->addTab(tr(" A&DD"));
     pages->setExpanding(false);
     layout->addWidget(pages);
     connect(pages, &QTabBar::currentChanged, this, [this](int index) { page_chosen(index); });

@@ -127,8 +127,8 @@ TEST_F(PaysScreenTest, PaymentsPageShowsTheLedgerWithItsRowStylesAndTotals) {
     ASSERT_EQ(s->pages->count(), 4);
     EXPECT_EQ(s->pages->tabText(0), QStringLiteral("Payments (USD)"));
     EXPECT_EQ(s->pages->tabText(1), QStringLiteral("Owner's (RUB)"));
-    EXPECT_EQ(s->pages->tabText(2), QStringLiteral(" EDIT"));
-    EXPECT_EQ(s->pages->tabText(3), QStringLiteral(" ADD"));
+    EXPECT_EQ(s->pages->tabText(2), QStringLiteral(" &EDIT"));
+    EXPECT_EQ(s->pages->tabText(3), QStringLiteral(" A&DD"));
     EXPECT_EQ(s->date_from->text().toStdString(), dmy(1, 1));
     EXPECT_EQ(s->date_till->text().toStdString(), dmy(12, 31));
     EXPECT_TRUE(s->kind->button(3)->isChecked());
