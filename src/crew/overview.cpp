@@ -183,7 +183,8 @@ xbase::Status Overview::switch_view(OverviewView view) {
 bool Overview::choose_header(int button) {
     const std::optional<OverviewState> next = crew::choose_header(state_, button, list_.context());
     if (!next) return false;
-    const HeaderButton& b = header_buttons()[size_t(button - 1)];
+    const HeaderButtons buttons = header_buttons();
+    const HeaderButton& b = buttons[size_t(button - 1)];
     if (!list_.set_order(*b.order).ok()) return false;
     state_ = *next;
     return true;
