@@ -162,9 +162,9 @@ void CrewScreen::build_lists(QVBoxLayout* layout) {
     list_total->addWidget(lists_total);
     list_total->addWidget(lists_cur);
     list_layout->addLayout(list_total);
-    pgLists->addTab(list_page, tr(" LIST"));
-    pgLists->addTab(new QWidget(pgLists), tr(" EDIT"));
-    pgLists->addTab(new QWidget(pgLists), tr(" ADD"));
+    pgLists->addTab(list_page, tr(" &LIST"));
+    pgLists->addTab(new QWidget(pgLists), tr(" &EDIT"));
+    pgLists->addTab(new QWidget(pgLists), tr(" A&DD"));
     layout->addWidget(pgLists, 1);
     connect(pgLists, &QTabWidget::currentChanged, this,
             [this](int index) { page_clicked(pgLists, index); });
@@ -210,11 +210,11 @@ void CrewScreen::build_lines(QVBoxLayout* layout) {
     line_total->addWidget(lines_total);
     line_total->addWidget(lines_cur);
     line_layout->addLayout(line_total);
-    pgLines->addTab(line_page, tr("LIST"));
-    pgLines->addTab(new QWidget(pgLines), tr("EDIT"));
-    pgLines->addTab(new QWidget(pgLines), tr("ADD"));
-    pgLines->addTab(new QWidget(pgLines), tr("GENERATE"));
-    pgLines->addTab(new QWidget(pgLines), tr("CLEAR LIST"));
+    pgLines->addTab(line_page, tr("LI&ST"));
+    pgLines->addTab(new QWidget(pgLines), tr("EDI&T"));
+    pgLines->addTab(new QWidget(pgLines), tr("&ADD"));
+    pgLines->addTab(new QWidget(pgLines), tr("&GENERATE"));
+    pgLines->addTab(new QWidget(pgLines), tr("&CLEAR LIST"));
     layout->addWidget(pgLines, 1);
     connect(pgLines, &QTabWidget::currentChanged, this,
             [this](int index) { page_clicked(pgLines, index); });

@@ -142,6 +142,20 @@ TEST_F(ListsScreen, AGeneratedListsAmountIsTheSumOfItsLines) {
     EXPECT_EQ(screen->lines_total->text(), "33896.27");
 }
 
+// Every page of both frames answers its access key: GENERATE and CLEAR LIST work from the keyboard.
+TEST_F(ListsScreen, ThePagesAnswerTheirAccessKeys) {
+    open();
+    const std::string code = screen->state().kod_crls;
+    demo.ui().answer(util::Answer::kYes);
+    screen->lists->setFocus();
+    QTest::keyClick(screen->lists, Qt::Key_C, Qt::AltModifier);  // CLEAR LIST
+    EXPECT_EQ(screen->lines_model->rowCount(), 0);
+    QTest::keyClick(screen->lists, Qt::Key_G, Qt::AltModifier);  // GENERATE
+    EXPECT_EQ(screen->lines_model->rowCount(), kNovemberLines);
+    EXPECT_EQ(stored_amount(code), "33896.27");
+    EXPECT_EQ(app_testing::access_key_faults(*screen), std::vector<std::string>{});
+}
+
 TEST_F(ListsScreen, ALineAddedOnTheAddPageRaisesTheListsAmount) {
     open();
     const std::string code = screen->state().kod_crls;
