@@ -24,16 +24,6 @@ struct Options {
     std::optional<xbase::Decimal> amount, roe, base;
 };
 
-// An amount typed with a decimal point or comma; nullopt for anything else.
-std::optional<xbase::Decimal> amount_of(std::string text) {
-    for (char& c : text)
-        if (c == ',') c = '.';
-    if (text.empty()) return std::nullopt;
-    std::optional<xbase::Decimal> d = xbase::Decimal::parse(text);
-    if (!d || !d->valid()) return std::nullopt;
-    return d;
-}
-
 std::optional<Options> parse(const std::vector<std::string>& args, std::string& error) {
     Options o;
     std::vector<std::string> folders;
@@ -51,11 +41,11 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
             else if (a == "--vessel")
                 o.vessel = v;
             else if (a == "--amount")
-                ok = (o.amount = amount_of(v)).has_value();
+                ok = (o.amount = util::typed_amount(v)).has_value();
             else if (a == "--roe")
-                ok = (o.roe = amount_of(v)).has_value();
+                ok = (o.roe = util::typed_amount(v)).has_value();
             else if (a == "--base")
-                ok = (o.base = amount_of(v)).has_value();
+                ok = (o.base = util::typed_amount(v)).has_value();
             else if (a == "--type") {
                 ok = v == "O" || v == "F" || v == "D";
                 if (*ok) o.type = v[0];

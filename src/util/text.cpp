@@ -140,4 +140,14 @@ std::string right_aligned(std::string_view text, size_t width) {
     return std::string(width - text.size(), ' ') + std::string(text);
 }
 
+std::optional<xbase::Decimal> typed_amount(std::string_view text) {
+    std::string t = trim(text);
+    for (char& c : t)
+        if (c == ',') c = '.';
+    if (t.empty()) return std::nullopt;
+    std::optional<xbase::Decimal> d = xbase::Decimal::parse(t);
+    if (!d || !d->valid()) return std::nullopt;
+    return d;
+}
+
 }  // namespace util

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/xbase/decimal.h"
 #include "util/codepage.h"
 
 namespace util {
@@ -76,5 +78,9 @@ std::string PADFNT(std::string_view strn, double npic, const std::string& fnt, d
 std::string padded(std::string_view text, size_t width);
 // `text` preceded by blanks up to `width` bytes; a longer text stays whole.
 std::string right_aligned(std::string_view text, size_t width);
+
+// An amount as a clerk types it, with a decimal point or a comma ("20000,50" is 20000.50), blanks
+// around it ignored; nullopt for an empty text, anything else, or a number beyond the exact range.
+std::optional<xbase::Decimal> typed_amount(std::string_view text);
 
 }  // namespace util

@@ -188,3 +188,27 @@ TEST(Ascancol, MixedCellsMatchOnlyTheSameKindOfValue) {
 
 }  // namespace
 }  // namespace util
+
+namespace {
+
+TEST(TypedAmount, APointOrACommaAndNothingElse) {
+    const struct {
+        const char* typed;
+        const char* amount;  // nullptr: refused
+    } cases[] = {
+        {"20000,50", "20000.50"}, {" 92,4 ", "92.4"}, {"1500.75", "1500.75"}, {"-3", "-3"},
+        {"", nullptr},            {"  ", nullptr},    {"12a", nullptr},       {"1,2,3", nullptr},
+        {"1e40", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<xbase::Decimal> got = util::typed_amount(c.typed);
+        if (!c.amount) {
+            EXPECT_FALSE(got.has_value()) << c.typed;
+        } else {
+            ASSERT_TRUE(got.has_value()) << c.typed;
+            EXPECT_EQ(*got, *xbase::Decimal::parse(c.amount)) << c.typed;
+        }
+    }
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include "util/text.h"
+
 namespace app {
 
 AmountRule::AmountRule(AmountFormat format, QObject* parent)
@@ -38,10 +40,7 @@ void make_amount_box(QLineEdit* box, AmountFormat format) {
 }
 
 std::optional<xbase::Decimal> typed_amount(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) return std::nullopt;
-    return xbase::Decimal::parse(t.toStdString());
+    return util::typed_amount(text.toStdString());
 }
 
 QString amount_text(const std::optional<xbase::Decimal>& value, int decimals) {
