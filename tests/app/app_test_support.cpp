@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabBar>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -64,8 +65,14 @@ void on_next_modal(std::function<void(QWidget*)> action) {
 }
 
 bool process_until(const std::function<bool()>& condition) {
-    for (int i = 0; i < 500 && !condition(); ++i) {
+    // Up to 10 seconds of the clock, not a count of rounds: a round with no event pending returns
+    // at once, and a slow machine (a sanitised build under load) needs the time.
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 10000) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::sendPostedEvents();
+        QThread::msleep(2);
     }
     return condition();
 }

@@ -21,7 +21,7 @@ void fresh_run();
 
 // Runs `action` on the next modal window as soon as it is up (polling the event loop), once.
 void on_next_modal(std::function<void(QWidget*)> action);
-// Processes events until `condition` holds or about 5 seconds of events went by.
+// Processes events until `condition` holds or 10 seconds went by; true when it holds.
 bool process_until(const std::function<bool()>& condition);
 
 // Folders of an installation under `root` that pass ok_path: program folder with the program
