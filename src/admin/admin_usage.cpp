@@ -191,19 +191,22 @@ util::ProgramUsage make_usage() {
          "year and the year before. Each folder's copy takes the place of the previous one only "
          "when whole.",
          {{"--to", "FOLDER", "The backup folder (default: the settings' one)."},
-          {"--year", "Y", "Only this year's folder besides CLASS."}},
+          {"--year", "Y",
+           "Only this year's folder (CLASS is left out), as a year chosen on the screen."}},
          {}},
         {"restore",
          {"restore DIR [--from FOLDER] [--year Y]"},
          "Copies the data folders back from the backup folder (each table replaced only by a "
          "whole copy), then reindexes the same years.",
          {{"--from", "FOLDER", "The backup folder (default: the settings' one)."},
-          {"--year", "Y", "Only this year's folder besides CLASS."}},
+          {"--year", "Y",
+           "Only this year's folder (CLASS is left out), as a year chosen on the screen."}},
          {}},
         {"reindex",
          {"reindex DIR [--year Y]"},
          "Rebuilds every table's index and packs out deleted records.",
-         {{"--year", "Y", "Only this year's folder besides CLASS."}},
+         {{"--year", "Y",
+           "Only this year's folder (CLASS is left out), as a year chosen on the screen."}},
          {}},
     };
     p.common_options = {

@@ -1,10 +1,12 @@
 #include "audit/history_view.h"
 
 #include "audit/store.h"
+#include "util/text.h"
 
 namespace audit {
 
-xbase::Result<HistoryState> open_history(const std::string& table, const std::string& code) {
+xbase::Result<HistoryState> open_history(const std::string& table, const std::string& code,
+                                         const std::string& what) {
     Filter filter;
     filter.table = table;
     filter.code = code;
@@ -14,6 +16,7 @@ xbase::Result<HistoryState> open_history(const std::string& table, const std::st
     state.table = table;
     state.code = code;
     state.rows = std::move(*rows);
+    state.what = util::trim(what);
     return state;
 }
 
@@ -38,10 +41,10 @@ std::vector<Row> shown_rows(const HistoryState& state) {
 
 std::string history_caption(const HistoryState& state) {
     const size_t n = shown_rows(state).size();
-    if (state.rows.empty())
-        return state.table + " " + shown_code(state.table, state.code) + ": no changes recorded";
-    return state.table + " " + shown_code(state.table, state.code) + ": " + std::to_string(n) +
-           (n == 1 ? " change" : " changes");
+    const std::string record =
+        state.what.empty() ? state.table + " " + shown_code(state.table, state.code) : state.what;
+    if (state.rows.empty()) return record + ": no changes recorded";
+    return record + ": " + std::to_string(n) + (n == 1 ? " change" : " changes");
 }
 
 }  // namespace audit

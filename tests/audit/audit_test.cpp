@@ -319,6 +319,14 @@ TEST_F(AuditTrail, TheMonthEndBatchAcceptanceAndDeletionLeaveOneRowPerFieldChang
     EXPECT_EQ(shown[0].kind, Kind::kDelete);
     EXPECT_EQ(shown[1].kind, Kind::kAccept);
     EXPECT_EQ(audit::history_caption(amounts), "CREWLS " + hex(kod_crls) + ": 2 changes");
+    // Named by its screen, the list is shown by that name instead of its code.
+    auto named = audit::open_history("CREWLS", kod_crls, "Salary list 01.12.2026-31.12.2026 ");
+    ASSERT_TRUE(named.ok());
+    EXPECT_EQ(audit::history_caption(audit::choose_field(*named, "acc_amo")),
+              "Salary list 01.12.2026-31.12.2026: 2 changes");
+    auto nothing = audit::open_history("CREWLS", std::string(4, '\x7f'), "Salary list X");
+    ASSERT_TRUE(nothing.ok());
+    EXPECT_EQ(audit::history_caption(*nothing), "Salary list X: no changes recorded");
 }
 
 // tidvarn-admin audit: the rows as CSV, newest first, chosen by table, user and dates.

@@ -1,7 +1,9 @@
 // tidvarn-admin backup, restore and reindex on the demo installation: what they print, their exit
 // status, and the folder options.
+#include <algorithm>
 #include <sstream>
 
+#include "admin/admin_usage.h"
 #include "admin/backup_commands.h"
 #include "backup_fixture.h"
 
@@ -62,6 +64,27 @@ TEST_F(CommandsTest, BackupRestoreAndReindexPrintTheirProgressAndFinalMessages) 
     EXPECT_EQ(reindexed.status, 0);
     EXPECT_EQ(reindexed.err, "No Data For 2023\n");
     EXPECT_TRUE(reindexed.out.ends_with("Reindex Is Complete\n"));
+}
+
+// A year given handles that year's folder alone, as a year chosen on the screen does, and the
+// command's help says so.
+TEST_F(CommandsTest, AYearGivenIsBackedUpAloneWithoutClass) {
+    const fs::path elsewhere = scratch_.path() / "one_year";
+    const CommandRun backed = command("backup", {"--to", elsewhere.string(), "--year", "2025"});
+    ASSERT_EQ(backed.status, 0) << backed.err;
+    EXPECT_FALSE(has_line(backed.out, "CLASS")) << backed.out;
+    EXPECT_EQ(entries(elsewhere), std::vector<std::string>{"2025"});
+    EXPECT_EQ(contents(elsewhere / "2025"), contents(dir_ / "2025"));
+    for (const char* name : {"backup", "restore", "reindex"}) {
+        const util::CommandUsage* usage = util::find_command(admin::admin_usage(), name);
+        ASSERT_NE(usage, nullptr) << name;
+        const auto year =
+            std::find_if(usage->options.begin(), usage->options.end(),
+                         [](const util::OptionUsage& o) { return o.name == "--year"; });
+        ASSERT_NE(year, usage->options.end()) << name;
+        EXPECT_EQ(year->help,
+                  "Only this year's folder (CLASS is left out), as a year chosen on the screen.");
+    }
 }
 
 TEST_F(CommandsTest, AFailedRunExitsWithOneAndAWrongCommandLineWithTwo) {

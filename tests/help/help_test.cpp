@@ -8,9 +8,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -410,6 +412,43 @@ TEST_F(DemoProgram, TheEditorsOfTheVesselScreensOpenTheirOwnPages) {
                   std::vector<std::string>{"file:" + help_file().string() + "#xchm:/" + e.page +
                                            ".html"});
     }
+}
+
+// The History of changes window, opened by Ctrl+H on the crew screen's list, has its own page;
+// its caption names the seaman of the row instead of the assignment's code.
+TEST_F(DemoProgram, F1InTheHistoryOfChangesOpensItsPage) {
+    const fs::path viewers = root_.path() / "viewers";
+    const fs::path log = root_.path() / "calls.txt";
+    write_viewer(viewers, "xchm", log);
+    PathScope path(viewers.string());
+    const refs::VesselMembers v =
+        refs::vessel_members(util::windows1251().from_utf8("KANDALAKSHA").append(9, ' '));
+    velmo_->set_vessel(v.vessel, v.vessel_r, v.owner, v.kod_f, v.wage_cur);
+    QWidget* screen = velmo_->DoSinglForm(QStringLiteral("screw"));
+    ASSERT_NE(screen, nullptr);
+    QApplication::processEvents();
+    auto* grid = screen->findChild<QTableView*>("grid1");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    const QString seaman = grid->model()->index(0, 1).data().toString().simplified();
+    grid->setFocus();
+    QString caption;
+    const bool opened = with_modal([&] { QTest::keyClick(grid, Qt::Key_H, Qt::ControlModifier); },
+                                   [&](QWidget* window) {
+                                       QApplication::processEvents();
+                                       EXPECT_EQ(window->objectName(), "history_of_changes");
+                                       caption = window->findChild<QLabel*>("caption")->text();
+                                       QWidget* focus = window->focusWidget();
+                                       QTest::keyClick(focus ? focus : window, Qt::Key_F1);
+                                       app_testing::save_screenshot(*window, "help_changes");
+                                       close_modal(window);
+                                   });
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(caption.startsWith(seaman + ": ")) << caption.toStdString();
+    ASSERT_TRUE(app_testing::process_until([&] { return viewer_calls(log).size() == 1; }));
+    EXPECT_EQ(viewer_calls(log)[0],
+              std::vector<std::string>{"file:" + help_file().string() + "#xchm:/changes.html"});
 }
 
 TEST_F(DemoProgram, F1InAnEditorOpensItsPageAndKchmviewerGetsThePageByName) {

@@ -85,6 +85,8 @@ const std::vector<HelpTopic>& help_topics() {
         {"passw", "passw.html"},
         {"oFormREF_LIST", "ref_list.html"},
         {"b_r", "b_r.html"},
+        // The History of changes window, opened from the lists of several screens.
+        {"history_of_changes", "changes.html"},
         // The register viewer, named after the register it shows, with the register's editor.
         {"V_NSEAM", "reg_seamen.html"},
         {"V_NPOSIT", "reg_positions.html"},

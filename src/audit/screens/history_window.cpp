@@ -88,9 +88,10 @@ void HistoryWindow::show_rows() {
     if (!rows.empty()) rows_->selectRow(0);
 }
 
-void show_history(QWidget* parent, const std::string& table, const std::string& code) {
+void show_history(QWidget* parent, const std::string& table, const std::string& code,
+                  const std::string& what) {
     if (code.empty()) return;
-    auto state = audit::open_history(table, code);
+    auto state = audit::open_history(table, code, what);
     if (!state.ok()) {
         util::interaction().ask(
             "The history of changes cannot be read: " + state.status().message(),
@@ -102,7 +103,8 @@ void show_history(QWidget* parent, const std::string& table, const std::string& 
 }
 
 void add_history(QTableView* view, const std::string& table,
-                 std::function<std::string()> code_of_current) {
+                 std::function<std::string()> code_of_current,
+                 std::function<std::string()> what_of_current) {
     auto* action = new QAction(QStringLiteral("History of changes…"), view);
     action->setObjectName(QStringLiteral("history_of_changes"));
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
@@ -111,8 +113,12 @@ void add_history(QTableView* view, const std::string& table,
     if (view->contextMenuPolicy() == Qt::DefaultContextMenu)
         view->setContextMenuPolicy(Qt::ActionsContextMenu);
     QObject::connect(action, &QAction::triggered, view,
-                     [view, table, code_of_current = std::move(code_of_current)] {
-                         show_history(view->window(), table, code_of_current());
+                     [view, table, code_of_current = std::move(code_of_current),
+                      what_of_current = std::move(what_of_current)] {
+                         const std::string code = code_of_current();
+                         if (code.empty()) return;
+                         show_history(view->window(), table, code,
+                                      what_of_current ? what_of_current() : std::string());
                      });
 }
 

@@ -32,12 +32,17 @@ class HistoryWindow : public QDialog {
 };
 
 // Opens the window for the record `code` (its bytes as stored) of the catalogue table `table`;
-// a trail that cannot be read is told with a stop icon. Nothing for an empty code.
-void show_history(QWidget* parent, const std::string& table, const std::string& code);
+// a trail that cannot be read is told with a stop icon. Nothing for an empty code. `what` names
+// the record in the caption as the clerk knows it (bytes as stored, "ALEKSEEV ILYA"); without it
+// the caption shows the table and the code.
+void show_history(QWidget* parent, const std::string& table, const std::string& code,
+                  const std::string& what = {});
 
 // Gives `view` the action "History of changes…" (context menu and Ctrl+H) for the current row's
-// record: `code_of_current` answers its code, empty when no row is chosen.
+// record: `code_of_current` answers its code, empty when no row is chosen; `what_of_current`, when
+// given, its name for the caption.
 void add_history(QTableView* view, const std::string& table,
-                 std::function<std::string()> code_of_current);
+                 std::function<std::string()> code_of_current,
+                 std::function<std::string()> what_of_current = {});
 
 }  // namespace audit_screens

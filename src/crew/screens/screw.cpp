@@ -200,10 +200,17 @@ void Screw::build_grid() {
     grid1->setModel(model_);
     grid1->setColumnHidden(0, true);
     app::make_row_list(grid1);
-    audit_screens::add_history(grid1, "SHIPCREW", [this] {
-        const std::optional<crew::CrewRow> row = current_row();
-        return row ? row->kod_scr : std::string();
-    });
+    audit_screens::add_history(
+        grid1, "SHIPCREW",
+        [this] {
+            const std::optional<crew::CrewRow> row = current_row();
+            return row ? row->kod_scr : std::string();
+        },
+        [this] {
+            const std::optional<crew::CrewRow> row = current_row();
+            return row ? util::trim(row->fam_name) + " " + util::trim(row->giv_name)
+                       : std::string();
+        });
     grid1->setTabKeyNavigation(false);
     const int row = grid1->fontMetrics().height() + 6;
     grid1->verticalHeader()->setDefaultSectionSize(row);

@@ -19,6 +19,7 @@
 #include "app/shared/list_model.h"
 #include "app/shared/questions.h"
 #include "app/shared/text.h"
+#include "audit/screens/history_window.h"
 #include "docs/screens/ed_hist.h"
 #include "docs/screens/wrd_docs.h"
 #include "util/dates.h"
@@ -143,6 +144,15 @@ void HistoryScreen::build() {
     notes->horizontalHeader()->setStretchLastSection(true);
     notes->setMinimumHeight(fm.height() * 8);
     notes->installEventFilter(this);
+    // The trail keys a note by its seaman (the first field of HISTORY's first tag): the window
+    // shows the changes of every note of the seaman shown.
+    audit_screens::add_history(
+        notes, "HISTORY",
+        [this] { return util::blank(state_.mkod_man) ? std::string() : state_.mkod_man; },
+        [this] {
+            return app::stored(
+                QString::fromStdString("Notes of " + state_.fam_name + " " + state_.giv_name));
+        });
     connect(notes, &QTableView::doubleClicked, this, [this] { edit_note(false); });
     layout->addWidget(notes, 3);
 

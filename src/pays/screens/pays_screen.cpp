@@ -251,10 +251,17 @@ void PaysScreen::build_grid(QVBoxLayout* layout) {
     grid->horizontalHeader()->hide();
     grid->setColumnHidden(kCodeColumn, true);
     app::make_row_list(grid);
-    audit_screens::add_history(grid, "EXP_CREW", [this] {
-        const LedgerRow* row = selected_row();
-        return row ? row->p_kod : std::string();
-    });
+    audit_screens::add_history(
+        grid, "EXP_CREW",
+        [this] {
+            const LedgerRow* row = selected_row();
+            return row ? row->p_kod : std::string();
+        },
+        [this] {
+            // The entry as its row shows it: the item and the date.
+            const LedgerRow* row = selected_row();
+            return row ? util::trim(row->acc_name) + " " + row->dat_exp.to_dmy() : std::string();
+        });
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     const QFontMetrics fm(font());
     const int amount_width = fm.horizontalAdvance(QStringLiteral("-999999999.99")) + 16;

@@ -139,8 +139,8 @@ class Table final : public RecordSource {
     // Removes deleted records physically, rewriting the memo file with the live memos only, and
     // rebuilds the index. Needs exclusive use.
     Status pack();
-    // Writes the current record if it was changed, and in exclusive use the appended records that
-    // are still batched in memory.
+    // Writes the current record if it was changed, and the appended records that are still batched
+    // in memory (in exclusive use, and in shared use between begin_appends and end_appends).
     Status flush();
     // Writes the current record's change as unlock_record does, keeping its lock (a record of a
     // batch of appends goes into the batch): for work done under the lock after the change.

@@ -152,10 +152,17 @@ void ViewKls::build_list() {
     list_->setModel(model_);
     list_->setColumnHidden(0, true);
     app::make_row_list(list_);
-    audit_screens::add_history(list_, config.nam_bd, [this] {
-        const std::string record = model_->record_at(list_->currentIndex().row());
-        return util::trim_right(field_bytes(record, audit::code_field(config.nam_bd)));
-    });
+    audit_screens::add_history(
+        list_, config.nam_bd,
+        [this] {
+            const std::string record = model_->record_at(list_->currentIndex().row());
+            return util::trim_right(field_bytes(record, audit::code_field(config.nam_bd)));
+        },
+        [this] {
+            // The entry as the list's first column shows it.
+            const QModelIndex shown = model_->index(list_->currentIndex().row(), 1);
+            return app::stored(shown.data().toString());
+        });
     list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->installEventFilter(this);

@@ -228,14 +228,29 @@ void CrewScreen::shape_grids() {
         view->horizontalHeader()->setStretchLastSection(true);
         view->setWordWrap(false);
     }
-    audit_screens::add_history(lists, "CREWLS", [this] {
-        const int row = lists->currentIndex().row();
-        return row < 0 ? std::string() : list_code(row);
-    });
-    audit_screens::add_history(lines, "CREWLIST", [this] {
-        const int row = lines->currentIndex().row();
-        return row < 0 ? std::string() : line_code(row);
-    });
+    // The caption names a list by its period and a line by its seaman.
+    audit_screens::add_history(
+        lists, "CREWLS",
+        [this] {
+            const int row = lists->currentIndex().row();
+            return row < 0 ? std::string() : list_code(row);
+        },
+        [this] {
+            const int row = lists->currentIndex().row();
+            return row < 0
+                       ? std::string()
+                       : "Salary list " + util::trim(list_rows_[static_cast<size_t>(row)].period);
+        });
+    audit_screens::add_history(
+        lines, "CREWLIST",
+        [this] {
+            const int row = lines->currentIndex().row();
+            return row < 0 ? std::string() : line_code(row);
+        },
+        [this] {
+            const int row = lines->currentIndex().row();
+            return row < 0 ? std::string() : util::trim(line_rows_[static_cast<size_t>(row)].name);
+        });
     lists->setColumnWidth(1, ch * 13);
     lists->setColumnWidth(2, ch * 28);
     lists->setColumnWidth(3, ch * 24);

@@ -24,6 +24,7 @@
 #include "app/shared/fields.h"
 #include "app/shared/questions.h"
 #include "app/shared/text.h"
+#include "audit/screens/history_window.h"
 #include "storage/context.h"
 #include "util/interaction.h"
 #include "util/text.h"
@@ -163,6 +164,11 @@ QLayout* TabsScreen::build_ranks() {
     ranks->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     ranks->setMinimumWidth(ch * 42);
     ranks->installEventFilter(this);
+    // The trail keys a line of TABLIST by its wage table (kod_t, the first field of its first
+    // tag), so the window shows the changes of every rank's lines of the table shown.
+    audit_screens::add_history(
+        ranks, "TABLIST", [this] { return state_.table.kod_t; },
+        [this] { return "Wage table of " + controls_.date_on + ", every rank"; });
     auto* box = new QVBoxLayout;
     box->addWidget(ranks, 1);
     return box;

@@ -110,9 +110,8 @@ TEST(HistoryOfChanges, TheViewersSavesLeaveTheirRowsAndCtrlHShowsThem) {
     // Back on BREMEN: its two changes, newest first; the filter keeps them (one field).
     QTest::keyClicks(viewer.list(), "BREMEN");
     const Shown shown = open_with_ctrl_h(viewer.list(), "name_port");
-    EXPECT_TRUE(shown.caption.startsWith("History of changes | PORTS "))
-        << shown.caption.toStdString();
-    EXPECT_TRUE(shown.caption.endsWith(": 2 changes")) << shown.caption.toStdString();
+    // The caption names the entry as the list's first column shows it.
+    EXPECT_EQ(shown.caption, "History of changes | BREMEN: 2 changes");
     ASSERT_EQ(shown.rows.size(), 2u);
     EXPECT_EQ(shown.rows[0].mid(2),
               (QStringList{"CLERK", "name_port", "BREMERHAVEN", "BREMEN", "change"}));

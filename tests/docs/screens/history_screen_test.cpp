@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -20,6 +22,7 @@
 #include "app/screens/velmo.h"
 #include "app/shared/text.h"
 #include "app/startup.h"
+#include "audit/trail.h"
 #include "docs/screens/ed_hist.h"
 #include "docs/screens/history_screen.h"
 #include "docs/screens/register.h"
@@ -181,6 +184,44 @@ TEST_F(HistoryScreenTest, NotesAreAddedThroughTheEditorAndDeletedByTheDeleteKey)
     QTest::keyClick(s->notes, Qt::Key_Delete);
     EXPECT_EQ(demo.ui().questions().back().text, "Delete 01.12.2026 ?");
     EXPECT_EQ(s->notes->model()->rowCount(), 2);
+}
+
+// The trail keys a note by its seaman: Ctrl+H on the notes shows the changes of every note of
+// the seaman shown, named in the caption.
+TEST_F(HistoryScreenTest, CtrlHOnTheNotesShowsTheHistoryOfTheSeamansNotes) {
+    audit::ScopedTrail installed("CLERK");
+    auto s = open_screen(seaman("PETROV"));
+    ASSERT_EQ(s->notes->model()->rowCount(), 2);
+    s->notes->setCurrentIndex(s->notes->model()->index(0, 0));
+    const std::string deleted = column(s->notes, 0)[0];
+    demo.ui().answer(util::Answer::kYes);
+    s->notes->setFocus();
+    QTest::keyClick(s->notes, Qt::Key_Delete);
+    ASSERT_EQ(s->notes->model()->rowCount(), 1);
+
+    QString caption;
+    std::vector<QStringList> rows;
+    app_testing::on_next_modal([&](QWidget* window) {
+        caption = window->findChild<QLabel*>("caption")->text();
+        auto* table = window->findChild<QTableWidget*>("rows");
+        for (int r = 0; r < table->rowCount(); ++r)
+            rows.push_back({table->item(r, 3)->text(), table->item(r, 4)->text(),
+                            table->item(r, 5)->text(), table->item(r, 6)->text()});
+        app_testing::save_screenshot(*window, "history_notes_changes");
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    s->notes->setFocus();
+    QTest::keyClick(s->notes, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(caption, "Notes of PETROV " + s->given->text() + ": " + QString::number(rows.size()) +
+                           " changes");
+    ASSERT_FALSE(rows.empty());
+    bool date_shown = false;
+    for (const QStringList& row : rows) {
+        EXPECT_EQ(row[3], "delete");
+        EXPECT_TRUE(row[2].isEmpty());
+        date_shown = date_shown || (row[0] == "dat" && row[1].toStdString() == deleted);
+    }
+    EXPECT_TRUE(date_shown);
 }
 
 TEST_F(HistoryScreenTest, GenerateDocumentMakesTheChosenDocument) {

@@ -15,12 +15,14 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <filesystem>
 #include <functional>
 
 #include "app/run_state.h"
 #include "app/screens/velmo.h"
+#include "audit/trail.h"
 #include "refs/screens/refs_test_support.h"
 #include "refs/screens/vessel_choice.h"
 #include "refs/screens/view_kls.h"
@@ -259,6 +261,49 @@ TEST_F(WagesScreen, DeletingEveryRankLeavesAnEmptyGridWithEditDisabled) {
     demo_.ui().answer(Answer::kYes);
     QTest::mouseClick(screen->generate_button, Qt::LeftButton);
     EXPECT_EQ(screen->rank_model->rowCount(), 0);
+    EXPECT_TRUE(demo_.ui().unscripted_questions().empty());
+}
+
+// The history of the wage table's lines: the trail keys them by the table, so Ctrl+H on the rank
+// grid shows the changes of every rank of the table shown, the rank deleted among them.
+TEST_F(WagesScreen, CtrlHOnTheRankGridShowsTheHistoryOfTheTablesLines) {
+    audit::ScopedTrail installed("CLERK");
+    choose_vessel("KAMA RIVER");
+    auto screen = open_screen();
+    pick_period(*screen, Qt::Key_Up, nullptr);
+    ASSERT_EQ(screen->rank_model->rowCount(), 7);
+    screen->ranks->setCurrentIndex(screen->rank_model->index(0, 0));
+    demo_.ui().answer(Answer::kYes);
+    QTest::keyClick(screen->ranks, Qt::Key_Delete);
+    ASSERT_EQ(screen->rank_model->rowCount(), 6);
+    screen->ranks->setCurrentIndex(screen->rank_model->index(0, 0));
+
+    QString caption;
+    std::vector<QStringList> rows;
+    app_testing::on_next_modal([&](QWidget* window) {
+        caption = window->findChild<QLabel*>("caption")->text();
+        auto* table = window->findChild<QTableWidget*>("rows");
+        for (int r = 0; r < table->rowCount(); ++r)
+            rows.push_back(
+                {table->item(r, 2)->text(), table->item(r, 3)->text(), table->item(r, 6)->text()});
+        shot(*window, QStringLiteral("wages_history_of_changes"));
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    activate(*screen);
+    screen->ranks->setFocus();
+    QTest::keyClick(screen->ranks, Qt::Key_H, Qt::ControlModifier);
+    const QString table_of = "Wage table of " + screen->date_on->text() + ", every rank: ";
+    EXPECT_TRUE(caption.startsWith(table_of)) << caption.toStdString();
+    EXPECT_TRUE(caption.endsWith(QString::number(rows.size()) + " changes"))
+        << caption.toStdString();
+    ASSERT_FALSE(rows.empty());
+    bool position_shown = false;
+    for (const QStringList& row : rows) {
+        EXPECT_EQ(row[0], "CLERK");
+        EXPECT_EQ(row[2], "delete");
+        position_shown = position_shown || row[1] == "position";
+    }
+    EXPECT_TRUE(position_shown);
     EXPECT_TRUE(demo_.ui().unscripted_questions().empty());
 }
 
