@@ -12,6 +12,17 @@ std::optional<int> whole_number(const std::string& text, int low, int high) {
     return value;
 }
 
+bool take_language(const std::string& text, records::Language& language) {
+    if (text == "en") {
+        language = records::Language::kEnglish;
+    } else if (text == "ru") {
+        language = records::Language::kRussian;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 std::optional<xbase::Date> iso_date(const std::string& text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
     const auto y = whole_number(text.substr(0, 4), 1, 9999);

@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "platform/xbase/date.h"
+#include "records/language.h"
 
 namespace admin {
 
 // A whole number in low..high, all of the text; nullopt for anything else.
 std::optional<int> whole_number(const std::string& text, int low, int high);
+
+// The value of --lang: "en" English names, "ru" Russian ones, into `language`; false (and
+// `language` as it was) for anything else.
+bool take_language(const std::string& text, records::Language& language);
 
 // A day written YYYY-MM-DD; nullopt for anything else or a day that does not exist.
 std::optional<xbase::Date> iso_date(const std::string& text);

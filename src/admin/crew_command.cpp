@@ -20,7 +20,8 @@ namespace {
 
 struct Options {
     std::string dir, vessel;
-    bool archive = false, russian = false, by_rank = false;
+    bool archive = false, by_rank = false;
+    records::Language language = records::Language::kEnglish;
     // Signing on.
     std::string family, given, rank, notes;
     std::optional<xbase::Date> from, till;
@@ -46,8 +47,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
                          } else if (a == "--overlap-ok") {
                              o.overlap_ok = true;
                          } else if (a == "--lang") {
-                             ok = v == "en" || v == "ru";
-                             o.russian = v == "ru";
+                             ok = take_language(v, o.language);
                          } else if (a == "--order") {
                              ok = v == "name" || v == "rank";
                              o.by_rank = v == "rank";
@@ -130,8 +130,7 @@ int list_crew(const Options& o, const crew::CrewContext& context, std::ostream& 
     auto made = crew::CrewList::create(context);
     if (!made.ok()) return err << "tidvarn-admin: " << made.status().message() << "\n", 1;
     crew::CrewList& list = **made;
-    xbase::Status st =
-        list.set_language(o.russian ? crew::Language::kRussian : crew::Language::kEnglish);
+    xbase::Status st = list.set_language(o.language);
     if (st.ok() && o.archive) st = list.set_status(crew::CrewStatus::kArchive);
     if (st.ok() && o.by_rank) st = list.set_order(crew::CrewOrder::kRank);
     if (!st.ok()) return err << "tidvarn-admin: " << st.message() << "\n", 1;

@@ -31,7 +31,7 @@ const char* const kKinds[] = {"appform", "spravka", "penalty", "reference", "for
 struct Options {
     std::string dir, kind, family, given, out, template_file;
     std::optional<std::string> assignment;
-    bool russian = false;
+    records::Language language = records::Language::kEnglish;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& args, std::string& error) {
@@ -51,8 +51,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
                 o.assignment = storage::code_from_hex(v);
                 return o.assignment && !o.assignment->empty();
             } else if (a == "--lang") {
-                o.russian = v == "ru";
-                return v == "en" || v == "ru";
+                return take_language(v, o.language);
             } else {
                 return std::nullopt;
             }
@@ -168,7 +167,7 @@ int run_document(const std::vector<std::string>& args, std::ostream& out, std::o
         window.choose_document(o->kind == "reference" ? docs::SeamanDocument::kReference
                                : o->kind == "form2"   ? docs::SeamanDocument::kForm2
                                                       : docs::SeamanDocument::kForm8);
-        window.choose_language(o->russian ? 2 : 1);
+        window.choose_language(o->language);
         if (!o->template_file.empty()) {
             int found = -1;
             for (size_t i = 0; i < window.templates().size(); ++i)

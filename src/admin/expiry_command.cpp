@@ -23,7 +23,7 @@ struct Options {
     std::string dir, vessel, pdf, csv;
     int days = expiry::kDefaultHorizon;
     std::optional<xbase::Date> until;
-    bool russian = false;
+    records::Language language = records::Language::kEnglish;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& args, std::string& error) {
@@ -45,8 +45,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
             } else if (a == "--until") {
                 ok = (o.until = iso_date(v)).has_value();
             } else if (a == "--lang") {
-                ok = v == "en" || v == "ru";
-                o.russian = v == "ru";
+                ok = take_language(v, o.language);
             } else {
                 ok = std::nullopt;
             }
@@ -108,8 +107,8 @@ int run_expiry_report(const std::vector<std::string>& args, std::ostream& out, s
         return 1;
     }
     if (!o->csv.empty()) {
-        const xbase::Status written =
-            util::write_file_whole(o->csv, util::csv_document(expiry::table_of(*rows, o->russian)));
+        const xbase::Status written = util::write_file_whole(
+            o->csv, util::csv_document(expiry::table_of(*rows, o->language)));
         if (!written.ok()) {
             err << "tidvarn-admin: " << written.message() << "\n";
             return 1;
@@ -118,7 +117,7 @@ int run_expiry_report(const std::vector<std::string>& args, std::ostream& out, s
         return 0;
     }
     const std::string vessel = query.vessel.empty() ? "" : page.to_utf8(query.vessel);
-    return print_job_pdf(expiry::expiry_print(*rows, query, vessel, o->russian), o->pdf, out, err);
+    return print_job_pdf(expiry::expiry_print(*rows, query, vessel, o->language), o->pdf, out, err);
 }
 
 }  // namespace admin

@@ -49,7 +49,7 @@ struct Options {
     std::optional<xbase::Date> period, date, from, till;
     std::optional<std::string> list;  // code bytes
     std::optional<xbase::Decimal> roe;
-    bool russian = false;
+    records::Language language = records::Language::kEnglish;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& args, std::string& error) {
@@ -83,8 +83,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
                 return o.roe && *o.roe >= xbase::Decimal(0) && *o.roe < xbase::Decimal(100000) &&
                        *o.roe == o.roe->rounded(5);
             } else if (a == "--lang") {
-                o.russian = v == "ru";
-                return v == "en" || v == "ru";
+                return take_language(v, o.language);
             } else {
                 return std::nullopt;
             }
@@ -153,7 +152,7 @@ Job overview_job(const Options& o, const std::string& vessel, const Settings& s,
     auto made = crew::CrewList::create(context);
     if (!made.ok()) return made.status();
     crew::CrewList& list = **made;
-    const crew::Language chrl = o.russian ? crew::Language::kRussian : crew::Language::kEnglish;
+    const records::Language chrl = o.language;
     XB_RETURN_IF_ERROR(list.set_language(chrl));
     crew::Overview overview(list);
     if (o.date) XB_RETURN_IF_ERROR(overview.narrow_to_date(*o.date));
@@ -175,10 +174,8 @@ Job salary_job(const Options& o, const std::string& vessel, const std::string& y
     if (rtrim(list->vessel) != vessel) {
         return fault("the salary list " + storage::code_hex(*o.list) + " is not of " + o.vessel);
     }
-    const salary::Language language =
-        o.russian ? salary::Language::kRussian : salary::Language::kEnglish;
-    return salary::salary_print_job(*o.list, year, language, salary::Currencies{s.base, s.national},
-                                    page);
+    return salary::salary_print_job(*o.list, year, o.language,
+                                    salary::Currencies{s.base, s.national}, page);
 }
 
 // "PAYMENTS" and "PAYMENT2": the payments page of the vessel for --year as the screen first shows

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "records/language.h"
 #include "util/codepage.h"
 
 namespace crew {
@@ -24,8 +25,5 @@ struct CrewContext {
 // vessel has no period. The crew screen's and the wage list's column, the wage panel and the
 // bonus box are captioned with it.
 std::string wage_currency(const CrewContext& context);
-
-// 1 = English names, 2 = Russian names (the language buttons' chrl).
-enum class Language { kEnglish = 1, kRussian = 2 };
 
 }  // namespace crew

@@ -198,7 +198,7 @@ xbase::Status CrewList::refresh_exp(bool noclear, xbase::Date date_list) {
     if (!noclear) XB_RETURN_IF_ERROR(empty_table());
 
     CrewTotals totals;
-    const bool russian = state_.chrl == Language::kRussian;
+    const bool russian = state_.chrl == records::Language::kRussian;
     // The vessel's records follow each other in the tag vessel; the name is compared without its
     // padding, so a table written with a wider field lists the same crew.
     const std::string vessel = util::trim_right(context_.mVessel);
@@ -233,7 +233,9 @@ xbase::Status CrewList::refresh_exp(bool noclear, xbase::Date date_list) {
                     r.passport = storage::field_trimmed(*seamans, "passport");
                 }
                 if (position && storage::seek_key(*position, r.position)) {
-                    r.posit_nam = storage::field_trimmed(*position, russian ? "NAMER" : "NAME");
+                    r.posit_nam = util::trim_right(
+                        records::name_in(state_.chrl, storage::field_text(*position, "NAME"),
+                                         storage::field_text(*position, "NAMER")));
                     r.posit_numb = storage::field_text(*position, "NUMB");
                 }
                 XB_RETURN_IF_ERROR(append_row(r));
@@ -262,7 +264,7 @@ xbase::Status CrewList::set_status(CrewStatus status) {
     return refresh_exp();
 }
 
-xbase::Status CrewList::set_language(Language chrl) {
+xbase::Status CrewList::set_language(records::Language chrl) {
     state_.chrl = chrl;
     return refresh_exp();
 }

@@ -96,9 +96,9 @@ class CrewList {
 
     // Status and language buttons: each change refreshes the list.
     xbase::Status set_status(CrewStatus status);
-    xbase::Status set_language(Language chrl);
+    xbase::Status set_language(records::Language chrl);
     CrewStatus status() const { return state_.status; }
-    Language chrl() const { return state_.chrl; }
+    records::Language chrl() const { return state_.chrl; }
     // The list's status, language, order, count and sums (the screen adds its page).
     const CrewState& state() const { return state_; }
 

@@ -196,7 +196,7 @@ xbase::Status Overview::narrow_to_date(xbase::Date date) {
     return list_.refresh_exp(false, date);
 }
 
-xbase::Status Overview::set_language(Language chrl) {
+xbase::Status Overview::set_language(records::Language chrl) {
     XB_RETURN_IF_ERROR(list_.set_language(chrl));
     if (!state_.date.empty()) return list_.refresh_exp(false, state_.date);
     return xbase::Status::Ok();
@@ -284,7 +284,7 @@ WordList Overview::word_list(xbase::Date today) {
     auto utf8 = [&](const std::string& bytes) { return cp.to_utf8(util::trim(bytes)); };
 
     WordList w;
-    w.russian = list_.chrl() == Language::kRussian;
+    w.language = list_.chrl();
     w.template_file = word_template(state_.view, heading_.has_charterer());
     w.bookmarks = {{"Vessel_e", utf8(heading_.vessel)},  {"Vessel_r", utf8(heading_.vessel_r)},
                    {"homeport", utf8(heading_.hport_e)}, {"homeportr", utf8(heading_.hport_r)},
@@ -313,8 +313,9 @@ WordList Overview::word_list(xbase::Date today) {
     if (!today.empty()) {
         const int m = today.month();
         w.date_bookmarks = {{"d_day", util::right_aligned(std::to_string(today.day()), 2)},
-                            {"d_month", std::string(w.russian ? util::genitive_month_capitalised(m)
-                                                              : util::english_month(m))},
+                            {"d_month", std::string(w.language == records::Language::kRussian
+                                                        ? util::genitive_month_capitalised(m)
+                                                        : util::english_month(m))},
                             {"d_year", std::to_string(today.year())}};
     }
     return w;

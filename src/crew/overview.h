@@ -116,7 +116,7 @@ struct CrewListReport {
 // "d_day", "d_month", "d_year".
 struct WordList {
     std::string template_file;  // "wagelist.dot", "wagelis2.dot", "crewlist.dot", "crewlis2.dot"
-    bool russian = false;
+    records::Language language = records::Language::kEnglish;
     std::vector<std::pair<std::string, std::string>> bookmarks;
     std::vector<std::vector<std::string>> rows;
     std::vector<std::pair<std::string, std::string>> date_bookmarks;
@@ -156,7 +156,7 @@ class Overview {
     bool need_refresh() const { return state_.need_refresh; }
     // The language buttons (the crew screen's chRL): the crew list refreshes; a date in force
     // stays in force.
-    xbase::Status set_language(Language chrl);
+    xbase::Status set_language(records::Language chrl);
     // Closing: gives the crew screen its own list back when it was narrowed.
     xbase::Status close();
 

@@ -5,10 +5,10 @@ namespace crew {
 namespace {
 
 void heading_values(report::PrintJob& job, const std::string& caption,
-                    const OverviewHeading& heading, Language chrl, xbase::Date date,
+                    const OverviewHeading& heading, records::Language chrl, xbase::Date date,
                     const util::CodePage& page) {
     auto& h = job.header;
-    const bool russian = chrl == Language::kRussian;
+    const bool russian = chrl == records::Language::kRussian;
     const auto both = [&](const char* name, const std::string& e, const std::string& r) {
         h[std::string(name) + "_e"] = page.to_utf8(e);
         h[std::string(name) + "_r"] = page.to_utf8(r);
@@ -53,8 +53,8 @@ void heading_values(report::PrintJob& job, const std::string& caption,
 
 }  // namespace
 
-report::PrintJob wagelist_print(const WageListReport& report, Language chrl, xbase::Date date,
-                                const util::CodePage& page) {
+report::PrintJob wagelist_print(const WageListReport& report, records::Language chrl,
+                                xbase::Date date, const util::CodePage& page) {
     report::PrintJob job;
     job.layout = "WAGELIST";
     heading_values(job, report.caption, report.heading, chrl, date, page);
@@ -78,8 +78,8 @@ report::PrintJob wagelist_print(const WageListReport& report, Language chrl, xba
     return job;
 }
 
-report::PrintJob crewlist_print(const CrewListReport& report, Language chrl, xbase::Date date,
-                                const util::CodePage& page) {
+report::PrintJob crewlist_print(const CrewListReport& report, records::Language chrl,
+                                xbase::Date date, const util::CodePage& page) {
     report::PrintJob job;
     job.layout = "CREWLIST";
     heading_values(job, report.caption, report.heading, chrl, date, page);

@@ -18,12 +18,12 @@ namespace crew {
 // text3 the period, text4 the rank, text5 and text6 the wages in the base and the national
 // currency (numbers), text7 the note; header values cur, rub (the two currency codes), totrating
 // and totbonus (2 decimals).
-report::PrintJob wagelist_print(const WageListReport& report, Language chrl, xbase::Date date,
-                                const util::CodePage& page);
+report::PrintJob wagelist_print(const WageListReport& report, records::Language chrl,
+                                xbase::Date date, const util::CodePage& page);
 
 // "CREWLIST": one "CRW_DET" line a row: text1 the number, text2 the names, text3 birth date and
 // place, text4 the nationality, text5 the rank, text6 the seaman's passport, text7 the note.
-report::PrintJob crewlist_print(const CrewListReport& report, Language chrl, xbase::Date date,
-                                const util::CodePage& page);
+report::PrintJob crewlist_print(const CrewListReport& report, records::Language chrl,
+                                xbase::Date date, const util::CodePage& page);
 
 }  // namespace crew

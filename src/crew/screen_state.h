@@ -34,7 +34,7 @@ struct CrewTotals {
 
 struct CrewState {
     CrewStatus status = CrewStatus::kOperating;
-    Language chrl = Language::kEnglish;
+    records::Language chrl = records::Language::kEnglish;
     CrewOrder order = CrewOrder::kName;
     CrewTotals totals;
     bool has_rows = false;  // the list has rows (EDIT has one to edit)

@@ -147,8 +147,8 @@ WageTable load_wage_table(const std::string& kod_f, const std::string& kodbon) {
 }
 
 WagePanel wage_panel(const WageTable& table, const std::string& position, const Decimal& bonus,
-                     const Decimal& factor, const std::string& family_name, Language language,
-                     const CrewContext& context) {
+                     const Decimal& factor, const std::string& family_name,
+                     records::Language language, const CrewContext& context) {
     WagePanel panel;
     panel.mKod_t = table.kod_t;
     panel.mPosition = position;
@@ -157,7 +157,6 @@ WagePanel wage_panel(const WageTable& table, const std::string& position, const 
     panel.family_name = family_name;
     panel.base_currency = context.SPR_cur;
     panel.national_currency = wage_currency(context);
-    const bool russian = language == Language::kRussian;
     if (table.found()) {
         if (const auto* lines = table.lines_of(position)) {
             std::vector<const WageLine*> ordered;
@@ -167,7 +166,7 @@ WagePanel wage_panel(const WageTable& table, const std::string& position, const 
                 [](const WageLine* a, const WageLine* b) { return a->numb < b->numb; });
             for (const WageLine* line : ordered) {
                 WagePanelRow row;
-                row.name = russian ? line->namer_typ : line->name_typ;
+                row.name = records::name_in(language, line->name_typ, line->namer_typ);
                 row.rate = line->amount;
                 row.typ_typ = line->typ_typ;
                 row.monthly =
@@ -180,7 +179,7 @@ WagePanel wage_panel(const WageTable& table, const std::string& position, const 
         if (!bonus.is_zero() && table.bonus_line) {
             const BonusLine& b = *table.bonus_line;
             WagePanelRow row;
-            row.name = russian ? b.namer_typ : b.name_typ;
+            row.name = records::name_in(language, b.name_typ, b.namer_typ);
             row.rate = bonus;
             row.typ_typ = b.typ_typ;
             row.monthly = (bonus_monthly_value(bonus, b.typ_typ, b.mult) * factor).rounded(2);

@@ -119,7 +119,7 @@ struct WagePanel {
 // The panel of an assignment priced with `table`. The rows are in the item types' table order
 // (numb), the personal bonus last; without a wage table there are no rows and both totals are 0.
 WagePanel wage_panel(const WageTable& table, const std::string& position, const Decimal& bonus,
-                     const Decimal& factor, const std::string& family_name, Language language,
-                     const CrewContext& context);
+                     const Decimal& factor, const std::string& family_name,
+                     records::Language language, const CrewContext& context);
 
 }  // namespace crew

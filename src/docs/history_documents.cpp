@@ -158,7 +158,8 @@ DocumentFill spravka(const std::string& kod_scr) {
     return fill;
 }
 
-DocumentFill reference(const std::string& kod_man, bool IsLat) {
+DocumentFill reference(const std::string& kod_man, records::Language language) {
+    const bool IsLat = language == records::Language::kEnglish;
     DocumentFill fill;
     std::string mr, position;
     {
@@ -166,8 +167,9 @@ DocumentFill reference(const std::string& kod_man, bool IsLat) {
         if (!util::blank(kod_man) && seamans && storage::seek_key(*seamans, kod_man)) {
             mr = IsLat ? joined({text_of(*seamans, "fam_name"), text_of(*seamans, "giv_name")})
                        : russian_names(*seamans);
-            position = lookup("POSITION", "kod", storage::field_text(*seamans, "position"),
-                              IsLat ? "name" : "namer");
+            const std::string rank = storage::field_text(*seamans, "position");
+            position = records::name_in(language, lookup("POSITION", "kod", rank, "name"),
+                                        lookup("POSITION", "kod", rank, "namer"));
         }
     }
     fill.before = {{"mr", mr}, {"position", position}};
@@ -183,8 +185,9 @@ void fill_document(document::WordBasic& word, const DocumentFill& fill) {
     document::fill_bookmarks(word, fill.after);
 }
 
-void refer_to_wrd(document::WordBasic& word, const std::string& kod_man, bool IsLat) {
-    fill_document(word, reference(kod_man, IsLat));
+void refer_to_wrd(document::WordBasic& word, const std::string& kod_man,
+                  records::Language language) {
+    fill_document(word, reference(kod_man, language));
 }
 
 std::unique_ptr<document::WordBasic> gen_appform(const std::string& kod_man,
@@ -209,7 +212,7 @@ std::unique_ptr<document::WordBasic> gen_refer(const std::string& kod_man) {
     auto word = begin(kReferenceTemplate);
     if (!word) return nullptr;
     if (!word->AppShow().ok()) return nullptr;
-    refer_to_wrd(*word, kod_man, /*IsLat=*/true);
+    refer_to_wrd(*word, kod_man, records::Language::kEnglish);
     return show(std::move(word));
 }
 

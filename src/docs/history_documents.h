@@ -17,6 +17,7 @@
 #include "platform/document/document_fill.h"
 #include "platform/document/word_basic.h"
 #include "platform/xbase/date.h"
+#include "records/language.h"
 
 namespace docs {
 
@@ -48,14 +49,15 @@ DocumentFill application_form(const std::string& kod_man, const CodedAnswers& an
                               xbase::Date today);
 // The certificate of sea service of the assignment `kod_scr`; empty when there is none.
 DocumentFill spravka(const std::string& kod_scr);
-// The reference: the seaman's names and rank, in English (`IsLat`) or Russian, and the notes.
-DocumentFill reference(const std::string& kod_man, bool IsLat);
+// The reference: the seaman's names and rank, in English or Russian, and the notes.
+DocumentFill reference(const std::string& kod_man, records::Language language);
 
 // Drives the word processor through a fill, in order.
 void fill_document(document::WordBasic& word, const DocumentFill& fill);
 
-// refer_to_wrd(IsLat): fills the reference into the active document.
-void refer_to_wrd(document::WordBasic& word, const std::string& kod_man, bool IsLat);
+// refer_to_wrd: fills the reference in `language` into the active document.
+void refer_to_wrd(document::WordBasic& word, const std::string& kod_man,
+                  records::Language language);
 
 // gen_appform, gen_spravka, gen_refer: make the document and show it. A missing template gives
 // "Can't Find " + its path and no word processor "Microsoft Word Required ..." (OK, stop icon);

@@ -208,7 +208,8 @@ WrdDocs WrdDocs::open(const std::string& kod_man, xbase::Date today) {
 }
 
 void WrdDocs::find_templates() {
-    templates_ = find_template(kind_of(document_).docum, chRL_ == 2 ? "R" : "L");
+    templates_ = find_template(kind_of(document_).docum,
+                               language_ == records::Language::kRussian ? "R" : "L");
     chosen_ = templates_.empty() ? -1 : 0;
 }
 
@@ -217,8 +218,8 @@ void WrdDocs::choose_document(SeamanDocument d) {
     find_templates();
 }
 
-void WrdDocs::choose_language(int chRL) {
-    chRL_ = chRL == 2 ? 2 : 1;
+void WrdDocs::choose_language(records::Language language) {
+    language_ = language;
     find_templates();
 }
 
@@ -330,7 +331,7 @@ bool WrdDocs::generate() {
     if (saved.ok()) {
         switch (d) {
             case SeamanDocument::kReference:
-                refer_to_wrd(*word, kod_man_, chRL_ == 1);
+                refer_to_wrd(*word, kod_man_, language_);
                 break;
             case SeamanDocument::kForm2:
                 document::fill_bookmarks(*word, form2_fields(kod_man_, today_));

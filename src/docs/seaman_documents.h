@@ -19,6 +19,7 @@
 #include "platform/document/document_fill.h"
 #include "platform/xbase/date.h"
 #include "platform/xbase/status.h"
+#include "records/language.h"
 
 namespace docs {
 
@@ -70,15 +71,15 @@ class WrdDocs {
     // The same in the temporary folder of the installation, t = NAME_TMP().
     static WrdDocs open(const std::string& kod_man, xbase::Date today);
 
-    // The controls: document choice (the reference at opening), language (chRL 1 English at
-    // opening, 2 Russian), the chooser's templates and choice.
+    // The controls: document choice (the reference at opening), language (English at opening),
+    // the chooser's templates and choice.
     SeamanDocument document() const { return document_; }
-    int chRL() const { return chRL_; }
+    records::Language language() const { return language_; }
     const std::vector<WordTemplate>& templates() const { return templates_; }
     int chosen_template() const { return chosen_; }
     // Choosing a document or a language runs find_template; the first template is chosen.
     void choose_document(SeamanDocument d);
-    void choose_language(int chRL);
+    void choose_language(records::Language language);
     void choose_template(int index);
 
     // "View & Edit": enabled while the chosen document has a temporary file or a stored copy.
@@ -112,7 +113,7 @@ class WrdDocs {
     std::filesystem::path folder_;
     xbase::Date today_;
     SeamanDocument document_ = SeamanDocument::kReference;
-    int chRL_ = 1;
+    records::Language language_ = records::Language::kEnglish;
     std::vector<WordTemplate> templates_;
     int chosen_ = -1;
     std::array<std::filesystem::path, 3> files_;

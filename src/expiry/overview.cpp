@@ -157,12 +157,14 @@ xbase::Result<std::vector<Row>> expiry_rows(const Query& query) {
         base.kod_man = kod_man;
         const auto vessel = vessels.find(a.vessel);
         base.vessel = util::tables_code_page().to_utf8(a.vessel);
-        base.vessel_ru =
-            vessel != vessels.end() && !vessel->second.ru.empty() ? vessel->second.ru : base.vessel;
+        base.vessel_ru = vessel != vessels.end() ? records::name_in(records::Language::kRussian,
+                                                                    base.vessel, vessel->second.ru)
+                                                 : base.vessel;
         const auto rank = ranks.find(a.position);
         if (rank != ranks.end()) {
             base.rank = rank->second.en;
-            base.rank_ru = rank->second.ru.empty() ? rank->second.en : rank->second.ru;
+            base.rank_ru =
+                records::name_in(records::Language::kRussian, rank->second.en, rank->second.ru);
             base.rank_number = rank->second.number;
         }
         base.seaman = joined({utf8(t, "fam_name"), utf8(t, "giv_name")});
@@ -187,7 +189,8 @@ std::vector<RankChoice> rank_choices() {
     std::vector<std::pair<std::string, RankChoice>> numbered;
     for (auto& [code, names] : read_register("POSITION", "kod", "name", "namer", "numb"))
         numbered.push_back(
-            {names.number, {code, names.en, names.ru.empty() ? names.en : names.ru}});
+            {names.number,
+             {code, names.en, records::name_in(records::Language::kRussian, names.en, names.ru)}});
     std::stable_sort(numbered.begin(), numbered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<RankChoice> out;
@@ -216,7 +219,8 @@ std::optional<Rgb> colour_of(Urgency urgency) {
     return std::nullopt;
 }
 
-const char* column_title(Column column, bool russian) {
+const char* column_title(Column column, records::Language language) {
+    const bool russian = language == records::Language::kRussian;
     switch (column) {
         case Column::kVessel:
             return russian ? "Судно" : "Vessel";
@@ -238,18 +242,18 @@ const char* column_title(Column column, bool russian) {
     return "";
 }
 
-std::string cell_text(const Row& row, Column column, bool russian) {
+std::string cell_text(const Row& row, Column column, records::Language language) {
     switch (column) {
         case Column::kVessel:
-            return russian ? row.vessel_ru : row.vessel;
+            return records::name_in(language, row.vessel, row.vessel_ru);
         case Column::kRank:
-            return russian ? row.rank_ru : row.rank;
+            return records::name_in(language, row.rank, row.rank_ru);
         case Column::kSeaman:
             return row.seaman;
         case Column::kSeamanRu:
             return row.seaman_ru;
         case Column::kDocument:
-            return russian ? row.document_ru : row.document;
+            return records::name_in(language, row.document, row.document_ru);
         case Column::kNumber:
             return row.number;
         case Column::kExpires: {
@@ -293,14 +297,15 @@ void sort_rows(std::vector<Row>& rows, Column column, bool ascending) {
     });
 }
 
-std::vector<std::vector<std::string>> table_of(const std::vector<Row>& rows, bool russian) {
+std::vector<std::vector<std::string>> table_of(const std::vector<Row>& rows,
+                                               records::Language language) {
     std::vector<std::vector<std::string>> out;
     std::vector<std::string> titles;
-    for (int c = 0; c < kColumnCount; ++c) titles.push_back(column_title(Column(c), russian));
+    for (int c = 0; c < kColumnCount; ++c) titles.push_back(column_title(Column(c), language));
     out.push_back(std::move(titles));
     for (const Row& row : rows) {
         std::vector<std::string> cells;
-        for (int c = 0; c < kColumnCount; ++c) cells.push_back(cell_text(row, Column(c), russian));
+        for (int c = 0; c < kColumnCount; ++c) cells.push_back(cell_text(row, Column(c), language));
         out.push_back(std::move(cells));
     }
     return out;

@@ -14,6 +14,7 @@
 
 #include "platform/xbase/date.h"
 #include "platform/xbase/status.h"
+#include "records/language.h"
 
 namespace expiry {
 
@@ -77,14 +78,15 @@ std::optional<Rgb> colour_of(Urgency urgency);
 // The columns, as the window and the printout show them.
 enum class Column { kVessel, kRank, kSeaman, kSeamanRu, kDocument, kNumber, kExpires, kDaysLeft };
 inline constexpr int kColumnCount = 8;
-const char* column_title(Column column, bool russian);
+const char* column_title(Column column, records::Language language);
 // A cell as shown: names in the chosen language (the second seaman column always Russian),
 // the date YYYY-MM-DD, the days as a whole number.
-std::string cell_text(const Row& row, Column column, bool russian);
+std::string cell_text(const Row& row, Column column, records::Language language);
 // Sorts by a column (ranks by their number, dates and days by value); ties keep the most urgent
 // first.
 void sort_rows(std::vector<Row>& rows, Column column, bool ascending);
 // The column titles, then one line of cells per row, as the window shows them.
-std::vector<std::vector<std::string>> table_of(const std::vector<Row>& rows, bool russian);
+std::vector<std::vector<std::string>> table_of(const std::vector<Row>& rows,
+                                               records::Language language);
 
 }  // namespace expiry

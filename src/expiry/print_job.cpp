@@ -3,7 +3,8 @@
 namespace expiry {
 
 report::PrintJob expiry_print(const std::vector<Row>& rows, const Query& query,
-                              const std::string& vessel, bool russian) {
+                              const std::string& vessel, records::Language language) {
+    const bool russian = language == records::Language::kRussian;
     report::PrintJob job;
     job.layout = kLayout;
     auto& h = job.header;
@@ -19,12 +20,12 @@ report::PrintJob expiry_print(const std::vector<Row>& rows, const Query& query,
     h["l_documents"] = russian ? "документов" : "documents";
     h["l_total"] = russian ? "Итого" : "Total";
     for (int c = 0; c < kColumnCount; ++c)
-        h["l_col" + std::to_string(c + 1)] = column_title(Column(c), russian);
+        h["l_col" + std::to_string(c + 1)] = column_title(Column(c), language);
     for (const Row& row : rows) {
         report::PrintLine line;
         line.id = "EXP_DET";
         for (int c = 0; c < kColumnCount; ++c)
-            line.set("text" + std::to_string(c + 1), cell_text(row, Column(c), russian));
+            line.set("text" + std::to_string(c + 1), cell_text(row, Column(c), language));
         job.lines.push_back(std::move(line));
     }
     return job;

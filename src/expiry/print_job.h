@@ -14,6 +14,6 @@ inline constexpr char kLayout[] = "EXPIRY";
 
 // `vessel` is the vessel's name as shown (UTF-8), empty for every vessel.
 report::PrintJob expiry_print(const std::vector<Row>& rows, const Query& query,
-                              const std::string& vessel, bool russian);
+                              const std::string& vessel, records::Language language);
 
 }  // namespace expiry

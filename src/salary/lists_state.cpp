@@ -30,7 +30,7 @@ ListsState choose_type(ListsState s, char own_chrs) {
     return s;
 }
 
-ListsState choose_language(ListsState s, Language language) {
+ListsState choose_language(ListsState s, records::Language language) {
     s.language = language;
     return s;
 }

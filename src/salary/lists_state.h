@@ -18,11 +18,11 @@ inline constexpr const char* kListNotEmpty = "Crew List Is Not Empty ...";
 inline constexpr const char* kClearQuestion = "Do You Want To Clear Crew List ?";
 
 struct ListsState {
-    std::string year;                        // mYear
-    char own_chrs = kOwnersList;             // mOwn_chrs
-    std::string kod_crls;                    // mKod_crls: the current list, empty for none
-    std::optional<ListState> list;           // its header, when it is found
-    Language language = Language::kEnglish;  // chrl
+    std::string year;               // mYear
+    char own_chrs = kOwnersList;    // mOwn_chrs
+    std::string kod_crls;           // mKod_crls: the current list, empty for none
+    std::optional<ListState> list;  // its header, when it is found
+    records::Language language = records::Language::kEnglish;  // chrl
 
     // mAmount: the current list's amount as last read.
     Decimal amount() const { return list ? list->amount : Decimal(); }
@@ -45,7 +45,7 @@ ListsControls controls_of(const ListsState& s, const std::string& vessel,
 // A list type button: the type, no current list until the lists are read again.
 ListsState choose_type(ListsState s, char own_chrs);
 // The language buttons.
-ListsState choose_language(ListsState s, Language language);
+ListsState choose_language(ListsState s, records::Language language);
 // Makes the list `kod_crls` of the year current (init_exp); empty: none.
 ListsState make_current(ListsState s, const std::string& kod_crls);
 // change_year(n): a year of the spinner's range other than the screen's makes sure of its

@@ -122,13 +122,13 @@ std::optional<ListState> read_list_state(const std::string& kod_crls, const std:
 }
 
 std::vector<LineRow> read_line_rows(const std::string& kod_crls, const std::string& year,
-                                    Language language) {
+                                    records::Language language) {
     std::vector<LineRow> rows;
     TableHandle lines("CREWLIST", "kod_crls", TableHandle::kOwnHandle, year);
     if (!lines || !storage::seek_key(*lines, kod_crls)) return rows;
     Lookup seamen("SEAMANS", "kod_man", "kod_man");
     Lookup ranks("POSITION", "kod", "kod");
-    const bool russian = language == Language::kRussian;
+    const bool russian = language == records::Language::kRussian;
     xbase::Table& t = *lines;
     for (; !t.eof() && storage::field_text(t, "kod_crls") == kod_crls; (void)t.skip()) {
         LineRow row;
@@ -140,7 +140,7 @@ std::vector<LineRow> read_line_rows(const std::string& kod_crls, const std::stri
                     : joined({seamen.field("fam_name"), seamen.field("giv_name")});
         }
         if (ranks.find(storage::field_text(t, "position"))) {
-            row.rank = " " + ranks.field(russian ? "namer" : "name");
+            row.rank = " " + records::name_in(language, ranks.field("name"), ranks.field("namer"));
         }
         row.amount = storage::field_number(t, "amount");
         rows.push_back(std::move(row));

@@ -53,7 +53,7 @@ struct LineRow {
     Decimal amount;
 };
 std::vector<LineRow> read_line_rows(const std::string& kod_crls, const std::string& year,
-                                    Language language);
+                                    records::Language language);
 
 // Deletes the list with its lines and their items, each record under its lock; when it was
 // accepted and the acceptance year has a ledger, its entry there (which may be another year than

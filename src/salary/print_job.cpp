@@ -58,9 +58,9 @@ void label_values(std::map<std::string, std::string>& h, bool russian) {
 }  // namespace
 
 report::PrintJob salary_print_job(const std::string& kod_crls, const std::string& year,
-                                  Language language, const Currencies& currencies,
+                                  records::Language language, const Currencies& currencies,
                                   const util::CodePage& page) {
-    const bool russian = language == Language::kRussian;
+    const bool russian = language == records::Language::kRussian;
     const SalaryPrint print = salary_print(kod_crls, year, language, page);
     report::PrintJob job;
     job.layout = print.layout;

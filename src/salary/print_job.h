@@ -24,7 +24,7 @@ namespace salary {
 // USD"), count (the lines), and the printout's words in `language` (l_title, l_name, l_rank,
 // l_amount, l_master ...). Empty rows and header for a list that is not found.
 report::PrintJob salary_print_job(const std::string& kod_crls, const std::string& year,
-                                  Language language, const Currencies& currencies,
+                                  records::Language language, const Currencies& currencies,
                                   const util::CodePage& page);
 
 }  // namespace salary

@@ -88,17 +88,17 @@ std::vector<PrintedLine> read_lines(const std::string& kod_crls, const std::stri
     return lines;
 }
 
-std::string seaman_name(Lookup& seamen, const std::string& kod_man, Language language) {
+std::string seaman_name(Lookup& seamen, const std::string& kod_man, records::Language language) {
     if (!seamen.find(kod_man)) return {};
-    if (language == Language::kRussian) {
+    if (language == records::Language::kRussian) {
         return joined({seamen.field("famr"), seamen.field("givr"), seamen.field("fam2r")});
     }
     return joined({seamen.field("fam_name"), seamen.field("giv_name")});
 }
 
-std::string rank_name(Lookup& ranks, const std::string& position, Language language) {
+std::string rank_name(Lookup& ranks, const std::string& position, records::Language language) {
     if (!ranks.find(position)) return {};
-    return ranks.field(language == Language::kRussian ? "NAMER" : "NAME");
+    return records::name_in(language, ranks.field("NAME"), ranks.field("NAMER"));
 }
 
 }  // namespace
@@ -107,8 +107,8 @@ std::string salary_layout(int item_types) {
     return "SALARY" + std::to_string(std::clamp(item_types, 1, 5));
 }
 
-SalaryPrint salary_print(const std::string& kod_crls, const std::string& year, Language language,
-                         const util::CodePage& page) {
+SalaryPrint salary_print(const std::string& kod_crls, const std::string& year,
+                         records::Language language, const util::CodePage& page) {
     SalaryPrint print;
     Lookup seamen("SEAMANS", "kod_man", "kod_man");
     Lookup ranks("POSITION", "kod", "KOD");
@@ -135,10 +135,9 @@ SalaryPrint salary_print(const std::string& kod_crls, const std::string& year, L
                 // The items past the fourth are named in the list's language too (in English
                 // where a type has no Russian name).
                 std::string name;
-                if (types.find(item.kod_typ)) {
-                    if (language == Language::kRussian) name = types.field("namer_typ");
-                    if (util::blank(name)) name = types.field("name_typ");
-                }
+                if (types.find(item.kod_typ))
+                    name = records::name_in(language, types.field("name_typ"),
+                                            types.field("namer_typ"));
                 further += page.to_utf8(name) + " " + item.amount.to_string(2) + kLineBreak;
             }
         }
@@ -158,9 +157,9 @@ SalaryPrint salary_print(const std::string& kod_crls, const std::string& year, L
 }
 
 SalaryDocument salary_document(const std::string& kod_crls, const std::string& year,
-                               Language language, const util::CodePage& page) {
+                               records::Language language, const util::CodePage& page) {
     SalaryDocument doc;
-    const bool russian = language == Language::kRussian;
+    const bool russian = language == records::Language::kRussian;
     TableHandle lists("CREWLS", "kod_crls", TableHandle::kOwnHandle, year);
     if (!lists || !storage::seek_key(*lists.table(), kod_crls) ||
         storage::field_text(*lists.table(), "kod_crls") != kod_crls) {

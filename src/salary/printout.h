@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "platform/xbase/date.h"
+#include "records/language.h"
 #include "util/codepage.h"
 
 namespace salary {
-
-enum class Language { kEnglish, kRussian };
 
 // One row of the print table (its character fields, as UTF-8).
 struct PrintRow {
@@ -34,8 +33,8 @@ struct SalaryPrint {
 
 // The print table of the list `kod_crls` of `year`; names in `language`, table bytes read in
 // `page`.
-SalaryPrint salary_print(const std::string& kod_crls, const std::string& year, Language language,
-                         const util::CodePage& page);
+SalaryPrint salary_print(const std::string& kod_crls, const std::string& year,
+                         records::Language language, const util::CodePage& page);
 
 // The Word salary list: bookmark fills in the order they are made, then the rows of the table at
 // "t_list" (eight cells each), then "d_day", "d_month" and "d_year". All text UTF-8.
@@ -46,7 +45,7 @@ struct SalaryDocument {
 };
 
 SalaryDocument salary_document(const std::string& kod_crls, const std::string& year,
-                               Language language, const util::CodePage& page);
+                               records::Language language, const util::CodePage& page);
 
 // The layout of a printed list with this many distinct item types.
 std::string salary_layout(int item_types);

@@ -7,7 +7,7 @@ namespace salary {
 
 std::unique_ptr<document::WordBasic> make_salary_document(const std::string& kod_crls,
                                                           const std::string& year,
-                                                          Language language,
+                                                          records::Language language,
                                                           const util::CodePage& page) {
     auto word = document::begin_document(
         document::template_path(storage::context().program_folder(), kSalaryTemplate));

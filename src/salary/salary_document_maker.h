@@ -21,7 +21,7 @@ inline constexpr char kSalaryTemplate[] = "salary.dot";
 // exist. The document shown, or null.
 std::unique_ptr<document::WordBasic> make_salary_document(const std::string& kod_crls,
                                                           const std::string& year,
-                                                          Language language,
+                                                          records::Language language,
                                                           const util::CodePage& page);
 
 }  // namespace salary

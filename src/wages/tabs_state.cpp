@@ -68,7 +68,7 @@ TabsControls controls_of(const TabsState& s) {
     }
     c.owner_items = item_lines(t.owner_items, s.names);
     c.charterer_items = item_lines(t.charterer_items, s.names);
-    c.russian = s.names == records::Language::kRussian;
+    c.names = s.names;
     return c;
 }
 

@@ -70,9 +70,9 @@ struct TabsControls {
     int selected = -1;                  // the grid's row of the selected rank
     std::array<std::string, 9> totals;  // by Total, money values trimmed ("1275.00")
     std::vector<RankLine> ranks;
-    std::vector<ItemLine> owner_items;      // "OWNER"
-    std::vector<ItemLine> charterer_items;  // "CHARTERER"
-    bool russian = false;                   // the language buttons
+    std::vector<ItemLine> owner_items;                      // "OWNER"
+    std::vector<ItemLine> charterer_items;                  // "CHARTERER"
+    records::Language names = records::Language::kEnglish;  // the language button checked
 };
 
 TabsControls controls_of(const TabsState& s);

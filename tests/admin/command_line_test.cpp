@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "admin/admin_usage.h"
+#include "admin/command_args.h"
 #include "support/test_support.h"
 #include "util/usage.h"
 #include "util/version.h"
@@ -135,6 +137,35 @@ TEST(CommandLine, WrongOptionsOfOneCommand) {
     for (const Case& c : cases) {
         const auto wrong = util::wrong_option(usage, send, c.args);
         EXPECT_EQ(wrong.value_or(""), c.wrong) << c.args.back();
+    }
+}
+
+// --lang is read by one parser: "en" and "ru" only, as typed; every command with the option
+// refuses anything else the same way.
+TEST(CommandLine, TheNamesLanguageOption) {
+    struct Case {
+        std::string text;
+        std::optional<records::Language> language;  // nullopt: refused
+    };
+    const std::vector<Case> cases = {{"en", records::Language::kEnglish},
+                                     {"ru", records::Language::kRussian},
+                                     {"RU", std::nullopt},
+                                     {"", std::nullopt},
+                                     {"russian", std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        records::Language language = records::Language::kRussian;
+        const bool taken = admin::take_language(c.text, language);
+        EXPECT_EQ(taken, c.language.has_value());
+        EXPECT_EQ(language, c.language.value_or(records::Language::kRussian));
+    }
+    for (const std::string command : {"crew DIR --vessel X", "document DIR reference --seaman X",
+                                      "report CREWLIST DIR --vessel X", "report EXPIRY DIR"}) {
+        SCOPED_TRACE(command);
+        const Outcome wrong = run(kAdmin, command + " --lang fr");
+        EXPECT_EQ(wrong.exit_code, 2);
+        EXPECT_TRUE(wrong.err.starts_with("tidvarn-admin: not a value of --lang: fr\n"))
+            << wrong.err;
     }
 }
 

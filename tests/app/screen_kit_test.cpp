@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/run_state.h"
 #include "app/shared/edit_form.h"
@@ -323,6 +324,25 @@ TEST(SharedFields, LanguageButtonsAreOneChoiceOfEnAndRu) {
     languages.russian->click();
     EXPECT_EQ(languages.group->checkedId(), 2);
     EXPECT_FALSE(languages.english->isChecked());
+}
+
+TEST(SharedFields, LanguageButtonsGiveAndTakeTheNamesLanguage) {
+    app_testing::fresh_run();
+    QWidget screen;
+    const app::LanguageButtons languages = app::language_buttons(&screen);
+    std::vector<records::Language> picked;
+    app::on_language_chosen(languages, &screen,
+                            [&](records::Language language) { picked.push_back(language); });
+    EXPECT_EQ(languages.chosen(), records::Language::kEnglish);
+    languages.russian->click();
+    languages.english->click();
+    EXPECT_EQ(picked, (std::vector<records::Language>{records::Language::kRussian,
+                                                      records::Language::kEnglish}));
+    // Shown from the logic's state: the button is checked, nobody is told.
+    languages.show(records::Language::kRussian);
+    EXPECT_TRUE(languages.russian->isChecked());
+    EXPECT_EQ(languages.chosen(), records::Language::kRussian);
+    EXPECT_EQ(picked.size(), 2u);
 }
 
 }  // namespace

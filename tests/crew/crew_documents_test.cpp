@@ -190,7 +190,7 @@ TEST_F(CrewDocumentsTest, ListsOfAVesselWithACharterer) {
     EXPECT_EQ(column(text.rows, 1), grid_names(o));
 
     // The crew list in Russian: seven cells, the capitalised genitive month.
-    ASSERT_TRUE(o.set_language(Language::kRussian).ok());
+    ASSERT_TRUE(o.set_language(records::Language::kRussian).ok());
     ASSERT_TRUE(o.switch_view(OverviewView::kCrew).ok());
     ASSERT_TRUE(make_word_list(o, kMarch15));
     ASSERT_EQ(shown_.size(), 2u);

@@ -143,7 +143,7 @@ TEST_F(CrewListTest, HeaderButtonsOrderTheRows) {
 TEST_F(CrewListTest, RussianNamesWithThePatronymic) {
     auto list = open();
     ASSERT_TRUE(list);
-    ASSERT_TRUE(list->set_language(Language::kRussian).ok());
+    ASSERT_TRUE(list->set_language(records::Language::kRussian).ok());
     const auto smirnov = list->row("S001");
     ASSERT_TRUE(smirnov.has_value());
     const util::CodePage& cp = util::windows1251();
@@ -151,7 +151,7 @@ TEST_F(CrewListTest, RussianNamesWithThePatronymic) {
     EXPECT_EQ(cp.to_utf8(smirnov->posit_nam), "КАПИТАН");
     EXPECT_EQ(cp.to_utf8(smirnov->birthplace), "ОДЕССА");
     EXPECT_EQ(cp.to_utf8(smirnov->national), "РОССИЯНИН");
-    ASSERT_TRUE(list->set_language(Language::kEnglish).ok());
+    ASSERT_TRUE(list->set_language(records::Language::kEnglish).ok());
     EXPECT_EQ(names_text(*list->row("S001")), "SMIRNOV OLEG");
     EXPECT_TRUE(list->row("S001")->fam2_name.empty());
 }

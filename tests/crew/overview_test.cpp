@@ -110,9 +110,9 @@ TEST_F(OverviewTest, NarrowingToADateAndClosingGivesTheCrewScreenItsListBack) {
         EXPECT_TRUE(o.need_refresh());
         EXPECT_EQ(families(*list_), (Strings{"IVANOV", "SMIRNOV", "VOLKOV"}));
         // A language change keeps the date in force.
-        ASSERT_TRUE(o.set_language(Language::kRussian).ok());
+        ASSERT_TRUE(o.set_language(records::Language::kRussian).ok());
         EXPECT_EQ(list_->rows().size(), 3u);
-        ASSERT_TRUE(o.set_language(Language::kEnglish).ok());
+        ASSERT_TRUE(o.set_language(records::Language::kEnglish).ok());
         // An empty date gives the screen's own choice again.
         ASSERT_TRUE(o.narrow_to_date({}).ok());
         EXPECT_EQ(families(*list_), (Strings{"PETROV", "VOLKOV"}));
@@ -183,7 +183,7 @@ TEST_F(OverviewTest, WordWageListWithACharterer) {
     ASSERT_EQ(w.rows.size(), 2u);
     EXPECT_EQ(w.rows[0], (Strings{"1", "SMIRNOV OLEG", "MASTER", " 500", "3000"}));
     EXPECT_EQ(w.rows[1], (Strings{"2", "IVANOV SERGEY", "COOK", "1480", " 240"}));
-    EXPECT_FALSE(w.russian);
+    EXPECT_EQ(w.language, records::Language::kEnglish);
     EXPECT_EQ(w.date_bookmarks,
               (Pairs{{"d_day", " 5"}, {"d_month", "January"}, {"d_year", "2026"}}));
 }
@@ -191,7 +191,7 @@ TEST_F(OverviewTest, WordWageListWithACharterer) {
 TEST_F(OverviewTest, WordListsWithoutAChartererInRussian) {
     list_.reset();
     list_ = make_list(context("LONE VESSEL", "F003"));
-    ASSERT_TRUE(list_->set_language(Language::kRussian).ok());
+    ASSERT_TRUE(list_->set_language(records::Language::kRussian).ok());
     // LONE VESSEL has no crew: the table at "t_list" gets no rows.
     Overview o(*list_);
     WordList w = o.word_list(day(2026, 12, 24));
@@ -199,14 +199,14 @@ TEST_F(OverviewTest, WordListsWithoutAChartererInRussian) {
     ASSERT_EQ(w.bookmarks.size(), 8u);
     EXPECT_EQ(w.bookmarks.back().first, "sown_r");
     EXPECT_TRUE(w.rows.empty());
-    EXPECT_TRUE(w.russian);
+    EXPECT_EQ(w.language, records::Language::kRussian);
     EXPECT_EQ(w.date_bookmarks[1], (std::pair<std::string, std::string>{"d_month", "Декабря"}));
     ASSERT_TRUE(o.switch_view(OverviewView::kCrew).ok());
     EXPECT_EQ(o.word_list(day(2026, 12, 24)).template_file, "crewlis2.dot");
 }
 
 TEST_F(OverviewTest, WordCrewListHasSevenCellsInRussian) {
-    ASSERT_TRUE(list_->set_language(Language::kRussian).ok());
+    ASSERT_TRUE(list_->set_language(records::Language::kRussian).ok());
     Overview o(*list_);
     ASSERT_TRUE(o.switch_view(OverviewView::kCrew).ok());
     const WordList w = o.word_list(day(2026, 3, 8));

@@ -46,10 +46,10 @@ class SeamanDocumentsTest : public DocsTest {
 TEST_F(SeamanDocumentsTest, TemplateChooserOffersTheKindAndLanguageFromWordtemp) {
     WrdDocs w = window("IVANOV");
     EXPECT_EQ(w.document(), SeamanDocument::kReference);
-    EXPECT_EQ(w.chRL(), 1);
+    EXPECT_EQ(w.language(), records::Language::kEnglish);
     ASSERT_EQ(w.templates().size(), 1u);
     EXPECT_EQ(w.templates()[0].fname, "refer_l.dotx");
-    w.choose_language(2);
+    w.choose_language(records::Language::kRussian);
     EXPECT_EQ(w.templates()[0].fname, "refer_r.dotx");
     w.choose_document(SeamanDocument::kForm8);
     ASSERT_EQ(w.templates().size(), 1u);
@@ -74,7 +74,7 @@ TEST_F(SeamanDocumentsTest, Form2WithoutHeightAndEyesLeavesThemAndSaysNoMarks) {
 
     WrdDocs w = window("SMIRNOV");
     w.choose_document(SeamanDocument::kForm2);
-    w.choose_language(2);
+    w.choose_language(records::Language::kRussian);
     ASSERT_TRUE(w.generate());
     const std::string plain = shown_text().plain();
     EXPECT_NE(plain.find("Рост: \n"), std::string::npos) << plain;
@@ -261,7 +261,7 @@ TEST_F(SeamanDocumentsTest, LibreOfficeReadsTheShownDocument) {
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     WrdDocs w = window("SMIRNOV");
     w.choose_document(SeamanDocument::kForm2);
-    w.choose_language(2);
+    w.choose_language(records::Language::kRussian);
     ASSERT_TRUE(w.generate());
     const fs::path shown = w.tmp_filnam(SeamanDocument::kForm2);
     const fs::path out = scratch_.path() / "lo";

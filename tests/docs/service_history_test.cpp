@@ -163,7 +163,7 @@ TEST_F(ServiceHistoryTest, ReferenceListsTheNotesAndIsEmptyForASeamanWithout) {
                        "master."}));
 
     // Russian, through refer_to_wrd into a document of its own.
-    const DocumentFill russian = reference(seaman("PETROV"), /*IsLat=*/false);
+    const DocumentFill russian = reference(seaman("PETROV"), records::Language::kRussian);
     EXPECT_EQ(russian.before,
               (document::BookmarkFills{{"mr", "ПЕТРОВ АНДРЕЙ ПЕТРОВИЧ"}, {"position", "СТАРПОМ"}}));
     EXPECT_EQ(russian.rows.front(),

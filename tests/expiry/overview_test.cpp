@@ -234,7 +234,7 @@ TEST_F(ExpiryTest, CommandPrintsEveryRowAndWritesTheSameCsv) {
         // Every row: each date as often as the rows have it, each seaman and number shown.
         std::map<std::string, int> dates;
         for (const Row& r : *rows) {
-            ++dates[cell_text(r, Column::kExpires, false)];
+            ++dates[cell_text(r, Column::kExpires, records::Language::kEnglish)];
             EXPECT_NE(text.find(r.seaman), std::string::npos) << r.seaman;
             EXPECT_NE(text.find(r.number), std::string::npos) << r.number;
         }
@@ -258,7 +258,7 @@ TEST_F(ExpiryTest, CommandPrintsEveryRowAndWritesTheSameCsv) {
         csv + "'");
     ASSERT_EQ(read.exit_code, 0) << read.out;
     std::string expected_text;
-    for (const auto& cells : table_of(*rows, true)) {
+    for (const auto& cells : table_of(*rows, records::Language::kRussian)) {
         std::string line;
         for (size_t i = 0; i < cells.size(); ++i) line += (i ? "\x1f" : "") + cells[i];
         expected_text += line + "\n";

@@ -86,10 +86,10 @@ TEST_F(ListsViewTest, DeletingALineDeletesItsItemsOnly) {
     ListHeader list = march_list();
     list.kod_crls = code;
     ASSERT_TRUE(generate_list(list, kPeriod, PricingSettings{}).generated);
-    const std::vector<LineRow> rows = read_line_rows(code, "2026", Language::kEnglish);
+    const std::vector<LineRow> rows = read_line_rows(code, "2026", records::Language::kEnglish);
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_TRUE(delete_line(rows[0].kod_crew, "2026"));
-    const std::vector<LineRow> left = read_line_rows(code, "2026", Language::kEnglish);
+    const std::vector<LineRow> left = read_line_rows(code, "2026", records::Language::kEnglish);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].kod_crew, rows[1].kod_crew);
     EXPECT_EQ(lines_total(code, "2026"), rows[1].amount);

@@ -88,7 +88,8 @@ class PrintoutTest : public SalaryTest {
 };
 
 TEST_F(PrintoutTest, ColumnsFollowFirstAppearanceAndFurtherTypesGoIntoTheRowText) {
-    const SalaryPrint print = salary_print("LS01", "2026", Language::kEnglish, util::windows1251());
+    const SalaryPrint print =
+        salary_print("LS01", "2026", records::Language::kEnglish, util::windows1251());
     EXPECT_EQ(print.item_types, 6);
     EXPECT_EQ(print.layout, "SALARY5");
     // SUBSISTENCE, met on the master's line, takes a column before OVERTIME's smaller number.
@@ -113,7 +114,7 @@ TEST_F(PrintoutTest, ColumnsFollowFirstAppearanceAndFurtherTypesGoIntoTheRowText
     EXPECT_EQ(chief.text, "*** PER DAY 50.00\r\nPERSONAL BONUS 200.00\r\n ***");
 
     const SalaryPrint russian =
-        salary_print("LS01", "2026", Language::kRussian, util::windows1251());
+        salary_print("LS01", "2026", records::Language::kRussian, util::windows1251());
     EXPECT_EQ(russian.rows[0].texts[1], "ИВАНОВ ПЁТР ИВАНОВИЧ");
     EXPECT_EQ(russian.rows[0].texts[3], "КАПИТАН");
     // The further items in Russian, in English where a type has no Russian name.
@@ -130,7 +131,7 @@ TEST(SalaryLayout, IsChosenByTheNumberOfItemTypes) {
 
 TEST_F(PrintoutTest, TheWordListFillsItsBookmarksInOrderAndOneEightCellRowPerLine) {
     const SalaryDocument en =
-        salary_document("LS01", "2026", Language::kEnglish, util::windows1251());
+        salary_document("LS01", "2026", records::Language::kEnglish, util::windows1251());
     using Fills = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(en.bookmarks, (Fills{{"Vessel_e", kVessel},
                                    {"Vessel_r", "СЕВЕРНАЯ ЗВЕЗДА"},
@@ -149,7 +150,7 @@ TEST_F(PrintoutTest, TheWordListFillsItsBookmarksInOrderAndOneEightCellRowPerLin
               (Fills{{"d_day", " 5"}, {"d_month", "April"}, {"d_year", "2026"}}));
 
     const SalaryDocument ru =
-        salary_document("LS01", "2026", Language::kRussian, util::windows1251());
+        salary_document("LS01", "2026", records::Language::kRussian, util::windows1251());
     EXPECT_EQ(ru.rows[0][5], " 9 дн.");
     EXPECT_EQ(ru.rows[0][1], "ИВАНОВ ПЁТР ИВАНОВИЧ");
     EXPECT_EQ(ru.date_bookmarks[1].second, "Апреля");

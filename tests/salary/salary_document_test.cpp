@@ -154,8 +154,9 @@ TEST_F(SalaryDocumentTest, TheDemoListFillsTheInstallationsTemplate) {
     if (!testing_support::python_has_module("docx"))
         GTEST_SKIP() << "python3-docx is not installed";
     const SalaryDocument expected =
-        salary_document(kod_crls_, year_, Language::kEnglish, util::windows1251());
-    ASSERT_TRUE(make_salary_document(kod_crls_, year_, Language::kEnglish, util::windows1251()));
+        salary_document(kod_crls_, year_, records::Language::kEnglish, util::windows1251());
+    ASSERT_TRUE(
+        make_salary_document(kod_crls_, year_, records::Language::kEnglish, util::windows1251()));
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0].filename(), "salary.docx") << "made from salary.dotx";
     EXPECT_TRUE(script_.questions().empty());
@@ -185,7 +186,8 @@ TEST_F(SalaryDocumentTest, TheDemoListFillsTheInstallationsTemplate) {
         std::find(text.paragraphs.begin(), text.paragraphs.end(), "Date / Дата: 15 March 2026"),
         text.paragraphs.end());
 
-    ASSERT_TRUE(make_salary_document(kod_crls_, year_, Language::kRussian, util::windows1251()));
+    ASSERT_TRUE(
+        make_salary_document(kod_crls_, year_, records::Language::kRussian, util::windows1251()));
     const DocxText russian = read_docx(shown_.back());
     EXPECT_EQ(
         std::count_if(russian.rows.begin(), russian.rows.end(),
@@ -200,14 +202,16 @@ TEST_F(SalaryDocumentTest, NoTemplateOrNoWordProcessorMakesNoDocument) {
     const fs::path dotx = dir() / "salary.dotx";
     fs::rename(dotx, dir() / "salary.kept");
     script_.answer(util::Answer::kOk).answer(util::Answer::kOk);
-    EXPECT_FALSE(make_salary_document(kod_crls_, year_, Language::kEnglish, util::windows1251()));
+    EXPECT_FALSE(
+        make_salary_document(kod_crls_, year_, records::Language::kEnglish, util::windows1251()));
     fs::rename(dir() / "salary.kept", dotx);
 
     document::DocumentSettings settings = document::document_settings();
     settings.show = nullptr;
     settings.opener = (out_.path() / "no-word-processor").string();
     document::set_document_settings(settings);
-    EXPECT_FALSE(make_salary_document(kod_crls_, year_, Language::kEnglish, util::windows1251()));
+    EXPECT_FALSE(
+        make_salary_document(kod_crls_, year_, records::Language::kEnglish, util::windows1251()));
 
     const std::vector<util::Question> questions = script_.questions();
     ASSERT_EQ(questions.size(), 2u);

@@ -140,7 +140,7 @@ TEST_F(TabsStateTest, RussianNamesAreShownWhereTheRegistersHaveThem) {
     const TabsState s =
         choose_names(open_tabs("KAMA RIVER", "F001", settings_), records::Language::kRussian);
     const TabsControls c = controls_of(s);
-    EXPECT_TRUE(c.russian);
+    EXPECT_EQ(c.names, records::Language::kRussian);
     ASSERT_EQ(c.ranks.size(), 2u);
     EXPECT_EQ(c.ranks[0].name, ru("КАПИТАН"));
     EXPECT_EQ(c.ranks[1].name, "ABLE SEAMAN");  // no Russian name: the English one

@@ -68,8 +68,8 @@ void make_row_list(QTableView* view) {
     add_csv_export(view);
 }
 
-QToolButton* language_button(QWidget* parent, NamesLanguage language) {
-    const bool russian = language == NamesLanguage::kRussian;
+QToolButton* language_button(QWidget* parent, records::Language language) {
+    const bool russian = language == records::Language::kRussian;
     auto* button = new QToolButton(parent);
     button->setText(russian ? QStringLiteral("RU") : QStringLiteral("EN"));
     button->setToolTip(russian ? QStringLiteral("Русский") : QStringLiteral("English"));
@@ -78,17 +78,40 @@ QToolButton* language_button(QWidget* parent, NamesLanguage language) {
     return button;
 }
 
+namespace {
+constexpr int kEnglishId = 1;
+constexpr int kRussianId = 2;
+
+records::Language language_of_id(int id) {
+    return id == kRussianId ? records::Language::kRussian : records::Language::kEnglish;
+}
+}  // namespace
+
 LanguageButtons language_buttons(QWidget* parent) {
     LanguageButtons b;
-    b.english = language_button(parent, NamesLanguage::kEnglish);
-    b.russian = language_button(parent, NamesLanguage::kRussian);
+    b.english = language_button(parent, records::Language::kEnglish);
+    b.russian = language_button(parent, records::Language::kRussian);
     b.english->setObjectName(QStringLiteral("english"));
     b.russian->setObjectName(QStringLiteral("russian"));
     b.group = new QButtonGroup(parent);
-    b.group->addButton(b.english, 1);
-    b.group->addButton(b.russian, 2);
+    b.group->addButton(b.english, kEnglishId);
+    b.group->addButton(b.russian, kRussianId);
     b.english->setChecked(true);
     return b;
+}
+
+records::Language LanguageButtons::chosen() const {
+    return language_of_id(group->checkedId());
+}
+
+void LanguageButtons::show(records::Language language) const {
+    (language == records::Language::kRussian ? russian : english)->setChecked(true);
+}
+
+void on_language_chosen(const LanguageButtons& buttons, QObject* receiver,
+                        std::function<void(records::Language)> chosen) {
+    QObject::connect(buttons.group, &QButtonGroup::idClicked, receiver,
+                     [chosen = std::move(chosen)](int id) { chosen(language_of_id(id)); });
 }
 
 Txt::Txt(QWidget* parent) : QLineEdit(parent) {

@@ -8,6 +8,10 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include <functional>
+
+#include "records/language.h"
+
 class QButtonGroup;
 class QTabWidget;
 class QToolButton;
@@ -61,16 +65,21 @@ void make_row_list(QTableView* view);
 // The language buttons of every screen that shows names in English or Russian: "EN" and "RU",
 // checkable tool buttons with the language's name as their tool tip. Every screen uses these
 // (never buttons of its own captions).
-enum class NamesLanguage { kEnglish, kRussian };
-QToolButton* language_button(QWidget* parent, NamesLanguage language);
+QToolButton* language_button(QWidget* parent, records::Language language);
 // Both, one checked at a time (English first), named "english" and "russian", in a group whose
-// ids are the screens' chrl: 1 English, 2 Russian.
+// ids are 1 English, 2 Russian. The screens read and set them as records::Language.
 struct LanguageButtons {
     QToolButton* english = nullptr;
     QToolButton* russian = nullptr;
     QButtonGroup* group = nullptr;
+
+    records::Language chosen() const;             // the language checked
+    void show(records::Language language) const;  // checks its button
 };
 LanguageButtons language_buttons(QWidget* parent);
+// Calls `chosen` with the language the user picks, while `receiver` lives.
+void on_language_chosen(const LanguageButtons& buttons, QObject* receiver,
+                        std::function<void(records::Language)> chosen);
 
 // A multi-line text field for memo texts. Memo texts break their lines with CR LF; the box
 // shows them as lines and gives them back with CR LF again.

@@ -42,7 +42,7 @@ OverviewPrint::OverviewPrint(Bigscrew& overview, QWidget* parent)
 
 void OverviewPrint::do_rep(const QString& what_do) {
     crew::Overview& o = overview_.overview();
-    crew::Language chrl = crew::Language::kEnglish;
+    records::Language chrl = records::Language::kEnglish;
     const util::CodePage* page = &util::tables_code_page();
     if (auto* screw = qobject_cast<Screw*>(overview_.parentWidget()); screw && screw->list()) {
         chrl = screw->list()->chrl();
@@ -131,12 +131,12 @@ QLayout* Bigscrew::build_top() {
     auto* date_label = new QLabel(tr("On board &on"), this);
     date_label->setBuddy(date_box);
 
-    const app::LanguageButtons languages = app::language_buttons(this);
-    english = languages.english;
-    russian = languages.russian;
-    opRL = languages.group;  // ids 1 English, 2 Russian: crew::Language
-    opRL->button(int(screw_.list()->chrl()))->setChecked(true);
-    connect(opRL, &QButtonGroup::idClicked, this, &Bigscrew::choose_language);
+    languages_ = app::language_buttons(this);
+    english = languages_.english;
+    russian = languages_.russian;
+    languages_.show(screw_.list()->chrl());
+    app::on_language_chosen(languages_, this,
+                            [this](records::Language chrl) { choose_language(chrl); });
 
     print_com = new OverviewPrint(*this, this);
     print_com->setObjectName(QStringLiteral("print_com"));
@@ -293,8 +293,8 @@ void Bigscrew::narrow() {
     screw_.redraw();
 }
 
-void Bigscrew::choose_language(int chrl) {
-    reported(overview_->set_language(crew::Language(chrl)));
+void Bigscrew::choose_language(records::Language chrl) {
+    reported(overview_->set_language(chrl));
     screw_.show_language();
     screw_.redraw();
     redraw();

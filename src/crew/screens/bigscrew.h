@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/shared/fields.h"
 #include "app/shared/list_model.h"
 #include "app/shared/report_output.h"
 #include "crew/overview.h"
@@ -81,7 +82,7 @@ class Bigscrew : public QDialog {
     QRadioButton* crew_view = nullptr;
     QTableView* grid1 = nullptr;  // its column headers (1 to 6) sort
     QLineEdit* date_box = nullptr;
-    QButtonGroup* opRL = nullptr;
+    app::LanguageButtons languages_;
     QToolButton* english = nullptr;
     QToolButton* russian = nullptr;
     OverviewPrint* print_com = nullptr;
@@ -97,7 +98,7 @@ class Bigscrew : public QDialog {
     void show_header();
     bool choose_header(int section);
     void narrow();
-    void choose_language(int chrl);
+    void choose_language(records::Language chrl);
     void make_word();
     QLayout* build_top();
     void build_grid();

@@ -155,11 +155,11 @@ QLayout* Screw::build_top() {
     operating->setChecked(true);
     connect(opStatus, &QButtonGroup::idClicked, this, &Screw::choose_status);
 
-    const app::LanguageButtons languages = app::language_buttons(this);
-    english = languages.english;
-    russian = languages.russian;
-    opRL = languages.group;  // ids 1 English, 2 Russian: crew::Language
-    connect(opRL, &QButtonGroup::idClicked, this, &Screw::choose_language);
+    languages_ = app::language_buttons(this);
+    english = languages_.english;
+    russian = languages_.russian;
+    app::on_language_chosen(languages_, this,
+                            [this](records::Language chrl) { choose_language(chrl); });
 
     overview_button = new QToolButton(this);
     overview_button->setObjectName(QStringLiteral("overview_button"));
@@ -326,7 +326,7 @@ void Screw::redraw() {
 
 void Screw::show_language() {
     if (!list_) return;
-    opRL->button(int(list_->chrl()))->setChecked(true);
+    languages_.show(list_->chrl());
 }
 
 std::optional<crew::CrewRow> Screw::current_row() const {
@@ -425,9 +425,9 @@ void Screw::choose_status(int status) {
     redraw();
 }
 
-void Screw::choose_language(int chrl) {
+void Screw::choose_language(records::Language chrl) {
     if (!list_) return;
-    reported(list_->set_language(crew::Language(chrl)));
+    reported(list_->set_language(chrl));
     show_controls();
     redraw();
 }

@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/shared/fields.h"
 #include "crew/crew_list.h"
 #include "crew/screen_state.h"
 
@@ -71,7 +72,7 @@ class Screw : public QWidget {
     QButtonGroup* opStatus = nullptr;  // 1 OPERATING, 2 ARCHIVE
     QRadioButton* operating = nullptr;
     QRadioButton* archive = nullptr;
-    QButtonGroup* opRL = nullptr;  // 1 English, 2 Russian
+    app::LanguageButtons languages_;
     QToolButton* english = nullptr;
     QToolButton* russian = nullptr;
     QLineEdit* count_box = nullptr;
@@ -99,7 +100,7 @@ class Screw : public QWidget {
     void edit(bool adding);
     bool sort_by_column(int column, bool ascending);
     void choose_status(int status);
-    void choose_language(int chrl);
+    void choose_language(records::Language chrl);
     void open_overview();
     void open_history();
     void vessel_changed();

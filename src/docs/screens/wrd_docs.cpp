@@ -27,7 +27,6 @@ WrdDocsDialog::WrdDocsDialog(const std::string& kod_man, QWidget* parent)
     const app::LanguageButtons language_choice = app::language_buttons(this);
     english = language_choice.english;
     russian = language_choice.russian;
-    QButtonGroup* language = language_choice.group;
     combotemp = new QComboBox(this);
     combotemp->setObjectName(QStringLiteral("combotemp"));
     combotemp->setMinimumContentsLength(30);
@@ -67,8 +66,8 @@ WrdDocsDialog::WrdDocsDialog(const std::string& kod_man, QWidget* parent)
         show_templates();
         show_controls();
     });
-    connect(language, &QButtonGroup::idClicked, this, [this](int id) {
-        docs_.choose_language(id);
+    app::on_language_chosen(language_choice, this, [this](records::Language language) {
+        docs_.choose_language(language);
         show_templates();
     });
     connect(combotemp, &QComboBox::activated, this,

@@ -87,9 +87,9 @@ void ExpiryScreen::build() {
     until->setEnabled(false);
     until->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
 
-    const app::LanguageButtons languages = app::language_buttons(this);
-    english = languages.english;
-    russian = languages.russian;
+    languages_ = app::language_buttons(this);
+    english = languages_.english;
+    russian = languages_.russian;
 
     print_button = new QPushButton(tr("&PRINT"), this);
     print_button->setObjectName(QStringLiteral("print"));
@@ -114,7 +114,7 @@ void ExpiryScreen::build() {
     columns[size_t(Column::kDaysLeft)].align = app::kAlignNumber;
     model_ = new app::ListModel(std::move(columns), grid);
     auto& shown = model_->show_rows<Row>(rows_, [this](const Row& row, int column) {
-        return utf8(cell_text(row, Column(column), in_russian()));
+        return utf8(cell_text(row, Column(column), languages_.chosen()));
     });
     shown.background_of = [](const Row& row) -> std::optional<QColor> {
         const auto colour = colour_of(urgency_of(row.days_left));
@@ -155,12 +155,8 @@ void ExpiryScreen::build() {
         refresh();
     });
     connect(until, &QLineEdit::editingFinished, this, [this] { refresh(); });
-    connect(languages.group, &QButtonGroup::idClicked, this, [this] { show_rows(); });
+    app::on_language_chosen(languages_, this, [this](records::Language) { show_rows(); });
     connect(print_button, &QPushButton::clicked, this, [this] { print(); });
-}
-
-bool ExpiryScreen::in_russian() const {
-    return russian->isChecked();
 }
 
 Query ExpiryScreen::query() const {
@@ -199,9 +195,10 @@ bool ExpiryScreen::sort_by(int column, bool ascending) {
 }
 
 void ExpiryScreen::show_rows() {
-    const bool ru = in_russian();
+    const records::Language language = languages_.chosen();
+    const bool ru = language == records::Language::kRussian;
     std::vector<QString> heads;
-    for (int c = 0; c < kColumnCount; ++c) heads.push_back(utf8(column_title(Column(c), ru)));
+    for (int c = 0; c < kColumnCount; ++c) heads.push_back(utf8(column_title(Column(c), language)));
     model_->set_captions(heads);
     model_->reload();
     app::set_sort_indicator(grid, sort_column_, ascending_);
@@ -212,7 +209,7 @@ void ExpiryScreen::show_rows() {
 void ExpiryScreen::print() {
     const Query q = query();
     const std::string shown_vessel = q.vessel.empty() ? "" : app::shown(q.vessel).toStdString();
-    const report::PrintJob job = expiry_print(rows_, q, shown_vessel, in_russian());
+    const report::PrintJob job = expiry_print(rows_, q, shown_vessel, languages_.chosen());
     report_.set_modal_preview(false);
     report_.show(job, QStringLiteral("VIEW"), this);
 }

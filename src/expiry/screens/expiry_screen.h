@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shared/fields.h"
 #include "app/shared/report_output.h"
 #include "expiry/overview.h"
 
@@ -52,12 +53,12 @@ class ExpiryScreen : public QWidget {
     QLabel* count = nullptr;
 
   private:
+    app::LanguageButtons languages_;
     void build();
     // The vessel choice's second entry: the toolbar's vessel, when there is one.
     void show_toolbar_vessel();
     void show_rows();
     bool sort_by(int column, bool ascending);
-    bool in_russian() const;
 
     app::Velmo& velmo_;
     std::vector<Row> rows_;

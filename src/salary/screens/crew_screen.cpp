@@ -98,9 +98,8 @@ void CrewScreen::build_top(QVBoxLayout* layout) {
     const app::LanguageButtons languages = app::language_buttons(this);
     btEnglish = languages.english;
     btRussian = languages.russian;
-    connect(languages.group, &QButtonGroup::idClicked, this, [this](int chrl) {
-        state_ = salary::choose_language(
-            state_, chrl == 2 ? salary::Language::kRussian : salary::Language::kEnglish);
+    app::on_language_chosen(languages, this, [this](records::Language language) {
+        state_ = salary::choose_language(state_, language);
         refresh_clist(true);
     });
     top->addWidget(btEnglish);

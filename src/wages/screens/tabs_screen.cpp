@@ -135,10 +135,9 @@ QLayout* TabsScreen::build_period() {
     owner = read_only_box(this, 30, false);
     charterer = read_only_box(this, 30, false);
     chr_label = new QLabel(tr("Chr"), this);
-    const app::LanguageButtons language = app::language_buttons(this);
-    english = language.english;
-    russian = language.russian;
-    languages = language.group;
+    languages = app::language_buttons(this);
+    english = languages.english;
+    russian = languages.russian;
     auto* head = new QHBoxLayout;
     head->addWidget(period);
     head->addWidget(new QLabel(tr("On"), this));
@@ -359,10 +358,9 @@ void TabsScreen::connect_controls() {
             guarded([](const wages::TabsState& s, int id) {
                 return wages::choose_view(s, static_cast<wages::View>(id));
             }));
-    connect(languages, &QButtonGroup::idClicked, this, [this](int chrl) {
+    app::on_language_chosen(languages, this, [this](records::Language names) {
         if (showing_) return;
-        apply(wages::choose_names(
-            state_, chrl == 2 ? records::Language::kRussian : records::Language::kEnglish));
+        apply(wages::choose_names(state_, names));
     });
     connect(generate_button, &QPushButton::clicked, this,
             [this] { app::guarded([this] { generate(); }); });
@@ -417,8 +415,7 @@ void TabsScreen::show_state() {
     chr_label->setVisible(c.charterer_shown);
     charterer->setVisible(c.charterer_shown);
     charterer->setText(shown(c.charterer));
-    english->setChecked(!c.russian);
-    russian->setChecked(c.russian);
+    languages.show(c.names);
     wage_cur_label->setText(shown(c.wage_currency));
     roe_label->setText(shown(c.roe_label));
     base_total_label->setText(shown(c.base_total_label));

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "app/shared/fields.h"
 #include "app/shared/list_model.h"
 #include "app/shared/ref_call.h"
 #include "app/shared/report_output.h"
@@ -107,7 +108,7 @@ class TabsScreen : public QWidget {
     QLineEdit* charterer = nullptr;
     QToolButton* english = nullptr;
     QToolButton* russian = nullptr;
-    QButtonGroup* languages = nullptr;
+    app::LanguageButtons languages;
     QTabWidget* pages = nullptr;
     QTableView* ranks = nullptr;
     app::ListModel* rank_model = nullptr;

@@ -236,8 +236,8 @@ TEST_F(ReportCommandTest, SalaryListShowsEverySeamansLineInRankOrderAndTheItemHe
 
         auto installation = Installation::open(dir(), year);
         ASSERT_TRUE(installation.ok());
-        const salary::Language language =
-            std::string(lang) == "ru" ? salary::Language::kRussian : salary::Language::kEnglish;
+        const records::Language language =
+            std::string(lang) == "ru" ? records::Language::kRussian : records::Language::kEnglish;
         const salary::SalaryPrint print = salary::salary_print(code, year, language, cp());
         EXPECT_NE(run.out.find(print.layout + "\t"), std::string::npos) << run.out;
         ASSERT_GT(print.rows.size(), 2u);
@@ -252,7 +252,7 @@ TEST_F(ReportCommandTest, SalaryListShowsEverySeamansLineInRankOrderAndTheItemHe
         }
         for (int i = 0; i < std::min(4, print.item_types); ++i) {
             const std::string& heading =
-                language == salary::Language::kRussian ? print.salr[i] : print.sal[i];
+                language == records::Language::kRussian ? print.salr[i] : print.sal[i];
             std::string word = heading.substr(0, heading.find(' '));
             EXPECT_NE(run.text.find(word), std::string::npos) << heading << "\n" << run.text;
         }

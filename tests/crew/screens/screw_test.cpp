@@ -202,7 +202,7 @@ TEST_F(ScrewTest, RussianNamesAreTheRegisterOnes) {
     auto screw = open();
     QTest::mouseClick(screw->russian, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(screw->list()->chrl(), crew::Language::kRussian);
+    EXPECT_EQ(screw->list()->chrl(), records::Language::kRussian);
     EXPECT_EQ(cell(screw->grid1, 1, 1), QStringLiteral("ЗАХАРОВ ЛЕОНИД ИВАНОВИЧ"));
     EXPECT_EQ(cell(screw->grid1, 1, 2), QStringLiteral("КАПИТАН"));
 }
@@ -638,7 +638,7 @@ TEST_F(ScrewTest, TheCrewScreenAndItsOverviewShowRussianNamesWithTheirOwnCaption
     QApplication::processEvents();
     EXPECT_EQ(screw->russian->text(), QStringLiteral("RU"));
     EXPECT_TRUE(screw->russian->isChecked());
-    EXPECT_EQ(screw->list()->chrl(), crew::Language::kRussian);
+    EXPECT_EQ(screw->list()->chrl(), records::Language::kRussian);
     app_testing::save_screenshot(*screw, QStringLiteral("screw_list_russian"));
     click_tab(screw->pages, Screw::kWage);
     app_testing::save_screenshot(*screw, QStringLiteral("screw_wage_russian"));

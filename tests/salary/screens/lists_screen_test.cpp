@@ -63,7 +63,7 @@ TEST_F(ListsScreen, TheListsOfTheTypeComeByStartDateAndTheLatestIsCurrent) {
 TEST_F(ListsScreen, TheRussianButtonRewritesTheNamesInPlace) {
     open();
     QTest::mouseClick(screen->btRussian, Qt::LeftButton);
-    EXPECT_EQ(screen->state().language, salary::Language::kRussian);
+    EXPECT_EQ(screen->state().language, records::Language::kRussian);
     EXPECT_EQ(screen->lines_model->rowCount(), kNovemberLines);
     EXPECT_EQ(cell(screen->lines_model, 0, 1),
               "ПЕТРОВ АНДРЕЙ ПЕТРОВИЧ");  // family, given, patronymic

@@ -314,7 +314,7 @@ TEST_F(SalaryScreens, ALineWithoutASeamanCannotBeSaved) {
     EXPECT_EQ(seaman_why, QStringLiteral("Choose the seaman"));
     EXPECT_TRUE(ok_with_seaman);
     EXPECT_EQ(after_why, QString());
-    EXPECT_TRUE(salary::read_line_rows(code, kYear, salary::Language::kEnglish).empty());
+    EXPECT_TRUE(salary::read_line_rows(code, kYear, records::Language::kEnglish).empty());
 }
 
 TEST_F(SalaryScreens, AnAcceptedListReachesAnOpenPaymentsScreenAndItsYearTheListsScreen) {
