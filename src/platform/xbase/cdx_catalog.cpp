@@ -125,6 +125,15 @@ void compile_tag(IndexedTag& tag, const FieldList& fields) {
                                   what + " is sorted by the collation " + tag.header.collation +
                                       ", not machine order: rebuild the index"};
     }
+    // A key that is one character field as long as the key is that field's bytes as they lie
+    // in the record: key_of copies them without evaluating the expression.
+    if (tag.format.kind == KeyKind::kChar && !tag.format.nullable) {
+        const FieldDef* field = single_field(tag.header.key_expression, fields);
+        if (field && field->type == FieldType::kChar && field->offset >= 0 &&
+            field->width == value_length) {
+            tag.plain_field_offset = field->offset;
+        }
+    }
 }
 
 Result<HeaderBytes> read_header_bytes(PageStore& store, uint32_t offset) {
@@ -220,6 +229,14 @@ Result<std::optional<std::string>> key_of(const IndexedTag& tag, std::string_vie
             (static_cast<unsigned char>(record[byte]) >> (tag.null_bit % 8) & 1) != 0) {
             return std::optional<std::string>(std::string(tag.format.length, '\0'));
         }
+    }
+    if (tag.plain_field_offset >= 0) {
+        const size_t at = static_cast<size_t>(tag.plain_field_offset);
+        const size_t width = static_cast<size_t>(tag.format.length);
+        // A record that ends before the field reads it as blank, as the expression does.
+        if (record.size() < at || record.size() - at < width)
+            return std::optional<std::string>(std::string(width, ' '));
+        return std::optional<std::string>(std::string(record.substr(at, width)));
     }
     auto value = tag.key->evaluate(record);
     if (!value) return value.status();

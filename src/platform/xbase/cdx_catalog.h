@@ -28,6 +28,9 @@ struct IndexedTag {
     // A key over one nullable field: the _NullFlags field and the field's bit in it (-1: none).
     std::optional<FieldDef> null_flags;
     int null_bit = -1;
+    // A key that is one character field of the key's length: the field's offset in the record
+    // (-1: the key is evaluated).
+    int plain_field_offset = -1;
     // Ok when the tag can be kept up to date; otherwise why not (the tag is still readable).
     Status maintainable;
     std::unique_ptr<TagTree> tree;

@@ -10,18 +10,8 @@ namespace {
 // A tree of 16 million keys with the fewest keys per interior node (2) is 24 levels deep.
 constexpr size_t kMaxDepth = 64;
 
-bool entry_less(const NodeEntry& e, std::string_view key, uint32_t recno) {
-    return compare_entry(e.key, e.recno, key, recno) < 0;
-}
-
-size_t lower_index(const Node& n, std::string_view key, uint32_t recno) {
-    auto it = std::lower_bound(n.entries.begin(), n.entries.end(), 0,
-                               [&](const NodeEntry& e, int) { return entry_less(e, key, recno); });
-    return static_cast<size_t>(it - n.entries.begin());
-}
-
-// lower_index with the key comparison inlined: an insert's descent compares a few dozen short
-// keys per level.
+// The first entry not below (key, recno), with the key comparison inlined: every descent (an
+// insert's, a seek's) compares a few dozen short keys per level.
 size_t lower_index_short(const Node& n, std::string_view key, uint32_t recno) {
     const size_t kl = key.size();
     size_t lo = 0, hi = n.entries.size();
@@ -91,7 +81,7 @@ Result<std::vector<TagTree::Step>> TagTree::descend_path(std::string_view key, u
         auto n = node(at);
         if (!n) return n.status();
         const Node& current = **n;
-        size_t index = lower_index(current, key, recno);
+        size_t index = lower_index_short(current, key, recno);
         if (current.is_leaf()) {
             path.push_back({*n, index});
             return path;
