@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kVesselWidth = 20;
 // Vessels whose lists' keys are committed together: a few syncs for the group instead of a few
 // for each list, while another workstation waits no longer than a group's making.
-constexpr size_t kListsTogether = 16;
+constexpr size_t kListsTogether = 64;
 
 // The stored vessels' names in the order of the vessel register.
 std::vector<std::string> vessels() {
