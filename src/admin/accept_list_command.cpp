@@ -100,11 +100,10 @@ int run_accept_list(const std::vector<std::string>& args, std::ostream& out, std
         err << "tidvarn-admin: " << installation.status().message() << "\n";
         return 1;
     }
-    const app::MemVars& settings = (*installation)->settings();
     const util::CodePage& page = util::windows1251();
     salary::Currencies currencies;
-    if (settings.is_text("SPR_CUR")) currencies.base = util::trim(settings.text("SPR_CUR"));
-    if (settings.is_text("SPR_RUB")) currencies.national = util::trim(settings.text("SPR_RUB"));
+    currencies.base = (*installation)->setting("SPR_CUR", currencies.base);
+    currencies.national = (*installation)->setting("SPR_RUB", currencies.national);
 
     const std::string vessel = util::padded(page.upper(page.from_utf8(o->vessel)), 20);
     const std::string code = find_list(*o, vessel, year);

@@ -136,13 +136,10 @@ int run_analysis_report(const std::vector<std::string>& args, std::ostream& out,
         err << "tidvarn-admin: " << installation.status().message() << "\n";
         return 1;
     }
-    const app::MemVars& vars = (*installation)->settings();
     const util::CodePage& page = util::windows1251();
     analysis::AnalysisQuery query;
-    if (vars.is_text("SPR_CUR") && !util::blank(vars.text("SPR_CUR")))
-        query.base = util::trim(vars.text("SPR_CUR"));
-    if (vars.is_text("SPR_RUB") && !util::blank(vars.text("SPR_RUB")))
-        query.national = util::trim(vars.text("SPR_RUB"));
+    query.base = (*installation)->setting("SPR_CUR", query.base);
+    query.national = (*installation)->setting("SPR_RUB", query.national);
     query.from = *o->from;
     query.till = *o->till;
     query.kind = o->list_kind;

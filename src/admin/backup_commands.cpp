@@ -45,10 +45,6 @@ std::optional<Options> parse(const std::string& command, const std::vector<std::
     return o;
 }
 
-std::string setting(const app::MemVars& vars, const char* name) {
-    return vars.is_text(name) ? util::trim(vars.text(name)) : std::string();
-}
-
 // Prints the run as it goes: the folder, each file or table, and the share done when it moves.
 class ConsoleProgress final : public backup::RunProgress {
   public:
@@ -96,12 +92,11 @@ int run_backup_command(const std::string& command, const std::vector<std::string
         err << "tidvarn-admin: " << installation.status().message() << "\n";
         return 1;
     }
-    const app::MemVars& vars = (*installation)->settings();
     backup::RunSettings settings;
-    settings.program_folder = setting(vars, "SPR_SOFT");
-    settings.reference_folder = setting(vars, "SPR_KLAS");
-    settings.backup_folder = setting(vars, "SPR_BACK");
-    settings.company_brief = setting(vars, "SPR_REK");
+    settings.program_folder = (*installation)->setting("SPR_SOFT");
+    settings.reference_folder = (*installation)->setting("SPR_KLAS");
+    settings.backup_folder = (*installation)->setting("SPR_BACK");
+    settings.company_brief = (*installation)->setting("SPR_REK");
     settings.cur_year = cur_year;
     if (o->folder) settings.backup_folder = util::to_stored_path(fs::absolute(*o->folder));
 

@@ -104,7 +104,7 @@ namespace {
 // The crew context of a vessel as the program's vessel choice gives it: its latest charter period
 // with that period's wage currency, the currencies of the settings.
 std::optional<crew::CrewContext> context_of(const std::string& vessel_utf8,
-                                            const app::MemVars& settings) {
+                                            const Installation& installation) {
     const util::CodePage& page = util::tables_code_page();
     const std::string wanted = util::trim(page.upper(page.from_utf8(vessel_utf8)));
     storage::TableHandle ships("VESSEL", storage::TableHandle::kOwnHandle);
@@ -117,12 +117,8 @@ std::optional<crew::CrewContext> context_of(const std::string& vessel_utf8,
         }
     }
     if (!vessel) return std::nullopt;
-    const auto setting = [&](const char* name) {
-        return settings.is_text(name) && !util::blank(settings.text(name))
-                   ? util::trim(settings.text(name))
-                   : std::string();
-    };
-    return vessel_crew_context(*vessel, setting("SPR_CUR"), setting("SPR_RUB"), page);
+    return vessel_crew_context(*vessel, installation.setting("SPR_CUR"),
+                               installation.setting("SPR_RUB"), page);
 }
 
 int list_crew(const Options& o, const crew::CrewContext& context, std::ostream& out,
@@ -218,8 +214,7 @@ int run_crew(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "tidvarn-admin: " << installation.status().message() << "\n";
         return 1;
     }
-    const std::optional<crew::CrewContext> context =
-        context_of(o->vessel, (*installation)->settings());
+    const std::optional<crew::CrewContext> context = context_of(o->vessel, **installation);
     if (!context) {
         err << "tidvarn-admin: no vessel " << o->vessel << " in " << o->dir << "\n";
         return 1;

@@ -5,6 +5,7 @@
 #include "storage/scratch.h"
 #include "util/dates.h"
 #include "util/paths.h"
+#include "util/text.h"
 
 namespace admin {
 
@@ -38,6 +39,12 @@ xbase::Result<std::unique_ptr<Installation>> Installation::open(const fs::path& 
 Installation::~Installation() {
     (void)context_.workspace().close_all();
     storage::set_context(previous_);
+}
+
+std::string Installation::setting(std::string_view name, std::string_view fallback) const {
+    const std::string key(name);
+    const std::string value = vars_.is_text(key) ? util::trim(vars_.text(key)) : std::string();
+    return value.empty() ? std::string(fallback) : value;
 }
 
 xbase::Date today() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/mem_vars.h"
 #include "platform/xbase/status.h"
@@ -24,6 +25,9 @@ class Installation {
     Installation& operator=(const Installation&) = delete;
 
     const app::MemVars& settings() const { return vars_; }
+    // The text setting `name` (SPR_CUR, SPR_KLAS ...) without blanks around it; `fallback` when
+    // it is not a text or is blank.
+    std::string setting(std::string_view name, std::string_view fallback = {}) const;
 
   private:
     Installation() = default;

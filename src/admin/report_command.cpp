@@ -234,12 +234,9 @@ int run_report(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "tidvarn-admin: " << installation.status().message() << "\n";
         return 1;
     }
-    const app::MemVars& vars = (*installation)->settings();
     Settings settings;
-    if (vars.is_text("SPR_CUR") && !rtrim(vars.text("SPR_CUR")).empty())
-        settings.base = rtrim(vars.text("SPR_CUR"));
-    if (vars.is_text("SPR_RUB") && !rtrim(vars.text("SPR_RUB")).empty())
-        settings.national = rtrim(vars.text("SPR_RUB"));
+    settings.base = (*installation)->setting("SPR_CUR", settings.base);
+    settings.national = (*installation)->setting("SPR_RUB", settings.national);
     const util::CodePage& page = util::windows1251();
 
     const std::optional<std::string> vessel = find_vessel(page.upper(page.from_utf8(o->vessel)));

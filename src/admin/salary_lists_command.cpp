@@ -75,7 +75,6 @@ int run_salary_lists(const std::vector<std::string>& args, std::ostream& out, st
         err << "tidvarn-admin: " << installation.status().message() << "\n";
         return 1;
     }
-    const app::MemVars& settings = (*installation)->settings();
     const util::CodePage& page = util::windows1251();
 
     salary::MonthEndRequest request;
@@ -88,8 +87,8 @@ int run_salary_lists(const std::vector<std::string>& args, std::ostream& out, st
     request.ndaily = o->ndaily.value_or(0);
     // As the program prices after its start-up: the period's own length, the bonus "BONU".
     request.pricing = salary::PricingSettings{2, "BONU"};
-    if (settings.is_text("SPR_CUR")) request.currencies.base = settings.text("SPR_CUR");
-    if (settings.is_text("SPR_RUB")) request.currencies.national = settings.text("SPR_RUB");
+    request.currencies.base = (*installation)->setting("SPR_CUR", request.currencies.base);
+    request.currencies.national = (*installation)->setting("SPR_RUB", request.currencies.national);
     request.today = today();
 
     const salary::MonthEndResult result = salary::run_month_end(request);

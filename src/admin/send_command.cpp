@@ -113,7 +113,6 @@ int run_send(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "tidvarn-admin: " << installation.status().message() << "\n";
         return 1;
     }
-    const app::MemVars& settings = (*installation)->settings();
     const util::CodePage& page = util::windows1251();
     const std::string vessel = util::trim_right(page.upper(page.from_utf8(o->vessel)));
     const std::optional<std::string> vessel_r = russian_name(vessel);
@@ -137,8 +136,8 @@ int run_send(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "tidvarn-admin: " << ledger.status().message() << "\n";
         return 1;
     }
-    const std::string base = settings.is_text("SPR_CUR") ? settings.text("SPR_CUR") : "USD";
-    const std::string national = settings.is_text("SPR_RUB") ? settings.text("SPR_RUB") : "RUB";
+    const std::string base = (*installation)->setting("SPR_CUR", "USD");
+    const std::string national = (*installation)->setting("SPR_RUB", "RUB");
     const pays::ReportHeader header =
         pays::report_header(util::padded(vessel, 20), *vessel_r, query, ledger->totals,
                             pays::shown_currency(query.shown, base, national), today());
